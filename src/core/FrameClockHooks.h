@@ -1,0 +1,45 @@
+// Minimal stand-ins for what the time services read of the application frame, the input hub and
+// the flight screen, until those subsystems exist: the video-capture state with its frame rate,
+// the measured render time, the mouse position and the fly screen's pause state.
+//
+// Each keeps the name the owning subsystem gives it, so the owner replaces this file's piece
+// with the real one and the callers in Stopwatch/FrameClock/TimeStatistic do not change.
+#pragma once
+
+// ---- Video capture (flight screen) ----
+// True while a video recording is open; every stopwatch read asks it.
+bool IsAviRecording();
+// Frames per second of the capture (the AVI_FPS setting).
+int GetAviFps();
+// Stand-in for starting (recording = true) and stopping a capture: sets the state above and,
+// like the capture module, g_FixedFrameTime = 1/fps while recording (0 afterwards).
+void SetAviRecordingState(bool recording, int fps);
+
+// ---- Application frame ----
+// Seconds the last visible frame spent in Render up to the buffer swap (the main loop stores it).
+extern float g_RenderTime;
+
+// ---- Input hub ----
+class CInput
+{
+public:
+    void GetMousePos(int& x, int& y) const { x = m_MouseX; y = m_MouseY; }
+    int GetMouseX() const { return m_MouseX; }
+
+    int m_MouseX = 0;   // window pixels from the top left
+    int m_MouseY = 0;
+};
+// Null until the input hub is created.
+extern CInput* g_pInput;
+
+// ---- Flight screen ----
+class CProcFly
+{
+public:
+    // True while any pause request holds (user, lesson, plug-in, ...).
+    bool IsPaused() const { return m_bPaused; }
+
+    bool m_bPaused = false;
+};
+// Null while the fly screen does not exist (nothing is paused then).
+extern CProcFly* g_pProcFly;
