@@ -1,0 +1,252 @@
+// Property.h - one typed, named value of a property set (CProperty).
+//
+// A property is the unit in which every data and configuration file is read and written (one
+// line "  .TAG value" of the tagged text format) and in which every editor page shows a value.
+// It holds its current value and the value it had when last loaded or saved (the saved value),
+// tracks whether they differ (modified), and reports every change to the set that owns it.
+// Properties are not created one by one: a CPropertySet builds them from a static descriptor
+// table (TPropertyDescriptor) or, for sets known only at run time, from explicit fields.
+//
+// Editor controls (number boxes, check box, slider, combo box, text box) belong to the UI
+// toolkit. Until that toolkit exists the editor entry points are present but build nothing:
+// every control operation is a no-op while no controls exist. Loading, saving, setters,
+// comparisons and the modified state work without them.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+
+#include "core/Str.h"
+
+class CLoader;
+class CFile;
+class CStringList;
+class CPropertySet;
+class CBControlItem;
+class CControlPageEx;
+
+// Type codes, stored as an int.
+enum
+{
+    PT_HEADING = 0,         // caption only; an empty line in files
+    PT_LABEL = 1,           // caption only; an empty line in files
+    PT_LABEL_ALT = 2,       // caption only; an empty line in files
+    PT_INT = 3,             // "%i"
+    PT_BOOL = 4,            // int used as bool, "%i"
+    PT_FLOAT = 5,           // "%g"
+    PT_FLOAT_SLIDER = 6,    // "%g", edited with a slider
+    PT_VEC4 = 7,            // "%g %g %g %g"
+    PT_VEC3 = 8,            // "%g %g %g"
+    PT_VEC2 = 9,            // "%g %g"
+    PT_INT_PAIR = 10,       // "%i %i"
+    PT_LIST = 11,           // text chosen from a string list, written bare
+    PT_IDENTIFIER = 12,     // identifier text, written bare
+    PT_TEXT = 13,           // free text, written in double quotes
+    PT_TEMPLATE_LIST = 14,  // template name chosen from the set's template list
+    PT_TEMPLATE_NAME = 15,  // identifier naming the template to save
+    PT_NONE = 16,           // a property not yet initialised; an empty line in files
+};
+
+// Flag bits; several may be set.
+enum : uint32_t
+{
+    PF_SPACE_AFTER = 0x1,    // an empty line follows in files; the editor row is 30 px high
+    PF_CAPTION_APART = 0x2,  // combo box caption mode 2 instead of 1
+    PF_VEC3_RGB = 0x4,       // a PT_VEC3 edited as a colour (R, G, B)
+    PF_VEC3_HPR = 0x8,       // a PT_VEC3 edited as angles (H, P, R)
+    PF_READ_ONLY = 0x10,     // number box of int/float, check box and combo box disabled
+    PF_TEMPLATE = 0x20,      // saved into and compared with template files
+    PF_LIST_IDS = 0x40,      // the choice list holds IDS_ keys shown translated
+    PF_HIDDEN = 0x80,        // no editor row
+};
+
+// Hint kinds shown on a property's control.
+enum
+{
+    PROP_HINT_ERROR = 2,
+    PROP_HINT_WARNING = 3,
+    PROP_HINT_TEMPLATE = 4,
+    PROP_HINT_PREVIOUS = 6,
+};
+
+// Buffer sizes of the values read from files: tokens and quoted texts.
+enum
+{
+    PROP_TOKEN_SIZE = 50,
+    PROP_TEXT_SIZE = 1000,
+};
+
+// One row of a set's static descriptor table. Rows are written positionally:
+//   { true, PT_FLOAT, "MASS", 0.1f, 0.0f, 100.0f, PF_TEMPLATE }
+// Omitted trailing fields take the defaults below (no limits, no flags, combo width 200).
+struct TPropertyDescriptor
+{
+    bool mandatory;
+    int type;                          // PT_*
+    const char* tag;
+    float step = 0.0f;
+    float minimum = -FLT_MAX;
+    float maximum = FLT_MAX;
+    uint32_t flags = 0;                // PF_*
+    const char* extraText = nullptr;   // number format of a PT_FLOAT_SLIDER
+    int extraInt = -1;                 // combo box width in pixels, -1 for 200
+};
+
+// The value block of a property (also its saved value). Only the members of the property's
+// type are meaningful; copying duplicates the texts.
+struct CPropertyValue
+{
+    int intValue = 0;           // PT_INT, PT_BOOL
+    float floatValue = 0.0f;    // PT_FLOAT, PT_FLOAT_SLIDER
+    float vec4[4] = {0, 0, 0, 0};
+    float vec3[3] = {0, 0, 0};
+    float vec2[2] = {0, 0};
+    int intPair[2] = {0, 0};
+    CStr text;                  // PT_LIST, PT_IDENTIFIER, PT_TEMPLATE_LIST, PT_TEMPLATE_NAME
+    CStr freeText;              // PT_TEXT
+
+    void Clear();
+};
+
+class CProperty
+{
+public:
+    CProperty();
+    ~CProperty();
+    CProperty(const CProperty&) = delete;
+    CProperty& operator=(const CProperty&) = delete;
+
+    // Stores the fields (tag duplicated, flags OR-ed into those present), zeroes the value of
+    // the type and fetches the display texts.
+    void Init(CPropertySet* owner, bool mandatory, int type, const char* tag, uint32_t flags,
+              float step, float minimum, float maximum, const char* extraText, int extraInt);
+    // Short text: "IDS_<SET TYPE>__<TAG>_S" (compulsory); long text: the same with "_L".
+    void LoadDisplayTexts();
+    void SetDisplayTextsOn(bool on) { m_bDisplayTextsOn = on; }
+
+    // Reads the tag from a block reader. The current value is the default of numbers and of
+    // the free text; tokens default to empty. The value also becomes the saved value.
+    // False when a mandatory tag is missing (logged) or a text could not be stored.
+    bool Load(CLoader* pLoader);
+    // Writes "  .TAG value" CR LF (labels: an empty line; PF_SPACE_AFTER: one more).
+    bool Save(CFile* pFile) const;
+    // The same line into a string (CR LF included); used by Save and by in-memory writers.
+    void AppendLine(CStr* pOut) const;
+
+    // Typed setters: each acts only on its own types. A changed value is pushed to the
+    // controls, reported to the owner (CPropertySet::OnChanged) and the modified state
+    // refreshed; setting the same value again does nothing.
+    void SetInt(int value);
+    void SetBool(bool value);
+    void SetFloat(float value);  // PT_FLOAT and PT_FLOAT_SLIDER
+    void SetVec4(const float* value);
+    void SetVec3(const float* value);
+    void SetVec2(const float* value);
+    void SetIntPair(const int* value);
+    void SetIdentifier(const char* text);  // PT_IDENTIFIER, PT_TEMPLATE_NAME
+    void SetListText(const char* text);    // PT_LIST, PT_TEMPLATE_LIST
+    void SetText(const char* text);        // PT_TEXT
+    void SetListTextWrapper(const char* text) { SetListText(text); }
+    void SetIdentifierWrapper(const char* text) { SetIdentifier(text); }
+
+    // Getters of the current value (meaningful for the property's own type).
+    int GetInt() const { return m_Value.intValue; }
+    bool GetBool() const { return m_Value.intValue != 0; }
+    float GetFloat() const { return m_Value.floatValue; }
+    const float* GetVec4() const { return m_Value.vec4; }
+    const float* GetVec3() const { return m_Value.vec3; }
+    const float* GetVec2() const { return m_Value.vec2; }
+    const int* GetIntPair() const { return m_Value.intPair; }
+    // The text of any text type (list, identifier, template types, free text); "" otherwise.
+    const char* GetText() const;
+    const CPropertyValue& GetValue() const { return m_Value; }
+    const CPropertyValue& GetSavedValue() const { return m_SavedValue; }
+
+    // Takes the other property's value through the typed setter (same type expected).
+    void CopyValueFrom(const CProperty& other);
+    // Value equality with a property of the same type; labels are always equal.
+    bool Equals(const CProperty& other) const;
+    // The value as display text ("%d", "%g", "(%g, %g)", the text, the translated key...).
+    void ValueToText(CStr* pOut) const;
+
+    // The choice list of PT_LIST / PT_TEMPLATE_LIST (not owned).
+    void SetList(CStringList* pList) { m_pList = pList; }
+    CStringList* GetList() const { return m_pList; }
+
+    // The saved value becomes the current value (after a save, or when no file was read).
+    void ValueToSaved();
+    void UpdateModified();
+
+    // Editor side (no-ops until the UI toolkit supplies the controls).
+    void BuildControls(CControlPageEx* pPage, int x, int y);
+    void DeleteControls();
+    void ValueToControls();
+    bool ControlsToValue();
+    bool PollControlsChanged();
+    bool IsControlChanged() const;
+    void SetHint(int kind, const char* text);
+    void ShowPreviousInt(CBControlItem* pControl, int saved, int current);
+    void ShowPreviousFloat(CBControlItem* pControl, float saved, float current);
+    void ShowPreviousText(CBControlItem* pControl, const char* saved, const char* current);
+    CBControlItem* GetControl() const;
+    void SetControlsLinked(bool linked);
+    bool AreControlsLinked() const;
+    bool AreControlsBuilt() const { return m_bControlsBuilt; }
+
+    // Missing-tag defaults (see CPropertySet::PropertiesToMembers): true when the tag was not
+    // found in the last read and no default has been put in since.
+    bool NeedsDefault() const { return !m_bFound && !m_bDefaultApplied; }
+    bool IsDefaultApplied() const { return m_bDefaultApplied; }
+    void SetDefaultApplied(bool applied) { m_bDefaultApplied = applied; }
+
+    const char* GetTag() const { return m_Tag; }
+    int GetType() const { return m_Type; }
+    uint32_t GetFlags() const { return m_Flags; }
+    bool HasFlag(uint32_t flag) const { return (m_Flags & flag) != 0; }
+    bool IsMandatory() const { return m_bMandatory; }
+    bool IsFound() const { return m_bFound; }
+    bool IsModified() const { return m_bModified; }
+    bool IsLabel() const { return m_Type <= PT_LABEL_ALT; }
+    bool ListHoldsKeys() const { return m_bListHoldsKeys; }
+    const char* GetShortText() const { return m_pShortText; }
+    const char* GetLongText() const { return m_pLongText; }
+    float GetStep() const { return m_Step; }
+    float GetMinimum() const { return m_Minimum; }
+    float GetMaximum() const { return m_Maximum; }
+    const char* GetExtraText() const { return m_pExtraText; }
+    int GetExtraInt() const { return m_ExtraInt; }
+    CPropertySet* GetOwner() const { return m_pOwner; }
+
+private:
+    // After a setter stored a different value: controls, owner, modified state.
+    void Changed();
+
+    bool m_bMandatory;
+    bool m_bFound;
+    bool m_bDefaultApplied;
+    const char* m_pShortText;  // owned by the translator
+    const char* m_pLongText;   // owned by the translator
+    int m_Type;
+    CStr m_Tag;
+    uint32_t m_Flags;
+    CPropertySet* m_pOwner;  // not owned: the set owns this property
+    CPropertyValue m_Value;
+    CPropertyValue m_SavedValue;
+    bool m_bModified;
+    bool m_bControlsBuilt;
+    CStringList* m_pList;  // not owned
+    bool m_bListHoldsKeys;
+    float m_Step;
+    float m_Minimum;
+    float m_Maximum;
+    const char* m_pExtraText;  // not owned: points into the descriptor table
+    int m_ExtraInt;
+    bool m_bDisplayTextsOn;
+};
+
+// True when |a - b| <= tolerance, computed in single precision.
+bool WithinTolerance(float a, float b, float tolerance);
+
+// "%g" of a float in the C numeric locale, whatever the process locale is. Returns dest.
+// Files are written and read with '.' as the decimal point on every machine.
+char* FormatFloatG(char* dest, int size, float value);
