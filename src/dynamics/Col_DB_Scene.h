@@ -1,0 +1,202 @@
+// Col_DB_Scene.h - the collision database's geometry: triangles, nodes, objects and the scene list.
+//
+// Every collidable scene object hands its OpenSceneGraph sub-graph to a CCol_DB_Object, which
+// walks it once (BuildFromGroup) into a tree of CCol_DB_Node, each with an optional
+// CCol_DB_TriangleArray of world-space triangles sharing one material. The tree is simplified
+// (single-child chains collapsed, empty leaves pruned) and bounded by spheres and boxes so that
+// the queries (COL_CollisionDB.h) reject whole sub-trees at once. CCol_DB_Scene is the list of
+// the scene's collision objects; it does not own them (each scene object owns its own).
+//
+// Ownership: an object owns its root node; a node owns its children and its triangle array.
+// Nothing here runs per frame except SetTransform when an object moves.
+#pragma once
+
+#include <vector>
+
+#include "core/MathUtil.h"
+#include "core/Str.h"
+#include "dynamics/COL_Volumes.h"
+
+namespace osg
+{
+class Node;
+class Group;
+class Geode;
+class PrimitiveSet;
+class Drawable;
+class Matrixd;
+}
+
+class CCol_DB_Node;
+class CCol_DB_Object;
+
+// Material types are bit masks that queries select with their type mask.
+enum
+{
+    COL_MAT_DEFAULT = 1,    // ordinary ground and obstacles; the plane z = 0 answers as this
+};
+
+// Primitive modes a triangle can come from (the scene graph's GL modes).
+enum
+{
+    COL_MODE_NONE = -1,
+    COL_MODE_TRIANGLES = 4,
+    COL_MODE_TRIANGLE_STRIP = 5,
+    COL_MODE_TRIANGLE_FAN = 6,
+    COL_MODE_QUADS = 7,
+};
+
+class CCol_DB_Triangle
+{
+public:
+    TVec3 m_A, m_B, m_C;
+    TVec3 m_Normal;              // unit normal of (B - A) x (C - A); unnormalised when degenerate
+    CCol_DB_BoundingBox m_Box;
+    int m_Mode = COL_MODE_NONE;
+
+    // Copies the vertices and recomputes the normal and the box (no validation).
+    void Set(const TVec3& a, const TVec3& b, const TVec3& c, int mode);
+    // Recomputes only the box (after a pure move the normal is unchanged).
+    void UpdateBox();
+    // The reason the triangle is invalid, or null when it is sound. Logged with the node path.
+    const char* GetInvalidReason() const;
+    void Validate(const CCol_DB_Node* node) const;
+};
+
+// A node's triangles. Large arrays carry a private bounding-volume hierarchy over their
+// triangles so a thin query touches a few dozen triangle boxes instead of all of them; the
+// triangles themselves keep their order (hits come out in the same order as a plain scan).
+class CCol_DB_TriangleArray
+{
+public:
+    explicit CCol_DB_TriangleArray(CCol_DB_Node* owner);
+
+    std::vector<CCol_DB_Triangle> m_Triangles;   // placed (world) triangles
+    CCol_DB_BoundingSphere m_Sphere;
+    CCol_DB_BoundingBox m_Box;
+    bool m_bBoundsStale = true;
+    bool m_bMaterialSet = false;
+    int m_MaterialType = COL_MAT_DEFAULT;
+    TColorRGBA8 m_MaterialColor;                 // opaque black until set
+    CCol_DB_Node* m_pOwner;
+
+    int GetCount() const { return (int)m_Triangles.size(); }
+    // Recomputes the sphere and box from every vertex in order and refits the hierarchy.
+    void UpdateBounds();
+    // Appends the indices of the triangles whose boxes may overlap the box, in ascending
+    // order. Arrays without a hierarchy return every index.
+    void GatherCandidates(const CCol_DB_BoundingBox& box, std::vector<int>& out) const;
+
+    // Placement keeps the triangles as built so that a new orientation is applied to them and
+    // not to an already rotated copy.
+    std::vector<CCol_DB_Triangle> m_Built;
+
+private:
+    struct TBvhNode
+    {
+        TVec3 min, max;
+        int first;   // leaf: first index into m_BvhIndex; inner: index of the left child
+        int count;   // leaf: number of triangles; inner: 0 (right child = left + 1)
+    };
+    enum { BVH_MIN_TRIANGLES = 32, BVH_LEAF_SIZE = 8 };
+    void BuildBvh();
+    int BuildBvhRange(int first, int count);
+    void RefitBvh();
+    std::vector<TBvhNode> m_Bvh;
+    std::vector<int> m_BvhIndex;
+    int m_BvhTriangleCount = -1;   // triangle count the hierarchy was built for
+};
+
+class CCol_DB_Node
+{
+public:
+    CCol_DB_Node(CCol_DB_Node* parent, int depth);
+    ~CCol_DB_Node();
+
+    CStr m_Name;
+    int m_Depth;
+    CCol_DB_TriangleArray* m_pTriangles = nullptr;   // owned; null without triangles
+    std::vector<CCol_DB_Node*> m_Children;            // owned
+    CCol_DB_BoundingBox m_Box;
+    CCol_DB_BoundingSphere m_Sphere;
+    int m_TriangleCount = 0;                          // of the whole sub-tree
+    CCol_DB_Node* m_pParent;
+    CCol_DB_Object* m_pObject = nullptr;              // set on the root only
+    bool m_bBoundsStale = true;
+
+    // Walks the group into this (root) node, simplifies the tree and computes the bounds.
+    void Build(osg::Group* group);
+    // Moves every triangle (and bounds) by the offset.
+    void Translate(const TVec3& offset);
+    // Rotates the triangles about the centre.
+    void Rotate(const CMatrix3& matrix, const TVec3& centre);
+    void UpdateBounds();
+    int CollapseChains();
+    void PruneEmpty();
+    void SetDepths(int depth);
+    int CountTriangles();
+    // Text for log lines: the object's name, then the node names from below the root down.
+    void GetPathText(CStr& out) const;
+    const CCol_DB_Object* GetObject() const;
+
+    // The scene-graph walk (Col_DB_Build.cpp).
+    void AddNode(osg::Node* node, const osg::Matrixd& matrix);
+    void AddGeode(osg::Geode* geode, const osg::Matrixd& matrix);
+    void AddPrimitiveSet(osg::PrimitiveSet* set, int vertexCount, const TVec3* vertices);
+    void AddPrimitives(int mode, int count, const TVec3* vertices);
+    void SetMaterial(int type, const TColorRGBA8& colour);
+
+    // Applies fn to every triangle array of the sub-tree.
+    template <class F> void ForEachArray(F fn)
+    {
+        if (m_pTriangles)
+            fn(*m_pTriangles);
+        for (CCol_DB_Node* child : m_Children)
+            child->ForEachArray(fn);
+    }
+};
+
+// The material of a drawable: default type 1 in opaque red, or, for a front-and-back specular
+// of exactly (1, 0, 0), the emission colour with the type chosen by its red byte.
+void ColGetDrawableMaterial(const osg::Drawable* drawable, int* type, TColorRGBA8* colour);
+
+class CCol_DB_Object
+{
+public:
+    CCol_DB_Object();
+    ~CCol_DB_Object();
+
+    CStr m_Name;                  // the scene object's file name
+    bool m_bHidden = false;       // hidden objects are skipped by the queries
+    TVec3 m_Position;
+    CMatrix3 m_Orientation;       // scale times rotation of the scene object
+    CCol_DB_Node* m_pRoot = nullptr;   // owned
+
+    // Replaces the tree with the group's geometry in the group's own coordinates.
+    void BuildFromGroup(osg::Group* group);
+    // Places the triangles: as built, transformed by orientation, then moved by position.
+    void SetTransform(const TVec3& position, const CMatrix3& orientation);
+    int GetTriangleCount() const { return m_pRoot ? m_pRoot->m_TriangleCount : 0; }
+};
+
+class CCol_DB_Scene
+{
+public:
+    CCol_DB_Scene();
+    ~CCol_DB_Scene();
+
+    void AddObject(CCol_DB_Object* object);
+    // Moves the last entry into the freed place (order not kept).
+    void RemoveObject(CCol_DB_Object* object);
+    int GetCount() const { return (int)m_Objects.size(); }
+    CCol_DB_Object* GetObject(int i) const { return m_Objects[i]; }
+
+    // Debug views (COL_DebugView.cpp): the 3-D volumes and tests as line lists, and the text.
+    void DrawDebug();
+    void DrawDebugText();
+    // The object list text: objects first..last (clamped to the list).
+    void AppendObjectListText(CStr& out, int first, int last) const;
+
+private:
+    std::vector<CCol_DB_Object*> m_Objects;   // not owned
+};
