@@ -9,8 +9,8 @@
 
 // Starts argv[0] (looked up in PATH when it has no '/') with the given arguments. With
 // `wait`, waits for it and stores its exit code in `exitCode` (128 + signal number when a
-// signal ended it). Without `wait` the child is left to run; it is reaped by the system
-// once it ends. False when it could not be started.
+// signal ended it). Without `wait` the child is left to run; later calls collect the
+// children that have ended. False when it could not be started.
 bool PLAT_Spawn(const std::vector<std::string>& argv, bool wait, int* exitCode = nullptr);
 // Starts a program, reads what it writes to its standard output until it ends, and gives
 // its exit code. Its standard error is passed through.
