@@ -1,0 +1,498 @@
+// Translator.cpp - language tables: parsing a language file, reference kinds,
+// the percent check, the format check against English, and lookups.
+//
+// The whole file stays in one buffer; parsing cuts it into zero-terminated keys
+// and texts in place, so every entry points into that buffer and no text moves
+// for the table's lifetime (callers keep the pointers GetText returns).
+#include "core/Translator.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/DirTable.h"
+#include "core/F_FileSystem.h"
+#include "core/Log.h"
+#include "platform/Plat_Dialogs.h"
+
+CTranslator* g_pTranslator = nullptr;
+CTranslator* g_pTranslatorFallback = nullptr;
+
+namespace
+{
+bool s_bExchangeMode = false;
+
+// Replacement texts taken over from the English table when a translation's printf
+// conversions do not match; they live as long as the program (a table is never
+// reloaded while the program runs), keyed by nothing: only the pointers matter.
+std::vector<char*>& ReplacementTexts()
+{
+    static std::vector<char*> s_Texts;
+    return s_Texts;
+}
+
+const char* const s_LanguageCodes[] = {"EN", "ES", "FR", "IT", "DE", "RU", "PT", "CS", "PL"};
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+inline bool IsReference(const char* text) { return strncmp(text, "IDS_", 4) == 0; }
+
+bool IsExcludedFromChecks(const char* key)
+{
+    return strcmp(key, "TRANSLATOR") == 0 || strncmp(key, "TRANSLATION_TUTORIAL_", 21) == 0;
+}
+
+// Appends the signature of the next printf conversion starting at text[i] (just
+// after '%') and returns the index after it. The signature keeps what decides
+// the arguments read: "*" widths and precisions, positions, the length modifier
+// and the conversion's argument class.
+int ReadConversion(const char* text, int i, std::vector<char>& sig)
+{
+    // Position "n$".
+    int j = i;
+    while (text[j] >= '0' && text[j] <= '9')
+        ++j;
+    if (text[j] == '$' && j > i)
+    {
+        sig.insert(sig.end(), text + i, text + j + 1);
+        i = j + 1;
+    }
+    while (text[i] && strchr("-+ #0'", text[i]))
+        ++i;
+    // Width and precision: digits do not read arguments, "*" does.
+    for (int part = 0; part < 2; ++part)
+    {
+        if (part == 1)
+        {
+            if (text[i] != '.')
+                break;
+            ++i;
+        }
+        if (text[i] == '*')
+        {
+            sig.push_back('*');
+            ++i;
+            while (text[i] >= '0' && text[i] <= '9')
+                ++i;
+            if (text[i] == '$')
+                ++i;
+        }
+        else
+        {
+            while (text[i] >= '0' && text[i] <= '9')
+                ++i;
+        }
+    }
+    while (text[i] && strchr("hlLqjzt", text[i]))
+        sig.push_back(text[i++]);
+    const char c = text[i];
+    if (c == 0)
+    {
+        sig.push_back('?');  // an unfinished conversion at the end
+        return i;
+    }
+    if (strchr("diouxXc", c))
+        sig.push_back('i');
+    else if (strchr("fFeEgGaA", c))
+        sig.push_back('f');
+    else
+        sig.push_back(c);  // s, p, n and anything unknown stand for themselves
+    sig.push_back(';');
+    return i + 1;
+}
+
+std::vector<char> ConversionSignature(const char* text)
+{
+    std::vector<char> sig;
+    for (int i = 0; text && text[i];)
+    {
+        if (text[i] != '%')
+        {
+            ++i;
+            continue;
+        }
+        if (text[i + 1] == '%')
+        {
+            i += 2;
+            continue;
+        }
+        i = ReadConversion(text, i + 1, sig);
+    }
+    return sig;
+}
+}  // namespace
+
+bool SamePrintfConversions(const char* a, const char* b)
+{
+    return ConversionSignature(a) == ConversionSignature(b);
+}
+
+void TranslatorLanguageFileName(int language, CStr* pOut)
+{
+    if (language == CTranslator::LANGUAGE_COMMON)
+    {
+        pOut->Assign("LANG_COMMON.txt");
+        return;
+    }
+    const char* code = (language >= 0 && language < 9) ? s_LanguageCodes[language] : "EN";
+    pOut->Format("LANG_%s.txt", code);
+}
+
+void DecodeEscapes(char* text)
+{
+    if (!text)
+        return;
+    char* w = text;
+    for (const char* r = text; *r;)
+    {
+        if (*r == '\r')
+        {
+            ++r;
+            continue;
+        }
+        if (*r == '\\')
+        {
+            const char next = r[1];
+            const char decoded = next == '\\' ? '\\'
+                                 : next == 'n' ? '\n'
+                                 : next == 'r' ? '\r'
+                                 : next == 't' ? '\t'
+                                 : next == '/' ? '/'
+                                               : 0;
+            if (decoded)
+            {
+                *w++ = decoded;
+                r += 2;
+                continue;
+            }
+        }
+        else if (*r == '"' && r[1] == '"')
+        {
+            *w++ = '"';
+            r += 2;
+            continue;
+        }
+        *w++ = *r++;
+    }
+    *w = 0;
+}
+
+void EncodeEscapes(const char* text, CStr* pOut)
+{
+    pOut->Empty();
+    for (const char* p = text; p && *p; ++p)
+    {
+        switch (*p)
+        {
+        case '\n': pOut->Append("\\n"); break;
+        case '\r': pOut->Append("\\r"); break;
+        case '\t': pOut->Append("\\t"); break;
+        case '/':
+            if (p[1] == '/')
+            {
+                pOut->Append("\\/\\/");
+                ++p;
+            }
+            else
+                pOut->AppendChar('/');
+            break;
+        default: pOut->AppendChar(*p); break;
+        }
+    }
+}
+
+void CTranslator::SetExchangeMode(bool bOn)
+{
+    s_bExchangeMode = bOn;
+}
+
+bool CTranslator::IsExchangeMode()
+{
+    return s_bExchangeMode;
+}
+
+CTranslator::CTranslator() : m_Language(-1), m_pText(nullptr), m_pEntries(new TEntry[MAX_ENTRIES]), m_Count(0)
+{
+    Clear();
+}
+
+CTranslator::~CTranslator()
+{
+    if (this == g_pTranslator)
+    {
+        delete g_pTranslatorFallback;
+        g_pTranslatorFallback = nullptr;
+        g_pTranslator = nullptr;
+    }
+    if (this == g_pTranslatorFallback)
+        g_pTranslatorFallback = nullptr;
+    delete[] m_pText;
+    delete[] m_pEntries;
+}
+
+void CTranslator::Clear()
+{
+    delete[] m_pText;
+    m_pText = nullptr;
+    for (int i = 0; i < MAX_ENTRIES; ++i)
+        m_pEntries[i] = TEntry{nullptr, nullptr, KIND_UNUSED};
+    m_Count = 0;
+}
+
+void CTranslator::Load(int language, int secondLanguage)
+{
+    m_Language = language;
+    m_Count = 0;
+    if (language != LANGUAGE_COMMON && !g_pTranslatorFallback && secondLanguage != -1 && secondLanguage != language)
+    {
+        g_pTranslatorFallback = new CTranslator();
+        g_pTranslatorFallback->Load(secondLanguage, -1);
+    }
+    CStr fileName;
+    TranslatorLanguageFileName(language, &fileName);
+    LoadFile(language, fileName.c_str(), g_DirTable[DIR_CONFIG]);
+}
+
+bool CTranslator::LoadFile(int language, const char* fileName, const char* folder)
+{
+    m_FileName.Assign(fileName);
+    // A missing file is logged by the file layer; the table then stays empty and
+    // every lookup falls back to the second language.
+    int size = 0;
+    char* pRaw = ReadTextFile(fileName, folder, &size);
+    LoadFromText(language, pRaw ? pRaw : "");
+    delete[] pRaw;
+
+    // Formats of a translation must match the English ones: the callers pass the
+    // arguments the English text asks for.
+    if (language != LANGUAGE_EN && language != LANGUAGE_COMMON && !s_bExchangeMode && m_Count > 0)
+    {
+        if (g_pTranslatorFallback && g_pTranslatorFallback != this &&
+            g_pTranslatorFallback->m_Language == LANGUAGE_EN)
+            CheckFormatsAgainst(g_pTranslatorFallback);
+        else
+        {
+            CStr englishName;
+            TranslatorLanguageFileName(LANGUAGE_EN, &englishName);
+            CTranslator english;
+            english.m_Language = LANGUAGE_EN;
+            english.m_FileName.Assign(englishName);
+            if (FileSystem::Exists(englishName.c_str(), folder))
+            {
+                char* pEnglish = ReadTextFile(englishName.c_str(), folder);
+                english.LoadFromText(LANGUAGE_EN, pEnglish);
+                delete[] pEnglish;
+            }
+            CheckFormatsAgainst(&english);
+        }
+    }
+    return size > 0;
+}
+
+void CTranslator::LoadFromText(int language, const char* text)
+{
+    Clear();
+    m_Language = language;
+    const size_t length = text ? strlen(text) : 0;
+    m_pText = new char[length + 1];
+    if (length)
+        memcpy(m_pText, text, length);
+    m_pText[length] = 0;
+
+    // A block comment left open at the end spoils the whole file: no entry is read.
+    if (!StripComments(m_pText))
+        return;
+    ParseEntries();
+    for (int i = 0; i < m_Count; ++i)
+        DecodeEscapes(const_cast<char*>(m_pEntries[i].text));
+    StripQuotes();
+    if (!s_bExchangeMode)
+    {
+        for (int i = 0; i < m_Count; ++i)
+            Utf8ToFontCharset(const_cast<char*>(m_pEntries[i].text));
+    }
+    ResolveReferenceKinds();
+    CheckPercentSigns();
+}
+
+void CTranslator::ParseEntries()
+{
+    static char s_Empty[1] = {0};
+    char* t = m_pText;
+    int p = 0;
+    for (;;)
+    {
+        while (IsBlank(t[p]) || IsLineEnd(t[p]))
+            ++p;
+        if (t[p] == 0)
+            break;
+        if (m_Count >= MAX_ENTRIES)
+        {
+            LogMsg(__LINE__, __FILE__, LOGF_WARN, "TRANSL", "More than %d entries in <%s>; the rest is ignored",
+                   MAX_ENTRIES, m_FileName.c_str());
+            break;
+        }
+        char* key = t + p;
+        while (t[p] && !IsBlank(t[p]) && !IsLineEnd(t[p]))
+            ++p;
+        char* text = s_Empty;
+        if (IsBlank(t[p]))
+        {
+            t[p++] = 0;
+            while (IsBlank(t[p]))
+                ++p;
+            text = t + p;
+            while (t[p] && !IsLineEnd(t[p]))
+                ++p;
+        }
+        // A key alone on its line gets the empty text (the next line is an entry of its own).
+        if (t[p])
+            t[p++] = 0;
+
+        int kind = KIND_NONE;
+        if (strstr(key, "%%"))
+            kind = KIND_FORMAT;
+        else if (strchr(key, '%'))
+            kind = KIND_LITERAL;
+        if (kind != KIND_NONE)
+        {
+            char* w = key;
+            for (char* r = key; *r; ++r)
+            {
+                if (*r != '%')
+                    *w++ = *r;
+            }
+            *w = 0;
+        }
+        m_pEntries[m_Count++] = TEntry{key, text, kind};
+    }
+}
+
+void CTranslator::StripQuotes()
+{
+    for (int i = 0; i < m_Count; ++i)
+    {
+        char* text = const_cast<char*>(m_pEntries[i].text);
+        const size_t n = strlen(text);
+        if (n < 2 || text[0] != '"' || text[n - 1] != '"')
+            continue;
+        // Quotes protect commas and quotes inside the text; other quoted texts keep them.
+        bool special = false;
+        for (size_t k = 1; k + 1 < n; ++k)
+            special = special || text[k] == ',' || text[k] == '"';
+        if (!special)
+            continue;
+        text[n - 1] = 0;
+        m_pEntries[i].text = text + 1;
+    }
+}
+
+int CTranslator::FindKey(const char* key) const
+{
+    if (!key)
+        return -1;
+    for (int i = 0; i < m_Count; ++i)
+    {
+        const char* k = m_pEntries[i].key;
+        if (k[0] == key[0] && strcmp(k, key) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void CTranslator::ResolveReferenceKinds()
+{
+    for (int i = 0; i < m_Count; ++i)
+    {
+        if (!IsReference(m_pEntries[i].text))
+            continue;
+        const int j = FindKey(m_pEntries[i].text);
+        if (j < 0 || m_pEntries[j].text[0] == 0)
+            continue;
+        m_pEntries[i].percentKind = m_pEntries[j].percentKind;
+        if (!IsReference(m_pEntries[j].text))
+            continue;
+        const int k = FindKey(m_pEntries[j].text);
+        if (k >= 0 && m_pEntries[k].text[0] != 0)
+            m_pEntries[i].percentKind = m_pEntries[k].percentKind;
+    }
+}
+
+void CTranslator::CheckPercentSigns()
+{
+    CStr message;
+    for (int i = 0; i < m_Count; ++i)
+    {
+        const TEntry& e = m_pEntries[i];
+        if (IsExcludedFromChecks(e.key) || e.percentKind != KIND_NONE || !strchr(e.text, '%'))
+            continue;
+        message.Format("Missing %% in IDS: %s %s", e.key, e.text);
+        LogMsg(__LINE__, __FILE__, LOGF_ASSERT, "TRANSL", "%s", message.c_str());
+    }
+}
+
+void CTranslator::CheckFormatsAgainst(const CTranslator* pReference)
+{
+    if (pReference->m_Count == 0)
+    {
+        LogMsg(__LINE__, __FILE__, LOGF_WARN, "TRANSL", "No English table to check the formats of <%s> against",
+               m_FileName.c_str());
+        return;
+    }
+    for (int i = 0; i < m_Count; ++i)
+    {
+        TEntry& e = m_pEntries[i];
+        if (IsExcludedFromChecks(e.key) || IsReference(e.text))
+            continue;
+        const int r = pReference->FindKey(e.key);
+        const int referenceKind = r >= 0 ? pReference->m_pEntries[r].percentKind : KIND_NONE;
+        if (e.percentKind != KIND_FORMAT && referenceKind != KIND_FORMAT)
+            continue;
+        const char* english = pReference->LookUp(e.key, nullptr);
+        if (SamePrintfConversions(e.text, english))
+            continue;
+        LogMsg(__LINE__, __FILE__, LOGF_ASSERT, "TRANSL",
+               "Format of %s in <%s> does not match the English text; the English text is used", e.key,
+               m_FileName.c_str());
+        char* copy = new char[strlen(english) + 1];
+        strcpy(copy, english);
+        ReplacementTexts().push_back(copy);
+        e.text = copy;
+        e.percentKind = referenceKind == KIND_FORMAT ? KIND_FORMAT : e.percentKind;
+    }
+}
+
+const char* CTranslator::LookUp(const char* key, int* pDepth) const
+{
+    int depth = 0;
+    int index = FindKey(key);
+    const char* text = index >= 0 ? m_pEntries[index].text : "";
+    while (IsReference(text))
+    {
+        if (depth == MAX_REFERENCE_DEPTH)
+        {
+            text = "";
+            break;
+        }
+        ++depth;
+        index = FindKey(text);
+        text = index >= 0 ? m_pEntries[index].text : "";
+    }
+    if (pDepth)
+        *pDepth = depth;
+    return text;
+}
+
+const char* CTranslator::GetText(const char* key, bool bNoAlert, bool bUnused, bool* pEmpty, int* pDepth)
+{
+    const char* text = LookUp(key, pDepth);
+    const bool empty = text[0] == 0;
+    // Pasting the missing key into the language file is a developer's aid: only in
+    // debug mode, never in a user's normal run.
+    if (empty && !bNoAlert && (m_Language == LANGUAGE_EN || m_Language == LANGUAGE_ES) && key && LogIsDebug())
+        PLAT_SetClipboardText(key);
+    if (pEmpty)
+        *pEmpty = empty;
+    if (empty && this == g_pTranslator && g_pTranslatorFallback && g_pTranslatorFallback != this)
+        text = g_pTranslatorFallback->GetText(key, bNoAlert, bUnused, nullptr, nullptr);
+    return text;
+}
