@@ -128,6 +128,20 @@ int CStr::FindNthChar(char c, int n) const
     return StrFindNthChar(m_pText, c, n);
 }
 
+void CStr::Swap(CStr& other)
+{
+    char* pText = m_pText;
+    m_pText = other.m_pText;
+    other.m_pText = pText;
+    const int32_t length = m_Length, capacity = m_Capacity, growStep = m_GrowStep;
+    m_Length = other.m_Length;
+    m_Capacity = other.m_Capacity;
+    m_GrowStep = other.m_GrowStep;
+    other.m_Length = length;
+    other.m_Capacity = capacity;
+    other.m_GrowStep = growStep;
+}
+
 // ---------------------------------------------------------------------------------------------
 // CStr: appending and assigning
 

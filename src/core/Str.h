@@ -64,6 +64,8 @@ public:
     int CompareNoCase(const char* text) const;
     // Index of the n-th occurrence (n from 1) of c, or -1.
     int FindNthChar(char c, int n) const;
+    // Exchanges texts, lengths, capacities and growth steps with another string.
+    void Swap(CStr& other);
 
     const char* Empty();
     void AppendN(const char* bytes, int n);
