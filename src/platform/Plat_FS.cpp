@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -556,6 +557,23 @@ bool PLAT_MakeTempFile(const char* folder, const char* prefix, std::string& path
     if (fd < 0)
         return Fail();
     close(fd);
+    pathOut = templ;
+    return true;
+}
+
+bool PLAT_MakeTempDir(const char* parent, const char* prefix, std::string& pathOut)
+{
+    std::string base;
+    if (parent && *parent)
+        base = Resolved(parent);
+    else
+    {
+        const char* tmp = getenv("TMPDIR");
+        base = tmp && *tmp == '/' ? tmp : "/tmp";
+    }
+    std::string templ = JoinPath(base, prefix ? prefix : "") + "XXXXXX";
+    if (!mkdtemp(&templ[0]))
+        return Fail();
     pathOut = templ;
     return true;
 }

@@ -128,6 +128,8 @@ bool PLAT_FdClose(int fd);
 // ---- Temporary files and safe saving -------------------------------------------------------
 // Creates a new empty file with a unique name "<folder>/<prefix>XXXXXX" and returns its path.
 bool PLAT_MakeTempFile(const char* folder, const char* prefix, std::string& pathOut);
+// Creates a new folder "<parent>/<prefix>XXXXXX" (parent null: $TMPDIR, else /tmp).
+bool PLAT_MakeTempDir(const char* parent, const char* prefix, std::string& pathOut);
 
 // Writes a file so that a reader sees either the old contents or the new ones, never a
 // torn mix: the data go to a temporary file beside the target, which is flushed, committed
