@@ -173,7 +173,7 @@ public:
     void SetList(CStringList* pList) { m_pList = pList; }
     CStringList* GetList() const { return m_pList; }
 
-    // The saved value becomes the current value (after a save, or when no file was read).
+    // The current value becomes the saved value (after a save, or when no file was read).
     void ValueToSaved();
     void UpdateModified();
 
@@ -194,7 +194,8 @@ public:
     bool AreControlsBuilt() const { return m_bControlsBuilt; }
 
     // Missing-tag defaults (see CPropertySet::PropertiesToMembers): true when the tag was not
-    // found in the last read and no default has been put in since.
+    // found in the last read and no default has been put in since. Every read clears the mark,
+    // so a set read again from another block gets its defaults again.
     bool NeedsDefault() const { return !m_bFound && !m_bDefaultApplied; }
     bool IsDefaultApplied() const { return m_bDefaultApplied; }
     void SetDefaultApplied(bool applied) { m_bDefaultApplied = applied; }
@@ -246,6 +247,9 @@ private:
 
 // True when |a - b| <= tolerance, computed in single precision.
 bool WithinTolerance(float a, float b, float tolerance);
+
+// The translation of an IDS_ key ("" without a translator). Optional keys raise no alert.
+const char* LookupDisplayText(const char* key, bool bOptional);
 
 // "%g" of a float in the C numeric locale, whatever the process locale is. Returns dest.
 // Files are written and read with '.' as the decimal point on every machine.

@@ -105,7 +105,7 @@ public:
     bool SaveToFile(const char* folder, const char* fileName);
     // The text SaveProperties would write, into a string (CR LF line ends).
     void AppendProperties(CStr* pOut, const char* type = nullptr, const char* token = nullptr) const;
-    // After a save: every saved value becomes the current value.
+    // Every property's current value becomes its saved value (e.g. after the owner saved).
     void ValuesToSaved();
 
     // ---- Editing (no visible effect until the UI toolkit supplies controls) ----
@@ -158,10 +158,6 @@ private:
     bool IsWritten(const CProperty* pProp) const;
     // Writes text whole to folder\fileName through a temporary file and a rename.
     static bool WriteWholeFile(const char* folder, const char* fileName, const CStr& text);
-    // Marks the property's default applied and returns true when it needed one; while the
-    // caller stores it, change handling is held off.
-    bool BeginMemberDefault(int index);
-    void EndMemberDefault(bool wasUpdating);
 
     int m_ModifiedCount;
     bool m_bLoaded;
