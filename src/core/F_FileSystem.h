@@ -12,6 +12,7 @@
 #include <cstdio>
 
 class CStr;
+class CPlatSafeWriter;
 
 // Modes of CFileDisk::Open and FileSystem::Open.
 enum
@@ -81,16 +82,14 @@ public:
     int64_t Tell() override;
     int64_t GetSize() override;
     void Truncate(int64_t position) override;
-    // For FILE_MODE_WRITE: flush, commit and rename over the target; false when that failed
-    // (the old file then stays and the temporary one is removed).
     void Close() override;
+    // Close that reports the outcome: for FILE_MODE_WRITE, false when the new file could not be
+    // committed and renamed over the target (the old file then stays, the temporary one is gone).
     bool CloseChecked();
 
 private:
-    std::FILE* m_pStream = nullptr;   // owned
-    char* m_pFinalPath = nullptr;     // FILE_MODE_WRITE: the target (new[]), else null
-    char* m_pTempPath = nullptr;      // FILE_MODE_WRITE: the temporary name being written
-    bool m_bWriteFailed = false;
+    std::FILE* m_pStream = nullptr;          // owned (for FILE_MODE_WRITE, the writer's stream)
+    CPlatSafeWriter* m_pWriter = nullptr;    // owned; FILE_MODE_WRITE only
 };
 
 // Raw stream opener. Codes: 0 "rb" (also any unknown code), 1 "r+b", 2 "wb", 3 "w+b", 4 "ab",

@@ -1,0 +1,247 @@
+// The directory set, the path helpers, the install information and the configuration reset.
+//
+// InitDirTable runs before the log exists, so nothing on its path may log (a log line would
+// become a message box): it talks to the platform layer directly and reports to the console.
+#include "core/DirTable.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/F_FileSystem.h"
+#include "core/Log.h"
+#include "core/Str.h"
+#include "core/Win_Registry.h"
+#include "platform/Plat_Env.h"
+#include "platform/Plat_FS.h"
+
+#ifndef KORVANE_WEB_SITE
+#define KORVANE_WEB_SITE "https://korvane-rc.org"
+#endif
+
+const char* g_DirTable[DIR_COUNT] = {"", "", "", "", "", "", "", "", "", "", "", "", ""};
+
+namespace
+{
+constexpr int SLOT_CAPACITY = 260;
+CStr* s_pSlots[DIR_COUNT] = {};
+
+const char* const s_LogNames[DIR_COUNT] = {"EXE",     "",         "",   "OUTPUT", "TEMP",  "LOG",  "",
+                                           "AIRFOIL", "MODEL",    "TEXTURES", "3D", "CONFIG", "SOUND"};
+
+const char* const s_ConfigFiles[] = {"Config2.txt", "Config.txt", "Config_v0600.txt", "Sound.txt",
+                                     "Instruments.txt"};
+
+bool EndsWithSeparator(const char* text)
+{
+    size_t n = text ? strlen(text) : 0;
+    return n > 0 && (text[n - 1] == '\\' || text[n - 1] == '/');
+}
+
+// A folder usable as the output folder: it exists or can be created, and a file can be made in it.
+bool IsUsableOutput(const char* folder)
+{
+    if (!folder || !folder[0])
+        return false;
+    if (!PLAT_IsDir(folder) && !PLAT_MakeDirs(folder))
+        return false;
+    return IsDirWritable(folder);
+}
+
+// Creates one level when missing, with the console lines the installer has always printed.
+void CreateMissingDir(const char* folder)
+{
+    if (!folder[0] || PLAT_IsDir(folder))
+        return;
+    printf("INSTALLER: Create dir <%s> ", folder);
+    printf(PLAT_MakeDir(folder) && PLAT_IsDir(folder) ? "OK\n" : "FAIL\n");
+    fflush(stdout);
+}
+
+void ChooseOutputFolder(CStr& output)
+{
+    CStr fromRegistry(SLOT_CAPACITY);
+    if (RegistryReadString(REG_ROOT_CURRENT_USER, KORVANE_REGISTRY_KEY, "output", &fromRegistry) &&
+        IsUsableOutput(fromRegistry))
+    {
+        output.AssignStr(fromRegistry);   // used as it stands: no product folder appended
+        return;
+    }
+    // The shell's common documents and common application data have no counterpart on Linux
+    // (empty); the user's data folder is $XDG_DATA_HOME, which a fresh account may not have
+    // yet: the XDG rules ask the program to create it.
+    std::string userData = PLAT_SpecialFolder(PLAT_FOLDER_USER_APPDATA);
+    if (!userData.empty() && !PLAT_IsDir(userData.c_str()))
+        PLAT_MakeDirs(userData.c_str());
+    std::string candidates[] = {PLAT_SpecialFolder(PLAT_FOLDER_COMMON_DOCUMENTS),
+                                PLAT_SpecialFolder(PLAT_FOLDER_COMMON_APPDATA), userData, g_DirTable[DIR_EXE]};
+    output.Empty();
+    for (const std::string& candidate : candidates)
+    {
+        if (!candidate.empty() && IsDirWritable(candidate.c_str()))
+        {
+            PathJoin(&output, candidate.c_str(), "Korvane_RC");
+            return;
+        }
+    }
+}
+
+void RefreshTable()
+{
+    for (int i = 0; i < DIR_COUNT; ++i)
+        g_DirTable[i] = s_pSlots[i] ? s_pSlots[i]->Get() : "";
+}
+}  // namespace
+
+const char* DirTableLogName(int slot)
+{
+    if (slot < 0 || slot >= DIR_COUNT || !s_LogNames[slot][0])
+        return nullptr;
+    return s_LogNames[slot];
+}
+
+void InitDirTable()
+{
+    FreeDirTable();
+    for (int i = 0; i < DIR_COUNT; ++i)
+        s_pSlots[i] = new CStr(SLOT_CAPACITY);
+    CStr& exe = *s_pSlots[DIR_EXE];
+    exe.Assign(PLAT_GetCwd().c_str());
+    exe.Truncate(SLOT_CAPACITY);
+    RefreshTable();
+
+    PathJoin(s_pSlots[DIR_PLUGIN], exe, "Plugin\\");
+    PathJoin(s_pSlots[DIR_DBGS], exe, "DBGS\\");
+    for (int slot : {DIR_AIRFOIL, DIR_MODEL, DIR_TEXTURES, DIR_3D, DIR_CONFIG, DIR_SOUND})
+        PathJoin(s_pSlots[slot], exe, "Data\\");
+
+    CStr& output = *s_pSlots[DIR_OUTPUT];
+    ChooseOutputFolder(output);
+    // Without an output folder the sub-folders stay empty too: "\temp" would name a folder at
+    // the root of the file system, and the temporary folder is emptied at the end of a run.
+    if (!output.IsEmpty())
+    {
+        PathJoin(s_pSlots[DIR_TEMP], output, "temp");
+        PathJoin(s_pSlots[DIR_LOG], output, "log");
+        PathJoin(s_pSlots[DIR_SNAPSHOT], output, "snapshot");
+    }
+    RefreshTable();
+    for (int slot : {DIR_OUTPUT, DIR_TEMP, DIR_LOG, DIR_SNAPSHOT})
+        CreateMissingDir(g_DirTable[slot]);
+}
+
+void FreeDirTable()
+{
+    for (int i = 0; i < DIR_COUNT; ++i)
+    {
+        delete s_pSlots[i];
+        s_pSlots[i] = nullptr;
+    }
+    RefreshTable();
+}
+
+void LogDirTable()
+{
+    for (int i = 0; i < DIR_COUNT; ++i)
+        if (DirTableLogName(i))
+            LogMsg(__LINE__, __FILE__, LOGF_INFO, "INIT", "Directory %-8s <%s>", DirTableLogName(i), g_DirTable[i]);
+}
+
+bool IsWorkingDirectoryValid()
+{
+    return FileSystem::Exists("Korvane-RC*", g_DirTable[DIR_EXE]);
+}
+
+bool IsDirWritable(const char* folder)
+{
+    if (!folder || !folder[0] || !PLAT_IsDir(folder))
+        return false;
+    // A fresh unique name: a user's own file is never opened or deleted by the probe.
+    std::string probe;
+    if (!PLAT_MakeTempFile(folder, ".korvane_write_probe_", probe))
+        return false;
+    PLAT_DeleteFile(probe.c_str());
+    return true;
+}
+
+bool FileExistsInDir(const char* name, const char* folder)
+{
+    return FileSystem::Exists(name, folder) || FileSystem::DirExists(name, folder);
+}
+
+void PathJoin(CStr* pOut, const char* folder, const char* name)
+{
+    // Built apart first: the caller may pass the output's own text as folder or name.
+    CStr joined(folder ? folder : "");
+    if (!joined.IsEmpty() && !EndsWithSeparator(joined))
+        joined.AppendChar('\\');
+    joined.Append(name);
+    pOut->AssignStr(joined);
+}
+
+void PathPrependDir(CStr* pString, const char* folder)
+{
+    PathJoin(pString, folder, pString->Get());
+}
+
+bool DeleteFilesMatching(const char* folder, const char* pattern)
+{
+    bool ok = true;
+    CFindFile find;
+    for (const TFindEntry* e = find.FindFirst(pattern, CFindFile::KIND_FILES, folder); e; e = find.FindNext())
+    {
+        if (StrEquals(e->name, ".") || StrEquals(e->name, ".."))
+            continue;
+        printf("Deleting <%s>\n", e->path);
+        if (!PLAT_DeleteFile(e->path))
+            ok = false;
+    }
+    fflush(stdout);
+    return ok;
+}
+
+bool ClearTempDir()
+{
+    // Only ever the temporary folder below a resolved output folder.
+    if (!g_DirTable[DIR_OUTPUT][0] || !g_DirTable[DIR_TEMP][0] || !PLAT_IsDir(g_DirTable[DIR_TEMP]))
+        return false;
+    return DeleteFilesMatching(g_DirTable[DIR_TEMP], "*.*");
+}
+
+bool RestoreDefaultConfig()
+{
+    // Without an output folder the names would resolve against the program folder.
+    if (!g_DirTable[DIR_OUTPUT][0])
+        return false;
+    CStr path(SLOT_CAPACITY);
+    for (const char* name : s_ConfigFiles)
+    {
+        PathJoin(&path, g_DirTable[DIR_OUTPUT], name);
+        printf("INSTALLER: Deleting <%s> ", path.Get());
+        bool removed = PLAT_IsFile(path) && PLAT_DeleteFile(path) && !PLAT_Exists(path);
+        printf(removed ? "OK\n" : "FAIL\n");
+    }
+    fflush(stdout);
+    return true;
+}
+
+void WriteInstallInfo()
+{
+    const int hkcu = REG_ROOT_CURRENT_USER;
+    const char* exe = g_DirTable[DIR_EXE];
+    RegistryWriteString(hkcu, KORVANE_REGISTRY_KEY, "path", exe);
+    RegistryWriteString(hkcu, KORVANE_REGISTRY_KEY, "output", g_DirTable[DIR_OUTPUT]);
+    RegistryWriteString(hkcu, KORVANE_REGISTRY_KEY, "version", KORVANE_VERSION_TEXT);
+
+    CStr text(SLOT_CAPACITY);
+    RegistryWriteString(hkcu, KORVANE_UNINSTALL_KEY, "DisplayName", "Korvane RC");
+    RegistryWriteString(hkcu, KORVANE_UNINSTALL_KEY, "DisplayVersion", KORVANE_VERSION_TEXT);
+    RegistryWriteString(hkcu, KORVANE_UNINSTALL_KEY, "DisplayIcon", PLAT_ExePath().c_str());
+    RegistryWriteString(hkcu, KORVANE_UNINSTALL_KEY, "Publisher", "Korvane RC");
+    RegistryWriteString(hkcu, KORVANE_UNINSTALL_KEY, "URLInfoAbout", KORVANE_WEB_SITE);
+    RegistryWriteString(hkcu, KORVANE_UNINSTALL_KEY, "URLUpdateInfo", KORVANE_WEB_SITE);
+    RegistryWriteString(hkcu, KORVANE_UNINSTALL_KEY, "HelpLink", KORVANE_WEB_SITE "/rt/help.htm");
+    PathJoin(&text, exe, "uninstall.exe");
+    RegistryWriteString(hkcu, KORVANE_UNINSTALL_KEY, "UninstallString", text);
+    RegistryWriteString(hkcu, KORVANE_UNINSTALL_KEY, "InstallLocation", exe);
+}
