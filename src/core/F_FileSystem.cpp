@@ -495,7 +495,7 @@ void SplitPath(const char* path, CStr* pName, CStr* pFolder)
     path = OrEmpty(path);
     int length = (int)strlen(path);
     // From the second-to-last character: a trailing separator belongs to the name.
-    int i = length - 2;
+    int i = length >= 2 ? length - 2 : -1;
     while (i >= 0 && path[i] != '/' && path[i] != ':' && path[i] != '\\')
         --i;
     if (pName)
