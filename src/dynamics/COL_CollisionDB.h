@@ -127,7 +127,7 @@ public:
 
 private:
     bool TestNode(const CCol_DB_Node* node);
-    void TestArray(const CCol_DB_TriangleArray& array);
+    bool TestArray(const CCol_DB_TriangleArray& array);
     void AddGroundHits();
 
     std::vector<CCol_QuerySegment> m_Segments;   // the first m_Count are in use; the rest keep

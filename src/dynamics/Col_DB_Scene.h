@@ -81,6 +81,7 @@ public:
     CCol_DB_Node* m_pOwner;
 
     int GetCount() const { return (int)m_Triangles.size(); }
+    bool HasHierarchy() const { return !m_Bvh.empty(); }
     // Recomputes the sphere and box from every vertex in order and refits the hierarchy.
     void UpdateBounds();
     // Appends the indices of the triangles whose boxes may overlap the box, in ascending
@@ -100,7 +101,7 @@ private:
     };
     enum { BVH_MIN_TRIANGLES = 32, BVH_LEAF_SIZE = 8 };
     void BuildBvh();
-    int BuildBvhRange(int first, int count);
+    void BuildBvhNode(int slot, int first, int count);
     void RefitBvh();
     std::vector<TBvhNode> m_Bvh;
     std::vector<int> m_BvhIndex;
@@ -132,6 +133,8 @@ public:
     void Rotate(const CMatrix3& matrix, const TVec3& centre);
     void UpdateBounds();
     int CollapseChains();
+    // Deletes triangle arrays that received no triangle (the node then has none).
+    void DropEmptyArrays();
     void PruneEmpty();
     void SetDepths(int depth);
     int CountTriangles();

@@ -1,0 +1,226 @@
+// RigidBodyStep.cpp - the rigid body's frame step: sub-step planning, force and torque sums,
+// the runaway guard, the semi-implicit Euler step, the derived flight values and the push-up
+// onto the terrain.
+//
+// One frame: Integrate caps the frame time at 1/12 s and splits it into equal sub-steps no
+// longer than the model's maximum step; each sub-step runs the owner's force callback (the part
+// set), sums, integrates (velocity from force first, then position from the new velocity; the
+// same for rotation) and derives attitude, g-load, ball angle, flight-path angle and airspeed.
+#include <cmath>
+
+#include "core/FrameClock.h"
+#include "core/SignalGen.h"
+#include "core/TimeStatistic.h"
+#include "core/Units.h"
+#include "dynamics/RigidBody.h"
+
+namespace
+{
+const float FRAME_TIME_CAP = 0.083333336f;   // 1/12 s: longer frames are slowed down, not split
+const float SUM_ALARM = 10000.0f;            // largest sane force or torque sum component
+const float BALL_GRAVITY = 9.80665f;         // the ball angle uses standard gravity
+const float FLIGHT_PATH_DEAD_BAND = 0.01f;   // m/s of climb below which the path counts as level
+
+// Zeroes a vector whose largest component exceeds the limit (non-finite ones always do).
+void LimitVector(TVec3& v, float limit)
+{
+    if (Vec3MaxAbs(v) > limit)
+        v.Set(0, 0, 0);
+}
+
+void LimitScalar(float& v, float limit)
+{
+    if (!std::isfinite(v) || v < -limit || v > limit)
+        v = 0.0f;
+}
+
+void StatMark(const char* name)
+{
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->Mark(name);
+}
+void StatClose(const char* name)
+{
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->Close(name);
+}
+}
+
+int CRigidBody::PlanSubSteps(float frameTime, float maxStep, float* subStep)
+{
+    if (maxStep != 0.0f && frameTime > maxStep)
+    {
+        const int n = (int)(frameTime / maxStep) + 1;
+        if (n <= 0)
+        {
+            *subStep = 0.0f;
+            return 0;
+        }
+        *subStep = frameTime / (float)n;
+        return n;
+    }
+    *subStep = frameTime;
+    return 1;
+}
+
+bool CRigidBody::Step()
+{
+    Integrate();
+    if (m_pOrthoTrigger && m_pOrthoTrigger->IsDue())
+    {
+        CMatrix3 m = m_Orientation;
+        m.Orthonormalise();
+        m_Orientation = m;
+        MarkOrientationChanged();
+        return true;
+    }
+    return false;
+}
+
+void CRigidBody::Integrate()
+{
+    StatMark("Integration");
+    float dt = GetFrameTime();
+    if (dt > FRAME_TIME_CAP)
+        dt = FRAME_TIME_CAP;
+    else if (!(dt > 0.0f))   // zero, negative or not a number: nothing moves
+    {
+        StatClose("Integration");
+        return;
+    }
+    float subStep = 0.0f;
+    const int n = PlanSubSteps(dt, m_MaxIntegrationStep, &subStep);
+    for (int i = 0; i < n; i++)
+        SubStep(subStep);
+    StatClose("Integration");
+}
+
+void CRigidBody::SubStep(float dt)
+{
+    g_bModelInWater = 0;
+    if (m_pForceCallback)
+        m_pForceCallback(m_pForceContext, dt);
+    SumForcesAndTorques();
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->StartAccum("Integration");
+    EulerStep(dt);
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->StopAccum("Integration");
+    UpdateDerivedValues();
+    if (g_bModelInWater)
+        g_fTimeOutOfWater = 0.0f;
+    else
+        g_fTimeOutOfWater += dt;
+}
+
+void CRigidBody::SumForcesAndTorques()
+{
+    m_ForceSum.Set(0, 0, 0);
+    m_TorqueSum.Set(0, 0, 0);
+    const CMatrix3& inverse = GetInverse();
+    TVec3 bodyMoment;
+    for (uint32_t i = 0; i < m_ForceCount; i++)
+    {
+        const CForce* f = m_apForces[i];
+        m_ForceSum += f->m_Vector;
+        const TVec3 bodyForce = inverse.Transform(f->m_Vector);
+        bodyMoment += Vec3Cross(f->m_Point - m_CGOffset, bodyForce);
+    }
+    m_TorqueSum = m_Orientation.Transform(bodyMoment);
+    for (uint32_t i = 0; i < m_TorqueCount; i++)
+        m_TorqueSum += m_apTorques[i]->m_Vector;
+
+    if (Vec3MaxAbs(m_ForceSum) > SUM_ALARM || Vec3MaxAbs(m_TorqueSum) > SUM_ALARM)
+        LimitState();
+}
+
+void CRigidBody::LimitState()
+{
+    LimitVector(m_Velocity, 277.7778f);   // 1000 km/h
+    LimitVector(m_AngularVelocity, 100.0f);
+    LimitVector(m_TorqueSum, 100.0f);
+    LimitVector(m_ForceSum, 1000.0f);
+    LimitVector(m_Acceleration, 100.0f);
+    LimitVector(m_AngularAcceleration, 10.0f);
+    LimitVector(m_CGPosition, 999999.0f);
+    LimitVector(m_RelativeWind, 1000.0f);
+    LimitScalar(m_GLoad, 100.0f);
+    LimitScalar(m_Attitude.x, 370.0f);
+    LimitScalar(m_Attitude.y, 370.0f);
+    LimitScalar(m_Attitude.z, 370.0f);
+    // The parts set their vectors again in the next sub-step; the registrations stay.
+    for (uint32_t i = 0; i < m_ForceCount; i++)
+        m_apForces[i]->m_Vector.Set(0, 0, 0);
+    for (uint32_t i = 0; i < m_TorqueCount; i++)
+        m_apTorques[i]->m_Vector.Set(0, 0, 0);
+}
+
+void CRigidBody::EulerStep(float dt)
+{
+    // A zero mass is not tested: the infinite acceleration trips the next alarm.
+    m_Acceleration = m_ForceSum * (1.0f / m_Mass);
+    m_Velocity += m_Acceleration * dt;
+    m_Position += m_Velocity * dt;
+    UpdateCGWorldPosition();
+
+    const TVec3 bodyTorque = GetInverse().Transform(m_TorqueSum);
+    m_AngularAcceleration = m_Orientation.Transform(m_InverseInertia.Transform(bodyTorque));
+    m_AngularVelocity += m_AngularAcceleration * dt;
+
+    CMatrix3 r;
+    r.SetRotationVector(m_AngularVelocity * dt);
+    // The rotation turns about a world axis: orientation = R * orientation.
+    Matrix3Multiply(&m_Orientation, m_Orientation, r);
+    MarkOrientationChanged();
+}
+
+void CRigidBody::UpdateDerivedValues()
+{
+    UpdateEulerAngles();
+
+    const TVec3 felt = {-m_Acceleration.x, -m_Acceleration.y, -m_Acceleration.z - BALL_GRAVITY};
+    TVec3 feltBody;
+    WorldToBodyDir(&feltBody, felt);
+    m_BallAngle = std::atan2(feltBody.z, feltBody.x) + 1.5707964f;
+    WrapAnglePi(m_BallAngle);
+
+    TVec3 wind;
+    DYN_GetModelWind(&wind);
+    m_RelativeWind = wind - m_Velocity;
+    m_Airspeed = Vec3Length(m_RelativeWind);
+
+    if (std::fabs(m_Velocity.z) < FLIGHT_PATH_DEAD_BAND)
+        m_FlightPathAngle = 0.0f;
+    else
+        m_FlightPathAngle = std::atan2(m_Velocity.z, std::sqrt(m_Velocity.x * m_Velocity.x +
+                                                               m_Velocity.y * m_Velocity.y));
+    UpdateGLoad();
+    UpdateCGWorldPosition();
+}
+
+void CRigidBody::UpdateGLoad()
+{
+    const float g = g_Gravity;
+    const TVec3 v = {-m_Acceleration.x, -m_Acceleration.y, -g - m_Acceleration.z};
+    m_GLoad = Vec3Length(v) / g;
+    // The felt weight points along body -z in upright flight; towards body +z the load is
+    // negative.
+    if (AngleBetweenVectors(m_Orientation.GetColumn(2), v) < 1.5707964f)
+        m_GLoad = -m_GLoad;
+}
+
+void CRigidBody::ClampToGround(float groundHeight)
+{
+    if (g_bModelCrashInhibit || g_bModelInWater)
+        return;
+    const float d = groundHeight - (m_Position.z + m_CGOffset.z);
+    if (d < 0.0f)
+        return;
+    m_CGPosition.z += d;
+    SetPositionFromCG();
+    UpdateDerivedValues();
+    m_Velocity.x *= 0.95f;
+    m_Velocity.y *= 0.95f;
+    m_Velocity.z *= 0.1f;
+    m_GroundContact.Restart();
+}
