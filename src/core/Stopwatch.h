@@ -30,6 +30,9 @@ public:
     void Clear();
 
     bool IsStopped() const { return m_bStopped; }
+    // True while stopwatches count video frames instead of real time (a capture with a frame
+    // rate is running): they then stand still within a frame, so nothing may wait on them.
+    static bool IsOnVideoTime();
 
     // Fields in this order; callers may read m_bStopped directly.
     bool m_bStopped;

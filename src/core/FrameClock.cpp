@@ -1,0 +1,225 @@
+// The frame clock, the frame limiter and the time-scale label (see FrameClock.h).
+#include "core/FrameClock.h"
+
+#include "core/FrameClockHooks.h"
+#include "core/Stopwatch.h"
+#include "core/TimeStatistic.h"
+#include "platform/Plat_Time.h"
+
+uint32_t g_FrameCounter = 0;
+double g_AppTime = 0.0;
+float g_TimeScale = 1.0f;
+const float g_MaxFrameTime = 0.05f;
+double g_FixedFrameTime = 0.0;
+float g_RawFrameTime = 0.0f;
+float g_ScaledFrameTime = 0.0f;
+float g_SimStep = 0.0f;
+float g_RealFrameTime = 0.0f;
+float g_MeanScaledFrameTime = 1.0f / 60.0f;
+float g_MeanRealFrameTime = 1.0f / 60.0f;
+double g_SimTime = 0.0;
+double g_SimTimeSmoothed = 0.0;
+double g_LostTime = 0.0;
+bool g_FrameClamped = false;
+float g_Fps = 0.0f;
+const char* g_TimeScaleLabel = "";
+int g_LimitFpsWaitMethod = 0;
+
+namespace {
+
+// The last 10 frame steps; the mean is the float sum in storage order over the values held,
+// so the first frames average the fewer values they have.
+class CFrameTimeWindow
+{
+public:
+    enum { SIZE = 10 };
+    void Clear() { m_Count = m_Position = 0; }
+    void Push(float value)
+    {
+        m_Values[m_Position] = value;
+        m_Position = (m_Position + 1) % SIZE;
+        if (m_Count < SIZE)
+            ++m_Count;
+    }
+    float GetMean() const
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < m_Count; ++i)
+            sum += m_Values[i];
+        return m_Count > 0 ? sum / (float)m_Count : 0.0f;
+    }
+
+private:
+    float m_Values[SIZE] = {};
+    int m_Count = 0;
+    int m_Position = 0;
+};
+
+CStopwatch* s_pClock = nullptr;   // owned; lives until the process ends
+double s_PreviousTime = 0.0;
+float s_ScaledRaw = 0.0f;         // this frame's scaled time before the clamp
+int s_FpsFrames = 0;
+float s_FpsTime = 0.0f;
+CFrameTimeWindow s_ScaledWindow;
+CFrameTimeWindow s_RealWindow;
+
+void OpenSection(const char* name)
+{
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->Start(name, "");
+}
+
+void CloseSection(const char* name)
+{
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->Stop(name, "");
+}
+
+// Remaining wait, in the single precision the loop compares in.
+float Remaining(CStopwatch& frameStart, float period)
+{
+    return (float)(period - (float)frameStart.GetElapsed());
+}
+
+// A stopped stopwatch, or one counting video frames, does not move while we wait on it:
+// waiting would never end.
+bool CanWaitOn(const CStopwatch& frameStart)
+{
+    return !frameStart.IsStopped() && !CStopwatch::IsOnVideoTime();
+}
+
+} // namespace
+
+void InitFrameClock()
+{
+    delete s_pClock;
+    s_pClock = new CStopwatch;
+    s_pClock->Restart();
+    s_PreviousTime = 0.0;
+    s_ScaledRaw = 0.0f;
+    s_FpsFrames = 0;
+    s_FpsTime = 0.0f;
+    s_ScaledWindow.Clear();
+    s_RealWindow.Clear();
+
+    // The values the clock computes start over with it (the inputs g_TimeScale and
+    // g_FixedFrameTime belong to their writers).
+    g_FrameCounter = 0;
+    g_AppTime = 0.0;
+    g_RawFrameTime = g_ScaledFrameTime = g_SimStep = g_RealFrameTime = 0.0f;
+    g_MeanScaledFrameTime = g_MeanRealFrameTime = 1.0f / 60.0f;
+    g_SimTime = g_SimTimeSmoothed = g_LostTime = 0.0;
+    g_FrameClamped = false;
+    g_Fps = 0.0f;
+}
+
+void FrameClockSync()
+{
+    if (!s_pClock)
+        InitFrameClock();
+
+    g_FrameCounter += 1;
+
+    const double now = s_pClock->GetElapsed();
+    g_AppTime = now;
+    g_RawFrameTime = (float)(now - s_PreviousTime);
+    s_ScaledRaw = g_RawFrameTime * g_TimeScale;
+    s_PreviousTime = now;
+
+    if (g_FixedFrameTime != 0.0) {
+        g_RawFrameTime = (float)g_FixedFrameTime;
+        s_ScaledRaw = g_RawFrameTime * g_TimeScale;
+    }
+
+    // The scaled clamp grows with the scale (x 8 allows 0.4 s); the real one does not.
+    const float limit = g_TimeScale * g_MaxFrameTime;
+    if (s_ScaledRaw < 0.0f) {
+        g_ScaledFrameTime = 0.0f;
+        g_FrameClamped = true;
+    } else if (s_ScaledRaw > limit) {
+        g_ScaledFrameTime = limit;
+        g_FrameClamped = true;
+    } else {
+        g_ScaledFrameTime = s_ScaledRaw;
+        g_FrameClamped = false;
+    }
+
+    g_SimStep = (g_pProcFly && g_pProcFly->IsPaused()) ? 0.0f : g_ScaledFrameTime;
+
+    if (g_RawFrameTime < 0.0f) {
+        g_RealFrameTime = 0.0f;
+        g_FrameClamped = true;
+    } else if (g_RawFrameTime > g_MaxFrameTime) {
+        g_RealFrameTime = g_MaxFrameTime;
+        g_FrameClamped = true;
+    } else {
+        g_RealFrameTime = g_RawFrameTime;
+    }
+
+    s_FpsFrames += 1;
+    g_LostTime += (float)(g_RawFrameTime - g_RealFrameTime);
+
+    s_FpsTime += g_RawFrameTime;
+    if (s_FpsTime > 1.0f) {
+        g_Fps = (float)s_FpsFrames / s_FpsTime;
+        s_FpsFrames = 0;
+        s_FpsTime = 0.0f;
+    }
+
+    s_ScaledWindow.Push(g_ScaledFrameTime);
+    g_MeanScaledFrameTime = s_ScaledWindow.GetMean();
+    s_RealWindow.Push(g_RealFrameTime);
+    g_MeanRealFrameTime = s_RealWindow.GetMean();
+
+    g_SimTime += g_ScaledFrameTime;
+    g_SimTimeSmoothed += g_MeanScaledFrameTime;
+}
+
+float GetFrameTime()
+{
+    return g_MeanScaledFrameTime;
+}
+
+void UpdateTimeScaleLabel()
+{
+    static const struct { float scale; const char* label; } s_Labels[] = {
+        {0.25f, " x 1/4"}, {0.5f, " x 1/2"}, {1.0f, " x 1"}, {2.0f, " x 2"}, {4.0f, " x 4"}, {8.0f, " x 8"},
+    };
+    g_TimeScaleLabel = "";
+    for (const auto& entry : s_Labels)
+        if (g_TimeScale == entry.scale)
+            g_TimeScaleLabel = entry.label;
+}
+
+void LimitFrameRate(CStopwatch& frameStart, int fps)
+{
+    // 0 is "the display reports no refresh rate"; a negative rate is no better.
+    if (fps <= 0)
+        fps = 60;
+    const float period = (float)(1.0 / fps);
+    switch (g_LimitFpsWaitMethod) {
+    case 1: LimitFrameRateBusy(frameStart, period); break;
+    case 2: LimitFrameRateSleep(frameStart, period); break;
+    default: break;
+    }
+}
+
+void LimitFrameRateBusy(CStopwatch& frameStart, float period)
+{
+    OpenSection("Limit FPS - CPU");
+    if (CanWaitOn(frameStart))
+        while (Remaining(frameStart, period) > 0.0f) {
+        }
+    CloseSection("Limit FPS - CPU");
+}
+
+void LimitFrameRateSleep(CStopwatch& frameStart, float period)
+{
+    OpenSection("Limit FPS - Sleep");
+    // A 1 ms sleep may overshoot by about a millisecond, so the last 1.1 ms are spun.
+    if (CanWaitOn(frameStart))
+        while (Remaining(frameStart, period) > 0.0011f)
+            PLAT_SleepPrecise(0.001);
+    CloseSection("Limit FPS - Sleep");
+    LimitFrameRateBusy(frameStart, period);
+}
