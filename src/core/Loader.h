@@ -96,6 +96,7 @@ private:
     };
 
     void Reset();
+    bool StripCommentsOrFail(CStr* pText);
     bool Prepare(CStr* pText);
     void BuildIndex();
     // Finds and consumes the first unconsumed occurrence of tag; sets m_Pos after its name.

@@ -1,0 +1,227 @@
+// Translator_test.cpp - language file parsing (marks, escapes, quotes, references,
+// limits), the fallback language, the format check against English, and the
+// shipped language files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "LoaderTestSupport.h"
+#include "core/DirTable.h"
+#include "core/Translator.h"
+
+using loadertest::CLogCapture;
+using loadertest::CTempDir;
+
+namespace
+{
+// Points the configuration folder at a temporary one for the test's life and
+// cleans up the program-wide tables afterwards.
+class CLanguageFolder
+{
+public:
+    CLanguageFolder() : m_pOld(g_DirTable[DIR_CONFIG]) { g_DirTable[DIR_CONFIG] = m_Dir.c_str(); }
+    ~CLanguageFolder()
+    {
+        delete g_pTranslator;  // also deletes the fallback
+        g_pTranslator = nullptr;
+        delete g_pTranslatorFallback;
+        g_pTranslatorFallback = nullptr;
+        g_DirTable[DIR_CONFIG] = m_pOld;
+    }
+    void Write(const std::string& name, const std::string& text) { m_Dir.Write(name, text); }
+
+private:
+    CTempDir m_Dir;
+    const char* m_pOld;
+};
+}  // namespace
+
+TEST(Translator, KeyMarksGiveThePercentKindAndAreRemoved)
+{
+    CLogCapture log;
+    CTranslator t;
+    t.LoadFromText(0, "IDS_A%%\tSpeed %d km/h\nIDS_B\t50% done\nIDS_C%\t50% done\n");
+    ASSERT_EQ(3, t.GetCount());
+    struct TCase
+    {
+        const char* key;
+        int kind;
+        const char* text;
+    } cases[] = {
+        {"IDS_A", CTranslator::KIND_FORMAT, "Speed %d km/h"},
+        {"IDS_B", CTranslator::KIND_NONE, "50% done"},
+        {"IDS_C", CTranslator::KIND_LITERAL, "50% done"},
+    };
+    for (const TCase& c : cases)
+    {
+        const int i = t.FindKey(c.key);
+        ASSERT_GE(i, 0) << c.key;
+        EXPECT_EQ(c.kind, t.GetEntry(i).percentKind) << c.key;
+        EXPECT_STREQ(c.text, t.GetText(c.key, true)) << c.key;
+    }
+    EXPECT_TRUE(log.Has("Missing % in IDS: IDS_B 50% done"));
+    EXPECT_EQ(1, log.Count("Missing % in IDS"));
+}
+
+TEST(Translator, EscapesQuotesAndLineForms)
+{
+    CTranslator t;
+    t.LoadFromText(0,
+                   "  // comment line\r\n"
+                   "IDS_LINES\tLine 1\\nLine 2\r\n"
+                   "IDS_ESC \t  a\\tb\\\\c\\/\\/d \"\"q\"\"\r\n"
+                   "IDS_CSV\t\"a, b\"\r\n"
+                   "IDS_QUOTED\t\"plain\"\r\n"
+                   "IDS_INNER\t\"say \"\"hi\"\"\"\r\n"
+                   "/* IDS_GONE\tx\r\n*/\r\n"
+                   "IDS_ALONE\r\n"
+                   "IDS_NEXT\tnext\r\n"
+                   "IDS_LAST\tno line end");
+    struct TCase
+    {
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"IDS_LINES", "Line 1\nLine 2"},
+        {"IDS_ESC", "a\tb\\c//d \"q\""},
+        {"IDS_CSV", "a, b"},
+        {"IDS_QUOTED", "\"plain\""},
+        {"IDS_INNER", "say \"hi\""},
+        {"IDS_GONE", ""},
+        {"IDS_ALONE", ""},
+        {"IDS_NEXT", "next"},
+        {"IDS_LAST", "no line end"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_STREQ(c.text, t.GetText(c.key, true)) << c.key;
+    EXPECT_EQ(-1, t.FindKey("IDS_GONE"));
+}
+
+TEST(Translator, ReferencesAreFollowedUpToFourLevels)
+{
+    CTranslator t;
+    t.LoadFromText(0,
+                   "IDS_X\tIDS_Y\nIDS_Y\tHello\n"
+                   "IDS_R1\tIDS_R2\nIDS_R2\tIDS_R3\nIDS_R3\tIDS_R4\nIDS_R4\tIDS_R5\nIDS_R5\tdeep\n"
+                   "IDS_S0\tIDS_R1\n"
+                   "IDS_F\tIDS_G\nIDS_G%%\t%d items\n");
+    int depth = -1;
+    bool empty = true;
+    EXPECT_STREQ("Hello", t.GetText("IDS_X", true, true, &empty, &depth));
+    EXPECT_EQ(1, depth);
+    EXPECT_FALSE(empty);
+    EXPECT_STREQ("deep", t.GetText("IDS_R1", true, true, nullptr, &depth));
+    EXPECT_EQ(4, depth);
+    EXPECT_STREQ("", t.GetText("IDS_S0", true, true, &empty, nullptr));
+    EXPECT_TRUE(empty);
+    EXPECT_STREQ("", t.GetText("IDS_MISSING", true));
+    // A reference takes the kind of the entry it names.
+    EXPECT_EQ(CTranslator::KIND_FORMAT, t.GetEntry(t.FindKey("IDS_F")).percentKind);
+}
+
+TEST(Translator, KeepsTheFirst6000Entries)
+{
+    std::string text;
+    for (int i = 0; i < 6001; ++i)
+        text += "IDS_K" + std::to_string(i) + "\tv" + std::to_string(i) + "\n";
+    CTranslator t;
+    t.LoadFromText(0, text.c_str());
+    EXPECT_EQ(6000, t.GetCount());
+    EXPECT_STREQ("v5999", t.GetText("IDS_K5999", true));
+    EXPECT_STREQ("", t.GetText("IDS_K6000", true));
+}
+
+TEST(Translator, UnterminatedBlockCommentReadsNothing)
+{
+    CTranslator t;
+    t.LoadFromText(0, "IDS_A\tx\n/* open\nIDS_B\ty\n");
+    EXPECT_EQ(0, t.GetCount());
+}
+
+TEST(Translator, TextsAreConvertedToTheFontCharacterSet)
+{
+    CTranslator t;
+    t.LoadFromText(2, "IDS_SIZE\tGröße\n");
+    EXPECT_STREQ("Gr\x9f\xa3"
+                 "e",
+                 t.GetText("IDS_SIZE", true));
+}
+
+TEST(Translator, MissingTextFallsBackToTheSecondLanguage)
+{
+    CLanguageFolder folder;
+    folder.Write("LANG_EN.txt", "IDS_HELLO\tHello\nIDS_BYE\tBye\n");
+    folder.Write("LANG_FR.txt", "IDS_HELLO\tBonjour\nIDS_BYE\t\n");
+    g_pTranslator = new CTranslator();
+    g_pTranslator->Load(2, 0);
+    ASSERT_NE(nullptr, g_pTranslatorFallback);
+    bool empty = true;
+    EXPECT_STREQ("Bonjour", g_pTranslator->GetText("IDS_HELLO", false, true, &empty));
+    EXPECT_FALSE(empty);
+    EXPECT_STREQ("Bye", g_pTranslator->GetText("IDS_BYE", false, true, &empty));
+    EXPECT_TRUE(empty);
+    EXPECT_STREQ("", g_pTranslator->GetText("IDS_NOWHERE", true, true, &empty));
+    EXPECT_TRUE(empty);
+    EXPECT_STREQ("LANG_FR.txt", g_pTranslator->GetFileName());
+}
+
+TEST(Translator, TranslatedFormatWithOtherConversionsIsNotUsed)
+{
+    CLanguageFolder folder;
+    folder.Write("LANG_EN.txt", "IDS_SPEED%%\tSpeed %d km/h\nIDS_NAME%%\tModel %s\nIDS_PCT%%\t%d%% done\n");
+    folder.Write("LANG_DE.txt",
+                 "IDS_SPEED%%\tTempo %s%s%s%n\n"  // hostile: would read arguments never passed
+                 "IDS_NAME%%\tModell %s\n"
+                 "IDS_PCT%%\t%i%% fertig\n");
+    CLogCapture log;
+    g_pTranslator = new CTranslator();
+    g_pTranslator->Load(4, -1);
+    EXPECT_STREQ("Speed %d km/h", g_pTranslator->GetText("IDS_SPEED"));
+    EXPECT_STREQ("Modell %s", g_pTranslator->GetText("IDS_NAME"));
+    EXPECT_STREQ("%i%% fertig", g_pTranslator->GetText("IDS_PCT"));
+    EXPECT_TRUE(log.Has("IDS_SPEED"));
+    EXPECT_FALSE(log.Has("IDS_NAME"));
+}
+
+TEST(Translator, PrintfConversionSignatures)
+{
+    struct TCase
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"%d km", "%i km/h", true},     {"%5.2f", "%g", true},   {"%s %d", "%d %s", false},
+        {"100%%", "100 %%", true},      {"%ld", "%d", false},    {"%*d", "%d", false},
+        {"%s", "%n", false},            {"50%", "%s", false},    {"no format", "", true},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(c.same, SamePrintfConversions(c.a, c.b)) << c.a << " | " << c.b;
+}
+
+TEST(Translator, EscapesRoundTrip)
+{
+    CStr encoded;
+    EncodeEscapes("a\tb\nsee http://x\r", &encoded);
+    EXPECT_STREQ("a\\tb\\nsee http:\\/\\/x\\r", encoded.c_str());
+    char buffer[64];
+    strcpy(buffer, encoded.c_str());
+    DecodeEscapes(buffer);
+    EXPECT_STREQ("a\tb\nsee http://x\r", buffer);
+}
+
+TEST(Translator, ShippedLanguageFilesLoadCleanly)
+{
+    CLogCapture log;
+    CTranslator en;
+    ASSERT_TRUE(en.LoadFile(0, "LANG_EN.txt", KORVANE_DATA_DIR));
+    EXPECT_GT(en.GetCount(), 100);
+    EXPECT_STREQ("Left stick", en.GetText("IDS_LEFT_STICK"));
+    EXPECT_STREQ("NiMH", en.GetText("IDS_E_BAT_NIMH_S"));
+    CTranslator common;
+    ASSERT_TRUE(common.LoadFile(CTranslator::LANGUAGE_COMMON, "LANG_COMMON.txt", KORVANE_DATA_DIR));
+    EXPECT_STREQ("Deutsch", common.GetText("IDS_LANGUAGE_DE"));
+    EXPECT_FALSE(log.Has("Missing % in IDS"));
+    EXPECT_FALSE(log.Has("ERROR"));
+}
