@@ -8,6 +8,7 @@
 #include "core/Log.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -113,6 +114,32 @@ void AppendToAux(const CStr& line)
     PLAT_FdClose(fd);
 }
 
+// Numbers in the log read the same on every machine: while the process locale uses another
+// decimal point, the C numeric locale is put in place around the formatting (one thread).
+class CNumericLocaleScope
+{
+public:
+    CNumericLocaleScope()
+    {
+        const lconv* conv = localeconv();
+        if (!conv || StrEquals(conv->decimal_point, "."))
+            return;
+        const char* current = setlocale(LC_NUMERIC, nullptr);
+        if (!current || !StrCopySafe(m_saved, sizeof(m_saved), current))
+            return;
+        m_active = setlocale(LC_NUMERIC, "C") != nullptr;
+    }
+    ~CNumericLocaleScope()
+    {
+        if (m_active)
+            setlocale(LC_NUMERIC, m_saved);
+    }
+
+private:
+    char m_saved[256] = "";
+    bool m_active = false;
+};
+
 bool MarkerExists(const char* name)
 {
     return FileExistsInDir(name, State().folder);
@@ -176,6 +203,7 @@ void LogMsg(int line, const char* file, unsigned flags, const char* category, co
         s.message[0] = 0;
         if (fmt)
         {
+            CNumericLocaleScope cLocale;
             va_list args;
             va_start(args, fmt);
             vsnprintf(s.message, sizeof(s.message), fmt, args);

@@ -1,6 +1,7 @@
 // The log: exact line layout, which lines are written, held-open lines, the auxiliary file,
 // the markers, the external-write pair and the message-box fall-back before the log opens.
 #include <cerrno>
+#include <clocale>
 
 #include "core/Log.h"
 #include "LogTestUtil.h"
@@ -225,4 +226,27 @@ TEST_F(LogLineTest, OpenFailureIsReportedAndLeavesTheLogClosed)
     EXPECT_FALSE(LogIsOpen());
     EXPECT_NE(err.find("Cannot open file <" + path + ">   Chmod1("), std::string::npos);
     EXPECT_NE(err.find("Open(-1,"), std::string::npos);
+}
+
+TEST_F(LogLineTest, NumbersUseThePointWhateverTheProcessLocale)
+{
+    std::string saved = setlocale(LC_NUMERIC, nullptr);
+    bool commaLocale = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"})
+        if (setlocale(LC_NUMERIC, name) && std::string(localeconv()->decimal_point) == ",")
+        {
+            commaLocale = true;
+            break;
+        }
+    if (!commaLocale)
+    {
+        setlocale(LC_NUMERIC, saved.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    }
+    Open();
+    LogMsg(1, "x", LOGF_INFO, "C", "%.2f", 1.5);
+    std::string line = NewText();
+    EXPECT_STREQ(localeconv()->decimal_point, ",");   // the process locale is put back
+    setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_NE(line.find("\t1.50\r\n"), std::string::npos);
 }
