@@ -82,7 +82,16 @@ bool PreprocessIncludes(CStr& text, const char* path, const char* defaultFolder)
         {
             bool nameEndedLine = false;
             StrReadWord(t, &position, name, kNameSize, nullptr, &nameEndedLine);
-            const int afterName = position;
+            int afterName = position;
+            // The word reader takes one byte of a line end; the include line's end is a CR LF
+            // (or LF CR) pair as a whole.
+            if (nameEndedLine)
+            {
+                const char ended = t[afterName - 1];
+                const char next = t[afterName];
+                if ((next == '\n' || next == '\r') && next != ended)
+                    ++afterName;
+            }
             // Drop the quotes around the name.
             const int nameLength = int(std::strlen(name));
             CStr fileName;
