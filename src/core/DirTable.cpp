@@ -190,7 +190,8 @@ bool DeleteFilesMatching(const char* folder, const char* pattern)
     CFindFile find;
     for (const TFindEntry* e = find.FindFirst(pattern, CFindFile::KIND_FILES, folder); e; e = find.FindNext())
     {
-        if (StrEquals(e->name, ".") || StrEquals(e->name, ".."))
+        // Files only, never a folder (also not one reached through a link).
+        if (StrEquals(e->name, ".") || StrEquals(e->name, "..") || !PLAT_IsFile(e->path))
             continue;
         printf("Deleting <%s>\n", e->path);
         if (!PLAT_DeleteFile(e->path))

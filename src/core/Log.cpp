@@ -54,11 +54,12 @@ TLogState& State()
     return s_State;
 }
 
-// Built on first use, so a log call from another file's static initialiser finds it ready.
+// Built on first use, so a log call from another file's static initialiser finds it ready,
+// and never freed, so one from a static destructor at exit still has it.
 CStr& LineBuffer()
 {
-    static CStr s_Line(512);
-    return s_Line;
+    static CStr* s_pLine = new CStr(512);
+    return *s_pLine;
 }
 
 // Log lines name system errors as the program always has; the errno values that mean the
