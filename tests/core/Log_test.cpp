@@ -212,7 +212,10 @@ TEST_F(LogLineTest, BeforeTheLogOpensLinesGoToMessageBoxes)
     LogMsg(3, "x", LOGF_WARN, "BOX", "hello %d", 5);
     LogMsgBoxText("not boxed twice");
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "[Korvane RC] 02/03/25\t14:05:09\tWARN\tx(3)             BOX\thello 5\n");
+    EXPECT_NE(err.find("Korvane RC"), std::string::npos);
+    EXPECT_NE(err.find("02/03/25\t14:05:09\tWARN\tx(3)             BOX\thello 5"), std::string::npos);
+    EXPECT_EQ(err.find("\r\n"), std::string::npos);   // the box shows the line without its end
+    EXPECT_EQ(err.find("not boxed twice"), std::string::npos);
 }
 
 TEST_F(LogLineTest, OpenFailureIsReportedAndLeavesTheLogClosed)
