@@ -492,7 +492,17 @@ void CProperty::ValueToText(CStr* pOut) const
         break;
     case PT_LIST:
     case PT_TEMPLATE_LIST:
-        pOut->Append(m_bListHoldsKeys ? LookupDisplayText(v.text, false) : v.text.c_str());
+        if (m_bListHoldsKeys && !v.text.IsEmpty())
+        {
+            // A key's display text is its short text, as the enumeration lists show it.
+            CStr key(v.text);
+            key.Append("_S");
+            pOut->Append(LookupDisplayText(key, false));
+        }
+        else
+        {
+            pOut->Append(v.text);
+        }
         break;
     case PT_IDENTIFIER:
     case PT_TEMPLATE_NAME:

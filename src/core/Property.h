@@ -166,7 +166,8 @@ public:
     void CopyValueFrom(const CProperty& other);
     // Value equality with a property of the same type; labels are always equal.
     bool Equals(const CProperty& other) const;
-    // The value as display text ("%d", "%g", "(%g, %g)", the text, the translated key...).
+    // The value as display text ("%d", "%g", "(%g, %g)", the text; a key list value shows the
+    // translation of its key + "_S", as the enumeration lists do).
     void ValueToText(CStr* pOut) const;
 
     // The choice list of PT_LIST / PT_TEMPLATE_LIST (not owned).
