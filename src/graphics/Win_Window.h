@@ -10,6 +10,7 @@
 #include <vector>
 
 class CStr;
+struct TPlatEvent;
 
 // The main window (an opaque platform handle), null before creation and after destruction.
 extern void* g_hWnd;
@@ -37,6 +38,9 @@ struct TWinHooks
     void (*pushKeyEvent)(int key, int value, unsigned flags) = nullptr;
     // A game controller was plugged in or out (the joystick manager re-enumerates).
     void (*onDeviceChange)() = nullptr;
+    // Every input event (keys, text, mouse), in order, after the pump has taken what it
+    // needs: the input layer's buffered device data. Without it they are dropped.
+    void (*onInputEvent)(const TPlatEvent& ev) = nullptr;
 };
 void WIN_SetHooks(const TWinHooks& hooks);
 

@@ -51,6 +51,8 @@ void PLAT_WindowSwap();
 bool PLAT_WindowSetSwapInterval(int interval);
 // The interval the driver reports (SDL_GL_GetSwapInterval); 0 without a context.
 int PLAT_WindowGetSwapInterval();
+// The driver lets the interval be changed (false without a context).
+bool PLAT_WindowSwapIntervalSupported();
 
 void PLAT_WindowMinimize();
 void PLAT_WindowMaximize();
