@@ -149,8 +149,10 @@ int LoaderTextToInt(const char* text)
 
 CLoader::CLoader()
     : m_bOk(false), m_pPath(nullptr), m_pText(nullptr), m_TextLength(0), m_pBlockToken(nullptr),
-      m_pBlocks(nullptr), m_Start(0), m_End(0), m_bOwner(false), m_pRoot(this), m_Pos(0), m_bIndexed(false)
+      m_pBlocks(nullptr), m_Start(0), m_End(0), m_bOwner(false), m_pRoot(this), m_Pos(0), m_bIndexed(false),
+      m_LastIndex(0)
 {
+    m_LastTag[0] = 0;
 }
 
 CLoader::~CLoader()
@@ -188,6 +190,8 @@ void CLoader::Reset()
     m_Pos = 0;
     m_bIndexed = false;
     m_Tags.clear();
+    m_LastTag[0] = 0;
+    m_LastIndex = 0;
 }
 
 bool CLoader::Init(const char* fileName, const char* folder)
@@ -211,7 +215,9 @@ bool CLoader::Init(const char* fileName, const char* folder)
         PathJoin(&includingPath, folder, fileName);
     else
         includingPath.Assign(fileName);
-    if (!PreprocessIncludes(text, includingPath.c_str()))
+    // The comments are gone already; a text without include lines has nothing left
+    // for the preprocessor to do.
+    if (strstr(text.c_str(), "#include") && !PreprocessIncludes(text, includingPath.c_str()))
         return false;
     return Prepare(&text);
 }
@@ -226,7 +232,7 @@ bool CLoader::InitFromText(const char* source, const char* path)
     if (!StripCommentsOrFail(&text))
         return false;
     // Without a path there is no folder to resolve includes in: the text is taken as it is.
-    if (path && !PreprocessIncludes(text, path))
+    if (path && strstr(text.c_str(), "#include") && !PreprocessIncludes(text, path))
         return false;
     return Prepare(&text);
 }
@@ -314,15 +320,32 @@ bool CLoader::FindTag(const char* tag)
     const int tagLen = static_cast<int>(strlen(tag));
     if (tagLen == 0)
         return false;
-    for (const TTagRef& ref : m_Tags)
+    // Every occurrence of the tag before the last one found is consumed (each search
+    // takes the first unconsumed one, and consumption is permanent), so a repeated
+    // search - the loop over a model's blocks of one kind - resumes after it.
+    size_t first = 0;
+    if (tagLen <= MAX_TAG_LENGTH && strcmp(tag, m_LastTag) == 0)
+        first = m_LastIndex;
+    for (size_t i = first; i < m_Tags.size(); ++i)
     {
+        const TTagRef& ref = m_Tags[i];
         if (m_pText[ref.dot] != '.' || ref.nameLen != tagLen)
             continue;
         if (memcmp(m_pText + ref.name, tag, static_cast<size_t>(tagLen)) != 0)
             continue;
         m_pText[ref.dot] = '*';
         m_Pos = ref.name + ref.nameLen;
+        if (tagLen <= MAX_TAG_LENGTH)
+        {
+            memcpy(m_LastTag, tag, static_cast<size_t>(tagLen) + 1);
+            m_LastIndex = i + 1;
+        }
         return true;
+    }
+    if (tagLen <= MAX_TAG_LENGTH)
+    {
+        memcpy(m_LastTag, tag, static_cast<size_t>(tagLen) + 1);
+        m_LastIndex = m_Tags.size();
     }
     return false;
 }

@@ -18,6 +18,7 @@
 // against the older signatures and have no effect.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -123,6 +124,8 @@ private:
     int32_t m_Pos;          // read position left by the last tag search
     bool m_bIndexed;
     std::vector<TTagRef> m_Tags;  // the candidate tags of this level, in text order
+    char m_LastTag[MAX_TAG_LENGTH + 1];  // the last tag searched for
+    std::size_t m_LastIndex;                 // where a search for m_LastTag resumes
 };
 
 // Reads the numbers of tag's block; see CLoader::GetFloatArray.

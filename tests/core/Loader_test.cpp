@@ -31,12 +31,13 @@ TEST(Loader, RepeatedTagYieldsEachOccurrenceThenTheDefault)
     int v = 0;
     EXPECT_TRUE(r.loader.GetInt("X", &v, -1));
     EXPECT_EQ(1, v);
+    EXPECT_TRUE(r.loader.GetInt("Y", &v, -1));
+    EXPECT_EQ(7, v);
     EXPECT_TRUE(r.loader.GetInt("X", &v, -1));
     EXPECT_EQ(2, v);
     EXPECT_FALSE(r.loader.GetInt("X", &v, -1));
     EXPECT_EQ(-1, v);
-    EXPECT_TRUE(r.loader.GetInt("Y", &v, -1));
-    EXPECT_EQ(7, v);
+    EXPECT_FALSE(r.loader.GetInt("Y", &v, -1));
 }
 
 TEST(Loader, TagNamesAreCaseSensitiveAndWholeWords)
