@@ -598,6 +598,21 @@ int CStr::AssignWordWrapped(const char* text, int widthPixels, int fontIndex, fl
     return StrCountChar(m_pText, '\n');
 }
 
+bool operator==(const CStr& a, const CStr& b)
+{
+    return a.GetLength() == b.GetLength() && std::memcmp(a.Get(), b.Get(), size_t(a.GetLength())) == 0;
+}
+
+bool operator==(const CStr& a, const char* b)
+{
+    return b != nullptr && std::strcmp(a.Get(), b) == 0;
+}
+
+bool operator==(const char* a, const CStr& b)
+{
+    return b == a;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Free functions: comparisons and copies
 

@@ -114,6 +114,15 @@ private:
     int32_t m_GrowStep;
 };
 
+// Text comparison (byte-wise). Without these, the conversion to const char* would make
+// `str == "x"` compare pointers. A null text equals no string.
+bool operator==(const CStr& a, const CStr& b);
+bool operator==(const CStr& a, const char* b);
+bool operator==(const char* a, const CStr& b);
+inline bool operator!=(const CStr& a, const CStr& b) { return !(a == b); }
+inline bool operator!=(const CStr& a, const char* b) { return !(a == b); }
+inline bool operator!=(const char* a, const CStr& b) { return !(a == b); }
+
 // Program-wide scratch strings: created first and freed last by main (null
 // before that); any code may format into them, none of them is re-entrant.
 extern CStr* g_pTempStr;

@@ -276,6 +276,13 @@ TEST(StrFree, NullSafeComparisons)
     EXPECT_EQ(0, StrEquals("a", nullptr));
     EXPECT_EQ(1, StrDiffers("a", "A"));
     EXPECT_TRUE(StrEqualsNoCase("MoDeL", "model"));
+    std::string heap = "abc";
+    const CStr s("abc");
+    EXPECT_TRUE(s == heap.c_str());  // the texts, not the pointers
+    EXPECT_TRUE(heap.c_str() == s);
+    EXPECT_TRUE(s == CStr("abc"));
+    EXPECT_TRUE(s != static_cast<const char*>(nullptr));
+    EXPECT_TRUE(s != "abd");
     EXPECT_LT(StrCompareNoCase("abc", "ABD"), 0);
 }
 
