@@ -22,6 +22,15 @@ bool IsTrimSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Length of text, but at most limit bytes are looked at.
+size_t BoundedLength(const char* text, size_t limit)
+{
+    size_t n = 0;
+    while (n < limit && text[n])
+        ++n;
+    return n;
+}
+
 char LowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
@@ -679,7 +688,7 @@ bool StrCatSafe(char* dest, int size, const char* source)
         return true;
     if (dest == nullptr || size <= 0)
         return false;
-    const size_t have = strnlen(dest, size_t(size));
+    const size_t have = BoundedLength(dest, size_t(size));
     if (int(have) >= size - 1)
         return false;
     return StrCopySafe(dest + have, size - int(have), source);
@@ -942,7 +951,7 @@ const char* StrSkip(const char* text, int n)
 {
     if (n <= 0)
         return text;
-    const int length = int(strnlen(text, size_t(n)));
+    const int length = int(BoundedLength(text, size_t(n)));
     return text + length;
 }
 
