@@ -2,6 +2,7 @@
 #include "core/FrameClock.h"
 
 #include "core/FrameClockHooks.h"
+#include "core/RunningStats.h"
 #include "core/Stopwatch.h"
 #include "core/TimeStatistic.h"
 #include "platform/Plat_Time.h"
@@ -27,41 +28,15 @@ int g_LimitFpsWaitMethod = 0;
 
 namespace {
 
-// The last 10 frame steps; the mean is the float sum in storage order over the values held,
-// so the first frames average the fewer values they have.
-class CFrameTimeWindow
-{
-public:
-    enum { SIZE = 10 };
-    void Clear() { m_Count = m_Position = 0; }
-    void Push(float value)
-    {
-        m_Values[m_Position] = value;
-        m_Position = (m_Position + 1) % SIZE;
-        if (m_Count < SIZE)
-            ++m_Count;
-    }
-    float GetMean() const
-    {
-        float sum = 0.0f;
-        for (int i = 0; i < m_Count; ++i)
-            sum += m_Values[i];
-        return m_Count > 0 ? sum / (float)m_Count : 0.0f;
-    }
-
-private:
-    float m_Values[SIZE] = {};
-    int m_Count = 0;
-    int m_Position = 0;
-};
-
 CStopwatch* s_pClock = nullptr;   // owned; lives until the process ends
 double s_PreviousTime = 0.0;
 float s_ScaledRaw = 0.0f;         // this frame's scaled time before the clamp
 int s_FpsFrames = 0;
 float s_FpsTime = 0.0f;
-CFrameTimeWindow s_ScaledWindow;
-CFrameTimeWindow s_RealWindow;
+// The last 10 scaled and real steps; owned, created by InitFrameClock.
+CRunningStats* s_pScaledWindow = nullptr;
+CRunningStats* s_pRealWindow = nullptr;
+const int MEAN_WINDOW = 10;
 
 void OpenSection(const char* name)
 {
@@ -99,8 +74,12 @@ void InitFrameClock()
     s_ScaledRaw = 0.0f;
     s_FpsFrames = 0;
     s_FpsTime = 0.0f;
-    s_ScaledWindow.Clear();
-    s_RealWindow.Clear();
+    delete s_pScaledWindow;
+    delete s_pRealWindow;
+    s_pScaledWindow = new CRunningStats;
+    s_pRealWindow = new CRunningStats;
+    s_pScaledWindow->SetSize(MEAN_WINDOW);
+    s_pRealWindow->SetSize(MEAN_WINDOW);
 
     // The values the clock computes start over with it (the inputs g_TimeScale and
     // g_FixedFrameTime belong to their writers).
@@ -166,10 +145,11 @@ void FrameClockSync()
         s_FpsTime = 0.0f;
     }
 
-    s_ScaledWindow.Push(g_ScaledFrameTime);
-    g_MeanScaledFrameTime = s_ScaledWindow.GetMean();
-    s_RealWindow.Push(g_RealFrameTime);
-    g_MeanRealFrameTime = s_RealWindow.GetMean();
+    // The first frames average the fewer values the windows hold.
+    s_pScaledWindow->Push(g_ScaledFrameTime);
+    g_MeanScaledFrameTime = s_pScaledWindow->GetMean();
+    s_pRealWindow->Push(g_RealFrameTime);
+    g_MeanRealFrameTime = s_pRealWindow->GetMean();
 
     g_SimTime += g_ScaledFrameTime;
     g_SimTimeSmoothed += g_MeanScaledFrameTime;
