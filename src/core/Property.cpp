@@ -230,7 +230,7 @@ bool CProperty::Load(CLoader* pLoader)
 
 void CProperty::AppendLine(CStr* pOut) const
 {
-    if (m_Type <= PT_LABEL_ALT || m_Type == PT_NONE || m_Type < 0 || m_Type > PT_NONE)
+    if (m_Type < PT_INT || m_Type >= PT_NONE)  // headings, labels, uninitialised
     {
         pOut->Append("\r\n");
     }
@@ -263,10 +263,18 @@ void CProperty::AppendLine(CStr* pOut) const
             pOut->AppendFormat("%i %i", v.intPair[0], v.intPair[1]);
             break;
         case PT_TEXT:
+        {
+            // The reader ends a quoted text at the next double quote or line end; either one
+            // inside the text would cut it (and shift what follows) when the file is read back.
+            CStr text(v.freeText);
+            text.ReplaceChar('"', '\'');
+            text.ReplaceChar('\r', ' ');
+            text.ReplaceChar('\n', ' ');
             pOut->Append("\"");
-            pOut->Append(v.freeText);
+            pOut->Append(text);
             pOut->Append("\"");
             break;
+        }
         default:
             pOut->Append(v.text);
             break;

@@ -188,12 +188,17 @@ TEST(Property, LineFormatOfEachType)
         {pText, "  .T \"a b\"\r\n"},
         {pList, "  .S a_b\r\n"},
     };
+    CProperty* pQuoted = set.GetProperty(set.AddProperty(true, PT_TEXT, "Q"));
+    pQuoted->SetText("say \"hi\"\r\nnow");  // would end the quoted text early when read back
     for (const auto& c : cases)
     {
         CStr line;
         c.pProp->AppendLine(&line);
         EXPECT_STREQ(line.c_str(), c.line);
     }
+    CStr quoted;
+    pQuoted->AppendLine(&quoted);
+    EXPECT_STREQ(quoted.c_str(), "  .Q \"say 'hi'  now\"\r\n");
 }
 
 TEST(Property, DisplayTextEqualityAndCopy)
