@@ -163,8 +163,8 @@ bool WriteFileIfChanged(const char* fileName, const char* folder, const char* te
     FileSystem::Close(&pFile);
     if (written != length || !closed)
     {
-        LogMsg(__LINE__, __FILE__, LOGF_ASSERT, "FILE", "Cannot write file <%s> (%d of %d bytes written)", fileName,
-               written, length);
+        LogMsg(__LINE__, __FILE__, LOGF_ASSERT, "FILE", "Cannot write file <%s> (%d of %d bytes); the old file is kept",
+               fileName, written, length);
         return false;
     }
     return true;

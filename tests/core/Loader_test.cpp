@@ -7,6 +7,8 @@
 
 #include "LoaderTestSupport.h"
 #include "core/Loader.h"
+#include "core/Property.h"
+#include "core/PropertySet.h"
 #include "core/Str.h"
 #include "core/TableData.h"
 
@@ -384,4 +386,31 @@ TEST(Loader, UnterminatedBlockCommentLeavesTheReaderNotOk)
     EXPECT_FALSE(loader.Init("bad.txt", dir.c_str()));
     EXPECT_FALSE(loader.IsOk());
     EXPECT_TRUE(log.Has("Unexpected End of File found in comment in file <bad.txt>"));
+}
+
+namespace
+{
+class CPropertySet_Item : public CPropertySet
+{
+public:
+    void SetDefaultValues() override {}
+};
+}  // namespace
+
+TEST(Loader, PropertySetArrayTakesBlocksInFileOrderUpToItsCapacity)
+{
+    static const TPropertyDescriptor table[] = {{false, PT_INT, "N"}};
+    CTempDir dir;
+    dir.Write("sets.txt", ".ITEM {\n  .N 1\n}\n.OTHER {\n  .N 9\n}\n.ITEM {\n  .N 2\n}\n.ITEM {\n  .N 3\n}\n");
+    CPropertySet_Item a, b;
+    a.Init("TEST", table, 1);
+    b.Init("TEST", table, 1);
+    CPropertySet* sets[2] = {&a, &b};
+    int count = -1;
+    CLogCapture log;
+    EXPECT_TRUE(LoadPropertySetArray(sets, 2, &count, "ITEM", "sets.txt", dir.c_str()));
+    EXPECT_EQ(2, count);
+    EXPECT_EQ(1, a.FindProperty("N")->GetInt());
+    EXPECT_EQ(2, b.FindProperty("N")->GetInt());
+    EXPECT_EQ(1, log.Count("Reached array limit when reading <ITEM> in file <sets.txt>"));
 }
