@@ -395,12 +395,26 @@ CLoader* CLoader::GetBlock(const char* tag, char* token, int tokenSize, int /*fl
     const char* blockToken = "";
     if (token && tokenSize > 0)
     {
-        ReadAnyToken(token, tokenSize);
+        while (IsBlank(m_pText[m_Pos]) || IsLineEnd(m_pText[m_Pos]))
+            ++m_Pos;
+        const int tokenStart = m_Pos;
+        ReadLineToken(token, tokenSize);
         if (token[0] == '{')
         {
             LogMsg(__LINE__, __FILE__, LOGF_ASSERT, "LOADER", "ERR: Token not found after Tag:%s", tag);
             token[0] = 0;
             return nullptr;
+        }
+        // "name{" holds the block's brace: the token ends there and the brace is this block's.
+        for (int p = tokenStart; p < m_Pos; ++p)
+        {
+            if (m_pText[p] == '{')
+            {
+                if (p - tokenStart < tokenSize)
+                    token[p - tokenStart] = 0;
+                m_Pos = p;
+                break;
+            }
         }
         blockToken = token;
     }

@@ -103,6 +103,13 @@ TEST(Loader, BlocksOfOneTagComeInFileOrderWithTheirTokens)
     EXPECT_STREQ("two", token);
     EXPECT_TRUE(p2->GetInt("MIN", &v, 0));
     EXPECT_EQ(7, v);
+    // A brace right after the token belongs to that block.
+    TReader glued(".WING main{\n.SPAN 2\n}\n.TAIL {\n.SPAN 9\n}\n");
+    CLoader* pWing = glued.loader.GetBlock("WING", token, sizeof(token));
+    ASSERT_NE(nullptr, pWing);
+    EXPECT_STREQ("main", token);
+    EXPECT_TRUE(pWing->GetInt("SPAN", &v, 0));
+    EXPECT_EQ(2, v);
     strcpy(token, "keep");
     EXPECT_EQ(nullptr, r.loader.GetBlock("CH_CAL", token, sizeof(token)));
     EXPECT_STREQ("keep", token);
