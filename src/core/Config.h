@@ -1,0 +1,108 @@
+// Config.h - CConfig (global g_pConfig), the owner of the program's settings: the CONFIG set
+// ("Config2.txt"), the instrument settings ("Instruments.txt"), and in "Config_v0600.txt" the
+// keyboard axes, the key definitions and the instrument positions per screen size.
+//
+// Init1 runs early (no window, no input devices): it reads the settings, writing
+// "Config2.txt" at once on a first start. Init2 runs after the window and the keyboard axes
+// exist and reads "Config_v0600.txt" (or the older "Config.txt"). Save writes every file
+// through a temporary name that is renamed over the old file, so a crash while the program
+// ends loses no setting. All files lie in the output folder except "Config2_default.txt",
+// which ships in the program's data folder.
+#pragma once
+
+#include <cstdint>
+
+#include "core/DynArray.h"
+#include "core/Str.h"
+
+class CLoader;
+class CFile;
+class CKeyDefList;
+class CPropertySet_Config;
+class CPropertySet_InsConfig;
+
+// One screen size's arrangement of the on-screen instruments; each pair is x, y (or w, h).
+struct TInstrumentPos
+{
+    int32_t videoRes[2];      // key of the entry
+    int32_t airspeedPos[2];
+    int32_t altPos[2];
+    int32_t horPos[2];
+    int32_t climbPos[2];
+    int32_t compPos[2];
+    int32_t engPos[2];
+    int32_t fuelPos[2];
+    int32_t radioPosEtal[2];  // the radio display beside the other instruments
+    int32_t radioPosOnly[2];  // the radio display alone
+    bool temporary;           // made for a resizable window: never written
+};
+
+// The growable array of entries (room for 5, growing by 5). An entry pointer stays valid
+// until the next entry is added.
+class CInstrumentPosArray : public CDynArray
+{
+public:
+    TInstrumentPos* Add();  // a zeroed new entry, or null
+    TInstrumentPos& operator[](int i) { return static_cast<TInstrumentPos*>(GetData())[i]; }
+    const TInstrumentPos& operator[](int i) const { return static_cast<const TInstrumentPos*>(GetData())[i]; }
+    void Reserve(int capacity) { ReserveRaw(capacity, sizeof(TInstrumentPos)); }
+};
+
+class CConfig
+{
+public:
+    CConfig();
+    ~CConfig();
+    CConfig(const CConfig&) = delete;
+    CConfig& operator=(const CConfig&) = delete;
+
+    void Init1();
+    void Init2();
+    // Writes all configuration files; false when "Config_v0600.txt" could not be written.
+    bool Save();
+
+    const char* GetSelectedModel() const;
+    const char* GetSelectedScenario() const;
+    void SetSelectedModel(const char* name);
+    void SetSelectedScenario(const char* name);
+    void SetVideoMode(int width, int height, int bitsPerPixel, int frequency);
+    int GetMouseRangePixels() const;
+    void ApplySleepWhenNotActive() const;
+    // Mode 1: single window (restore, then maximise). Called after every modal dialog.
+    void ApplyWindowSizeAndPosition(int mode, int reserved);
+
+    // "Config_v0600.txt" when it exists in the output folder, else "Config.txt".
+    static const char* GetConfigFileName();
+
+    // ---- Key definitions and instrument positions in "Config_v0600.txt" ----
+    bool LoadKeyDefList(CLoader* pLoader);
+    void SetDefaultKeyDefs();
+    void WriteKeyDefs(CFile* pFile) const;
+    void InstrumentPos_LoadConfig(CLoader* pLoader);
+    static void ReadInstrumentPosEntry(TInstrumentPos* pEntry, CLoader* pBlock);
+    void WriteInstrumentPositions(CFile* pFile) const;
+    // The entry of a screen size; a missing one is appended (temporary for a framed window)
+    // and *pCreated set so that the instrument panel lays it out.
+    TInstrumentPos* GetInstrumentPositions(int width, int height, bool* pCreated);
+
+    CPropertySet_Config* GetConfigSet() const { return m_pConfigSet; }
+    CPropertySet_InsConfig* GetInsConfig() const { return m_pInsConfig; }
+    CKeyDefList* GetKeyDefList() const { return m_pKeyDefList; }
+    int GetInstrumentPosCount() const { return m_InstrumentPos.GetCount(); }
+    TInstrumentPos& GetInstrumentPos(int i) { return m_InstrumentPos[i]; }
+
+private:
+    // The header, keyboard axes, key definitions and instrument positions.
+    bool SaveConfigFile();
+
+    CPropertySet_Config* m_pConfigSet;     // owned
+    CPropertySet_InsConfig* m_pInsConfig;  // owned
+    CInstrumentPosArray m_InstrumentPos;
+    CKeyDefList* m_pKeyDefList;            // owned, created by Init2
+};
+
+extern CConfig* g_pConfig;
+
+// The frame loop's "sleep while the window is inactive" setting, written by the configuration
+// (SLEEP_WHEN_NOT_ACTIVE_WINDOW) and read by the loop every frame.
+extern int g_SleepWhenNotActive;
