@@ -1,0 +1,408 @@
+// The program's entry flow (see App_Main.h): start-up in its fixed order, the one-shot tools,
+// the frame loop and the shut-down in its fixed, logged order.
+#include "app/App_Main.h"
+
+#include "app/App_Screenshot.h"
+#include "app/App_Tools.h"
+#include "app/Halvex.h"
+#include "app/P_ProcessesAdmin.h"
+#include "core/DirTable.h"
+#include "core/F_FileSystem.h"
+#include "core/FrameClock.h"
+#include "core/FrameClockHooks.h"
+#include "core/Log.h"
+#include "core/Stopwatch.h"
+#include "core/TimeStatistic.h"
+#include "core/Translator.h"
+#include "core/Units.h"
+#include "core/Win_Services.h"
+#include "core/Win_Ver.h"
+#include "graphics/GR_DisplaySettings.h"
+#include "graphics/Win_Window.h"
+#include "platform/Plat_Env.h"
+#include "platform/Plat_Process.h"
+
+#include <string>
+#include <vector>
+
+TAppSwitches g_AppSwitches;
+CStr g_AppExePath;
+CStr g_AppExeFileName;
+CStr g_StartScenario;
+CStr g_PluginFolder;
+bool g_bCrashDetected = false;
+int g_nAppExitState = 0;
+int g_bRestartRequested = 0;
+bool g_bTraceFirstCycles = true;
+
+namespace
+{
+// The log's source field of the entry flow, as the program has always written it.
+const char kSrc[] = "src/MainHLVX";
+const char kCaption[] = "Korvane RC";
+const char kCrashMarker[] = "CrashMarker";
+
+// The configuration key SLEEP_WHEN_NOT_ACTIVE_WINDOW (ms; negative: no sleep) until the
+// configuration exists.
+int g_sleepWhenInactive_ms = 1;
+
+bool g_crashMarkerCreated = false;
+CStopwatch g_frameWatch;
+CStopwatch g_renderWatch;
+
+void Log(int line, const char* category, const char* text)
+{
+    LogMsg(line, kSrc, LOGF_INFO, category, "%s", text);
+}
+#define MAIN_LOG(category, text) Log(__LINE__, category, text)
+
+void Section(const char* name, bool start)
+{
+    if (!g_pTimeStatistic)
+        return;
+    if (start)
+        g_pTimeStatistic->Start(name);
+    else
+        g_pTimeStatistic->Stop(name);
+}
+
+void FreeTempStrings()
+{
+    delete g_pTempStr;
+    delete g_pTempStr2;
+    delete g_pTempStr3;
+    g_pTempStr = g_pTempStr2 = g_pTempStr3 = nullptr;
+}
+
+// The end of a start that stopped before the simulator existed (a tool or a failure).
+int EndEarly(int exitCode)
+{
+    delete g_pTranslator;
+    if (LogIsOpen())
+        CloseLog();
+    FreeDirTable();
+    FreeTempStrings();
+    return exitCode;
+}
+
+const char* FileNamePart(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == '\\')
+            name = p + 1;
+    return name;
+}
+
+void LogStartInfo(int argc, const char* const* argv)
+{
+    for (int i = 0; i < argc; ++i)
+        MAIN_LOG("PARAMS", argv[i] ? argv[i] : "");
+    static const struct
+    {
+        int slot;
+        const char* format;
+    } dirs[] = {
+        {DIR_EXE, "EXE       %s"},     {DIR_OUTPUT, "OUTPUT    %s"}, {DIR_TEMP, "TEMP      %s"},
+        {DIR_LOG, "LOG       %s"},     {DIR_AIRFOIL, "AIRFOIL   %s"}, {DIR_MODEL, "MODEL     %s"},
+        {DIR_TEXTURES, "TEXTURES  %s"}, {DIR_3D, "3D        %s"},     {DIR_CONFIG, "CONFIG    %s"},
+        {DIR_SOUND, "SOUND     %s"},
+    };
+    for (const auto& d : dirs)
+    {
+        CStr line;
+        line.Format(d.format, g_DirTable[d.slot]);
+        MAIN_LOG("DIR", line);
+    }
+    CStr line;
+    line.Format("ExeFile   %s", g_AppExeFileName.c_str());
+    MAIN_LOG("DIR", line);
+    line.Format("KeyboardLayout %s", PLAT_KeyboardLayout().c_str());
+    MAIN_LOG("SYS", line);
+    LogWindowsVersion();
+}
+
+// The crash marker of an argument-less start: found means the previous run did not end.
+void CheckAndCreateCrashMarker()
+{
+    const char* out = g_DirTable[DIR_OUTPUT];
+    if (FileSystem::Exists(kCrashMarker, out))
+    {
+        g_bCrashDetected = true;
+        ShowMessageBoxText(AppText("IDS_PROGRAM_CRASHED_CHECK_VIDEO_DRIVER",
+                                   "The program did not end normally last time. If this "
+                                   "happens again, please install the latest driver of your "
+                                   "graphics card."),
+                           kCaption);
+    }
+    CFile* f = FileSystem::Open(kCrashMarker, out, FILE_MODE_WRITE);
+    g_crashMarkerCreated = f != nullptr;
+    FileSystem::Close(&f);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- switches and requests
+
+TAppSwitches ParseAppSwitches(int argc, const char* const* argv)
+{
+    TAppSwitches s;
+    if (argc < 2 || !argv || !argv[1])
+        return s;
+    const char* a = argv[1];
+    s.reset = StrEqualsNoCase(a, "-r");
+    s.startScenario = StrEqualsNoCase(a, "-s");
+    s.download = StrEqualsNoCase(a, "-download");
+    s.upload = StrEqualsNoCase(a, "-upload");
+    s.dbgs = StrEqualsNoCase(a, "-DBGS");
+    s.certificateDebug = StrEqualsNoCase(a, "-certificate_debug");
+    s.poCreate = StrEqualsNoCase(a, "-POcreate");
+    s.poConvertToTxt = StrEqualsNoCase(a, "-POconvert_to_txt");
+    s.poConvertToPo = StrEqualsNoCase(a, "-POconvert_to_po");
+    s.poMerge = StrEqualsNoCase(a, "-POmerge");
+    s.plugin = StrEqualsNoCase(a, "-plugin");
+    return s;
+}
+
+void RequestAppExit(int restart)
+{
+    g_nAppExitState = 1;
+    if (restart != 2)
+        g_bRestartRequested = restart;
+}
+
+void ProcessExitRequest()
+{
+    if (g_nAppExitState == 1)
+        g_nAppExitState = 2;
+}
+
+void TraceFirstCycles(const char* step)
+{
+    if (g_bTraceFirstCycles)
+        LogMsg(__LINE__, kSrc, LOGF_INFO, "TRACE_FIRST_CYCLES", "%s", step);
+}
+
+// ---------------------------------------------------------------- start-up
+
+int AppStartUp(int argc, const char* const* argv)
+{
+    g_nAppExitState = 0;
+    g_bRestartRequested = 0;
+    g_bTraceFirstCycles = true;
+    g_bCrashDetected = false;
+    g_crashMarkerCreated = false;
+    g_StartScenario.Empty();
+    g_PluginFolder.Empty();
+
+    g_AppExePath = (argc > 0 && argv && argv[0]) ? argv[0] : "";
+    g_AppExeFileName = FileNamePart(g_AppExePath);
+    g_AppSwitches = ParseAppSwitches(argc, argv);
+    const TAppSwitches& sw = g_AppSwitches;
+
+    g_pTempStr2 = new CStr;
+    g_pTempStr3 = new CStr;
+    g_pTempStr = new CStr(3000);
+
+    InitDirTable();
+    if (!IsWorkingDirectoryValid())
+    {
+        // No log exists yet: the boxes are all the user gets.
+        ShowMessageBox("Wrong working directory. Program will now exit.", kCaption);
+        ShowMessageBox(g_DirTable[DIR_EXE], kCaption);
+        return EndEarly(1);
+    }
+
+    CStr logPath;
+    PathJoin(&logPath, g_DirTable[DIR_LOG],
+             sw.download ? "Log_download.txt" : sw.upload ? "Log_upload.txt" : "Log.txt");
+    if (!OpenLog(logPath))
+        return EndEarly(1);   // OpenLog has shown "Cannot open file ..."
+    LogVersion();
+    LogStartInfo(argc, argv);
+
+    if (sw.download || sw.upload)
+        return EndEarly(RunTransferSwitch(argc, argv));
+
+    if (sw.plugin && argc >= 3)
+        g_PluginFolder = argv[2];
+    // later: the scene-graph library's version line (OSG_LogVersion)
+    MAIN_LOG("INIT", "Translator Start");
+    // later: g_pConfigLanguage picks the language and the second language
+    g_pTranslator = new CTranslator;
+    g_pTranslator->Load(CTranslator::LANGUAGE_EN, -1);
+    MAIN_LOG("INIT", "Translator Done");
+
+    if (argc == 1)
+        CheckAndCreateCrashMarker();
+
+    if (sw.poCreate || sw.poConvertToTxt || sw.poConvertToPo || sw.poMerge)
+        return EndEarly(RunTranslationSwitch(argc, argv));
+
+    if (!IsDirWritable(g_DirTable[DIR_OUTPUT]))
+    {
+        CStr text(AppText("IDS_MSG_OUTPUT_DIR_NOT_VALID",
+                          "The output folder %s cannot be written to. Your settings and "
+                          "flights cannot be saved."));
+        text.ReplaceAll("%s", g_DirTable[DIR_OUTPUT]);
+        ShowMessageBoxText(text, kCaption);
+    }
+    MAIN_LOG("INIT", "Folder Writable");
+
+    if (sw.reset)
+    {
+        if (AskYesNo(AppText("IDS_MSG_RESTORE_CONFIRMATION_REQUEST",
+                             "Restore the default configuration? Your settings will be lost."),
+                     kCaption) == 1)
+        {
+            RestoreDefaultConfig();
+            ShowMessageBoxText(AppText("IDS_MSG_RESTORE_HAS_BEEN_PERFORMED",
+                                       "The default configuration has been restored."),
+                               kCaption);
+        }
+        MAIN_LOG("INSTALL", "Reset Config");
+        return EndEarly(0);
+    }
+    if (sw.startScenario && argc >= 3)
+        g_StartScenario = argv[2];
+
+    WriteInstallInfo();
+    MAIN_LOG("INIT", "Registry");
+    CreateUnitNameLists();
+    MAIN_LOG("INIT", "Units");
+    CDisplaySettings::Init();
+    MAIN_LOG("INIT", "CDisplaySettings::Init");
+    // later: the scene-graph library's message level (OSG_SetNotifyLevel)
+
+    g_pHalvex = new CHalvex;
+    if (!g_pHalvex->Init())
+    {
+        // The shut-down below frees what Init made; the run counts as failed.
+        AppShutDown();
+        return 1;
+    }
+    MAIN_LOG("INIT", "g_pHalvex->Init");
+    return -1;
+}
+
+// ---------------------------------------------------------------- the frame loop
+
+bool AppRunFrame()
+{
+    if (g_nAppExitState == 1)
+        ProcessExitRequest();
+    if (g_nAppExitState == 2)
+        return false;
+
+    g_frameWatch.Restart();
+    TraceFirstCycles("Timer");
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->NewFrame();
+    Section("Total", true);
+    Section("DispatchMessage", true);
+    TraceFirstCycles("ClearInput");
+    g_bTraceFirstCycles = g_FrameCounter < 5;
+
+    WIN_PumpMessages();
+    Section("DispatchMessage", false);
+    TraceFirstCycles("DispatchMessage");
+    if (WIN_IsResized())
+    {
+        WIN_ClearResized();
+        if (g_pProcessesAdmin)
+            g_pProcessesAdmin->ReshapeAll();
+    }
+    TraceFirstCycles("Dispatch2");
+
+    Section("Run", true);
+    g_pHalvex->Run();
+    TraceFirstCycles("Run");
+    Section("Run", false);
+
+    if (WIN_IsNotMinimized())
+    {
+        g_renderWatch.Restart();
+        Section("Render", true);
+        g_pHalvex->Render();
+        TraceFirstCycles("Render");
+        Section("Render", false);
+        AppScreenshotAfterRender();
+        WIN_SwapBuffers();
+        TraceFirstCycles("Swap");
+        g_renderWatch.Pause();
+        g_RenderTime = (float)g_renderWatch.GetElapsed();
+    }
+
+    int width, height, bits, frequency;
+    CDisplaySettings::GetCurrentResolution(width, height, bits, frequency);
+    LimitFrameRate(g_frameWatch, frequency);
+
+    Section("Sync", true);
+    g_pHalvex->Sync();
+    TraceFirstCycles("Sync");
+    Section("Sync", false);
+    TraceFirstCycles("Sync2");
+    // later: WriteAviFrame while a video is captured
+    TraceFirstCycles("FPS2");
+
+    if (!WIN_IsAppActive() && g_sleepWhenInactive_ms >= 0)
+    {
+        Section("Sleep when Windows Not Active", true);
+        WIN_SleepPrecise(g_sleepWhenInactive_ms);
+        Section("Sleep when Windows Not Active", false);
+    }
+    TraceFirstCycles("Wait");
+    Section("Total", false);
+    return true;
+}
+
+// ---------------------------------------------------------------- shut-down
+
+int AppShutDown()
+{
+    MAIN_LOG("END", "Main Loop");
+    if (IsAviRecording())
+        SetAviRecordingState(false, 0);   // later: StopAviRecording, keeping the file
+    MAIN_LOG("END", "AVI");
+    delete g_pHalvex;
+    g_pHalvex = nullptr;
+    MAIN_LOG("END", "End Halvex");
+    if (g_crashMarkerCreated)
+    {
+        FileSystem::Delete(kCrashMarker, g_DirTable[DIR_OUTPUT]);
+        g_crashMarkerCreated = false;
+    }
+    ClearTempDir();
+    MAIN_LOG("END", "TempFiles");
+    FreeDirTable();
+    MAIN_LOG("END", "Directories");
+    FreeUnitNameLists();
+    MAIN_LOG("END", "Units");
+    // later: FreeSplashScreen ("Progress")
+    CDisplaySettings::End();
+    MAIN_LOG("END", "DisplaySettings");
+    CDisplaySettings::RestoreInitialResolution();
+    FreeTempStrings();
+    MAIN_LOG("END", "StringAux");
+    MAIN_LOG("END", "Closing log file. Thank you for your attention.");
+    CloseLog();
+
+    if (g_bRestartRequested == 1)
+    {
+        // The program's own file, started afresh with no arguments: no shell, no command line.
+        const std::string self = PLAT_ExePath();
+        if (self.empty() || !PLAT_Spawn({self}, false))
+            return 1;
+    }
+    return 0;
+}
+
+int AppMain(int argc, const char* const* argv)
+{
+    const int started = AppStartUp(argc, argv);
+    if (started >= 0)
+        return started;
+    while (AppRunFrame())
+    {
+    }
+    return AppShutDown();
+}

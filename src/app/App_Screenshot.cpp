@@ -1,0 +1,47 @@
+// The test screenshot (see App_Screenshot.h).
+#include "app/App_Screenshot.h"
+
+#include "core/FrameClock.h"
+#include "core/Log.h"
+#include "graphics/Win_Window.h"
+#include "platform/Plat_Env.h"
+
+#include <GL/gl.h>
+#include <osg/Image>
+#include <osg/ref_ptr>
+#include <osgDB/WriteFile>
+
+#include <cstdlib>
+#include <string>
+
+bool AppWriteScreenshot(const char* path)
+{
+    const int w = WIN_GetClientWidth(), h = WIN_GetClientHeight();
+    if (w <= 0 || h <= 0 || !WIN_IsGLContextCreated())
+        return false;
+    osg::ref_ptr<osg::Image> image = new osg::Image;
+    image->allocateImage(w, h, 1, GL_RGB, GL_UNSIGNED_BYTE);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, image->data());
+    // GL rows run bottom-up, which is the image's default origin: the PNG writer turns them.
+    return osgDB::writeImageFile(*image, path);
+}
+
+void AppScreenshotAfterRender()
+{
+    static std::string path;
+    static long frame = -1;
+    if (frame == -1)
+    {
+        frame = -2;
+        if (PLAT_GetEnv("KORVANE_SCREENSHOT", path) && !path.empty())
+            frame = strtol(PLAT_GetEnvOr("KORVANE_SCREENSHOT_FRAME", "10").c_str(), nullptr, 10);
+    }
+    if (frame < 0 || (long)g_FrameCounter != frame)
+        return;
+    const bool ok = AppWriteScreenshot(path.c_str());
+    LogMsg(__LINE__, __FILE__, ok ? LOGF_INFO : LOGF_ERROR, "SCREENSHOT", "%s <%s>",
+           ok ? "Written" : "Cannot write", path.c_str());
+    frame = -2;
+}

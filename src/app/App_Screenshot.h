@@ -1,0 +1,8 @@
+// A picture of the screen for the end-to-end tests: with KORVANE_SCREENSHOT=<file.png> in the
+// environment, the frame numbered KORVANE_SCREENSHOT_FRAME (default 10) is read back after
+// Render, before the swap, and written as a PNG. Nothing happens without the variable.
+#pragma once
+
+void AppScreenshotAfterRender();
+// Reads the window's back buffer (w x h pixels) and writes it to `path` as PNG.
+bool AppWriteScreenshot(const char* path);

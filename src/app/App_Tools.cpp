@@ -1,0 +1,189 @@
+// The one-shot tools of the start-up switches (see App_Tools.h).
+#include "app/App_Tools.h"
+
+#include "app/App_Main.h"
+#include "core/DirTable.h"
+#include "core/Log.h"
+#include "core/Str.h"
+#include "core/Translator.h"
+
+#include <cstring>
+
+namespace
+{
+const char kSrc[] = "src/MainHLVX";
+
+bool StartsWithNoCase(const char* text, const char* prefix)
+{
+    for (; *prefix; ++text, ++prefix)
+    {
+        char a = *text, b = *prefix;
+        if (a >= 'A' && a <= 'Z') a = (char)(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = (char)(b - 'A' + 'a');
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+// Both separators as '/', repeated separators and a trailing one dropped.
+CStr NormalisePath(const char* path)
+{
+    CStr out;
+    for (const char* p = path; *p; ++p)
+    {
+        char c = *p == '\\' ? '/' : *p;
+        if (c == '/' && out.GetLength() > 0 && out.Get()[out.GetLength() - 1] == '/')
+            continue;
+        out.AppendChar(c);
+    }
+    while (out.GetLength() > 1 && out.Get()[out.GetLength() - 1] == '/')
+        out.CutRight(1);
+    return out;
+}
+
+bool HasParentPart(const CStr& path)
+{
+    const char* p = path.Get();
+    while (*p)
+    {
+        const char* end = strchr(p, '/');
+        size_t n = end ? (size_t)(end - p) : strlen(p);
+        if (n == 2 && p[0] == '.' && p[1] == '.')
+            return true;
+        if (!end)
+            break;
+        p = end + 1;
+    }
+    return false;
+}
+}  // namespace
+
+bool IsTransferUrlAllowed(const char* url)
+{
+    if (!url)
+        return false;
+    const char* host;
+    if (StartsWithNoCase(url, "https://"))
+        host = url + 8;
+    else if (StartsWithNoCase(url, "http://"))
+        host = url + 7;
+    else
+        return false;
+    if (!*host || *host == '/')
+        return false;
+    for (const unsigned char* p = (const unsigned char*)url; *p; ++p)
+        if (*p <= ' ' || *p == 0x7F)
+            return false;
+    return true;
+}
+
+bool IsTransferFileAllowed(const char* file, const char* outputFolder, CStr* why)
+{
+    CStr reason;
+    bool ok = false;
+    if (!file || !file[0])
+        reason = "no file named";
+    else if (!outputFolder || !outputFolder[0])
+        reason = "the output folder is not known";
+    else
+    {
+        CStr path = NormalisePath(file), folder = NormalisePath(outputFolder);
+        if (HasParentPart(path))
+            reason = "the path climbs out with \"..\"";
+        else if (path.Get()[0] != '/')
+            ok = true;   // taken inside the output folder
+        else if (strncmp(path.Get(), folder.Get(), (size_t)folder.GetLength()) == 0 &&
+                 path.Get()[folder.GetLength()] == '/' && path.Get()[folder.GetLength() + 1])
+            ok = true;
+        else
+            reason = "the file is not inside the output folder";
+    }
+    if (why)
+        *why = reason;
+    return ok;
+}
+
+int RunTransferSwitch(int argc, const char* const* argv)
+{
+    const bool download = g_AppSwitches.download;
+    const char* category = download ? "DOWNLOAD" : "UPLOAD";
+    if (argc < 4)
+    {
+        LogMsg(__LINE__, kSrc, LOGF_ERROR, category, "Missing arguments in command %s", argv[1]);
+        return 2;
+    }
+    if (download)
+    {
+        LogMsg(__LINE__, kSrc, LOGF_INFO, category, "UrlToDownload       = <%s>", argv[2]);
+        LogMsg(__LINE__, kSrc, LOGF_INFO, category, "DestinationFilename = <%s>", argv[3]);
+        if (!IsTransferUrlAllowed(argv[2]))
+        {
+            LogMsg(__LINE__, kSrc, LOGF_ERROR, category,
+                   "Refused: only http:// and https:// addresses can be downloaded");
+            return 2;
+        }
+    }
+    CStr why;
+    if (!IsTransferFileAllowed(argv[3], g_DirTable[DIR_OUTPUT], &why))
+    {
+        LogMsg(__LINE__, kSrc, LOGF_ERROR, category, "Refused <%s>: %s", argv[3], why.c_str());
+        return 2;
+    }
+    // later: HTTP_DownloadFile / HTTP_UploadFileFromDisk ("/stats/poststats.php") run here and
+    // log "Download OK" or "Error during download".
+    LogMsg(__LINE__, kSrc, LOGF_ERROR, category, "%s is not available in this build",
+           download ? "Download" : "Upload");
+    return 3;
+}
+
+int RunTranslationSwitch(int argc, const char* const* argv)
+{
+    const TAppSwitches& sw = g_AppSwitches;
+    const char* tool = argv[1];
+    bool countOk;
+    const char* countError;
+    if (sw.poCreate)
+    {
+        countOk = argc >= 3;
+        countError = "Wrong number of arguments in command -POcreate";
+    }
+    else if (sw.poConvertToTxt)
+    {
+        countOk = argc == 3;
+        countError = "Wrong number of arguments in command -POconvert_to_txt";
+    }
+    else if (sw.poConvertToPo)
+    {
+        countOk = argc == 3;
+        countError = "Wrong number of arguments in command -POconvert_to_po";
+    }
+    else
+    {
+        countOk = argc == 4;
+        countError = "Missing arguments in command -POmerge";
+    }
+    if (!countOk)
+    {
+        LogMsg(__LINE__, kSrc, LOGF_ASSERT, "TRANSLATE", "%s", countError);
+        return 2;
+    }
+    // The translation tools (TranslatorPoCreate, TranslatorPoConvertToTxt,
+    // TranslatorPoConvertToPo on argv[2], TranslatorPoMerge on argv[2] and argv[3]) are called
+    // here once they exist; each logs its own failures.
+    LogMsg(__LINE__, kSrc, LOGF_ERROR, "TRANSLATE", "The translation tool %s is not available in this build",
+           tool);
+    return 3;
+}
+
+const char* AppText(const char* key, const char* fallback)
+{
+    if (g_pTranslator)
+    {
+        // Quietly: the English fallback below stands in for a missing key.
+        const char* text = g_pTranslator->GetText(key, true);
+        if (text && text[0])
+            return text;
+    }
+    return fallback;
+}

@@ -1,0 +1,372 @@
+// The main simulator object (see Halvex.h). Init and End read top to bottom in the order the
+// services are made and freed; a service that does not exist in this build yet keeps its
+// place as a "later:" line, so it drops in where it belongs.
+#include "app/Halvex.h"
+
+#include "app/App_KeyEvents.h"
+#include "app/App_Main.h"
+#include "app/P_ProcessesAdmin.h"
+#include "core/DirTable.h"
+#include "core/EnumText.h"
+#include "core/F_FileSystem.h"
+#include "core/FrameClock.h"
+#include "core/FrameClockHooks.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "core/SignalGen.h"
+#include "core/TimeStatistic.h"
+#include "core/Translator.h"
+#include "core/Units.h"
+#include "core/Win_Services.h"
+#include "dynamics/COL_QueryJobs.h"
+#include "graphics/GR_DisplaySettings.h"
+#include "graphics/Win_Window.h"
+#include "platform/Plat_KeyCodes.h"
+
+CHalvex* g_pHalvex = nullptr;
+bool g_bKeyUpHeld = false, g_bKeyDownHeld = false, g_bKeyLeftHeld = false, g_bKeyRightHeld = false;
+bool g_bSoftwareCursor = false;
+
+namespace
+{
+// The log's source field of this file, as the program has always written it.
+const char kSrc[] = "src/Halvex";
+
+void LogInit(int line, const char* text) { LogMsg(line, kSrc, LOGF_INFO, "INIT", "%s", text); }
+void LogEnd(int line, const char* text) { LogMsg(line, kSrc, LOGF_INFO, "END", "%s", text); }
+#define INIT_LOG(text) LogInit(__LINE__, text)
+#define END_LOG(text) LogEnd(__LINE__, text)
+
+template <class T>
+void DeleteAndClear(T*& p)
+{
+    delete p;
+    p = nullptr;
+}
+
+// The configuration's video keys until the configuration exists: 0 keeps the desktop mode.
+struct TVideoKeys
+{
+    int width = 0, height = 0, bpp = 0, freq = 0;
+    bool useDesktop = false;
+};
+TVideoKeys g_video;
+
+void Section(const char* name, bool start)
+{
+    if (!g_pTimeStatistic)
+        return;
+    if (start)
+        g_pTimeStatistic->Start(name);
+    else
+        g_pTimeStatistic->Stop(name);
+}
+
+void OnWindowClose() { RequestAppExit(0); }
+void OnPumpKey(int key, int value, unsigned flags) { GetKeyEventQueue().PushKey(key, value, flags); }
+}  // namespace
+
+void FormatWindowTitle(CStr* out, const char* modelName, const char* scenarioName)
+{
+    *out = "Korvane RC v" KORVANE_VERSION_TEXT "       ";
+    out->Append(modelName && modelName[0] ? modelName : "?");
+    out->Append(" @ ");
+    out->Append(scenarioName && scenarioName[0] ? scenarioName : "?");
+}
+
+CHalvex::CHalvex() = default;
+
+CHalvex::~CHalvex() { End(); }
+
+bool CHalvex::Init()
+{
+    ResetPhysicalConstants();
+    // later: g_pFlyPrompts = new CFlyPrompts
+    // later: command feedback ("CCommandFeedback")
+    InitFrameClock();
+    CreateGlobalSignalGenerators();
+    g_pFileSystem = new FileSystem;
+    // later: g_pPluginAdmin with its 16 entries, plug-in folder scan
+    // later: g_pConfig = new CConfig; g_pConfig->Init1() ("g_pConfig->Init1")
+    // later: user command table
+    // later: g_pAirfoilBank ("AirfoilBank"); star catalogue
+    g_pTimeStatistic = new TimeStatistic;
+    g_pTimeStatistic->AllocTimers();
+    INIT_LOG("Time");
+    g_pTimerApp = new CStopwatch;
+    g_pTimerApp->Restart();
+    INIT_LOG("TimerApp");
+    // later: g_pMouseRectList, g_pMouseRectHitList ("MouseRectHitList")
+    // later: GR_Init, g_pSceneEditModel ("GR::Init")
+    EnumTextSim::Init();
+    INIT_LOG("EnumTextSim");
+    // later: g_pKeyboardAxes ("KeyboardAxes")
+
+    if (g_video.width != 0)
+    {
+        if (!g_video.useDesktop)
+            CDisplaySettings::ChangeResolution(g_video.width, g_video.height, g_video.bpp,
+                                               g_video.freq, true);
+        LogMsg(__LINE__, kSrc, LOGF_INFO, "VIDEO", "CDisplaySettings::ChangeResolution completed");
+    }
+    CDisplaySettings::GetCurrentResolution(g_video.width, g_video.height, g_video.bpp, g_video.freq);
+    g_video.width = WIN_GetScreenWidth();
+    g_video.height = WIN_GetScreenHeight();
+    LogMsg(__LINE__, kSrc, LOGF_INFO, "VIDEO",
+           "CDisplaySettings::GetCurrentResolution returned %dx%dx%dbpp@%dFPS", g_video.width,
+           g_video.height, g_video.bpp, g_video.freq);
+
+    if (!WIN_CreateWindow())
+    {
+        LogMsg(__LINE__, kSrc, LOGF_ERROR, "INIT", "CreateHalvexWindow failed");
+        ShowMessageBox("The program window or its OpenGL context could not be created.\n"
+                       "Check the graphics driver and the display. The program will now exit.",
+                       "Korvane RC");
+        return false;
+    }
+    INIT_LOG("CreateHalvexWindow");
+    WIN_ApplyWindowSizeAndPosition(1, 0);
+
+    g_pInput = new CInput;
+    TWinHooks hooks;
+    hooks.onClose = OnWindowClose;
+    hooks.pushKeyEvent = OnPumpKey;
+    hooks.onInputEvent = AppKeyEventsOnInput;
+    WIN_SetHooks(hooks);
+    GetKeyEventQueue().Clear();
+    INIT_LOG("Input");
+    // later: joystick, controller and function-control map managers
+    // later: g_pSoundAdmin, g_pSoundHalvex ("SoundAdmin")
+    // later: g_pUserAdmin ("User"); g_pGameMode ("Game"); g_pAsteroids ("Asteroids")
+    // later: g_pConfig->Init2 ("Config->Init2")
+    // later: g_pFeatureClassList ("FeatureClassList")
+    // later: g_pLessonAdmin ("LessonAdmin"); g_pTrainingProgress ("TrainingProgress")
+    g_pProcessesAdmin = new CProcessesAdmin;
+    g_pProcessesAdmin->CreateProcesses();
+    INIT_LOG("ProcessAdmin");
+    // later: load the SELECTED_USER profile; the -certificate_debug certificate; the crash
+    // counter of the profile when g_bCrashDetected
+    // later: g_pDeveloperMenuAdmin ("DeveloperMenuAdmin"); g_pRecordingList ("RecAdmin")
+    // later: g_pNetwork and the update check
+    g_pProcessesAdmin->GoToProcess(g_AppSwitches.dbgs ? PROC_DBGS : PROC_FLY);
+    CreateColQueryJobs();
+    return true;
+}
+
+void CHalvex::End()
+{
+    if (m_bEnded)
+        return;
+    m_bEnded = true;
+    DestroyColQueryJobs();
+    // later: stop all sounds; close the user session ("Online"); save the configuration,
+    // controllers and maps ("Config"); command feedback text ("CCommandFeedback"); sound-set
+    // names ("CSoundPowerPlant"); plug-in library ("PluginLoaderDLL"); g_pPluginAdmin
+    // ("PluginAdmin"); g_pNetwork ("Network"); g_pUserAdmin ("User"); user list ("UserAdmin");
+    // lessons ("LessonAdmin"); training progress ("TrainingProgress")
+    if (g_pProcessesAdmin)
+    {
+        DeleteAndClear(g_pProcessesAdmin);
+        END_LOG("ProcessesAdmin");
+    }
+    // later: g_pFeatureClassList ("FeatureClassList"); GR_End ("GR"); g_pSceneEditModel
+    // ("Scene_EditModel")
+    // The window goes only now: the screens, textures and scenes above release GL objects,
+    // which needs their context to be current.
+    if (WIN_IsWindowCreated())
+    {
+        WIN_SetHooks(TWinHooks());
+        WIN_DestroyWindow();
+        END_LOG("CloseHalvexWindow");
+    }
+    // later: g_pGameMode ("Game"); g_pAsteroids ("Asteroids"); g_pRecordingList ("RecAdmin")
+    if (g_pTimeStatistic)
+    {
+        DeleteAndClear(g_pTimeStatistic);
+        END_LOG("TimeStatistic");
+    }
+    // later: mouse rectangle lists ("MouseRectList", "MouseRectHitList"); g_pConfig ("Config")
+    if (g_pInput)
+    {
+        DeleteAndClear(g_pInput);
+        END_LOG("Input");
+    }
+    // later: controller, joystick and map managers; "SoundHalvex", "SoundAdmin";
+    // "KeyboardAxes"; "DeveloperMenuAdmin"; command feedback ("EndStringListAxis")
+    if (g_pTranslator)
+    {
+        delete g_pTranslator;   // takes the fallback table with it and clears both globals
+        END_LOG("Translator");
+    }
+    // later: g_pConfigLanguage ("ConfigLanguage"); g_pAirfoilBank ("AirfoilBank")
+    FreeGlobalSignalGenerators();
+    END_LOG("GlobalSignalGenerators");
+    EnumTextSim::End();
+    END_LOG("EnumTextSim");
+    if (g_pFileSystem)
+    {
+        DeleteAndClear(g_pFileSystem);
+        END_LOG("FileSystem");
+    }
+    if (g_pTimerApp)
+    {
+        DeleteAndClear(g_pTimerApp);
+        END_LOG("TimerApp");
+    }
+    // later: g_pFlyPrompts ("FeedbackSim")
+}
+
+void CHalvex::Run()
+{
+    // While paused the input is still read (the mouse buttons end the pause or step once:
+    // they join here with the input hub).
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->Mark("GetTerrainHeight");
+    Section("Input", true);
+    Section("Input", false);
+    TraceFirstCycles("InputUpdate");
+    TraceFirstCycles("MouseRecList");
+    Section("Keyboard Axes", true);
+    Section("Keyboard Axes", false);
+    TraceFirstCycles("KeyboardAxes");
+    Section("Key Events", true);
+    DeliverKeyEvents();
+    Section("Key Events", false);
+    Section("Current Process", true);
+    if (g_pProcessesAdmin)
+        g_pProcessesAdmin->Run();
+    Section("Current Process", false);
+    TraceFirstCycles("ProcAdminRun");
+    TraceFirstCycles("Feedback");
+    Section("Sound", true);
+    Section("Sound", false);
+    TraceFirstCycles("SoundAdminRun");
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->Close("GetTerrainHeight");
+
+    if (m_bTimeHog)
+    {
+        Section("TimeHog", true);
+        WIN_SleepPrecise(1 + RandomValue() * 19 / 32767);
+        Section("TimeHog", false);
+    }
+    if (m_bTimeDelay)
+    {
+        // Every frame then lasts at least 0.1 s.
+        Section("TimeDelay", true);
+        double remaining;
+        while ((remaining = 0.1 - m_TimeDelayWatch.GetElapsed()) > 0.0)
+            if (remaining > 0.001)
+                WIN_SleepPrecise(1);
+        m_TimeDelayWatch.Restart();
+        Section("TimeDelay", false);
+    }
+}
+
+void CHalvex::DeliverKeyEvents()
+{
+    CKeyEventQueue& queue = GetKeyEventQueue();
+    while (const TKeyEvent* p = queue.Pop())
+    {
+        const TKeyEvent ev = *p;
+        if (m_bDebugKeyEvents)
+        {
+            m_KeyEventLog.Append("\n");
+            m_KeyEventLog.Append(ev.debugText);
+            m_KeyEventLog.Append("  ");
+            m_KeyEventLog.AppendFormat("%d", ev.command);
+        }
+        if (ev.IsGoingDown() || ev.IsGoingUp())
+        {
+            const bool down = ev.IsGoingDown();
+            switch (ev.GetKey())
+            {
+            case DIK_UP: g_bKeyUpHeld = down; break;
+            case DIK_DOWN: g_bKeyDownHeld = down; break;
+            case DIK_LEFT: g_bKeyLeftHeld = down; break;
+            case DIK_RIGHT: g_bKeyRightHeld = down; break;
+            default: break;
+            }
+        }
+        int result = 0;
+        // later: the developer menu is the first link
+        TraceFirstCycles("g_pDeveloperMenuAdmin->DeliverKeyEvent");
+        // later: the mouse rectangle list (never consumes)
+        TraceFirstCycles("g_pMouseRectList     ->DeliverKeyEvent");
+        if (!result && g_pProcessesAdmin)
+            result = g_pProcessesAdmin->DeliverKeyEvent(ev);
+        TraceFirstCycles("g_pProcessesAdmin    ->DeliverKeyEvent");
+        // later: the keyboard axes
+        TraceFirstCycles("g_pKeyboardAxes      ->DeliverKeyEvent");
+        if (!result)
+            result = DeliverKeyEvent(ev);
+        TraceFirstCycles("DeliverKeyEvent");
+        // later: a non-zero result goes to the command feedback (nothing shown for 314)
+    }
+}
+
+int CHalvex::DeliverKeyEvent(const TKeyEvent& ev)
+{
+    int result = 0;
+    if (IsTimeStatsFrozen() && ev.IsGoingDown())
+    {
+        if (ev.GetKey() == DIK_LEFT)
+        {
+            g_pTimeStatistic->ChangeShownDepth(-1);
+            result = UC_UNDEFINED;
+        }
+        else if (ev.GetKey() == DIK_RIGHT)
+        {
+            g_pTimeStatistic->ChangeShownDepth(1);
+            result = UC_UNDEFINED;
+        }
+    }
+    // later: the user commands of this object (exit, restart, menus, frame limiter, debug
+    // overlays, pause and single step, window size cycle) switch on ev.command here, once the
+    // user command table exists; their result replaces the one above when not 0.
+    return result;
+}
+
+void CHalvex::Render()
+{
+    if (m_bPaused && !m_bSingleStep)
+        return;
+    Section("Render Process", true);
+    if (g_pProcessesAdmin)
+        g_pProcessesAdmin->Render();
+    Section("Render Process", false);
+    TraceFirstCycles("g_pProcessesAdmin->Render");
+    // later: the mouse rectangle list, the frame-rate text and the low-frame-rate warning
+    // (need the 2-D layer and the fonts)
+    Section("Render Debug", true);
+    Section("Time Statistics", true);
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->Render();
+    Section("Time Statistics", false);
+    Section("Render Debug", false);
+    TraceFirstCycles("Render2D_Debug_Halvex");
+}
+
+void CHalvex::Sync()
+{
+    // A paused program keeps its simulation time; a single step lets exactly one frame pass.
+    const bool advance = !m_bPaused || m_bSingleStep;
+    m_bSingleStep = false;
+    if (advance)
+        FrameClockSync();
+}
+
+void CHalvex::UpdateWindowTitle()
+{
+    CStr title;
+    // later: the loaded model's and scenario's names from the fly screen
+    FormatWindowTitle(&title, nullptr, nullptr);
+    CStr utf8(title);
+    FontCharsetToUtf8(utf8);
+    SetWindowTitle(utf8);
+}
+
+bool CHalvex::IsTimeStatsFrozen() const
+{
+    return g_pTimeStatistic && g_pTimeStatistic->IsEnabled();
+}

@@ -1,0 +1,136 @@
+// The process admin (see P_ProcessesAdmin.h).
+#include "app/P_ProcessesAdmin.h"
+
+#include "app/P_StartScreen.h"
+#include "core/Log.h"
+#include "graphics/GR_Cursor.h"
+#include "graphics/Win_Window.h"
+
+CProcessesAdmin* g_pProcessesAdmin = nullptr;
+
+namespace
+{
+// The log's source field of this file, as the program has always written it.
+const char kSrc[] = "src/P_ProcessAdmin";
+CProcessesAdmin::THasUserFn g_hasUser = nullptr;
+
+bool IsUsableSlot(int index)
+{
+    return index >= 0 && index < PROC_COUNT && index != 14 && index != 15;
+}
+}  // namespace
+
+void CProcessesAdmin::SetHasUserCheck(THasUserFn fn) { g_hasUser = fn; }
+
+CProcessesAdmin::CProcessesAdmin() : m_Current(PROC_NONE), m_Pending(PROC_NONE)
+{
+    for (CProcess*& p : m_pProcesses)
+        p = nullptr;
+}
+
+CProcessesAdmin::~CProcessesAdmin() { DeleteAll(); }
+
+bool CProcessesAdmin::SetProcess(int index, CProcess* process, const char* logName)
+{
+    if (!process)
+        return false;
+    if (!IsUsableSlot(index) || m_pProcesses[index])
+    {
+        LogMsg(__LINE__, kSrc, LOGF_ASSERT, "PROC", "Process slot %d is not free for %s", index,
+               logName ? logName : "?");
+        delete process;
+        return false;
+    }
+    LogMsg(__LINE__, kSrc, LOGF_INFO, "INIT", "Process %s", logName ? logName : "?");
+    m_pProcesses[index] = process;
+    process->Init();
+    return true;
+}
+
+void CProcessesAdmin::CreateProcesses()
+{
+    // The fixed order is USER, SESSION, CERTIFICATE, ENTER_USER, AUTOUPDATE, FLY, SEL_LESSON,
+    // KEYAXIS, KEYS, DBGS, CONTROLLERS_J2, EDIT_CONFIG_J2, CONTROLLER_CALIBRATION_J2,
+    // CONTROLLER_CAL_ADV_J2, TEST_PATTERN. Each screen is made at its place as it lands.
+    // Until the fly screen exists, the start screen holds its slot so the first switch has a
+    // screen to enter; g_pProcFly stays null (it is not a fly screen).
+    SetProcess(PROC_FLY, new CProcStartScreen, "FLY");
+}
+
+void CProcessesAdmin::GoToProcess(int index)
+{
+    if (g_hasUser && !g_hasUser())
+        index = PROC_ENTER_USER;
+    if (index == m_Current)
+        return;
+    if (!GetProcess(index))
+    {
+        // Entering an empty slot would leave the frame loop without a process to run.
+        LogMsg(__LINE__, kSrc, LOGF_ERROR, "PROC", "GoToProcess %d: no such process", index);
+        return;
+    }
+    LogMsg(__LINE__, kSrc, LOGF_INFO, "PROC", "GoToProcess %d", index);
+    m_Pending = index;
+}
+
+void CProcessesAdmin::Switch()
+{
+    if (m_Pending == PROC_NONE)
+        return;
+    const int previous = m_Current;
+    if (CProcess* old = GetProcess(m_Current))
+        old->OnLeaveProcess();
+    if (CProcess* next = GetProcess(m_Pending))
+        next->OnEnterProcess(previous);
+    m_Current = m_Pending;
+    m_Pending = PROC_NONE;
+    // Drags, holds and cursor shapes belong to the screen that asked for them.
+    // (The input hub's ClearMouseDrag and ReleaseMouseHold join here once it exists.)
+    ResetCursorRequests();
+}
+
+void CProcessesAdmin::Run()
+{
+    Switch();
+    if (CProcess* p = GetCurrentProcess())
+        p->Run();
+}
+
+int CProcessesAdmin::DeliverKeyEvent(const TKeyEvent& ev)
+{
+    CProcess* p = GetCurrentProcess();
+    return p ? p->DeliverKeyEvent(ev) : 0;
+}
+
+void CProcessesAdmin::Render()
+{
+    if (CProcess* p = GetCurrentProcess())
+        p->Render();
+}
+
+CProcess* CProcessesAdmin::GetProcess(int index) const
+{
+    return (index >= 0 && index < PROC_COUNT) ? m_pProcesses[index] : nullptr;
+}
+
+CProcess* CProcessesAdmin::GetCurrentProcess() const { return GetProcess(m_Current); }
+
+void CProcessesAdmin::ReshapeAll()
+{
+    // Mode 0 keeps the window as it is; the configuration forwards it once it exists.
+    WIN_ApplyWindowSizeAndPosition(0, 0);
+    for (CProcess* p : m_pProcesses)
+        if (p)
+            p->Reshape();
+}
+
+void CProcessesAdmin::DeleteAll()
+{
+    for (CProcess*& p : m_pProcesses)
+    {
+        delete p;
+        p = nullptr;
+    }
+    m_Current = PROC_NONE;
+    m_Pending = PROC_NONE;
+}

@@ -1,0 +1,19 @@
+// The entry of Korvane-RC. The program folder is the working folder the whole program
+// expects (relative data paths, the working-folder check), so main moves there first, before
+// anything else can resolve a path.
+#include "app/App_Main.h"
+#include "platform/Plat_Env.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    const std::string exeDir = PLAT_ExeDir();
+    if (exeDir.empty() || !PLAT_SetCwd(exeDir.c_str()))
+    {
+        fprintf(stderr, "Korvane-RC: cannot change to the program folder <%s>\n", exeDir.c_str());
+        return 1;
+    }
+    return AppMain(argc, argv);
+}
