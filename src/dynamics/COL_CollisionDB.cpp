@@ -264,7 +264,8 @@ bool CCol_QueryGroup::TestNode(const CCol_DB_Node* node)
         {
             const CCol_QuerySegment& seg = m_Segments[i];
             passed = node->m_Sphere.MeetsSegment(seg.m_Start, seg.m_Dir, seg.m_Length);
-            ColRecordTest(COL_TEST_S_N_BS, &seg, passed);
+            // Recorded against the node: segments live only until the group's next run.
+            ColRecordTest(COL_TEST_S_N_BS, node, passed);
         }
     }
     if (!passed)

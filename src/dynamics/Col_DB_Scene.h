@@ -29,6 +29,8 @@ class Matrixd;
 
 class CCol_DB_Node;
 class CCol_DB_Object;
+class CColorLineList;
+struct TColDBDebugMode;
 
 // Material types are bit masks that queries select with their type mask.
 enum
@@ -194,9 +196,12 @@ public:
     int GetCount() const { return (int)m_Objects.size(); }
     CCol_DB_Object* GetObject(int i) const { return m_Objects[i]; }
 
-    // Debug views (COL_DebugView.cpp): the 3-D volumes and tests as line lists, and the text.
+    // Debug views (COL_DebugView.cpp). DrawDebug and DrawDebugText fill g_ColDebugOutput for
+    // the current debug mode; the Build forms take the mode and their outputs explicitly.
     void DrawDebug();
     void DrawDebugText();
+    void BuildDebugLines(const TColDBDebugMode& mode, CColorLineList* noDepth, CColorLineList* depth) const;
+    void BuildDebugText(const TColDBDebugMode& mode, CStr& out) const;
     // The object list text: objects first..last (clamped to the list).
     void AppendObjectListText(CStr& out, int first, int last) const;
 
