@@ -124,6 +124,15 @@ char PLAT_KeyCodeToLayoutChar(int keyCode)
         return 0;
     // Without the video subsystem SDL knows no layout: its default (US) mapping still holds.
     SDL_Keycode k = SDL_GetKeyFromScancode((SDL_Scancode)sc);
+    if (k == SDLK_UNKNOWN)
+    {
+        // Before the video subsystem starts SDL has no keymap: the US layout answers.
+        if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+            return (char)('A' + (sc - SDL_SCANCODE_A));
+        if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+            return (char)('1' + (sc - SDL_SCANCODE_1));
+        return sc == SDL_SCANCODE_0 ? '0' : 0;
+    }
     if (k >= 'a' && k <= 'z')
         return (char)(k - 'a' + 'A');
     if (k >= '0' && k <= '9')
