@@ -87,9 +87,12 @@ void DrawDialogNotice()
     glPopAttrib();
 }
 
+// Without a person at the screen no box is shown, so nothing can hide behind the window.
+static bool NeedsBracket() { return WIN_IsWindowCreated() && PLAT_DialogsInteractive(); }
+
 void PrepareForDialog()
 {
-    if (!WIN_IsWindowCreated())
+    if (!NeedsBracket())
         return;
     WIN_Restore();
     // Once into every buffer of the swap chain, so whatever shows is the notice.
@@ -105,7 +108,7 @@ void PrepareForDialog()
 
 void RestoreAfterDialog()
 {
-    if (!WIN_IsWindowCreated())
+    if (!NeedsBracket())
         return;
     WIN_Restore();
     WIN_ApplyWindowSizeAndPosition(1, 0);

@@ -1,8 +1,11 @@
 // The program window: what the event pump makes of window and mouse events, and a real
 // window under Xvfb with its OpenGL context, cleared to a colour and read back.
+#include "core/DirTable.h"
+#include "core/Win_Services.h"
 #include "graphics/GR_Cursor.h"
 #include "graphics/Win_Window.h"
 #include "platform/Plat_Env.h"
+#include "platform/Plat_FS.h"
 #include "platform/Plat_KeyCodes.h"
 #include "platform/Plat_Window.h"
 
@@ -225,5 +228,79 @@ TEST(WindowReal, NoVideoDriverGivesAClearFailure)
             std::exit(!made && !WIN_IsWindowCreated() && !WIN_IsGLContextCreated() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+}  // namespace
+
+namespace
+{
+// A Windows cursor file of one 2 x 2 32-bit image; `cut` bytes are dropped from its end.
+std::string CursorFile(size_t cut)
+{
+    std::string f;
+    auto u16 = [&](unsigned v) { f += char(v & 255); f += char(v >> 8); };
+    auto u32 = [&](unsigned v) { u16(v & 0xFFFF); u16(v >> 16); };
+    u16(0); u16(2); u16(1);                              // directory: a cursor, one image
+    f += char(2); f += char(2); f += char(0); f += char(0);
+    u16(1); u16(1); u32(40 + 16 + 8); u32(22);           // hot spot, size, offset
+    u32(40); u32(2); u32(4); u16(1); u16(32);            // header: 2 x (2 + 2 mask rows)
+    for (int i = 0; i < 6; i++) u32(0);
+    for (int i = 0; i < 4; i++) u32(0xFF00FF00);         // opaque green pixels
+    for (int i = 0; i < 2; i++) u32(0);                  // AND mask: all shown
+    return f.substr(0, f.size() - cut);
+}
+
+TEST(WindowReal, CursorFilesLoadAndDamagedOnesAreRefused)
+{
+    if (!HaveDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    std::string dir;
+    ASSERT_TRUE(PLAT_MakeTempDir(nullptr, "korvane_cur_", dir));
+    const struct
+    {
+        size_t cut;
+        bool loads;
+    } cases[] = {{0, true}, {4, false}, {40, false}, {70, false}};
+    for (const auto& c : cases)
+    {
+        std::string data = CursorFile(c.cut), path = dir + "/c.cur";
+        ASSERT_TRUE(PLAT_SaveFileSafely(path.c_str(), data.data(), data.size()));
+        EXPECT_EQ(c.loads, PLAT_CursorLoadFile(path.c_str()) != nullptr) << "cut " << c.cut;
+    }
+    EXPECT_EQ(nullptr, PLAT_CursorLoadFile((dir + "/missing.cur").c_str()));
+    PLAT_RemoveTree(dir.c_str());
+}
+
+TEST(WindowReal, FrameMarkerGivesAFramedWindowAndTheNoticeIsAGradient)
+{
+    if (!HaveDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    std::string home;
+    ASSERT_TRUE(PLAT_MakeTempDir(nullptr, "korvane_win_", home));
+    std::string oldData = PLAT_GetEnvOr("XDG_DATA_HOME", ""), oldConfig = PLAT_GetEnvOr("XDG_CONFIG_HOME", "");
+    PLAT_SetEnv("XDG_DATA_HOME", home.c_str());
+    PLAT_SetEnv("XDG_CONFIG_HOME", home.c_str());
+    InitDirTable();
+    std::string marker = PLAT_NativePath(g_DirTable[DIR_OUTPUT]) + "/FRAME";
+    ASSERT_TRUE(PLAT_SaveFileSafely(marker.c_str(), "", 0));
+
+    ASSERT_TRUE(WIN_CreateWindow());
+    EXPECT_TRUE(g_bWindowFramed);
+    EXPECT_EQ(800, WIN_GetClientWidth());
+    EXPECT_EQ(600, WIN_GetClientHeight());
+
+    DrawDialogNotice();
+    unsigned char top[4] = {}, bottom[4] = {};
+    glReadPixels(400, 599, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, top);   // GL rows count from the bottom
+    glReadPixels(400, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bottom);
+    EXPECT_NEAR(25, top[1], 1);
+    EXPECT_NEAR(50, top[2], 1);
+    EXPECT_NEAR(1, bottom[1], 1);
+    EXPECT_NEAR(3, bottom[2], 1);
+
+    WIN_DestroyWindow();
+    FreeDirTable();
+    PLAT_SetEnv("XDG_DATA_HOME", oldData.empty() ? nullptr : oldData.c_str());
+    PLAT_SetEnv("XDG_CONFIG_HOME", oldConfig.empty() ? nullptr : oldConfig.c_str());
+    PLAT_RemoveTree(home.c_str());
 }
 }  // namespace
