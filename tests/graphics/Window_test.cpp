@@ -3,6 +3,7 @@
 #include "core/DirTable.h"
 #include "core/Win_Services.h"
 #include "graphics/GR_Cursor.h"
+#include "graphics/GR_DisplaySettings.h"
 #include "graphics/Win_Window.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
@@ -302,5 +303,24 @@ TEST(WindowReal, FrameMarkerGivesAFramedWindowAndTheNoticeIsAGradient)
     PLAT_SetEnv("XDG_DATA_HOME", oldData.empty() ? nullptr : oldData.c_str());
     PLAT_SetEnv("XDG_CONFIG_HOME", oldConfig.empty() ? nullptr : oldConfig.c_str());
     PLAT_RemoveTree(home.c_str());
+}
+}  // namespace
+
+namespace
+{
+TEST(WindowReal, XvfbOffersItsOneModeAsUsable)
+{
+    if (!HaveDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    CDisplaySettings::Init();
+    ASSERT_GE(CDisplaySettings::GetModeCount(), 1);
+    int w, h, bpp, hz;
+    CDisplaySettings::GetCurrentResolution(w, h, bpp, hz);
+    EXPECT_EQ(WIN_GetScreenWidth(), w);
+    EXPECT_GE(bpp, 16);
+    EXPECT_GE(hz, 60);   // a rate the server does not report counts as 60 Hz
+    EXPECT_TRUE(CDisplaySettings::ChangeToMode(CDisplaySettings::GetCurrentModeIndex()));
+    CDisplaySettings::End();
+    EXPECT_TRUE(CDisplaySettings::RestoreInitialResolution());
 }
 }  // namespace
