@@ -299,6 +299,7 @@ void CRigidBody::Clear()
 
 void CRigidBody::Init()
 {
+    End();   // a second Init must not lose the first trigger
     Clear();
     m_pOrthoTrigger = new CPeriodicTrigger();
     m_pOrthoTrigger->Init(CPeriodicTrigger::MODE_FRAMES, 100);

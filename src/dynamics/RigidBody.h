@@ -175,6 +175,8 @@ public:
     void SumForcesAndTorques();
     void LimitState();
     void EulerStep(float dt);
+    // Inverse of the inertia tensor about the centre of gravity (body frame).
+    const CMatrix3& GetInverseInertiaAtCG();
     void UpdateDerivedValues();
     void UpdateGLoad();
     // Pushes the body up onto the ground at height h (world m) and damps its velocity.
@@ -209,6 +211,10 @@ public:
     TForceCallback m_pForceCallback;
     void* m_pForceContext;
     CPeriodicTrigger* m_pOrthoTrigger;   // owned between Init and End
+
+private:
+    CMatrix3 m_InverseInertiaAtCG;    // scratch of GetInverseInertiaAtCG
+    bool m_bMassWarned = false;       // the missing mass is logged once per body
 };
 
 // Model-step flags shared by every rigid body and the contact parts.

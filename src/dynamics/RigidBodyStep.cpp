@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/FrameClock.h"
+#include "core/Log.h"
 #include "core/SignalGen.h"
 #include "core/TimeStatistic.h"
 #include "core/Units.h"
@@ -155,16 +156,50 @@ void CRigidBody::LimitState()
         m_apTorques[i]->m_Vector.Set(0, 0, 0);
 }
 
+const CMatrix3& CRigidBody::GetInverseInertiaAtCG()
+{
+    // The tensor arrives about the reference point; the body turns about its centre of gravity,
+    // so the parallel-axis share m (|c|^2 E - c c^T) comes off. Inconsistent data (a shifted
+    // tensor that is no longer positive) falls back to the tensor as delivered.
+    const TVec3& c = m_CGOffset;
+    if (c.x == 0.0f && c.y == 0.0f && c.z == 0.0f)
+        return m_InverseInertia;
+    CMatrix3 atCG = m_Inertia;
+    const float cc = Vec3LengthSquared(c);
+    for (int r = 0; r < 3; r++)
+        for (int k = 0; k < 3; k++)
+            atCG.At(r, k) -= m_Mass * ((r == k ? cc : 0.0f) - c[r] * c[k]);
+    if (!(atCG.At(0, 0) > 0.0f && atCG.At(1, 1) > 0.0f && atCG.At(2, 2) > 0.0f) ||
+        !Matrix3Invert(&m_InverseInertiaAtCG, atCG))
+        return m_InverseInertia;
+    return m_InverseInertiaAtCG;
+}
+
 void CRigidBody::EulerStep(float dt)
 {
-    // A zero mass is not tested: the infinite acceleration trips the next alarm.
-    m_Acceleration = m_ForceSum * (1.0f / m_Mass);
-    m_Velocity += m_Acceleration * dt;
-    m_Position += m_Velocity * dt;
-    UpdateCGWorldPosition();
+    // A body without a positive mass has no defined acceleration; left to itself it would fill
+    // its state with infinities and NaN that no later step removes.
+    if (m_Mass > 0.0f && std::isfinite(m_Mass))
+        m_Acceleration = m_ForceSum * (1.0f / m_Mass);
+    else
+    {
+        if (!m_bMassWarned)
+            LogMsg(__LINE__, __FILE__, LOGF_WARN, "DYN", "Rigid body without mass (%f kg): forces are ignored",
+                   m_Mass);
+        m_bMassWarned = true;
+        m_Acceleration.Set(0, 0, 0);
+    }
+
+    // The centre of gravity moves with the force sum; the body turns about it. The reference
+    // point follows both (with the centre of gravity at the reference point this is the plain
+    // velocity-then-position step of the reference point).
+    const TVec3 arm = m_Orientation.Transform(m_CGOffset);
+    TVec3 cgVelocity = m_Velocity + Vec3Cross(m_AngularVelocity, arm);
+    cgVelocity += m_Acceleration * dt;
+    const TVec3 cg = m_Position + arm + cgVelocity * dt;
 
     const TVec3 bodyTorque = GetInverse().Transform(m_TorqueSum);
-    m_AngularAcceleration = m_Orientation.Transform(m_InverseInertia.Transform(bodyTorque));
+    m_AngularAcceleration = m_Orientation.Transform(GetInverseInertiaAtCG().Transform(bodyTorque));
     m_AngularVelocity += m_AngularAcceleration * dt;
 
     CMatrix3 r;
@@ -172,6 +207,11 @@ void CRigidBody::EulerStep(float dt)
     // The rotation turns about a world axis: orientation = R * orientation.
     Matrix3Multiply(&m_Orientation, m_Orientation, r);
     MarkOrientationChanged();
+
+    const TVec3 newArm = m_Orientation.Transform(m_CGOffset);
+    m_Position = cg - newArm;
+    m_Velocity = cgVelocity - Vec3Cross(m_AngularVelocity, newArm);
+    UpdateCGWorldPosition();
 }
 
 void CRigidBody::UpdateDerivedValues()

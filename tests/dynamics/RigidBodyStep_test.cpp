@@ -311,3 +311,60 @@ TEST(RigidBodyStep, StepReorthonormalisesEveryHundredFrames)
     EXPECT_EQ(fixes, 3);   // frames 0, 100, 200
     EXPECT_NEAR(Vec3Length(body->m_Orientation.GetColumn(0)), 1.0f, 1e-6f);
 }
+
+TEST(RigidBodyStep, AFreelySpinningBodyTurnsAboutItsCentreOfGravity)
+{
+    auto body = std::make_unique<CRigidBody>();
+    body->Init();
+    body->m_Mass = 2.0f;
+    body->m_CGOffset.Set(0, 0.5f, 0);   // centre of gravity half a metre ahead of the reference
+    body->m_AngularVelocity.Set(0, 0, 3);
+    body->m_Velocity.Set(1, 0, 0);       // reference point velocity
+    body->UpdateCGWorldPosition();
+    // The centre of gravity moves with v + w x arm = (1, 0, 0) + (0, 0, 3) x (0, 0.5, 0).
+    const TVec3 cgVelocity = {1.0f - 1.5f, 0, 0};
+    const TVec3 cg0 = body->m_CGPosition;
+    for (int i = 0; i < 1000; i++)
+        body->SubStep(0.001f);
+    EXPECT_NEAR(body->m_CGPosition.x, cg0.x + cgVelocity.x * 1.0f, 1e-3f);
+    EXPECT_NEAR(body->m_CGPosition.y, cg0.y, 1e-3f);
+    // The reference point circled the centre of gravity at the offset's distance.
+    EXPECT_NEAR(Vec3Length(body->m_Position - body->m_CGPosition), 0.5f, 1e-4f);
+    float heading = -3.0f;   // 3 rad of left yaw turn the heading clockwise-negative
+    WrapAnglePi(heading);
+    EXPECT_NEAR(body->m_Attitude.x, heading, 1e-2f);
+}
+
+TEST(RigidBodyStep, TorqueTurnsWithTheInertiaAboutTheCentreOfGravity)
+{
+    // A 1 x 0.2 x 0.1 m box whose centre lies 0.4 m ahead of the reference point.
+    TBodyFrame frame;
+    frame.Init();
+    CMassProperties mp;
+    mp.AddBoxMass(100.0f, {-0.5f, 0.3f, -0.05f}, {0.5f, 0.5f, 0.05f}, frame, nullptr);
+    auto body = std::make_unique<CRigidBody>();
+    body->Init();
+    body->m_Mass = mp.m_Mass;           // 2 kg
+    body->m_CGOffset = mp.m_CG;
+    body->SetInertia(mp);
+    CTorque yaw;
+    yaw.m_Vector.Set(0, 0, 0.1f);
+    body->AddTorque(&yaw);
+    body->SubStep(0.001f);
+    const float izzAtCG = mp.m_Mass / 12.0f * (1.0f * 1.0f + 0.2f * 0.2f);
+    EXPECT_NEAR(body->m_AngularAcceleration.z, 0.1f / izzAtCG, 1e-3f);
+    // A pure torque leaves the centre of gravity where it was.
+    EXPECT_NEAR(body->m_CGPosition.y, 0.4f, 1e-6f);
+}
+
+TEST(RigidBodyStep, ABodyWithoutMassStaysFinite)
+{
+    auto body = std::make_unique<CRigidBody>();
+    body->Init();
+    CForce push;
+    push.m_Vector.Set(5, 0, 0);
+    body->AddForce(&push);
+    body->SubStep(0.01f);
+    EXPECT_EQ(body->m_Acceleration.x, 0.0f);
+    EXPECT_TRUE(std::isfinite(body->m_Position.x));
+}
