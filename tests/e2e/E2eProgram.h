@@ -1,0 +1,169 @@
+// Runs the real Korvane-RC for the end-to-end tests: each run gets fresh XDG folders, its own
+// stderr file and a deadline; the window is found by the program's process id, so tests that
+// run side by side under one X server never touch each other's windows.
+#pragma once
+#include "platform/Plat_Env.h"
+#include "platform/Plat_FS.h"
+#include "platform/Plat_Process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+class CE2eHome
+{
+public:
+    CE2eHome()
+    {
+        EXPECT_TRUE(PLAT_MakeTempDir(nullptr, "korvane_e2e_", m_root));
+        PLAT_MakeDir((m_root + "/data").c_str());
+        PLAT_MakeDir((m_root + "/config").c_str());
+    }
+    ~CE2eHome() { PLAT_RemoveTree(m_root.c_str()); }
+    const std::string& Root() const { return m_root; }
+    std::string Output() const { return m_root + "/data/Korvane_RC"; }
+    std::string LogText() const { return ReadAll(Output() + "/log/Log.txt"); }
+    static std::string ReadAll(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    std::string m_root;
+};
+
+class CE2eProgram
+{
+public:
+    static std::string ExePath() { return PLAT_ExeDir() + "/Korvane-RC"; }
+
+    CE2eProgram(const CE2eHome& home, std::vector<std::string> args,
+                std::vector<std::pair<std::string, std::string>> env = {},
+                std::string exe = ExePath())
+        : m_stderrPath(home.Root() + "/stderr_" + std::to_string(++s_runs) + ".txt")
+    {
+        std::vector<std::string> envText = {"XDG_DATA_HOME=" + home.Root() + "/data",
+                                            "XDG_CONFIG_HOME=" + home.Root() + "/config",
+                                            "KORVANE_DIALOGS=none", "ALSOFT_DRIVERS=null"};
+        for (const auto& kv : env)
+            envText.push_back(kv.first + "=" + kv.second);
+        for (char** e = environ; *e; ++e)
+        {
+            std::string s = *e;
+            std::string name = s.substr(0, s.find('='));
+            bool replaced = false;
+            for (const auto& mine : envText)
+                replaced |= mine.compare(0, name.size() + 1, name + "=") == 0;
+            if (!replaced)
+                envText.push_back(s);
+        }
+        args.insert(args.begin(), exe);
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        for (auto& e : envText) envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            int fd = open(m_stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0)
+                dup2(fd, 2);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        EXPECT_GT(m_pid, 0);
+    }
+    ~CE2eProgram()
+    {
+        if (m_pid > 0 && m_exitCode == kRunning)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    // True once the program's window is mapped (xdotool gives up after 60 s).
+    bool WaitForWindow()
+    {
+        int code = -1;
+        return PLAT_Spawn({"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                           std::to_string(m_pid), "--name", "^Korvane RC"},
+                          true, &code) &&
+               code == 0;
+    }
+    bool SendKey(const char* key)
+    {
+        int code = -1;
+        return PLAT_Spawn({"timeout", "20", "xdotool", "search", "--pid", std::to_string(m_pid),
+                           "--name", "^Korvane RC", "key", key},
+                          true, &code) &&
+               code == 0;
+    }
+    // The exit code, 128 + signal when a signal ended it, -1 when it still runs at the deadline.
+    int WaitExit(int seconds = 60)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (m_exitCode == kRunning && std::chrono::steady_clock::now() < deadline)
+        {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+                m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return m_exitCode == kRunning ? -1 : m_exitCode;
+    }
+    void Kill()
+    {
+        kill(m_pid, SIGKILL);
+        WaitExit();
+    }
+    std::string Stderr() const { return CE2eHome::ReadAll(m_stderrPath); }
+
+private:
+    static constexpr int kRunning = -1000;
+    static inline int s_runs = 0;
+    pid_t m_pid = -1;
+    int m_exitCode = kRunning;
+    std::string m_stderrPath;
+};
+
+// The messages of the log lines whose source field starts with `source` and whose category
+// is `category`, in file order.
+inline std::vector<std::string> LogMessages(const std::string& log, const std::string& source,
+                                            const std::string& category)
+{
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        // date TAB time TAB level TAB source(line)<blanks>category TAB message
+        size_t f3 = line.find('\t', line.find('\t', line.find('\t') + 1) + 1);
+        if (f3 == std::string::npos || line.compare(f3 + 1, source.size(), source) != 0)
+            continue;
+        size_t msg = line.find('\t', f3 + 1);
+        if (msg == std::string::npos)
+            continue;
+        std::string head = line.substr(f3 + 1, msg - f3 - 1);
+        size_t cat = head.find_last_of(") ");
+        if (cat != std::string::npos && head.substr(cat + 1) == category)
+            out.push_back(line.substr(msg + 1));
+    }
+    return out;
+}

@@ -1,0 +1,163 @@
+// The real program under the test runner's X server: the start screen comes up, Esc ends the
+// run with exit code 0 and the services are made and freed in their fixed order; a killed run
+// is reported at the next start; the one-shot switches and a wrong working folder end with a
+// failure code.
+#include "E2eProgram.h"
+
+#include <osg/Image>
+#include <osgDB/ReadFile>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace
+{
+// Every service's log text in the fixed order the main object makes and frees them. The
+// lines a build writes must follow this order; services not built yet are simply absent.
+const std::vector<std::string> kInitOrder = {
+    "CCommandFeedback", "g_pConfig->Init1", "AirfoilBank", "Time", "TimerApp",
+    "MouseRectHitList", "GR::Init", "EnumTextSim", "KeyboardAxes", "CreateHalvexWindow", "Input",
+    "SoundAdmin", "User", "Game", "Config->Init2", "FeatureClassList", "LessonAdmin",
+    "TrainingProgress", "ProcessAdmin", "DeveloperMenuAdmin", "RecAdmin"};
+// The window is closed after the screens, textures and scenes that need its context.
+const std::vector<std::string> kEndOrder = {
+    "Online", "Config", "CCommandFeedback", "CSoundPowerPlant", "PluginLoaderDLL", "PluginAdmin",
+    "Network", "User", "UserAdmin", "LessonAdmin", "TrainingProgress", "ProcessesAdmin",
+    "FeatureClassList", "GR", "Scene_EditModel", "CloseHalvexWindow", "Game", "Asteroids",
+    "RecAdmin", "TimeStatistic", "MouseRectList", "MouseRectHitList", "Config", "Input",
+    "ControllerManager", "JoystickManager", "FunctionControlMapManager", "SoundHalvex",
+    "SoundAdmin", "KeyboardAxes", "DeveloperMenuAdmin", "EndStringListAxis", "Translator",
+    "ConfigLanguage", "AirfoilBank", "GlobalSignalGenerators", "EnumTextSim", "FileSystem",
+    "TimerApp", "FeedbackSim"};
+
+// Every logged text appears in `order`, later lines further down the list.
+void ExpectInOrder(const std::vector<std::string>& logged, const std::vector<std::string>& order)
+{
+    size_t at = 0;
+    for (const auto& text : logged)
+    {
+        auto it = std::find(order.begin() + at, order.end(), text);
+        ASSERT_NE(it, order.end()) << "\"" << text << "\" out of order or unknown";
+        at = (size_t)(it - order.begin()) + 1;
+    }
+}
+
+bool WaitForFile(const std::string& path, int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!PLAT_IsFile(path.c_str()))
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+TEST(StartScreenE2e, StartsShowsTheStartScreenAndExitsOnEscape)
+{
+    CE2eHome home;
+    const std::string shot = home.Root() + "/start_screen.png";
+    CE2eProgram run(home, {}, {{"KORVANE_SCREENSHOT", shot}, {"KORVANE_SCREENSHOT_FRAME", "5"}});
+    ASSERT_TRUE(run.WaitForWindow());
+    EXPECT_TRUE(PLAT_IsFile((home.Output() + "/CrashMarker").c_str()));
+    ASSERT_TRUE(WaitForFile(shot, 30));
+    ASSERT_TRUE(run.SendKey("Escape"));
+    ASSERT_EQ(run.WaitExit(), 0) << run.Stderr();
+
+    // Esc asked first; the box answered its default, yes.
+    EXPECT_NE(run.Stderr().find("Exit Korvane RC?"), std::string::npos);
+    EXPECT_FALSE(PLAT_Exists((home.Output() + "/CrashMarker").c_str()));
+
+    const std::string log = home.LogText();
+    const auto init = LogMessages(log, "src\\Halvex", "INIT");
+    const auto end = LogMessages(log, "src\\Halvex", "END");
+    ExpectInOrder(init, kInitOrder);
+    ExpectInOrder(end, kEndOrder);
+    for (const char* made : {"Time", "TimerApp", "EnumTextSim", "CreateHalvexWindow", "ProcessAdmin"})
+        EXPECT_NE(std::find(init.begin(), init.end(), made), init.end()) << made;
+    for (const char* freed : {"ProcessesAdmin", "CloseHalvexWindow", "TimeStatistic", "FileSystem", "TimerApp"})
+        EXPECT_NE(std::find(end.begin(), end.end(), freed), end.end()) << freed;
+    const auto mainEnd = LogMessages(log, "src\\MainHLVX", "END");
+    ASSERT_FALSE(mainEnd.empty());
+    EXPECT_EQ(mainEnd.front(), "Main Loop");
+    EXPECT_EQ(mainEnd.back(), "Closing log file. Thank you for your attention.");
+    EXPECT_FALSE(LogMessages(log, "src\\MainHLVX", "TRACE_FIRST_CYCLES").empty());
+
+    // The picture: deep sky at the top, ground at the bottom, the orange model in the middle.
+    osg::ref_ptr<osg::Image> image = osgDB::readImageFile(shot);
+    ASSERT_TRUE(image.valid());
+    PLAT_CopyFile(shot.c_str(), (PLAT_ExeDir() + "/e2e_start_screen.png").c_str());
+    const int w = image->s(), h = image->t();
+    ASSERT_GT(w, 100);
+    ASSERT_GT(h, 100);
+    auto pixel = [&](int x, int yFromTop) {
+        // Images read from files have their first row at the bottom.
+        return image->getColor(x, h - 1 - yFromTop);
+    };
+    osg::Vec4 sky = pixel(w / 2, 5), ground = pixel(w / 8, h - 5), wing = pixel(w / 2 - w / 16, h * 40 / 100);
+    EXPECT_GT(sky.b(), sky.r() + 0.1f);
+    EXPECT_GT(ground.g(), ground.b());
+    EXPECT_GT(wing.r(), wing.b() + 0.3f);
+}
+
+TEST(StartScreenE2e, KilledRunIsReportedAtTheNextArgumentlessStart)
+{
+    CE2eHome home;
+    {
+        CE2eProgram first(home, {});
+        ASSERT_TRUE(first.WaitForWindow());
+        first.Kill();
+    }
+    ASSERT_TRUE(PLAT_IsFile((home.Output() + "/CrashMarker").c_str()));
+
+    CE2eProgram second(home, {});
+    ASSERT_TRUE(second.WaitForWindow());
+    ASSERT_TRUE(second.SendKey("Escape"));
+    ASSERT_EQ(second.WaitExit(), 0);
+    EXPECT_NE(second.Stderr().find("did not end normally"), std::string::npos) << second.Stderr();
+    EXPECT_FALSE(LogMessages(home.LogText(), "log", "MSGBOX").empty());
+    EXPECT_FALSE(PLAT_Exists((home.Output() + "/CrashMarker").c_str()));
+}
+
+TEST(StartScreenE2e, OneShotSwitchesThatCannotRunEndWithAFailureCode)
+{
+    struct
+    {
+        std::vector<std::string> args;
+        const char* logged;   // in Log.txt, Log_download.txt or Log_upload.txt
+        const char* logFile;
+    } cases[] = {
+        {{"-download", "file:///etc/passwd", "x.txt"}, "only http:// and https://", "Log_download.txt"},
+        {{"-download", "https://example.org/a", "/etc/passwd"}, "not inside the output folder", "Log_download.txt"},
+        {{"-download", "https://example.org/a", "temp/a.zip"}, "not available", "Log_download.txt"},
+        {{"-upload", "stats.txt"}, "Missing arguments", "Log_upload.txt"},
+        {{"-POcreate"}, "Wrong number of arguments in command -POcreate", "Log.txt"},
+        {{"-POmerge", "a.po"}, "Missing arguments in command -POmerge", "Log.txt"},
+    };
+    for (const auto& c : cases)
+    {
+        CE2eHome home;
+        CE2eProgram run(home, c.args);
+        EXPECT_NE(run.WaitExit(), 0) << c.args[0];
+        const std::string log = CE2eHome::ReadAll(home.Output() + "/log/" + c.logFile);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.args[0] << "\n" << log;
+        // A tool never leaves a crash marker behind.
+        EXPECT_FALSE(PLAT_Exists((home.Output() + "/CrashMarker").c_str()));
+    }
+}
+
+TEST(StartScreenE2e, WrongWorkingFolderEndsWithAFailureCode)
+{
+    CE2eHome home;
+    // Under another name the program does not find itself in its folder.
+    const std::string copy = home.Root() + "/renamed_program";
+    ASSERT_TRUE(PLAT_CopyFile(CE2eProgram::ExePath().c_str(), copy.c_str()));
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    CE2eProgram run(home, {}, {}, copy);
+    EXPECT_EQ(run.WaitExit(), 1);
+    EXPECT_NE(run.Stderr().find("Wrong working directory"), std::string::npos) << run.Stderr();
+}
+}  // namespace
