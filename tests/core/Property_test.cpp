@@ -241,7 +241,9 @@ TEST(Property, DisplayTextEqualityAndCopy)
     {
         EXPECT_TRUE(c.GetProperty(i)->Equals(*d.GetProperty(i)));
         if (i != CPropertySet_Test::I_HEAD && i < CPropertySet_Test::I_TEMPLATE)
+        {
             EXPECT_FALSE(a.GetProperty(i)->Equals(*d.GetProperty(i))) << a.GetProperty(i)->GetTag();
+        }
         d.GetProperty(i)->CopyValueFrom(*a.GetProperty(i));
         EXPECT_TRUE(a.GetProperty(i)->Equals(*d.GetProperty(i))) << a.GetProperty(i)->GetTag();
     }
