@@ -16,6 +16,7 @@
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Group>
+#include <osg/KdTree>
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
 #include <osgUtil/IntersectionVisitor>
@@ -73,6 +74,7 @@ osg::ref_ptr<osg::Group> MakeTerrain()
 struct TWorld
 {
     osg::ref_ptr<osg::Group> scene;
+    osg::ref_ptr<osg::Group> kdScene;   // the same file read again with k-d trees built
     CCol_DB_Object object;
     CCol_DB_Scene list;
     CCol_CollisionDB db{&list};
@@ -87,7 +89,12 @@ struct TWorld
         if (!osgDB::writeNodeFile(*built, path.string()))
             return;
         osg::ref_ptr<osg::Node> loaded = osgDB::readRefNodeFile(path.string());
+        osg::ref_ptr<osgDB::Options> kdOptions = new osgDB::Options();
+        kdOptions->setBuildKdTreesHint(osgDB::Options::BUILD_KDTREES);
+        osg::ref_ptr<osg::Node> kdLoaded = osgDB::readRefNodeFile(path.string(), kdOptions.get());
         std::filesystem::remove(path);
+        if (kdLoaded.valid())
+            kdScene = kdLoaded->asGroup();
         if (!loaded.valid() || !loaded->asGroup())
             return;
         scene = loaded->asGroup();
@@ -109,12 +116,12 @@ struct TWorld
                                    nullptr, false);
     }
 
-    int OsgQuery(const TVec3& s, osg::Vec3d* first)
+    int OsgQuery(const TVec3& s, osg::Vec3d* first, osg::Node* root = nullptr)
     {
         osg::ref_ptr<osgUtil::LineSegmentIntersector> intersector =
             new osgUtil::LineSegmentIntersector(osg::Vec3d(s.x, s.y, s.z), osg::Vec3d(s.x, s.y, -100.0));
         osgUtil::IntersectionVisitor visitor(intersector.get());
-        scene->accept(visitor);
+        (root ? root : scene.get())->accept(visitor);
         if (!intersector->containsIntersections())
             return 0;
         *first = intersector->getFirstIntersection().getWorldIntersectPoint();
@@ -130,10 +137,15 @@ struct TWorld
             TVec3 ours;
             osg::Vec3d theirs;
             const int n = OurQuery(s, &ours);
-            const int m = OsgQuery(s, &theirs);
-            if (n != m + 1 || m == 0 || std::fabs(ours.z - theirs.z()) > 1e-3 ||
-                std::fabs(ours.x - theirs.x()) > 1e-3 || std::fabs(ours.y - theirs.y()) > 1e-3)
-                bad++;
+            for (osg::Node* root : {(osg::Node*)scene.get(), (osg::Node*)kdScene.get()})
+            {
+                if (!root)
+                    continue;
+                const int m = OsgQuery(s, &theirs, root);
+                if (n != m + 1 || m == 0 || std::fabs(ours.z - theirs.z()) > 1e-3 ||
+                    std::fabs(ours.x - theirs.x()) > 1e-3 || std::fabs(ours.y - theirs.y()) > 1e-3)
+                    bad++;
+            }
         }
         return bad;
     }
@@ -194,3 +206,25 @@ static void BM_OsgLineSegmentIntersector_GroundHeight(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OsgLineSegmentIntersector_GroundHeight);
+
+// For reference: the intersector with k-d trees, which a plain read does not build.
+static void BM_OsgLineSegmentIntersector_KdTree_GroundHeight(benchmark::State& state)
+{
+    if (!Check(state))
+        return;
+    TWorld& w = World();
+    if (!w.kdScene.valid())
+    {
+        state.SkipWithError("no k-d tree scene");
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        osg::Vec3d first;
+        benchmark::DoNotOptimize(w.OsgQuery(w.starts[i++ % RAYS], &first, w.kdScene.get()));
+        benchmark::DoNotOptimize(first);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OsgLineSegmentIntersector_KdTree_GroundHeight);
