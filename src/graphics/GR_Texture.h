@@ -1,0 +1,127 @@
+// GR_Texture.h - textures drawn outside the scene graph (sprites, glyph sheets, panels,
+// billboards, overlays, mask pictures) and the one program-wide list that shares them.
+//
+// Callers hold a texture by a small integer index: 0 is never a texture, 1 is the dummy
+// texture ("DummyTexture.tga", never released), 2 and up are shared by file name (compared
+// without case) with a reference count. A missing file yields index 1 and log lines, never a
+// failure. Every successful LoadTexture / AddFromImage is matched by one ReleaseTexture.
+//
+// Each texture is an osg::Texture2D over an osg::Image with its own osg::State, so the 2-D
+// layer can bind it with plain OpenGL. The picture is uploaded on first Apply: textures
+// loaded before the GL context exists upload when first drawn. The context must stay current
+// until every texture has been released (GR_End before the window goes).
+#pragma once
+#include "core/DynArray.h"
+#include "core/MathUtil.h"
+
+class CStr;
+class CImage;
+
+namespace osg
+{
+class Image;
+class Texture2D;
+class State;
+}
+
+class CTexture
+{
+public:
+    CTexture();
+    ~CTexture();
+    CTexture(const CTexture&) = delete;
+    CTexture& operator=(const CTexture&) = delete;
+
+    // Finds the file (as given, else in the TEXTURES folder, else in the OUTPUT folder), reads
+    // it by extension and wraps it. False, with an error line, when nothing could be read.
+    bool Load(const char* file);
+    // Load; on failure an empty 512 x 512 placeholder named `file` (binds nothing, reads
+    // black). Never fails.
+    bool LoadOrDummy(const char* file);
+    // Wraps the image's picture (one reference) under the name "FromImage". False when the
+    // image holds no picture.
+    bool LoadFromImage(const CImage& image);
+    void Free();
+
+    // Binds the texture for the following OpenGL drawing, uploading it first when new or
+    // dirty. Nothing without a texture object or without a current GL context.
+    void Apply();
+    void Dirty();
+    // R, G, B = (R + G + B) / 3 for every pixel, then Dirty.
+    void ToGray();
+
+    void AddRef() { m_Refs++; }
+    void Release()
+    {
+        if (m_Refs > 0)
+            m_Refs--;
+    }
+    int GetRefCount() const { return m_Refs; }
+    const char* GetName() const { return m_pName; }
+    bool IsLoaded() const { return m_bLoaded; }
+    int GetWidth() const { return m_Width; }
+    int GetHeight() const { return m_Height; }
+    int GetComponents() const { return m_Components; }
+    osg::Image* GetImage() const { return m_pImage; }
+
+    // RGBA of pixel (x, y), y from the top; alpha 255 for RGB; opaque black outside the
+    // picture or without one.
+    void GetPixel(TColorRGBA8* out, int x, int y) const;
+    // CImage::SampleBilinear on the picture (wrapMode 0 repeat, 1 clamp, 2 edge centres).
+    void SampleBilinear(TColorRGBA8* out, float u, float v, int wrapMode) const;
+    // Appends " <name padded to 35> <w>*<h> NumComponents <c> Refs<<n>>".
+    void Dump(CStr* pText) const;
+
+private:
+    bool m_bLoaded = false;
+    int m_Refs = 0;
+    osg::State* m_pState = nullptr;        // one reference held
+    osg::Texture2D* m_pTexture = nullptr;  // one reference held
+    osg::Image* m_pImage = nullptr;        // one reference held
+    char* m_pName = nullptr;               // owned (new[]): the name as requested
+    int m_Width = 0, m_Height = 0, m_Components = 0;
+    bool m_bFromImage = false;
+};
+
+class CTextureList
+{
+public:
+    CTextureList();
+    ~CTextureList();
+    CTextureList(const CTextureList&) = delete;
+    CTextureList& operator=(const CTextureList&) = delete;
+
+    // Empties the list; slot 0 stays empty, slot 1 = "DummyTexture.tga" (or its placeholder).
+    void Init();
+    // Index of the shared texture (a reference added), or 1 when the file cannot be loaded.
+    int LoadTexture(const char* file);
+    // A new, unshared texture of the image's picture (refs 1), or 0 when it has none.
+    int AddFromImage(const CImage& image);
+    // Drops one reference; deletes the texture at 0. Ignores 0, 1, negative, out-of-range and
+    // empty indices.
+    void ReleaseTexture(int index);
+    // Index 0 binds the dummy; an empty or out-of-range slot binds nothing.
+    void BindTexture(int index);
+    // First filled slot from 1 on with that name (without case); 0 when none.
+    int FindByName(const char* file) const;
+    int GetWidth(int index) const;
+    int GetHeight(int index) const;
+    const char* GetName(int index) const;
+    // The entry, or null for an empty or out-of-range slot.
+    CTexture* Get(int index) const;
+    // Lowest empty slot from 1 on, or a new one at the end; -1 when none can be had.
+    int GetFreeSlot();
+    int GetCount() const { return m_Slots.GetCount(); }
+    int GetFreeCount() const { return m_FreeCount; }
+    void Dump(CStr* pText) const;
+    // Deletes the dummy; reports "Texture <%s> not Destroyed correctly" for every file
+    // texture still held, and deletes it too so nothing outlives the GL context.
+    void DestroyAll();
+
+private:
+    CDynArray m_Slots;         // CTexture* per slot, owned
+    int m_FreeCount = 0;       // emptied slots from index 1 on, available for reuse
+};
+
+// Created and initialised by GR_Init, deleted by GR_End.
+extern CTextureList* g_pTextureList;
