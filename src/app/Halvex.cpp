@@ -80,6 +80,7 @@ CHalvex::~CHalvex() { End(); }
 
 bool CHalvex::Init()
 {
+    m_bStarted = true;
     ResetPhysicalConstants();
     // later: g_pFlyPrompts = new CFlyPrompts
     // later: command feedback ("CCommandFeedback")
@@ -155,7 +156,7 @@ bool CHalvex::Init()
 
 void CHalvex::End()
 {
-    if (m_bEnded)
+    if (m_bEnded || !m_bStarted)
         return;
     m_bEnded = true;
     DestroyColQueryJobs();

@@ -52,6 +52,7 @@ public:
 
 private:
     CStopwatch m_TimeDelayWatch;
+    bool m_bStarted = false;   // Init ran: End has something to free
     bool m_bEnded = false;
 };
 
