@@ -1,0 +1,164 @@
+// OSG_Utils.h - the program's small layer over the scene graph (OpenSceneGraph).
+//
+// Everything outside this file finds nodes, switches them, reads and writes their materials,
+// renormalises normals, collects textures and shapes terrain through these functions instead
+// of walking the graph itself. Visitors live on the caller's stack; nothing here owns nodes.
+// Searches are full depth-first traversals: callers search once after loading and keep the
+// pointers they get.
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include <osg/NodeVisitor>
+#include <osg/ref_ptr>
+
+#include "core/DynArray.h"
+#include "core/MathUtil.h"
+#include "core/Str.h"
+
+namespace osg
+{
+class Node;
+class Group;
+class Geode;
+class Material;
+class StateSet;
+class Texture;
+}
+namespace osgSim
+{
+class MultiSwitch;
+}
+
+// ---- Library set-up (program entry) ----
+// Only fatal and always-shown messages of the library reach the console.
+void OSG_SetNotifyLevel();
+// "OSG ver: <version>  <library name>" (INFO, "GRAPH").
+void OSG_LogVersion();
+
+// ---- Node search ----
+// Collects nodes whose names begin with a prefix (and whose class name occurs in a class
+// list), depth-first, the start node first; stops descending once `wanted` matches are found.
+class OSGVisitorFindNamedNode : public osg::NodeVisitor
+{
+public:
+    // classList: class names that qualify, in one text ("Geode", "MultiSwitch Group"); empty
+    // accepts every class. nameLength: leading characters compared (0 matches every node).
+    // wanted: stop after this many matches, 0 = all.
+    OSGVisitorFindNamedNode(const char* name, const char* classList, int nameLength, int wanted);
+
+    void apply(osg::Node& node) override;
+    std::vector<osg::Node*> GetResults() const { return m_Results; }
+
+    CStr m_Name;
+    CStr m_ClassList;
+    int m_NameLength;
+    int m_Wanted;
+    bool m_bCheckClass;
+    bool m_bKeepGoing;
+    std::vector<osg::Node*> m_Results;   // not owned
+};
+
+// The index-th (1 = first) node at or below start whose name begins with `name` (the first
+// maxLength characters of it when maxLength is not -1) and whose class occurs in classList
+// (empty or null: any class). Null when there are fewer matches or index < 1.
+osg::Node* OSG_FindNamedNodeEx(osg::Node* start, const char* name, const char* classList, int maxLength, int index);
+osg::Node* OSG_FindNamedNode(osg::Node* start, const char* name, const char* classList, int index);
+// Every node at or below start of a class in classList, in depth-first order.
+std::vector<osg::Node*> OSG_FindAllOfClass(osg::Node* start, const char* classList);
+
+// ---- Node switches ----
+// Node mask 0 hides (from drawing and from every search that honours masks), all ones shows.
+void OSG_SetNodeHidden(osg::Node* node, bool hide);
+// Child `index` gets mask all ones, every other child 0 (-1 hides all).
+void OSG_SelectGroupChild(osg::Group* group, int index);
+// All children of switch set 0 on or off.
+void OSG_SetMultiSwitchAll(osgSim::MultiSwitch* multiSwitch, bool on);
+
+// ---- Materials (front and back faces; byte colours / 255) ----
+void OSG_SetMaterialAlpha(osg::Material* material, float alpha);
+// The colour's red, green and blue with alpha 1 (the colour's own alpha is ignored).
+void OSG_SetMaterialAmbient(osg::Material* material, const TColorRGBA8& colour);
+void OSG_SetMaterialDiffuse(osg::Material* material, const TColorRGBA8& colour);
+void OSG_SetMaterialSpecular(osg::Material* material, const TColorRGBA8& colour);
+void OSG_SetMaterialEmission(osg::Material* material, const TColorRGBA8& colour);
+// The material of drawable 0 of the first Geode at or below node; null when any step is missing.
+osg::Material* OSG_GetFirstGeodeMaterial(osg::Node* node);
+inline osg::Material* OSG_GetMaterial(osg::Node* node) { return OSG_GetFirstGeodeMaterial(node); }
+// Emission of drawable 0's material of every Geode at or below group.
+void OSG_SetAllGeodesEmission(osg::Node* group, float r, float g, float b, float a);
+// Every material of every drawable below group: each term whose factor is not -1 becomes
+// (r, g, b) x factor with alpha 1.
+void OSG_SetAllGeodesMaterial(osg::Node* group, float r, float g, float b, float ambientFactor,
+                              float diffuseFactor, float specularFactor, float emissionFactor);
+
+// The materials below one node, collected once after its model is loaded (owned by a part).
+class CNodeMaterials
+{
+public:
+    CNodeMaterials();
+    ~CNodeMaterials();
+    CNodeMaterials(const CNodeMaterials&) = delete;
+    CNodeMaterials& operator=(const CNodeMaterials&) = delete;
+
+    // Stores the node and collects drawable 0's material of every Geode at or below it.
+    void Init(osg::Node* node);
+    void SetHidden(bool hide);
+    void SetAlpha(float alpha);
+    int GetCount() const { return m_Materials.GetCount(); }
+    osg::Material* GetMaterial(int i) const { return static_cast<osg::Material*>(m_Materials.GetPtr(i)); }
+
+    osg::Node* m_pNode = nullptr;   // not owned
+    CDynArray m_Materials;          // osg::Material pointers, not owned
+};
+
+// ---- Normals ----
+// A y or z factor of NORMALISE_SAME takes the x factor.
+constexpr float NORMALISE_SAME = 99999.9f;
+
+// Every normal of every Geometry below the visited node becomes unit length (zero normals
+// stay zero) and is then scaled per axis by the factors. Shared geometry changes for all users.
+class CVisitorNormaliseNormals : public osg::NodeVisitor
+{
+public:
+    CVisitorNormaliseNormals(float x, float y = NORMALISE_SAME, float z = NORMALISE_SAME,
+                             osg::NodeVisitor::TraversalMode mode = osg::NodeVisitor::TRAVERSE_ALL_CHILDREN);
+    void apply(osg::Geode& geode) override;
+
+    float m_fx, m_fy, m_fz;
+};
+
+// ---- Textures of a sub-graph ----
+class TexturesVisitor : public osg::NodeVisitor
+{
+public:
+    TexturesVisitor();
+    void apply(osg::Node& node) override;
+    void apply(osg::Geode& geode) override;
+    void CollectStateSet(osg::StateSet* stateSet);
+
+    // Each texture once, in the order first met.
+    std::vector<osg::ref_ptr<osg::Texture>> m_Textures;
+    std::set<osg::Texture*> m_Seen;
+};
+
+// Adds `offset` to the brightness of every 2-D texture image at or below node and marks them
+// for re-upload.
+void AdjustSceneTexturesBrightness(osg::Node* node, int offset);
+void AdjustTexturesBrightness(const TexturesVisitor& textures, int offset);
+
+// Uploads every texture below group to the graphics driver (and draws each mip size once) so
+// the first flown frame does not stall. Needs the OpenGL context. Returns the number of
+// textures warmed up.
+int WarmUpSceneTextures(osg::Node* group);
+int WarmUpTextureCache(const TexturesVisitor& textures);
+// Shown while the warm-up runs ("Texture Cache"); set by the flight screen, null = nothing.
+extern void (*g_pfnShowSplashScreen)(const char* statusText);
+
+// ---- Terrain shaping ----
+// Sets z of every vertex below group from the red channel of an elevation picture tiled every
+// cellSize metres: z = minHeight + red / 255 x (maxHeight - minHeight). A missing picture
+// leaves the terrain flat (logged). Returns false then.
+bool ApplyElevationTexture(osg::Node* group, float minHeight, float maxHeight, const char* textureFile,
+                           float cellSize);
