@@ -1,0 +1,227 @@
+// Config.cpp - CConfig's life: reading the settings at start (Init1, Init2), the accessors the
+// other subsystems call, and writing every configuration file at the end (Save).
+#include "core/Config.h"
+
+#include "core/ConfigInsSet.h"
+#include "core/ConfigSet.h"
+#include "core/ConfigUserAdmin.h"
+#include "core/DebugView.h"
+#include "core/DirTable.h"
+#include "core/F_FileSystem.h"
+#include "core/Loader.h"
+#include "core/Log.h"
+#include "graphics/GR_Cursor.h"
+#include "graphics/Win_Window.h"
+#include "input/J2_KeyDefList.h"
+#include "input/J2_KeyboardAxes.h"
+
+CConfig* g_pConfig = nullptr;
+int g_SleepWhenNotActive = 1;
+CUserAdmin* g_pUserAdmin = nullptr;
+
+namespace
+{
+const char* const CONFIG2_FILE = "Config2.txt";
+const char* const CONFIG2_DEFAULT_FILE = "Config2_default.txt";
+const char* const INSTRUMENTS_FILE = "Instruments.txt";
+const char* const CONFIG_FILE_OLD = "Config.txt";
+const char* const CONFIG_FILE = "Config_v0600.txt";
+const char* const RULE = "//-------------------------------------------------------------------";
+}  // namespace
+
+CConfig::CConfig() : m_pConfigSet(nullptr), m_pInsConfig(nullptr), m_pKeyDefList(nullptr) {}
+
+CConfig::~CConfig()
+{
+    delete m_pKeyDefList;
+    if (g_pConfigPropertySet == m_pConfigSet)
+        g_pConfigPropertySet = nullptr;
+    delete m_pConfigSet;
+    if (g_pInsConfig == m_pInsConfig)
+        g_pInsConfig = nullptr;
+    delete m_pInsConfig;
+    m_InstrumentPos.Free();
+    if (g_pConfig == this)
+        g_pConfig = nullptr;
+}
+
+void CConfig::Init1()
+{
+    m_pConfigSet = new CPropertySet_Config;
+    g_pConfigPropertySet = m_pConfigSet;
+
+    bool readConfig2 = false;
+    if (FileSystem::Exists(CONFIG2_FILE, g_DirTable[DIR_OUTPUT]))
+        readConfig2 = m_pConfigSet->Load(g_DirTable[DIR_OUTPUT], CONFIG2_FILE, "XX");
+    if (!readConfig2 && !m_pConfigSet->Load(g_DirTable[DIR_CONFIG], CONFIG2_DEFAULT_FILE, "XX"))
+    {
+        // Neither file: the members already hold the table's defaults; the properties were
+        // given them by the failed Load. Copying back applies the fallbacks once more.
+        m_pConfigSet->PropertiesToMembers();
+        LOGMSG(LOGF_WARN, "CONFIG", "Neither %s nor %s could be read: defaults apply", CONFIG2_FILE,
+               CONFIG2_DEFAULT_FILE);
+    }
+    if (!readConfig2)
+    {
+        m_pConfigSet->PushMembers();
+        m_pConfigSet->SaveToFile(g_DirTable[DIR_OUTPUT], CONFIG2_FILE);
+    }
+
+    m_pInsConfig = new CPropertySet_InsConfig;
+    g_pInsConfig = m_pInsConfig;
+    m_pInsConfig->Load(g_DirTable[DIR_OUTPUT], INSTRUMENTS_FILE, "INS");
+    m_pInsConfig->EnsureValid();
+
+    m_InstrumentPos.Free();
+    m_InstrumentPos.SetGrowStep(5);
+    m_InstrumentPos.Reserve(5);
+
+    ApplySleepWhenNotActive();
+    g_WindowSettings.colorBits = m_pConfigSet->m_PfdPreferedColorDepth;
+    g_WindowSettings.depthBits = m_pConfigSet->m_PfdPreferedDepthBuffer;
+}
+
+void CConfig::Init2()
+{
+    GR_SetSwapInterval(m_pConfigSet->m_SwapInterval);
+    LOGMSG(LOGF_INFO, "INIT", "Config->Init2 ApplyProperties");
+
+    delete m_pKeyDefList;
+    m_pKeyDefList = new CKeyDefList;
+
+    const char* fileName = GetConfigFileName();
+    CLoader loader;
+    const bool opened = FileSystem::Exists(fileName, g_DirTable[DIR_OUTPUT]) &&
+                        loader.Init(fileName, g_DirTable[DIR_OUTPUT]);
+    LOGMSG(LOGF_INFO, "INIT", "Loader_ConfigFile.Init");
+    bool keyDefsRead = false;
+    if (opened)
+    {
+        if (g_pKeyboardAxes)
+            g_pKeyboardAxes->Load(&loader);
+        LOGMSG(LOGF_INFO, "INIT", "LoadKeyboardAxes");
+        keyDefsRead = LoadKeyDefList(&loader);
+        LOGMSG(LOGF_INFO, "INIT", "LoadKeyDefList");
+        if (keyDefsRead)
+        {
+            InstrumentPos_LoadConfig(&loader);
+            LOGMSG(LOGF_INFO, "INIT", "InstrumentPos_LoadConfig");
+        }
+    }
+    if (!opened || !keyDefsRead)
+    {
+        LOGMSG(LOGF_INFO, "CONFIG", "Config file not found. Generating default Config file");
+        if (g_pKeyboardAxes)
+            g_pKeyboardAxes->SetDefaults();
+        SetDefaultKeyDefs();
+    }
+    if (m_pConfigSet->m_bIAmDeveloperOfPlugin)
+    {
+        g_bPluginDeveloperMode = true;
+        LOGMSG(LOGF_INFO, "INIT", "Plugin developer mode enabled");
+    }
+    // The reader reports the tags nobody read when it goes out of scope.
+}
+
+bool CConfig::Save()
+{
+    if (!m_pConfigSet)
+        return false;
+    // Without a window no interval was ever set (-1): the configured one stays.
+    const int interval = GR_GetSwapInterval();
+    if (interval >= 0)
+        m_pConfigSet->m_SwapInterval = interval;
+    m_pConfigSet->m_SelectedUser.Assign(g_pUserAdmin ? g_pUserAdmin->GetCurrentUserName() : "");
+    m_pConfigSet->PushMembers();
+    m_pConfigSet->SaveToFile(g_DirTable[DIR_OUTPUT], CONFIG2_FILE);
+
+    const bool configSaved = SaveConfigFile();
+
+    if (m_pInsConfig)
+        m_pInsConfig->SaveToFile(g_DirTable[DIR_OUTPUT], INSTRUMENTS_FILE);
+    return configSaved;
+}
+
+bool CConfig::SaveConfigFile()
+{
+    // Written to a temporary name and renamed on close: a crash leaves the old file whole.
+    CFile* pFile = FileSystem::Open(CONFIG_FILE, g_DirTable[DIR_OUTPUT], FILE_MODE_WRITE);
+    if (!pFile)
+        return false;
+    pFile->WriteLine(RULE);
+    pFile->WriteLine("// Configuration File");
+    pFile->WriteLine(RULE);
+    pFile->WriteLine("");
+    pFile->WriteLine("");
+    if (g_pKeyboardAxes)
+        g_pKeyboardAxes->Save(pFile);
+    WriteKeyDefs(pFile);
+    WriteInstrumentPositions(pFile);
+    CFileDisk* pDisk = dynamic_cast<CFileDisk*>(pFile);
+    const bool ok = pDisk ? pDisk->CloseChecked() : true;
+    FileSystem::Close(&pFile);
+    if (!ok)
+        LOGMSG(LOGF_ERROR, "CONFIG", "Cannot write %s", CONFIG_FILE);
+    return ok;
+}
+
+const char* CConfig::GetConfigFileName()
+{
+    if (FileSystem::Exists(CONFIG_FILE, g_DirTable[DIR_OUTPUT]))
+        return CONFIG_FILE;
+    return CONFIG_FILE_OLD;
+}
+
+// ---- Accessors ----
+
+const char* CConfig::GetSelectedModel() const
+{
+    return m_pConfigSet ? m_pConfigSet->m_SelectedModel.c_str() : "";
+}
+
+const char* CConfig::GetSelectedScenario() const
+{
+    return m_pConfigSet ? m_pConfigSet->m_SelectedScenario.c_str() : "";
+}
+
+void CConfig::SetSelectedModel(const char* name)
+{
+    m_pConfigSet->m_SelectedModel.Assign(name ? name : "");
+    m_pConfigSet->PushMembers();
+}
+
+void CConfig::SetSelectedScenario(const char* name)
+{
+    m_pConfigSet->m_SelectedScenario.Assign(name ? name : "");
+    m_pConfigSet->PushMembers();
+}
+
+void CConfig::SetVideoMode(int width, int height, int bitsPerPixel, int frequency)
+{
+    m_pConfigSet->m_VideoWidth = width;
+    m_pConfigSet->m_VideoHeight = height;
+    m_pConfigSet->m_VideoBpp = bitsPerPixel;
+    m_pConfigSet->m_VideoFreq = frequency;
+    m_pConfigSet->PushMembers();
+}
+
+int CConfig::GetMouseRangePixels() const
+{
+    return m_pConfigSet ? m_pConfigSet->m_MouseRangePixels : 0;
+}
+
+void CConfig::ApplySleepWhenNotActive() const
+{
+    if (m_pConfigSet)
+        g_SleepWhenNotActive = m_pConfigSet->m_SleepWhenNotActiveWindow;
+}
+
+void CConfig::ApplyWindowSizeAndPosition(int mode, int reserved)
+{
+    (void)reserved;
+    if (!WIN_IsWindowCreated())
+        return;
+    WIN_Restore(nullptr);
+    if (mode == 1)
+        WIN_Maximize(nullptr);
+}
