@@ -194,6 +194,8 @@ const TColDBDebugMode& GetColDBDebugMode(int objectCount)
 
 const TColDBDebugMode& ColPeekDebugMode() { return s_Mode; }
 
+void ColAdvanceDebugMode() { g_ColDBDebugMode = g_ColDBDebugMode >= 5 ? 0 : g_ColDBDebugMode + 1; }
+
 void ColAppendStatsText(CStr& out, const TColDBDebugMode& mode)
 {
     out.Append("COLLISION STATS     Alt+MouseY: selects Job to Render3D   ALT+MouseX: Selects Object and "

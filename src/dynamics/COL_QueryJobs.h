@@ -147,6 +147,8 @@ struct TColDBDebugInput
 extern TColDBDebugInput g_ColDBDebugInput;
 
 extern int g_ColDBDebugMode;               // 0..5, advanced by the fly screen's command
+// The fly screen's UC_DEBUG_COLLISION_TRINGLES: the next mode, 0 after 5.
+void ColAdvanceDebugMode();
 extern bool g_bDisableCollisionSequencing; // parts query in every sub-step while set
 
 // The current entry: updates the mouse selections from g_ColDBDebugInput (objectCount = the

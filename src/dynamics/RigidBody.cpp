@@ -294,6 +294,7 @@ void CRigidBody::Clear()
     m_pForceContext = nullptr;
     m_MaxIntegrationStep = 0.0f;
     m_pOrthoTrigger = nullptr;
+    m_bMassWarned = false;
     m_GroundContact.Restart();
 }
 

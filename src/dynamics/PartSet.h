@@ -1,0 +1,135 @@
+// PartSet.h - CPartSet, all parts of one model: reading them from and writing them to the
+// model definition file (.MDL), running their per-frame and per-sub-step operations in a fixed
+// order, finding them by type and token, and the token lists their property pages offer.
+//
+// Parts are grouped by type id (in type order) and within a type in file order. A part removed
+// with DeletePart leaves no empty slot: its forces are taken out of the rigid body and the
+// lists are rebuilt at once, so every walk can rely on a full array.
+#pragma once
+
+#include <cstdint>
+
+#include "core/DynArray.h"
+#include "core/MathUtil.h"
+
+class CPart;
+class CPartWheel3;
+class CPartCollisionPoint;
+class CPartProp;
+class CEngineDynamic;
+class CLoader;
+class CFile;
+class CMassProperties;
+class CStringList;
+class CStringListDynamic;
+class CViewPort;
+class CCI_Tree;
+
+// Indexes of the part set's token lists.
+enum
+{
+    PSL_COLLISION_POINTS = 0,
+    PSL_VOLTAGE_SOURCES,
+    PSL_SERVOS,
+    PSL_PROPS,
+    PSL_MEC_SOURCES,
+    PSL_MEC_LOADS,
+    PSL_FUEL_TANKS,
+    PSL_BATTERIES,
+    PSL_TRANSFORMATIONS,
+    PSL_LIGHTS,
+    PSL_DOF_NAMES,      // filled by the model-information part
+    PSL_SWITCH_NAMES,   // filled by the model-information part
+    PSL_COUNT
+};
+
+// Pointer slots that can also be closed.
+class CPartArray : public CDynArray
+{
+public:
+    // Moves the slots behind index down by one; nothing for a bad index.
+    void RemoveAt(int index);
+};
+
+class CPartSet
+{
+public:
+    CPartSet();
+    ~CPartSet();
+    CPartSet(const CPartSet&) = delete;
+    CPartSet& operator=(const CPartSet&) = delete;
+
+    // ---- Files ----
+    // Reads every block of the 30 tags, type by type, each type in file order.
+    void Load(CLoader* pLoader);
+    // Writes every part's block in part order.
+    bool Save(CFile* pFile);
+    // Saves the whole model file (temporary name, then renamed over the old file).
+    bool SaveFile(const char* folder, const char* fileName);
+
+    // ---- Building ----
+    bool InitAll(CEngineDynamic* pOwner);
+    // Creates, initialises and names a new part; its index, or -1 for a bad type id.
+    int AddPart(CEngineDynamic* pOwner, int typeId, const char* token);
+    // Removes the part: its forces leave the owner's rigid body, the slot is closed and the
+    // lists rebuilt. False for a bad index.
+    bool DeletePart(int index);
+    void RenamePart(int index, const char* newToken);
+    void RebuildLists(CPart* pExcept);
+    void RebuildSignalLists();
+    CStringList* GetSignalNames() const;
+    CStringList* GetReceiverSignalNames() const;
+    CStringListDynamic* GetList(int which) const { return m_apLists[which]; }
+
+    // ---- Finders and iterators ----
+    int GetCount() const { return m_Parts.GetCount(); }
+    CPart* GetPart(int index) const;
+    CPart* FindPartOfType(int typeId, int* pPosition);
+    CPart* FindPart(const char* token, int typeId);
+    CPart* FindPartByName(const char* token);
+    bool HasPartNamed(const char* token) { return FindPartByName(token) != nullptr; }
+    int CountPartsOfType(int typeId);
+    int IndexOf(const CPart* pPart) const;
+    CPart* GetNextPart(int* pIndex);
+    CPart* GetPrevPart(int* pIndex);
+    CPart* GetLastPart(int* pIndex);
+    int CountProperties();
+    int GetPropertyCount() const { return m_nPropertyCount; }
+
+    // ---- Operations over all parts ----
+    void RunAll();
+    void PhysicsStep(float dt);
+    void PostRunAll();
+    void RenderAll(CViewPort* pViewPort);
+    void UpdateEffectsAll(int pass);
+    void Draw3DDebugAll();
+    void Draw3DSelected(int displayLevel, int selectedIndex);
+    void OnModelMoved(const TVec3& newPosition, const TVec3& oldMinusNew);
+    void ResetAll();
+    void RepairAll();
+    bool IsRepairNeeded();
+    bool CalcInducedWindAt(const TVec3& worldPoint, TVec3* pOut);
+    void SumMassProperties(CMassProperties* pTotal);
+    void BuildPartCheckList(CCI_Tree* pTree);
+
+    // Walks for typed lists (not owned).
+    const CDynArray& GetWheels() const { return m_Wheels; }
+    const CDynArray& GetCollisionPoints() const { return m_CollisionPoints; }
+    const CDynArray& GetPropellers() const { return m_Propellers; }
+
+    uint8_t m_bDrawAll;
+    uint8_t m_bHideAll;
+    uint8_t m_bReapplyAfterModelInfo;
+    uint8_t m_bReapplyAfterPropeller;
+
+private:
+    void FillTypedArrays();
+    CPartArray m_Parts;           // CPart*, owned
+    CDynArray m_Wheels;           // CPartWheel3*
+    CDynArray m_CollisionPoints;  // CPartCollisionPoint*
+    CDynArray m_Propellers;       // CPartProp*
+    CStringListDynamic* m_apLists[PSL_COUNT];
+    CStringListDynamic* m_pSignalNames;
+    CStringListDynamic* m_pReceiverSignalNames;
+    int32_t m_nPropertyCount;
+};
