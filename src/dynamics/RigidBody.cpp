@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/SignalGen.h"
 #include "dynamics/DYN_Draw.h"
+#include "scenario/Wind.h"
 
 // ---------------------------------------------------------------------------------------------
 // TBodyFrame
@@ -250,8 +251,11 @@ uint8_t g_bModelCrashInhibit = 0;
 
 void DYN_GetModelWind(TVec3* out)
 {
-    // Calm air: the wind service replaces this with its most recent sample.
-    out->Set(0, 0, 0);
+    // The wind object's most recent sample; calm air while there is none (menus, tests).
+    if (g_pWind)
+        *out = g_pWind->GetLastWind();
+    else
+        out->Set(0, 0, 0);
 }
 
 CRigidBody::CRigidBody()

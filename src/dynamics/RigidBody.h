@@ -222,6 +222,6 @@ extern uint8_t g_bModelInWater;       // cleared at the start of every sub-step
 extern float g_fTimeOutOfWater;       // s of integration since g_bModelInWater was last set
 extern uint8_t g_bModelCrashInhibit;  // while set, ClampToGround does nothing
 
-// The wind at the model: the wind object's most recent sample (world m/s). Calm air until the
-// wind service exists.
+// The wind at the model: the wind object's most recent sample (world m/s), calm air while no
+// wind object exists.
 void DYN_GetModelWind(TVec3* out);
