@@ -6,6 +6,8 @@
 #include "app/App_Tools.h"
 #include "app/Halvex.h"
 #include "app/P_ProcessesAdmin.h"
+#include "core/Config.h"
+#include "core/ConfigLanguage.h"
 #include "core/DirTable.h"
 #include "core/F_FileSystem.h"
 #include "core/FrameClock.h"
@@ -42,10 +44,6 @@ const char kSrc[] = "src/MainHLVX";
 const char kCaption[] = "Korvane RC";
 const char kCrashMarker[] = "CrashMarker";
 
-// The configuration key SLEEP_WHEN_NOT_ACTIVE_WINDOW (ms; negative: no sleep) until the
-// configuration exists.
-int g_sleepWhenInactive_ms = 1;
-
 bool g_crashMarkerCreated = false;
 CStopwatch g_frameWatch;
 CStopwatch g_renderWatch;
@@ -78,6 +76,7 @@ void FreeTempStrings()
 int EndEarly(int exitCode)
 {
     delete g_pTranslator;
+    delete g_pConfigLanguage;
     if (LogIsOpen())
         CloseLog();
     FreeDirTable();
@@ -227,9 +226,10 @@ int AppStartUp(int argc, const char* const* argv)
         g_PluginFolder = argv[2];
     // later: the scene-graph library's version line (OSG_LogVersion)
     MAIN_LOG("INIT", "Translator Start");
-    // later: g_pConfigLanguage picks the language and the second language
+    g_pConfigLanguage = new CConfigLanguage;
+    const int secondLanguage = g_pConfigLanguage->GetSecondLanguage();
     g_pTranslator = new CTranslator;
-    g_pTranslator->Load(CTranslator::LANGUAGE_EN, -1);
+    g_pTranslator->Load(g_pConfigLanguage->GetLanguage(), secondLanguage);
     MAIN_LOG("INIT", "Translator Done");
 
     if (argc == 1)
@@ -344,10 +344,10 @@ bool AppRunFrame()
     // later: WriteAviFrame while a video is captured
     TraceFirstCycles("FPS2");
 
-    if (!WIN_IsAppActive() && g_sleepWhenInactive_ms >= 0)
+    if (!WIN_IsAppActive() && g_SleepWhenNotActive >= 0)
     {
         Section("Sleep when Windows Not Active", true);
-        WIN_SleepPrecise(g_sleepWhenInactive_ms);
+        WIN_SleepPrecise(g_SleepWhenNotActive);
         Section("Sleep when Windows Not Active", false);
     }
     TraceFirstCycles("Wait");

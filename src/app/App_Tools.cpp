@@ -4,6 +4,7 @@
 #include "app/App_Main.h"
 #include "core/DirTable.h"
 #include "core/Log.h"
+#include "core/PoTools.h"
 #include "core/Str.h"
 #include "core/Translator.h"
 
@@ -168,12 +169,19 @@ int RunTranslationSwitch(int argc, const char* const* argv)
         LogMsg(__LINE__, kSrc, LOGF_ASSERT, "TRANSLATE", "%s", countError);
         return 2;
     }
-    // The translation tools (TranslatorPoCreate, TranslatorPoConvertToTxt,
-    // TranslatorPoConvertToPo on argv[2], TranslatorPoMerge on argv[2] and argv[3]) are called
-    // here once they exist; each logs its own failures.
-    LogMsg(__LINE__, kSrc, LOGF_ERROR, "TRANSLATE", "The translation tool %s is not available in this build",
-           tool);
-    return 3;
+    // Each tool logs its own failures.
+    bool ok;
+    if (sw.poCreate)
+        ok = TranslatorPoCreate(argv[2]);
+    else if (sw.poConvertToTxt)
+        ok = TranslatorPoConvertToTxt(argv[2]);
+    else if (sw.poConvertToPo)
+        ok = TranslatorPoConvertToPo(argv[2]);
+    else
+        ok = TranslatorPoMerge(argv[2], argv[3]);
+    LogMsg(__LINE__, kSrc, ok ? LOGF_INFO : LOGF_ERROR, "TRANSLATE", "%s %s", tool,
+           ok ? "done" : "failed");
+    return ok ? 0 : 3;
 }
 
 const char* AppText(const char* key, const char* fallback)

@@ -6,6 +6,9 @@
 #include "app/App_KeyEvents.h"
 #include "app/App_Main.h"
 #include "app/P_ProcessesAdmin.h"
+#include "core/Config.h"
+#include "core/ConfigLanguage.h"
+#include "core/ConfigSet.h"
 #include "core/DirTable.h"
 #include "core/EnumText.h"
 #include "core/F_FileSystem.h"
@@ -21,6 +24,7 @@
 #include "dynamics/COL_QueryJobs.h"
 #include "graphics/GR_DisplaySettings.h"
 #include "graphics/Win_Window.h"
+#include "input/J2_KeyboardAxes.h"
 #include "platform/Plat_KeyCodes.h"
 
 CHalvex* g_pHalvex = nullptr;
@@ -43,14 +47,6 @@ void DeleteAndClear(T*& p)
     delete p;
     p = nullptr;
 }
-
-// The configuration's video keys until the configuration exists: 0 keeps the desktop mode.
-struct TVideoKeys
-{
-    int width = 0, height = 0, bpp = 0, freq = 0;
-    bool useDesktop = false;
-};
-TVideoKeys g_video;
 
 void Section(const char* name, bool start)
 {
@@ -88,7 +84,10 @@ bool CHalvex::Init()
     CreateGlobalSignalGenerators();
     g_pFileSystem = new FileSystem;
     // later: g_pPluginAdmin with its 16 entries, plug-in folder scan
-    // later: g_pConfig = new CConfig; g_pConfig->Init1() ("g_pConfig->Init1")
+    g_pConfig = new CConfig;
+    g_pConfig->Init1();
+    g_LimitFpsWaitMethod = g_pConfigPropertySet->m_LimitFpsWaitMethod;
+    INIT_LOG("g_pConfig->Init1");
     // later: user command table
     // later: g_pAirfoilBank ("AirfoilBank"); star catalogue
     g_pTimeStatistic = new TimeStatistic;
@@ -101,21 +100,25 @@ bool CHalvex::Init()
     // later: GR_Init, g_pSceneEditModel ("GR::Init")
     EnumTextSim::Init();
     INIT_LOG("EnumTextSim");
-    // later: g_pKeyboardAxes ("KeyboardAxes")
+    g_pKeyboardAxes = new CKeyboardAxes;
+    INIT_LOG("KeyboardAxes");
 
-    if (g_video.width != 0)
+    CPropertySet_Config& cfg = *g_pConfigPropertySet;
+    if (cfg.m_VideoWidth != 0)
     {
-        if (!g_video.useDesktop)
-            CDisplaySettings::ChangeResolution(g_video.width, g_video.height, g_video.bpp,
-                                               g_video.freq, true);
+        if (!cfg.m_bVideoUseDesktopResolution)
+            CDisplaySettings::ChangeResolution(cfg.m_VideoWidth, cfg.m_VideoHeight, cfg.m_VideoBpp,
+                                               cfg.m_VideoFreq, true);
         LogMsg(__LINE__, kSrc, LOGF_INFO, "VIDEO", "CDisplaySettings::ChangeResolution completed");
     }
-    CDisplaySettings::GetCurrentResolution(g_video.width, g_video.height, g_video.bpp, g_video.freq);
-    g_video.width = WIN_GetScreenWidth();
-    g_video.height = WIN_GetScreenHeight();
+    int width, height, bpp, freq;
+    CDisplaySettings::GetCurrentResolution(width, height, bpp, freq);
+    width = WIN_GetScreenWidth();
+    height = WIN_GetScreenHeight();
+    g_pConfig->SetVideoMode(width, height, bpp, freq);
     LogMsg(__LINE__, kSrc, LOGF_INFO, "VIDEO",
-           "CDisplaySettings::GetCurrentResolution returned %dx%dx%dbpp@%dFPS", g_video.width,
-           g_video.height, g_video.bpp, g_video.freq);
+           "CDisplaySettings::GetCurrentResolution returned %dx%dx%dbpp@%dFPS", width, height, bpp,
+           freq);
 
     if (!WIN_CreateWindow())
     {
@@ -126,7 +129,7 @@ bool CHalvex::Init()
         return false;
     }
     INIT_LOG("CreateHalvexWindow");
-    WIN_ApplyWindowSizeAndPosition(1, 0);
+    g_pConfig->ApplyWindowSizeAndPosition(1, 0);
 
     g_pInput = new CInput;
     TWinHooks hooks;
@@ -139,7 +142,8 @@ bool CHalvex::Init()
     // later: joystick, controller and function-control map managers
     // later: g_pSoundAdmin, g_pSoundHalvex ("SoundAdmin")
     // later: g_pUserAdmin ("User"); g_pGameMode ("Game"); g_pAsteroids ("Asteroids")
-    // later: g_pConfig->Init2 ("Config->Init2")
+    g_pConfig->Init2();
+    INIT_LOG("Config->Init2");
     // later: g_pFeatureClassList ("FeatureClassList")
     // later: g_pLessonAdmin ("LessonAdmin"); g_pTrainingProgress ("TrainingProgress")
     g_pProcessesAdmin = new CProcessesAdmin;
@@ -160,8 +164,14 @@ void CHalvex::End()
         return;
     m_bEnded = true;
     DestroyColQueryJobs();
-    // later: stop all sounds; close the user session ("Online"); save the configuration,
-    // controllers and maps ("Config"); command feedback text ("CCommandFeedback"); sound-set
+    // later: stop all sounds; close the user session ("Online")
+    if (g_pConfig)
+    {
+        g_pConfig->Save();
+        // later: save every controller and every function-control map
+        END_LOG("Config");
+    }
+    // later: command feedback text ("CCommandFeedback"); sound-set
     // names ("CSoundPowerPlant"); plug-in library ("PluginLoaderDLL"); g_pPluginAdmin
     // ("PluginAdmin"); g_pNetwork ("Network"); g_pUserAdmin ("User"); user list ("UserAdmin");
     // lessons ("LessonAdmin"); training progress ("TrainingProgress")
@@ -186,20 +196,35 @@ void CHalvex::End()
         DeleteAndClear(g_pTimeStatistic);
         END_LOG("TimeStatistic");
     }
-    // later: mouse rectangle lists ("MouseRectList", "MouseRectHitList"); g_pConfig ("Config")
+    // later: mouse rectangle lists ("MouseRectList", "MouseRectHitList")
+    if (g_pConfig)
+    {
+        DeleteAndClear(g_pConfig);
+        END_LOG("Config");
+    }
     if (g_pInput)
     {
         DeleteAndClear(g_pInput);
         END_LOG("Input");
     }
-    // later: controller, joystick and map managers; "SoundHalvex", "SoundAdmin";
-    // "KeyboardAxes"; "DeveloperMenuAdmin"; command feedback ("EndStringListAxis")
+    // later: controller, joystick and map managers; "SoundHalvex", "SoundAdmin"
+    if (g_pKeyboardAxes)
+    {
+        DeleteAndClear(g_pKeyboardAxes);
+        END_LOG("KeyboardAxes");
+    }
+    // later: "DeveloperMenuAdmin"; command feedback ("EndStringListAxis")
     if (g_pTranslator)
     {
         delete g_pTranslator;   // takes the fallback table with it and clears both globals
         END_LOG("Translator");
     }
-    // later: g_pConfigLanguage ("ConfigLanguage"); g_pAirfoilBank ("AirfoilBank")
+    if (g_pConfigLanguage)
+    {
+        DeleteAndClear(g_pConfigLanguage);
+        END_LOG("ConfigLanguage");
+    }
+    // later: g_pAirfoilBank ("AirfoilBank")
     FreeGlobalSignalGenerators();
     END_LOG("GlobalSignalGenerators");
     EnumTextSim::End();

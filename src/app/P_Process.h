@@ -6,6 +6,7 @@
 // CProcess holds no data: a derived process keeps its own state and must not assume another
 // process exists when its Init runs (the menus are made before the fly screen).
 #pragma once
+#include "input/J2_UserCommands.h"   // UC_UNDEFINED: consumed without a user command
 
 struct TKeyEvent;
 
@@ -31,9 +32,6 @@ enum EProcessSlot
     PROC_COUNT = 17,
     PROC_NONE = 18,     // no process (current or pending)
 };
-
-// Result of DeliverKeyEvent for an event consumed without a user command.
-constexpr int UC_UNDEFINED = 314;
 
 class CProcess
 {

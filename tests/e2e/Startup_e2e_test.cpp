@@ -122,29 +122,34 @@ TEST(StartScreenE2e, KilledRunIsReportedAtTheNextArgumentlessStart)
     EXPECT_FALSE(PLAT_Exists((home.Output() + "/CrashMarker").c_str()));
 }
 
-TEST(StartScreenE2e, OneShotSwitchesThatCannotRunEndWithAFailureCode)
+TEST(StartScreenE2e, OneShotSwitchesEndWithoutAWindowAndFailWhenTheyCannotRun)
 {
     struct
     {
         std::vector<std::string> args;
+        bool succeeds;
         const char* logged;   // in Log.txt, Log_download.txt or Log_upload.txt
         const char* logFile;
     } cases[] = {
-        {{"-download", "file:///etc/passwd", "x.txt"}, "only http:// and https://", "Log_download.txt"},
-        {{"-download", "https://example.org/a", "/etc/passwd"}, "not inside the output folder", "Log_download.txt"},
-        {{"-download", "https://example.org/a", "temp/a.zip"}, "not available", "Log_download.txt"},
-        {{"-upload", "stats.txt"}, "Missing arguments", "Log_upload.txt"},
-        {{"-POcreate"}, "Wrong number of arguments in command -POcreate", "Log.txt"},
-        {{"-POmerge", "a.po"}, "Missing arguments in command -POmerge", "Log.txt"},
+        {{"-download", "file:///etc/passwd", "x.txt"}, false, "only http:// and https://", "Log_download.txt"},
+        {{"-download", "https://example.org/a", "/etc/passwd"}, false, "not inside the output folder", "Log_download.txt"},
+        {{"-download", "https://example.org/a", "temp/a.zip"}, false, "not available", "Log_download.txt"},
+        {{"-upload", "stats.txt"}, false, "Missing arguments", "Log_upload.txt"},
+        {{"-POcreate"}, false, "Wrong number of arguments in command -POcreate", "Log.txt"},
+        {{"-POmerge", "a.po"}, false, "Missing arguments in command -POmerge", "Log.txt"},
+        // The confirmation answers its default (yes) without a person.
+        {{"-R"}, true, "Reset Config", "Log.txt"},
     };
     for (const auto& c : cases)
     {
         CE2eHome home;
         CE2eProgram run(home, c.args);
-        EXPECT_NE(run.WaitExit(), 0) << c.args[0];
+        const int code = run.WaitExit();
+        EXPECT_EQ(code == 0, c.succeeds) << c.args[0] << " exit code " << code;
         const std::string log = CE2eHome::ReadAll(home.Output() + "/log/" + c.logFile);
         EXPECT_NE(log.find(c.logged), std::string::npos) << c.args[0] << "\n" << log;
-        // A tool never leaves a crash marker behind.
+        EXPECT_EQ(log.find("CreateHalvexWindow"), std::string::npos) << c.args[0];
+        // A start with arguments never leaves a crash marker behind.
         EXPECT_FALSE(PLAT_Exists((home.Output() + "/CrashMarker").c_str()));
     }
 }
