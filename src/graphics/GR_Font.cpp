@@ -1,0 +1,300 @@
+// GR_Font.cpp - loading the bitmap fonts: "Font.txt", glyph sprites, proportional widths
+// measured from the texture's alpha, the font list and the font ids.
+//
+// Tables are bounded: at most CFontList::MAX_FONTS fonts and CFont::WIDTH_COUNT glyph cells per
+// font. What does not fit is logged and skipped, never written past.
+#include "graphics/GR_Font.h"
+
+#include <cstring>
+
+#include "core/ConfigSet.h"
+#include "core/DirTable.h"
+#include "core/Loader.h"
+#include "core/Log.h"
+#include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Texture.h"
+
+int F_08_PixelShadow_NP = -1;
+int F_08_Arial_W = -1;
+int F_08_Arial_B = -1;
+int F_10_PixelBorder_NP = -1;
+int F_10_Arial_W = -1;
+int F_10_Arial_B = -1;
+int F_12_Arial_W = -1;
+int F_12_Arial_B = -1;
+int F_22_Arial = -1;
+int F_44_ArialBold = -1;
+int F_Debug = -1;
+int F_Debug2 = -1;
+
+namespace
+{
+const int kDummyTexture = 1;
+
+int FontType()
+{
+    return g_pConfigPropertySet != nullptr ? g_pConfigPropertySet->m_FontType : 0;
+}
+
+// Narrows the cell rectangle to the columns that hold ink. A glyph narrower than a sixth of
+// the cell (i, l, the dot) is widened by that sixth, centred on its ink, so that thin
+// characters keep some air around them.
+void MeasureGlyph(const CTexture* pTexture, TGRRect* pRect)
+{
+    if (pTexture == nullptr)
+        return;
+    const int x0 = pRect->x, y0 = pRect->y, w = pRect->w, h = pRect->h;
+    auto columnHasInk = [&](int x) {
+        for (int y = y0; y < y0 + h; ++y)
+        {
+            TColorRGBA8 c;
+            pTexture->GetPixel(&c, x, y);
+            if (c.a != 0)
+                return true;
+        }
+        return false;
+    };
+    int left = -1;
+    for (int x = x0; x < x0 + w; ++x)
+    {
+        if (columnHasInk(x))
+        {
+            left = x;
+            break;
+        }
+    }
+    if (left < 0)
+        return;
+    int right = left;
+    for (int x = x0 + w - 1; x >= x0; --x)
+    {
+        if (columnHasInk(x))
+        {
+            right = x;
+            break;
+        }
+    }
+    const int sixth = w / 6;
+    if (right - left < sixth)
+    {
+        pRect->x = left - sixth / 2;
+        pRect->w = right - left + 1 + sixth;
+    }
+    else
+    {
+        pRect->x = left;
+        pRect->w = right - left + 1;
+    }
+}
+}  // namespace
+
+// ------------------------------------------------------------------------------------ CFont
+
+bool CFont::Read(CLoader* pLoader)
+{
+    char name[MAX_NAME + 1] = "";
+    CLoader* pBlock = pLoader->GetBlock("FONT", name, sizeof(name));
+    if (pBlock == nullptr)
+        return false;
+    Clear();
+    m_pName = new char[std::strlen(name) + 1];
+    std::memcpy(m_pName, name, std::strlen(name) + 1);
+
+    pBlock->GetInt("SPACE_WIDTH", &m_SpaceWidth, -1);
+    pBlock->GetInt("CHAR_WIDTH", &m_CharWidth, 1);
+    pBlock->GetInt("CHAR_HEIGHT", &m_CharHeight, 1);
+    pBlock->GetInt("INTERCHAR", &m_InterChar, 1);
+    pBlock->GetInt("INTERLINE", &m_InterLine, 1);
+    pBlock->GetInt("OFFSET_Y", &m_OffsetY, 1);
+    if (m_SpaceWidth == -1)
+        m_SpaceWidth = m_CharWidth;
+    int columns = 0, rows = 0;
+    pBlock->GetInt("NUM_COLUMNS", &columns, 0);
+    pBlock->GetInt("NUM_ROWS", &rows, 0);
+    char textureFile[MAX_FILE_NAME + 1] = "";
+    pBlock->GetQuotedText("TEXTURE", textureFile, sizeof(textureFile), "");
+    m_Texture = GR_LoadTexture(textureFile);
+    if (m_Texture == kDummyTexture)
+        return true;  // keeps its name, has no glyphs
+    CTexture* pTexture = g_pTextureList != nullptr ? g_pTextureList->Get(m_Texture) : nullptr;
+    if (FontType() == 1 && pTexture != nullptr)
+        pTexture->ToGray();
+    pBlock->GetBool("PROPORTIONAL", &m_bProportional, false);
+
+    if (m_CharWidth <= 0 || m_CharHeight <= 0)
+    {
+        LogMsg(__LINE__, __FILE__, LOGF_ERROR, "GRAPH", "Font <%s>: cell size %dx%d, no glyphs made", m_pName,
+               m_CharWidth, m_CharHeight);
+        return true;
+    }
+    if (columns <= 0)
+        columns = int(unsigned(GR_GetTextureWidth(m_Texture)) / unsigned(m_CharWidth));
+    if (rows <= 0)
+        rows = int(unsigned(GR_GetTextureHeight(m_Texture)) / unsigned(m_CharHeight));
+    if (columns * rows > WIDTH_COUNT)
+    {
+        LogMsg(__LINE__, __FILE__, LOGF_ERROR, "GRAPH", "Font <%s>: %d glyph cells, only the first %d are used",
+               m_pName, columns * rows, int(WIDTH_COUNT));
+    }
+    m_FirstGlyph = -1;
+    m_LastGlyph = -1;
+    for (int i = 0; i < WIDTH_COUNT; ++i)
+        m_Widths[i] = m_SpaceWidth;
+
+    int g = 0;
+    for (int r = 0; r < rows && g < WIDTH_COUNT; ++r)
+    {
+        for (int c = 0; c < columns && g < WIDTH_COUNT; ++c, ++g)
+        {
+            TGRRect rect;
+            rect.x = c * m_CharWidth;
+            rect.y = r * m_CharHeight;
+            rect.w = m_CharWidth;
+            rect.h = m_CharHeight;
+            if (g == 0)
+            {
+                rect.x = 0;
+                rect.y = 0;
+                rect.w = m_SpaceWidth;
+                m_Widths[0] = m_SpaceWidth;
+            }
+            else if (m_bProportional)
+            {
+                MeasureGlyph(pTexture, &rect);
+                m_Widths[g] = rect.w;
+            }
+            else
+            {
+                m_Widths[g] = m_CharWidth;
+            }
+            // Every glyph holds its own reference to the sheet, released with the sprite list.
+            CSprite* pSprite = new CSprite();
+            pSprite->Set(rect, GR_LoadTexture(textureFile), nullptr);
+            const int index = GR_AddSprite(pSprite);
+            if (index < 0)
+                continue;  // the cell still counts, so codes keep their glyphs' positions
+            if (m_FirstGlyph < 0)
+                m_FirstGlyph = index;
+            m_LastGlyph = index;
+        }
+    }
+    m_bGlyphs = m_FirstGlyph >= 0;
+    return true;
+}
+
+// -------------------------------------------------------------------------------- CFontList
+
+CFontList::CFontList() : m_Count(0), m_bGrayDone(false)
+{
+}
+
+CFontList::~CFontList()
+{
+    for (CFont& font : m_Fonts)
+    {
+        GR_ReleaseTexture(font.m_Texture);
+        font.Clear();
+    }
+}
+
+void CFontList::Load()
+{
+    LoadFile("Font.txt", g_DirTable[DIR_CONFIG]);
+}
+
+void CFontList::LoadFile(const char* fileName, const char* folder)
+{
+    CLoader loader;
+    if (loader.Init(fileName, folder))
+    {
+        for (CFont& font : m_Fonts)
+        {
+            GR_ReleaseTexture(font.m_Texture);
+            font.Clear();
+        }
+        m_Count = 0;
+        while (m_Count < MAX_FONTS && m_Fonts[m_Count].Read(&loader))
+            ++m_Count;
+        if (m_Count == MAX_FONTS)
+        {
+            // Look for one more block only to report it; it is not loaded.
+            char name[CFont::MAX_NAME + 1] = "";
+            if (loader.GetBlock("FONT", name, sizeof(name)) != nullptr)
+                LogMsg(__LINE__, __FILE__, LOGF_ERROR, "GRAPH",
+                       "<%s> holds more than %d fonts; <%s> and the following are ignored", fileName,
+                       int(MAX_FONTS), name);
+        }
+    }
+    else
+    {
+        LogMsg(__LINE__, __FILE__, LOGF_ERROR, "GRAPH", "Font list <%s> not found", fileName);
+    }
+    ResolveFontIds();
+}
+
+int CFontList::Find(const char* name) const
+{
+    if (name == nullptr)
+        return -1;
+    for (int i = 0; i < m_Count; ++i)
+    {
+        if (m_Fonts[i].m_pName != nullptr && std::strcmp(m_Fonts[i].m_pName, name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void CFontList::ConvertToGray()
+{
+    if (m_bGrayDone)
+        return;
+    m_bGrayDone = true;
+    if (FontType() != 0 || g_pTextureList == nullptr)
+        return;
+    for (int i = 0; i < m_Count; ++i)
+    {
+        CTexture* pTexture = g_pTextureList->Get(m_Fonts[i].m_Texture);
+        // The dummy is shared by everything that failed to load: leave it alone.
+        if (pTexture != nullptr && m_Fonts[i].m_Texture > kDummyTexture)
+            pTexture->ToGray();
+    }
+}
+
+void ResolveFontIds()
+{
+    struct TFontIdRef
+    {
+        int* pId;
+        const char* name;
+    };
+    static const TFontIdRef kIds[] = {
+        {&F_08_PixelShadow_NP, "F_08_PixelShadow_NP"},
+        {&F_08_Arial_W, "F_08_Arial_W"},
+        {&F_08_Arial_B, "F_08_Arial_B"},
+        {&F_10_PixelBorder_NP, "F_10_PixelBorder_NP"},
+        {&F_10_Arial_W, "F_10_Arial_W"},
+        {&F_10_Arial_B, "F_10_Arial_B"},
+        {&F_12_Arial_W, "F_12_Arial_W"},
+        {&F_12_Arial_B, "F_12_Arial_B"},
+        {&F_22_Arial, "F_22_Arial"},
+        {&F_44_ArialBold, "F_44_ArialBold"},
+    };
+    for (const TFontIdRef& ref : kIds)
+        *ref.pId = g_pFontList != nullptr ? g_pFontList->Find(ref.name) : -1;
+    F_Debug = F_10_PixelBorder_NP;
+    F_Debug2 = F_10_PixelBorder_NP;
+}
+
+void GR_CreateFontList()
+{
+    delete g_pFontList;
+    g_pFontList = new CFontList();
+    g_pFontList->Load();
+}
+
+void GR_DeleteFontList()
+{
+    delete g_pFontList;
+    g_pFontList = nullptr;
+    ResolveFontIds();
+}

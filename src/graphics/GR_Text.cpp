@@ -1,0 +1,302 @@
+// GR_Text.cpp - drawing and measuring text with the bitmap fonts: glyph quads, alignment,
+// shadow and outline copies, tab stops, line feeds, and the developer font page.
+//
+// A field (text up to a tab or a line feed) is one batch of quads under one texture bind;
+// each shadow or outline copy is another batch. A font without glyphs draws nothing.
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Font.h"
+#include "graphics/GR_Sprite.h"
+
+namespace
+{
+const uint32_t kCopyBits = 0xf1f00;
+
+struct TCopyOffset
+{
+    uint32_t bit;
+    int dx, dy;
+};
+// Drawn first, in this order, in g_GRShadowColor.
+const TCopyOffset kCopies[] = {
+    {0x100, 1, 1},    {0x200, 2, 2},   {0x400, 3, 3},   {0x800, 4, 4},  {0x1000, 5, 5},
+    {0x10000, -1, 0}, {0x20000, 1, 0}, {0x40000, 0, -1}, {0x80000, 0, 1},
+};
+
+int FieldLength(const char* text)
+{
+    int n = 0;
+    while (text[n] != 0 && text[n] != '\t' && text[n] != '\n')
+        ++n;
+    return n;
+}
+
+void MergeRect(TGRRect* pInto, const TGRRect& r, bool first)
+{
+    if (first)
+    {
+        *pInto = r;
+        return;
+    }
+    if (r.w == 0 || r.h == 0)
+        return;
+    if (pInto->w == 0 || pInto->h == 0)
+    {
+        *pInto = r;
+        return;
+    }
+    const int x0 = pInto->x < r.x ? pInto->x : r.x;
+    const int y0 = pInto->y < r.y ? pInto->y : r.y;
+    const int x1 = (pInto->x + pInto->w) > (r.x + r.w) ? (pInto->x + pInto->w) : (r.x + r.w);
+    const int y1 = (pInto->y + pInto->h) > (r.y + r.h) ? (pInto->y + pInto->h) : (r.y + r.h);
+    pInto->x = x0;
+    pInto->y = y0;
+    pInto->w = x1 - x0;
+    pInto->h = y1 - y0;
+}
+}  // namespace
+
+void GR_MeasureText(int font, const char* text, int* pWidth, int* pHeight)
+{
+    int width = 0, height = 0;
+    if (text != nullptr && text[0] != 0)
+    {
+        const CFont* pFont = CFontList::Get(font);
+        int cursor = 0;
+        while (cursor >= 0)
+        {
+            const int w = pFont->GetTextWidth(text, 0x7fffffff, &cursor);
+            if (w > width)
+                width = w;
+            height += pFont->GetLineHeight();
+        }
+    }
+    if (pWidth != nullptr)
+        *pWidth = width;
+    if (pHeight != nullptr)
+        *pHeight = height;
+}
+
+void GR_DrawGlyphs(const char* text, int count, int font, float x, float y, float scale, int limit)
+{
+    const CFont* pFont = CFontList::Get(font);
+    if (text == nullptr || !pFont->HasGlyphs() || g_pSpriteList == nullptr)
+        return;
+    if (limit < count)
+        count = limit;
+    if (count <= 0)
+        return;
+    const int star = pFont->m_FirstGlyph + 10;
+    const int bindGlyph = (pFont->m_FirstGlyph + 33 <= pFont->m_LastGlyph) ? pFont->m_FirstGlyph + 33 : star;
+    const CSprite* pBind = g_pSpriteList->Get(bindGlyph);
+    if (pBind == nullptr)
+        return;
+
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    GR_BindTexture(pBind->m_Texture);
+    const GLint filter = (scale == 1.0f || (g_GRTextFlags & GR_TEXT_NEAREST) != 0) ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+
+    const float H = float(g_GRViewport.h);
+    const float top = H - (y + float(pFont->m_OffsetY));
+    const float slant = float(pFont->m_CharWidth) * g_GRItalic * scale;
+    const float interChar = scale * float(pFont->m_InterChar);
+    glColor4ub(g_GRColor.r, g_GRColor.g, g_GRColor.b, g_GRColor.a);
+    glBegin(GL_QUADS);
+    for (int i = 0; i < count; ++i)
+    {
+        int glyph = pFont->m_FirstGlyph + int(static_cast<unsigned char>(text[i])) - 32;
+        if (glyph < pFont->m_FirstGlyph || glyph > pFont->m_LastGlyph)
+            glyph = star;
+        const CSprite* pGlyph = g_pSpriteList->Get(glyph);
+        if (pGlyph == nullptr)
+            continue;
+        const float w = scale * float(pGlyph->m_W);
+        const float h = scale * float(pGlyph->m_H);
+        glTexCoord2f(pGlyph->m_U0, 1.0f - pGlyph->m_V0);
+        glVertex2f(x + slant, top);
+        glTexCoord2f(pGlyph->m_U1, 1.0f - pGlyph->m_V0);
+        glVertex2f(x + slant + w, top);
+        glTexCoord2f(pGlyph->m_U1, 1.0f - pGlyph->m_V1);
+        glVertex2f(x + w, top - h);
+        glTexCoord2f(pGlyph->m_U0, 1.0f - pGlyph->m_V1);
+        glVertex2f(x, top - h);
+        x += w + interChar;
+    }
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+}
+
+int GR_DrawTextLine(int font, float x, float y, const char* text, float scale, TGRRect* pRect, int limit)
+{
+    if (text == nullptr)
+        return 0;
+    const int n = FieldLength(text);
+    const CFont* pFont = CFontList::Get(font);
+    const float w = float(pFont->GetTextWidth(text, n));
+    const float cellH = float(pFont->m_CharHeight);
+    const uint32_t flags = g_GRTextFlags;
+    if ((flags & 7) == GR_TEXT_MIDDLE)
+        y -= scale * cellH * 0.5f;
+    else if ((flags & 7) == GR_TEXT_BOTTOM)
+        y -= scale * cellH;
+    if ((flags & 0x38) == GR_TEXT_CENTER)
+        x -= w * scale * 0.5f;
+    else if ((flags & 0x38) == GR_TEXT_RIGHT)
+        x -= w * scale;
+
+    if (!g_GRMeasureOnly)
+    {
+        if ((flags & kCopyBits) != 0)
+        {
+            const TColorRGBA8 saved = g_GRColor;
+            g_GRColor = g_GRShadowColor;
+            for (const TCopyOffset& copy : kCopies)
+            {
+                if ((flags & copy.bit) != 0)
+                    GR_DrawGlyphs(text, n, font, x + float(copy.dx), y + float(copy.dy), scale, limit);
+            }
+            g_GRColor = saved;
+        }
+        GR_DrawGlyphs(text, n, font, x, y, scale, limit);
+        if ((flags & GR_TEXT_BOLD) != 0)
+            GR_DrawGlyphs(text, n, font, x, y, scale, limit);
+    }
+    if (pRect != nullptr)
+    {
+        pRect->x = int(x);
+        pRect->y = int(y);
+        pRect->w = int(w * scale);
+        pRect->h = int(scale * cellH);
+    }
+    return n;
+}
+
+TGRRect* GR_DrawText(int font, int x, int y, const char* text, float scale, TGRRect* pRect)
+{
+    if (text == nullptr)
+        text = "";
+    const CFont* pFont = CFontList::Get(font);
+    const int lineHeight = pFont->m_CharHeight + pFont->m_InterLine;
+    int lineFeeds = 0;
+    for (const char* p = text; *p != 0; ++p)
+        lineFeeds += (*p == '\n') ? 1 : 0;
+    if ((g_GRTextFlags & GR_TEXT_BOTTOM) != 0)
+        y -= int(float(lineFeeds * lineHeight) * scale);
+    if ((g_GRTextFlags & GR_TEXT_MIDDLE) != 0)
+        y += -(int(float(lineFeeds * lineHeight - pFont->m_InterLine) * scale) / 2);
+
+    TGRRect total;
+    bool first = true;
+    const char* p = text;
+    for (;;)
+    {
+        int offset = 0;
+        int tab = 0;
+        for (;;)
+        {
+            TGRRect field;
+            const int n = GR_DrawTextLine(font, float(x + offset), float(y), p, scale, &field);
+            MergeRect(&total, field, first);
+            first = false;
+            p += n;
+            if (*p == 0)
+            {
+                if (pRect == nullptr)
+                    return nullptr;
+                *pRect = total;
+                return pRect;
+            }
+            const char sep = *p++;
+            if (sep == '\n')
+                break;
+            // A tab: the next field starts at the next stop; past the last stop it stays put.
+            if (tab < g_GRTabStops.count && g_GRTabStops.widths != nullptr)
+                offset += g_GRTabStops.widths[tab++];
+        }
+        y += int(scale * float(lineHeight));
+    }
+}
+
+void GR_MeasureTextRect(int font, int x, int y, const char* text, float scale, TGRRect* pRect)
+{
+    const bool saved = g_GRMeasureOnly;
+    g_GRMeasureOnly = true;
+    GR_DrawText(font, x, y, text, scale, pRect);
+    g_GRMeasureOnly = saved;
+}
+
+void CFontList::DrawTestPage(const TColorRGBA8& textColor, const TColorRGBA8& backColor, int selectedFont)
+{
+    const uint32_t savedFlags = g_GRTextFlags;
+    const TColorRGBA8 savedColor = g_GRColor;
+    char all[256];
+    int n = 0;
+    for (int c = 32; c <= 254; ++c)
+        all[n++] = char(c);
+    all[n] = 0;
+
+    auto label = [&](int x, int y, const char* text) {
+        int w = 0, h = 0;
+        GR_MeasureText(F_08_PixelShadow_NP, text, &w, &h);
+        g_GRColor = backColor;
+        GR_FillRect(x, y, w, h);
+        g_GRColor = textColor;
+        g_GRTextFlags = 9;
+        GR_DrawText(F_08_PixelShadow_NP, x, y, text, 1.0f, nullptr);
+    };
+
+    int y = 100;
+    for (int i = 0; i < m_Count; ++i)
+    {
+        const CFont& font = m_Fonts[i];
+        char text[80];
+        std::snprintf(text, sizeof(text), "%2.2i %s", i, font.m_pName != nullptr ? font.m_pName : "");
+        label(10, y, text);
+        int w = 0, h = 0;
+        GR_MeasureText(i, all, &w, &h);
+        g_GRColor = backColor;
+        GR_FillRect(10, y + 17, w, h);
+        g_GRColor = textColor;
+        g_GRTextFlags = 9;
+        GR_DrawText(i, 10, y + 16, all, 1.0f, nullptr);
+        if (w + 10 > g_GRViewport.w)
+        {
+            y += font.GetLineHeight();
+            g_GRTextFlags = 33;
+            GR_DrawText(i, g_GRViewport.w, y + 16, all, 1.0f, nullptr);
+        }
+        y += font.GetLineHeight() + 28;
+    }
+
+    const CFont* pSelected = Get(selectedFont);
+    label(10, y + 20, pSelected->m_pName != nullptr ? pSelected->m_pName : "");
+    y += Get(F_08_PixelShadow_NP)->GetLineHeight() + 24;
+    const int columnStartY = y;
+    int x = 10;
+    g_GRColor = textColor;
+    g_GRTextFlags = 9;
+    for (int c = 33; c <= 254; ++c)
+    {
+        char repeated[11];
+        for (int k = 0; k < 10; ++k)
+            repeated[k] = char(c);
+        repeated[10] = 0;
+        GR_DrawText(selectedFont, x, y, repeated, 1.0f, nullptr);
+        y += pSelected->GetLineHeight() + 4;
+        if (y > g_GRViewport.h)
+        {
+            y = columnStartY;
+            x += (pSelected->m_InterChar + pSelected->m_CharWidth) * 10 + 10;
+        }
+    }
+    g_GRTextFlags = savedFlags;
+    g_GRColor = savedColor;
+}
