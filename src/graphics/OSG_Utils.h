@@ -37,6 +37,13 @@ void OSG_SetNotifyLevel();
 // "OSG ver: <version>  <library name>" (INFO, "GRAPH").
 void OSG_LogVersion();
 
+// ---- Data files ----
+// The native path of `name` inside `folder` (null: the program folder), matched without regard
+// to case. A name that climbs out of the folder (absolute, drive letter, "..") is refused and
+// logged: false with an empty path. Otherwise the path is set and the result says whether the
+// file exists.
+bool OSG_ResolveDataFile(const char* name, const char* folder, CStr* nativePath);
+
 // ---- Node search ----
 // Collects nodes whose names begin with a prefix (and whose class name occurs in a class
 // list), depth-first, the start node first; stops descending once `wanted` matches are found.

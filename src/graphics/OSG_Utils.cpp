@@ -1,0 +1,442 @@
+// OSG_Utils.cpp - node search, switches, materials, normals, texture collection and warm-up,
+// terrain shaping over the scene graph.
+#include "graphics/OSG_Utils.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <osg/Geode>
+#include <osg/Geometry>
+#include <osg/GL>
+#include <osg/Group>
+#include <osg/Material>
+#include <osg/Notify>
+#include <osg/State>
+#include <osg/Texture2D>
+#include <osg/Texture3D>
+#include <osg/Version>
+#include <osgSim/MultiSwitch>
+
+#include "core/DirTable.h"
+#include "core/Log.h"
+#include "graphics/GR_Colors.h"
+#include "graphics/GR_Image.h"
+#include "graphics/GR_Texture.h"
+#include "platform/Plat_FS.h"
+
+void (*g_pfnShowSplashScreen)(const char* statusText) = nullptr;
+
+// ---------------------------------------------------------------- library set-up
+
+void OSG_SetNotifyLevel() { osg::setNotifyLevel(osg::FATAL); }
+
+void OSG_LogVersion()
+{
+    LOGMSG(LOGF_INFO, "GRAPH", "OSG ver: %s  %s", osgGetVersion(), osgGetLibraryName());
+}
+
+// ---------------------------------------------------------------- data files
+
+bool OSG_ResolveDataFile(const char* name, const char* folder, CStr* nativePath)
+{
+    *nativePath = "";
+    if (!PLAT_IsContainedName(name))
+    {
+        LOGMSG(LOGF_ERROR, "3D", "File name <%s> refused: it leaves the data folders", name ? name : "");
+        return false;
+    }
+    CStr joined;
+    PathJoin(&joined, folder ? folder : "", name);
+    std::string resolved;
+    const bool exists = PLAT_ResolvePath(joined.Get(), resolved);
+    *nativePath = resolved.c_str();
+    return exists && PLAT_IsFile(resolved.c_str());
+}
+
+// ---------------------------------------------------------------- node search
+
+OSGVisitorFindNamedNode::OSGVisitorFindNamedNode(const char* name, const char* classList, int nameLength, int wanted)
+    : osg::NodeVisitor(osg::NodeVisitor::TRAVERSE_ALL_CHILDREN),
+      m_Name(name ? name : ""),
+      m_ClassList(classList ? classList : ""),
+      m_NameLength(nameLength),
+      m_Wanted(wanted),
+      m_bCheckClass(classList && *classList),
+      m_bKeepGoing(true)
+{
+}
+
+void OSGVisitorFindNamedNode::apply(osg::Node& node)
+{
+    const std::string& nodeName = node.getName();
+    bool match = m_NameLength <= 0 ||
+                 ((int)nodeName.size() >= m_NameLength && m_Name.GetLength() >= m_NameLength &&
+                  std::strncmp(nodeName.c_str(), m_Name.Get(), (size_t)m_NameLength) == 0);
+    if (match && m_bCheckClass)
+        match = std::strstr(m_ClassList.Get(), node.className()) != nullptr;
+    if (match)
+    {
+        m_Results.push_back(&node);
+        if (m_Wanted != 0 && (int)m_Results.size() >= m_Wanted)
+            m_bKeepGoing = false;
+    }
+    if (m_bKeepGoing)
+        traverse(node);
+}
+
+osg::Node* OSG_FindNamedNodeEx(osg::Node* start, const char* name, const char* classList, int maxLength, int index)
+{
+    if (!start || index < 1)
+        return nullptr;
+    int length = name ? (int)std::strlen(name) : 0;
+    if (maxLength != -1 && length > maxLength)
+        length = maxLength;
+    OSGVisitorFindNamedNode finder(name, classList, length, index);
+    start->accept(finder);
+    return (int)finder.m_Results.size() >= index ? finder.m_Results[index - 1] : nullptr;
+}
+
+// Weak until the scene object's file stops defining its own copy of these two.
+__attribute__((weak)) osg::Node* OSG_FindNamedNode(osg::Node* start, const char* name, const char* classList, int index)
+{
+    return OSG_FindNamedNodeEx(start, name, classList, -1, index);
+}
+
+std::vector<osg::Node*> OSG_FindAllOfClass(osg::Node* start, const char* classList)
+{
+    OSGVisitorFindNamedNode finder("", classList, 0, 0);
+    if (start)
+        start->accept(finder);
+    return finder.m_Results;
+}
+
+// ---------------------------------------------------------------- node switches
+
+__attribute__((weak)) void OSG_SetNodeHidden(osg::Node* node, bool hide)
+{
+    if (node)
+        node->setNodeMask(hide ? 0u : 0xFFFFFFFFu);
+}
+
+void OSG_SelectGroupChild(osg::Group* group, int index)
+{
+    if (!group)
+        return;
+    for (unsigned i = 0; i < group->getNumChildren(); i++)
+        group->getChild(i)->setNodeMask((int)i == index ? 0xFFFFFFFFu : 0u);
+}
+
+void OSG_SetMultiSwitchAll(osgSim::MultiSwitch* multiSwitch, bool on)
+{
+    if (!multiSwitch)
+        return;
+    if (on)
+        multiSwitch->setAllChildrenOn(0);
+    else
+        multiSwitch->setAllChildrenOff(0);
+}
+
+// ---------------------------------------------------------------- materials
+
+namespace
+{
+osg::Vec4 ToVec4(const TColorRGBA8& c) { return osg::Vec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f); }
+
+osg::Material* DrawableMaterial(osg::Drawable* drawable)
+{
+    if (!drawable || !drawable->getStateSet())
+        return nullptr;
+    return dynamic_cast<osg::Material*>(drawable->getStateSet()->getAttribute(osg::StateAttribute::MATERIAL));
+}
+
+osg::Material* GeodeMaterial0(osg::Node* node)
+{
+    osg::Geode* geode = node ? node->asGeode() : nullptr;
+    if (!geode || geode->getNumDrawables() == 0)
+        return nullptr;
+    return DrawableMaterial(geode->getDrawable(0));
+}
+}
+
+void OSG_SetMaterialAlpha(osg::Material* material, float alpha)
+{
+    if (material)
+        material->setAlpha(osg::Material::FRONT_AND_BACK, alpha);
+}
+
+void OSG_SetMaterialAmbient(osg::Material* material, const TColorRGBA8& colour)
+{
+    if (material)
+        material->setAmbient(osg::Material::FRONT_AND_BACK, ToVec4(colour));
+}
+
+void OSG_SetMaterialDiffuse(osg::Material* material, const TColorRGBA8& colour)
+{
+    if (material)
+        material->setDiffuse(osg::Material::FRONT_AND_BACK, ToVec4(colour));
+}
+
+void OSG_SetMaterialSpecular(osg::Material* material, const TColorRGBA8& colour)
+{
+    if (material)
+        material->setSpecular(osg::Material::FRONT_AND_BACK, ToVec4(colour));
+}
+
+void OSG_SetMaterialEmission(osg::Material* material, const TColorRGBA8& colour)
+{
+    if (material)
+        material->setEmission(osg::Material::FRONT_AND_BACK, ToVec4(colour));
+}
+
+osg::Material* OSG_GetFirstGeodeMaterial(osg::Node* node)
+{
+    return GeodeMaterial0(OSG_FindNamedNodeEx(node, "", "Geode", -1, 1));
+}
+
+void OSG_SetAllGeodesEmission(osg::Node* group, float r, float g, float b, float a)
+{
+    for (osg::Node* node : OSG_FindAllOfClass(group, "Geode"))
+        if (osg::Material* material = GeodeMaterial0(node))
+            material->setEmission(osg::Material::FRONT_AND_BACK, osg::Vec4(r, g, b, a));
+}
+
+void OSG_SetAllGeodesMaterial(osg::Node* group, float r, float g, float b, float ambientFactor,
+                              float diffuseFactor, float specularFactor, float emissionFactor)
+{
+    const auto term = [&](float f) { return osg::Vec4(r * f, g * f, b * f, 1.0f); };
+    for (osg::Node* node : OSG_FindAllOfClass(group, "Geode"))
+    {
+        osg::Geode* geode = node->asGeode();
+        for (unsigned i = 0; i < geode->getNumDrawables(); i++)
+        {
+            osg::Drawable* drawable = geode->getDrawable(i);
+            osg::Material* material = DrawableMaterial(drawable);
+            if (!material)
+                continue;
+            const osg::Material::Face both = osg::Material::FRONT_AND_BACK;
+            if (ambientFactor != -1)
+                material->setAmbient(both, term(ambientFactor));
+            if (diffuseFactor != -1)
+                material->setDiffuse(both, term(diffuseFactor));
+            if (specularFactor != -1)
+                material->setSpecular(both, term(specularFactor));
+            if (emissionFactor != -1)
+                material->setEmission(both, term(emissionFactor));
+            drawable->dirtyDisplayList();
+        }
+    }
+}
+
+CNodeMaterials::CNodeMaterials() {}
+
+CNodeMaterials::~CNodeMaterials() { m_Materials.Free(); }
+
+void CNodeMaterials::Init(osg::Node* node)
+{
+    m_pNode = node;
+    m_Materials.Free();
+    m_Materials.SetGrowStep(10);
+    for (osg::Node* geode : OSG_FindAllOfClass(node, "Geode"))
+        if (osg::Material* material = GeodeMaterial0(geode))
+            m_Materials.Append(material);
+}
+
+void CNodeMaterials::SetHidden(bool hide)
+{
+    if (m_pNode)
+        m_pNode->setNodeMask(hide ? 0u : 0xFFFFFFFFu);
+}
+
+void CNodeMaterials::SetAlpha(float alpha)
+{
+    for (int i = 0; i < m_Materials.GetCount(); i++)
+        OSG_SetMaterialAlpha(GetMaterial(i), alpha);
+}
+
+// ---------------------------------------------------------------- normals
+
+CVisitorNormaliseNormals::CVisitorNormaliseNormals(float x, float y, float z, osg::NodeVisitor::TraversalMode mode)
+    : osg::NodeVisitor(mode), m_fx(x), m_fy(y == NORMALISE_SAME ? x : y), m_fz(z == NORMALISE_SAME ? x : z)
+{
+}
+
+void CVisitorNormaliseNormals::apply(osg::Geode& geode)
+{
+    for (unsigned i = 0; i < geode.getNumDrawables(); i++)
+    {
+        osg::Geometry* geometry = geode.getDrawable(i)->asGeometry();
+        osg::Vec3Array* normals = geometry ? dynamic_cast<osg::Vec3Array*>(geometry->getNormalArray()) : nullptr;
+        if (!normals)
+            continue;
+        for (osg::Vec3& n : *normals)
+        {
+            const float length = n.length();
+            if (length != 0)
+                n /= length;
+            n.set(n.x() * m_fx, n.y() * m_fy, n.z() * m_fz);
+        }
+        normals->dirty();
+        geometry->dirtyDisplayList();
+        geometry->dirtyBound();
+    }
+    traverse(geode);
+}
+
+// ---------------------------------------------------------------- textures
+
+TexturesVisitor::TexturesVisitor() : osg::NodeVisitor(osg::NodeVisitor::TRAVERSE_ALL_CHILDREN) {}
+
+void TexturesVisitor::apply(osg::Node& node)
+{
+    if (node.getStateSet())
+        CollectStateSet(node.getStateSet());
+    traverse(node);
+}
+
+void TexturesVisitor::apply(osg::Geode& geode)
+{
+    if (geode.getStateSet())
+        CollectStateSet(geode.getStateSet());
+    for (unsigned i = 0; i < geode.getNumDrawables(); i++)
+        if (geode.getDrawable(i)->getStateSet())
+            CollectStateSet(geode.getDrawable(i)->getStateSet());
+    traverse(geode);
+}
+
+void TexturesVisitor::CollectStateSet(osg::StateSet* stateSet)
+{
+    if (!stateSet)
+        return;
+    for (unsigned unit = 0; unit < stateSet->getTextureAttributeList().size(); unit++)
+    {
+        osg::Texture* texture =
+            dynamic_cast<osg::Texture*>(stateSet->getTextureAttribute(unit, osg::StateAttribute::TEXTURE));
+        if (texture && m_Seen.insert(texture).second)
+            m_Textures.push_back(texture);
+    }
+}
+
+void AdjustTexturesBrightness(const TexturesVisitor& textures, int offset)
+{
+    for (const osg::ref_ptr<osg::Texture>& texture : textures.m_Textures)
+    {
+        osg::Texture2D* texture2D = dynamic_cast<osg::Texture2D*>(texture.get());
+        if (!texture2D || !texture2D->getImage())
+            continue;
+        CImage image;
+        image.Attach(texture2D->getImage());
+        image.AddBrightness(offset);
+        texture2D->getImage()->dirty();
+        texture2D->dirtyTextureObject();
+    }
+}
+
+void AdjustSceneTexturesBrightness(osg::Node* node, int offset)
+{
+    if (!node)
+        return;
+    TexturesVisitor textures;
+    // The start node's own state set first (accept would do it too; kept explicit for groups
+    // whose state set holds the terrain texture).
+    textures.CollectStateSet(node->getStateSet());
+    node->accept(textures);
+    AdjustTexturesBrightness(textures, offset);
+}
+
+int WarmUpTextureCache(const TexturesVisitor& textures)
+{
+    osg::ref_ptr<osg::State> state = new osg::State();
+    state->setContextID(0);
+    const TColorRGBA8& white = g_StdColors[43];
+    int count = 0;
+    for (const osg::ref_ptr<osg::Texture>& texture : textures.m_Textures)
+    {
+        if (g_pfnShowSplashScreen)
+            g_pfnShowSplashScreen("Texture Cache");
+        texture->apply(*state);
+        count++;
+        const osg::Image* image = nullptr;
+        if (osg::Texture2D* t2 = dynamic_cast<osg::Texture2D*>(texture.get()))
+            image = t2->getImage();
+        else if (osg::Texture3D* t3 = dynamic_cast<osg::Texture3D*>(texture.get()))
+            image = t3->getImage();
+        if (!image)
+            continue;
+        // Drawing the texture at every mip size makes the driver finish the upload of each level.
+        glEnable(GL_TEXTURE_2D);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glColor4ub(white.r, white.g, white.b, white.a);
+        for (int a = image->s(); a > 7; a /= 2)
+        {
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0);
+            glVertex2i(0, 0);
+            glTexCoord2f(1, 0);
+            glVertex2i(a, 0);
+            glTexCoord2f(1, 1);
+            glVertex2i(a, a);
+            glTexCoord2f(0, 1);
+            glVertex2i(0, a);
+            glEnd();
+        }
+    }
+    state->reset();
+    return count;
+}
+
+int WarmUpSceneTextures(osg::Node* group)
+{
+    if (!group)
+        return 0;
+    TexturesVisitor textures;
+    group->accept(textures);
+    return WarmUpTextureCache(textures);
+}
+
+// ---------------------------------------------------------------- terrain shaping
+
+bool ApplyElevationTexture(osg::Node* group, float minHeight, float maxHeight, const char* textureFile,
+                           float cellSize)
+{
+    if (!g_pTextureList)
+        return false;
+    const int index = g_pTextureList->LoadTexture(textureFile);
+    const CTexture* texture = g_pTextureList->Get(index);
+    if (index == 1 || !texture)
+    {
+        LOGMSG(LOGF_ASSERT, "VDB", "Elevation Texture File not found <%s>", textureFile ? textureFile : "");
+        g_pTextureList->ReleaseTexture(index);
+        return false;
+    }
+    if (cellSize == 0)
+        cellSize = 1;   // a zero cell would make every coordinate infinite
+    for (osg::Node* node : OSG_FindAllOfClass(group, "Geode"))
+    {
+        osg::Geode* geode = node->asGeode();
+        for (unsigned i = 0; i < geode->getNumDrawables(); i++)
+        {
+            osg::Geometry* geometry = geode->getDrawable(i)->asGeometry();
+            osg::Vec3Array* vertices = geometry ? dynamic_cast<osg::Vec3Array*>(geometry->getVertexArray()) : nullptr;
+            if (!vertices)
+                continue;
+            for (osg::Vec3& v : *vertices)
+            {
+                float u = v.x() / cellSize - 0.5f;
+                float w = v.y() / cellSize - 0.5f;
+                WrapToPeriod(u, 1.0f);
+                WrapToPeriod(w, 1.0f);
+                TColorRGBA8 sample;
+                texture->SampleBilinear(&sample, u, w, 0);
+                v.z() = minHeight + (sample.r / 255.0f) * (maxHeight - minHeight);
+            }
+            // Marked dirty although it normally runs before the first draw: a stale bound
+            // would let the view cull raised terrain.
+            vertices->dirty();
+            geometry->dirtyDisplayList();
+            geometry->dirtyBound();
+        }
+    }
+    g_pTextureList->ReleaseTexture(index);
+    return true;
+}
