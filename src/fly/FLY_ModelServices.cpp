@@ -1,0 +1,65 @@
+// FLY_ModelServices.cpp - scenario start data, flight track, game score and session counters.
+#include "fly/FLY_ModelServices.h"
+
+#include <cmath>
+
+CScenario* g_pScenario = nullptr;
+CGameMode* g_pGameMode = nullptr;
+TSessionDamageStats g_SessionDamageStats;
+
+bool CScenario::IsOnRunway(const TVec3& position) const
+{
+    return std::fabs(position.x) < 5.0f && std::fabs(position.y) < 100.0f;
+}
+
+void TTrackAC::Sample(const TVec3& position)
+{
+    if (m_nCount < MAX_POINTS)
+    {
+        m_aPoints[(m_nFirst + m_nCount) % MAX_POINTS] = position;
+        ++m_nCount;
+        return;
+    }
+    m_aPoints[m_nFirst] = position;
+    m_nFirst = (m_nFirst + 1) % MAX_POINTS;
+}
+
+void TTrackAC::KeepLast(int n)
+{
+    if (n <= 0)
+    {
+        m_nCount = 0;
+        m_nFirst = 0;
+        return;
+    }
+    if (n < m_nCount)
+    {
+        m_nFirst = (m_nFirst + (m_nCount - n)) % MAX_POINTS;
+        m_nCount = n;
+    }
+}
+
+void CGameScore::SubtractScore(float points)
+{
+    m_fScore -= points;
+    if (m_fScore < 0.0f)
+        m_fScore = 0.0f;
+}
+
+void UserAdmin_AddDamage(float amount)
+{
+    if (!g_SessionDamageStats.replaying)
+        g_SessionDamageStats.damage += amount;
+}
+
+void UserAdmin_AddCrash()
+{
+    if (!g_SessionDamageStats.replaying)
+        ++g_SessionDamageStats.crashes;
+}
+
+void UserAdmin_AddBrokenProp()
+{
+    if (!g_SessionDamageStats.replaying)
+        ++g_SessionDamageStats.brokenProps;
+}
