@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/MathUtil.h"
 #include "core/Str.h"
 
 class CRigidBody;
@@ -58,6 +59,12 @@ public:
     uint8_t m_bListsChanged;
     int32_t m_nEngines;     // ENGINE parts
     int32_t m_nJetEngines;  // JET_ENGINE parts
+    // The ground under the model (from the terrain-height query of the frame step).
+    float m_fTerrainHeight;       // world m
+    TVec3 m_TerrainNormal;
+    uint8_t m_bGroundIsWater;
+    float m_fHeightAboveTerrain;  // m
+    uint8_t m_bHasReturnToHome;   // the receiver offers return to home
 
 private:
     void AddStandardParts();

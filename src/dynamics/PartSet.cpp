@@ -1,0 +1,564 @@
+// PartSet.cpp - CPartSet: loading and saving the model definition file, the walks over all
+// parts, finders, token lists and the mass sum.
+#include "dynamics/PartSet.h"
+
+#include <cstring>
+
+#include "core/F_FileSystem.h"
+#include "core/Loader.h"
+#include "core/Log.h"
+#include "core/PropertySet.h"
+#include "core/StrList.h"
+#include "core/TimeStatistic.h"
+#include "dynamics/EngineDynamic.h"
+#include "dynamics/Part.h"
+#include "dynamics/PartTypes.h"
+#include "dynamics/RigidBody.h"
+#include "graphics/SG_SceneObject.h"
+
+void CPartArray::RemoveAt(int index)
+{
+    if (index < 0 || index >= m_Count)
+        return;
+    void** slots = static_cast<void**>(m_pElements);
+    for (int i = index; i + 1 < m_Count; ++i)
+        slots[i] = slots[i + 1];
+    --m_Count;
+}
+
+namespace
+{
+// Takes a part's forces and torques out of the rigid body's tables, keeping the order of the
+// others.
+void UnregisterForces(CPartPhysic* pPart, CRigidBody* pBody)
+{
+    if (!pPart || !pBody)
+        return;
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < pBody->m_ForceCount; ++i)
+    {
+        CForce* f = pBody->m_apForces[i];
+        if (f < pPart->m_pForces || f >= pPart->m_pForces + pPart->m_nForces)
+            pBody->m_apForces[n++] = f;
+    }
+    pBody->m_ForceCount = n;
+    n = 0;
+    for (uint32_t i = 0; i < pBody->m_TorqueCount; ++i)
+    {
+        CTorque* t = pBody->m_apTorques[i];
+        if (t < pPart->m_pTorques || t >= pPart->m_pTorques + pPart->m_nTorques)
+            pBody->m_apTorques[n++] = t;
+    }
+    pBody->m_TorqueCount = n;
+}
+
+void StartTimed(const char* name)
+{
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->StartAccum(name);
+}
+
+void StopTimed(const char* name)
+{
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->StopAccum(name);
+}
+}  // namespace
+
+CPartSet::CPartSet()
+    : m_bDrawAll(0),
+      m_bHideAll(0),
+      m_bReapplyAfterModelInfo(1),
+      m_bReapplyAfterPropeller(1),
+      m_pSignalNames(new CStringListDynamic),
+      m_pReceiverSignalNames(new CStringListDynamic),
+      m_nPropertyCount(0)
+{
+    m_Parts.SetGrowStep(50);
+    for (CStringListDynamic*& pList : m_apLists)
+        pList = new CStringListDynamic;
+    m_pSignalNames->Add("");
+    m_pReceiverSignalNames->Add("");
+}
+
+CPartSet::~CPartSet()
+{
+    // The model-information part goes last: other parts may still refer to the 3-D object.
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        CPart* p = GetPart(i);
+        if (p && p->GetType() != PART_MODEL_INFO)
+            delete p;
+    }
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        CPart* p = GetPart(i);
+        if (p && p->GetType() == PART_MODEL_INFO)
+            delete p;
+    }
+    for (CStringListDynamic* pList : m_apLists)
+        delete pList;
+    delete m_pSignalNames;
+    delete m_pReceiverSignalNames;
+}
+
+CPart* CPartSet::GetPart(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return static_cast<CPart*>(m_Parts.GetPtr(index));
+}
+
+// ---- Files ----
+
+void CPartSet::Load(CLoader* pLoader)
+{
+    if (!pLoader)
+        return;
+    char token[1000];
+    for (int type = 0; type < PART_TYPE_COUNT; ++type)
+    {
+        const char* tag = GetPartTypeTag(type);
+        token[0] = '\0';
+        while (CLoader* pBlock = pLoader->GetBlock(tag, token, sizeof(token)))
+        {
+            CPart* pPart = CreatePart(type);
+            m_Parts.Append(pPart);
+            pPart->GetPropertySet()->LoadFromBlock(pBlock, token);
+            LogMsg(__LINE__, __FILE__, LOGF_INFO, "PART", "Loaded Part .%s %s", tag, token);
+            token[0] = '\0';
+        }
+    }
+    FillTypedArrays();
+    RebuildSignalLists();
+}
+
+bool CPartSet::Save(CFile* pFile)
+{
+    bool ok = pFile != nullptr;
+    for (int i = 0; ok && i < GetCount(); ++i)
+        ok = GetPart(i)->GetPropertySet()->Save(pFile);
+    return ok;
+}
+
+bool CPartSet::SaveFile(const char* folder, const char* fileName)
+{
+    // Written to a temporary name and renamed over the old file on a successful close.
+    CFile* pFile = FileSystem::Open(fileName, folder, FILE_MODE_WRITE);
+    if (!pFile)
+        return false;
+    bool ok = Save(pFile);
+    if (CFileDisk* pDisk = dynamic_cast<CFileDisk*>(pFile))
+        ok = pDisk->CloseChecked() && ok;
+    FileSystem::Close(&pFile);
+    if (!ok)
+        LogMsg(__LINE__, __FILE__, LOGF_ERROR, "PART", "Model file <%s> not saved", fileName);
+    return ok;
+}
+
+// ---- Building ----
+
+bool CPartSet::InitAll(CEngineDynamic* pOwner)
+{
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        CPart* p = GetPart(i);
+        p->Init(pOwner);
+        p->GetPropertySet()->SetPropertyLists(this);
+        p->GetPropertySet()->FillTemplateList();
+    }
+    return true;
+}
+
+int CPartSet::AddPart(CEngineDynamic* pOwner, int typeId, const char* token)
+{
+    CPart* pPart = CreatePart(typeId);
+    if (!pPart)
+        return -1;
+    int index = m_Parts.Append(pPart);
+    pPart->Init(pOwner);
+    pPart->GetPropertySet()->SetPropertyLists(this);
+    pPart->GetPropertySet()->FillTemplateList();
+    pPart->SetToken(token);
+    FillTypedArrays();
+    return index;
+}
+
+bool CPartSet::DeletePart(int index)
+{
+    CPart* pPart = GetPart(index);
+    if (!pPart)
+        return false;
+    CEngineDynamic* pOwner = pPart->GetOwner();
+    UnregisterForces(dynamic_cast<CPartPhysic*>(pPart), pPart->GetRigidBody());
+    m_Parts.RemoveAt(index);
+    if (pOwner)
+    {
+        if (pOwner->m_pModelInfo == static_cast<void*>(pPart))
+        {
+            pOwner->m_pModelInfo = nullptr;
+            pOwner->m_pModelInfoSet = nullptr;
+        }
+        pOwner->m_bMassChanged = 1;
+    }
+    delete pPart;
+    RebuildLists(nullptr);
+    RebuildSignalLists();
+    return true;
+}
+
+void CPartSet::RenamePart(int index, const char* newToken)
+{
+    CPart* pPart = GetPart(index);
+    if (!pPart || !newToken)
+        return;
+    CStr oldToken(pPart->GetToken());
+    pPart->SetToken(newToken);
+    for (int i = 0; i < PSL_DOF_NAMES; ++i)
+        m_apLists[i]->ReplaceString(oldToken, newToken);
+    CStr oldPrefix(oldToken), newPrefix(newToken);
+    oldPrefix.Append(":");
+    newPrefix.Append(":");
+    m_pSignalNames->ReplacePrefix(oldPrefix, newPrefix);
+    m_pReceiverSignalNames->ReplacePrefix(oldPrefix, newPrefix);
+    for (int i = 0; i < GetCount(); ++i)
+        GetPart(i)->GetPropertySet()->RenameTokenReferences(oldToken, newToken);
+}
+
+void CPartSet::FillTypedArrays()
+{
+    m_Wheels.Free();
+    m_CollisionPoints.Free();
+    m_Propellers.Free();
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        CPart* p = GetPart(i);
+        switch (p->GetType())
+        {
+        case PART_WHEEL3: m_Wheels.Append(p); break;
+        case PART_COLLISION_POINT: m_CollisionPoints.Append(p); break;
+        case PART_PROP: m_Propellers.Append(p); break;
+        default: break;
+        }
+    }
+}
+
+void CPartSet::RebuildLists(CPart* pExcept)
+{
+    for (int i = 0; i < PSL_DOF_NAMES; ++i)
+    {
+        m_apLists[i]->Clear();
+        if (i != PSL_MEC_LOADS)
+            m_apLists[i]->Add("");
+    }
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        CPart* p = GetPart(i);
+        const char* token = p->GetToken();
+        int list = -1;
+        switch (p->GetType())
+        {
+        case PART_COLLISION_POINT: list = PSL_COLLISION_POINTS; break;
+        case PART_SERVO: list = PSL_SERVOS; break;
+        case PART_FUEL_TANK: list = PSL_FUEL_TANKS; break;
+        case PART_BATTERY: list = PSL_BATTERIES; break;
+        case PART_TRANSFORMATION: list = PSL_TRANSFORMATIONS; break;
+        case PART_LIGHT: list = PSL_LIGHTS; break;
+        default: break;
+        }
+        if (list >= 0)
+            m_apLists[list]->Add(token);
+        if (p->GetRole() == PART_ROLE_VOLTAGE_SOURCE)
+            m_apLists[PSL_VOLTAGE_SOURCES]->Add(token);
+        int type = p->GetType();
+        if (type == PART_PROP)
+            m_apLists[PSL_PROPS]->Add(token);
+        if (type == PART_ENGINE || type == PART_MOTOR || type == PART_CLUTCH || type == PART_GEARBOX)
+            m_apLists[PSL_MEC_SOURCES]->Add(token);
+        if (type == PART_CLUTCH || type == PART_GEARBOX || type == PART_ROTOR || type == PART_PROP)
+            m_apLists[PSL_MEC_LOADS]->Add(token);
+    }
+    FillTypedArrays();
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetPart(i) != pExcept)
+            GetPart(i)->ApplyProperties();
+}
+
+void CPartSet::RebuildSignalLists()
+{
+    // No part kind produces named outputs yet: both lists hold their empty first entry. The
+    // receiver's list stays empty without a receiver.
+    m_pSignalNames->Clear();
+    m_pSignalNames->Add("");
+    m_pReceiverSignalNames->Clear();
+    m_pReceiverSignalNames->Add("");
+}
+
+CStringList* CPartSet::GetSignalNames() const
+{
+    return m_pSignalNames;
+}
+
+CStringList* CPartSet::GetReceiverSignalNames() const
+{
+    return m_pReceiverSignalNames;
+}
+
+// ---- Finders and iterators ----
+
+CPart* CPartSet::FindPartOfType(int typeId, int* pPosition)
+{
+    for (int i = pPosition ? *pPosition : 0; i < GetCount(); ++i)
+    {
+        CPart* p = GetPart(i);
+        if (p->GetType() == typeId)
+        {
+            if (pPosition)
+                *pPosition = i + 1;
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+CPart* CPartSet::FindPart(const char* token, int typeId)
+{
+    if (!token)
+        return nullptr;
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        CPart* p = GetPart(i);
+        if (p->GetType() == typeId && StrEqualsNoCase(p->GetToken(), token))
+            return p;
+    }
+    return nullptr;
+}
+
+CPart* CPartSet::FindPartByName(const char* token)
+{
+    if (!token)
+        return nullptr;
+    for (int i = 0; i < GetCount(); ++i)
+        if (StrEqualsNoCase(GetPart(i)->GetToken(), token))
+            return GetPart(i);
+    return nullptr;
+}
+
+int CPartSet::CountPartsOfType(int typeId)
+{
+    int n = 0;
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetPart(i)->GetType() == typeId)
+            ++n;
+    return n;
+}
+
+int CPartSet::IndexOf(const CPart* pPart) const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetPart(i) == pPart)
+            return i;
+    return -1;
+}
+
+CPart* CPartSet::GetNextPart(int* pIndex)
+{
+    if (*pIndex + 1 >= GetCount())
+        return nullptr;
+    ++*pIndex;
+    return GetPart(*pIndex);
+}
+
+CPart* CPartSet::GetPrevPart(int* pIndex)
+{
+    if (*pIndex - 1 < 0)
+        return nullptr;
+    --*pIndex;
+    return GetPart(*pIndex);
+}
+
+CPart* CPartSet::GetLastPart(int* pIndex)
+{
+    *pIndex = GetCount() - 1;
+    return GetPart(*pIndex);
+}
+
+int CPartSet::CountProperties()
+{
+    int n = 0;
+    for (int i = 0; i < GetCount(); ++i)
+        n += GetPart(i)->GetPropertySet()->GetCount();
+    m_nPropertyCount = n;
+    return n;
+}
+
+// ---- Operations over all parts ----
+
+void CPartSet::RunAll()
+{
+    for (int i = 0; i < GetCount(); ++i)
+        GetPart(i)->Run();
+}
+
+void CPartSet::PhysicsStep(float dt)
+{
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        CPartPhysic* p = dynamic_cast<CPartPhysic*>(GetPart(i));
+        if (p && p->HasFlag(PARTF_FORCES))
+        {
+            StartTimed(p->GetToken());
+            p->PreForces(dt);
+            StopTimed(p->GetToken());
+        }
+    }
+    // The collision batch answering the queued queries belongs to the scene's collision
+    // database, which the model step runs between these two walks.
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        CPart* p = GetPart(i);
+        StartTimed(p->GetToken());
+        if (CPartPhysic* pPhysic = dynamic_cast<CPartPhysic*>(p))
+        {
+            if (p->HasFlag(PARTF_FORCES))
+                pPhysic->CalcForces(dt);
+            else
+                pPhysic->ClearForces();
+        }
+        p->Update(dt);
+        StopTimed(p->GetToken());
+    }
+}
+
+void CPartSet::PostRunAll()
+{
+    for (int i = 0; i < GetCount(); ++i)
+        GetPart(i)->PostRun();
+    if (m_bReapplyAfterModelInfo)
+    {
+        for (int i = 0; i < GetCount(); ++i)
+        {
+            int t = GetPart(i)->GetType();
+            if (t == PART_SERVO || t == PART_ENGINE || t == PART_MOTOR || t == PART_WING3)
+                GetPart(i)->ApplyProperties();
+        }
+        m_bReapplyAfterModelInfo = 0;
+    }
+    if (m_bReapplyAfterPropeller)
+    {
+        for (int i = 0; i < GetCount(); ++i)
+        {
+            int t = GetPart(i)->GetType();
+            if (t == PART_ENGINE || t == PART_MOTOR || t == PART_JET_ENGINE || t == PART_CLUTCH || t == PART_GEARBOX)
+                GetPart(i)->ApplyProperties();
+        }
+        m_bReapplyAfterPropeller = 0;
+    }
+}
+
+void CPartSet::RenderAll(CViewPort* pViewPort)
+{
+    for (int i = 0; i < GetCount(); ++i)
+        GetPart(i)->Render(pViewPort);
+}
+
+void CPartSet::UpdateEffectsAll(int pass)
+{
+    for (int i = 0; i < GetCount(); ++i)
+        GetPart(i)->UpdateEffects(pass);
+}
+
+void CPartSet::Draw3DDebugAll()
+{
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        CPart* p = GetPart(i);
+        bool drawn = (p->HasFlag(PARTF_RENDER) || m_bDrawAll) && !m_bHideAll;
+        if (drawn)
+            p->Draw3DDebug();
+        if (p->m_pMarker)
+            p->m_pMarker->SetHidden(!drawn);
+    }
+}
+
+void CPartSet::Draw3DSelected(int displayLevel, int selectedIndex)
+{
+    if (displayLevel == 3 && selectedIndex != -1)
+    {
+        if (CPart* p = GetPart(selectedIndex))
+            p->Draw3DSelected();
+        return;
+    }
+    for (int i = 0; i < GetCount(); ++i)
+        GetPart(i)->Draw3DSelected();
+}
+
+void CPartSet::OnModelMoved(const TVec3& newPosition, const TVec3& oldMinusNew)
+{
+    for (int i = 0; i < GetCount(); ++i)
+        GetPart(i)->OnModelMoved(newPosition, oldMinusNew);
+}
+
+void CPartSet::ResetAll()
+{
+    for (int i = 0; i < GetCount(); ++i)
+        GetPart(i)->Reset();
+}
+
+void CPartSet::RepairAll()
+{
+    for (int i = 0; i < GetCount(); ++i)
+        GetPart(i)->Repair();
+}
+
+bool CPartSet::IsRepairNeeded()
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetPart(i)->IsDamaged())
+            return true;
+    return false;
+}
+
+bool CPartSet::CalcInducedWindAt(const TVec3& worldPoint, TVec3* pOut)
+{
+    *pOut = TVec3();
+    bool any = false;
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        CPartPhysic* p = dynamic_cast<CPartPhysic*>(GetPart(i));
+        TVec3 v;
+        if (p && p->HasFlag(PARTF_FORCES) && p->GetInducedWind(worldPoint, &v))
+        {
+            *pOut += v;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void CPartSet::SumMassProperties(CMassProperties* pTotal)
+{
+    pTotal->Reset();
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        CPartPhysic* p = dynamic_cast<CPartPhysic*>(GetPart(i));
+        if (p && p->HasFlag(PARTF_MASS))
+            pTotal->Add(p->m_pMassProperties);
+    }
+    // A model without mass would not integrate: it weighs 1 kg instead.
+    if (pTotal->m_Mass <= 0.001f)
+    {
+        TBodyFrame frame;
+        frame.Init();
+        TVec3 a, b;
+        a.Set(-0.5f, -0.5f, -0.5f);
+        b.Set(0.5f, 0.5f, 0.5f);
+        pTotal->AddBoxMass(1.0f, a, b, frame, nullptr);
+    }
+}
+
+void CPartSet::BuildPartCheckList(CCI_Tree* pTree)
+{
+    // The model editor's tree control comes with the UI toolkit.
+    (void)pTree;
+}

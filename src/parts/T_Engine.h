@@ -1,0 +1,47 @@
+// T_Engine.h - the glow engine (ENGINE blocks): CPartEngine and its property set CPropertySet_Engine.
+//
+// The part reads, writes and edits its block; its flight behaviour is added on top of
+// this class (until then it applies no force).
+#pragma once
+
+#include "dynamics/Part.h"
+#include "parts/T_EngineCommon.h"
+#include "parts/T_PartPropertySet.h"
+
+class CPropertySet_Engine : public CPropertySet_Part
+{
+public:
+    enum
+    {
+        ROW_DESCRIPTION = 0,
+        ROW_TYPE,
+        ROW_POSITION,
+        ROW_MASS,
+        ROW_ROTOR_MASS,
+        ROW_ROTOR_RADIUS,
+        ROW_SMOKE_POS_OFFSET,
+        ROW_SMOKE_OPACITY,
+        ROW_SOUND_FILE,
+        ROW_BHP_AT_MAX_POWER,
+        ROW_RPM_AT_MAX_POWER,
+        ROW_RPM_MIN,
+        ROW_RPM_MAX,
+        ROW_TOKEN_SERVO,
+        ROW_TOKEN_FUEL_TANK,
+        ROW_OVERRIDE_RPM,
+        ROWS  // 16
+    };
+
+    CPropertySet_Engine();
+    static const TPartPropertyRow* Table();
+};
+
+class CPartEngine : public CEngineCommon
+{
+public:
+    CPartEngine();
+    CPropertySet* GetPropertySet() override { return &m_Set; }
+    int GetGaugeColourIndex() override { return 59; }
+
+    CPropertySet_Engine m_Set;
+};

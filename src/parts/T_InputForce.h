@@ -1,0 +1,36 @@
+// T_InputForce.h - the input force (INPUT_FORCE blocks): CPartInputForce and its property set CPropertySet_InputForce.
+//
+// The part reads, writes and edits its block; its flight behaviour is added on top of
+// this class (until then it applies no force).
+#pragma once
+
+#include "dynamics/Part.h"
+#include "parts/T_PartPropertySet.h"
+
+class CPropertySet_InputForce : public CPropertySet_Part
+{
+public:
+    enum
+    {
+        ROW_DESCRIPTION = 0,
+        ROW_CHANNEL,
+        ROW_MAX_FORCE,
+        ROW_REF_WORLD,
+        ROW_POSITION,
+        ROW_HEADING,
+        ROW_PITCH,
+        ROWS  // 7
+    };
+
+    CPropertySet_InputForce();
+    static const TPartPropertyRow* Table();
+};
+
+class CPartInputForce : public CPartPhysic
+{
+public:
+    CPartInputForce();
+    CPropertySet* GetPropertySet() override { return &m_Set; }
+
+    CPropertySet_InputForce m_Set;
+};

@@ -1,0 +1,217 @@
+// T_ModelInfo.h - the model-information part (MODEL_INFO blocks): CPartModelInfo and its
+// property set CPropertySet_ModelInfo.
+//
+// The part describes the model as a whole: the 3-D object that draws it and its placement,
+// the ground shadow, start attitude, hand-launch data, arming settings, the physics step, the
+// damage scale, the tuning biases other parts read, catalogue data, and a read-only summary
+// computed from the other parts. It also keeps the arm states of the arming state machine.
+#pragma once
+
+#include "core/MathUtil.h"
+#include "dynamics/Part.h"
+#include "parts/T_PartPropertySet.h"
+
+class CEngineDynamic;
+class CSceneObject;
+
+class CPropertySet_ModelInfo : public CPropertySet_Part
+{
+public:
+    enum
+    {
+        ROW_ARTISTIC_NAME = 0,
+        ROW_DESCRIPTION_EN,
+        ROW_LABEL_MODEL_FEATURES,
+        ROW_PILOT_SKILL,
+        ROW_FLIGHT_TYPE_1,
+        ROW_FLIGHT_TYPE_2,
+        ROW_WING_CONFIGURATION_1,
+        ROW_WING_CONFIGURATION_2,
+        ROW_UNDERCARRIAGE_TYPE,
+        ROW_TRAINING_PROGRAM_TYPE_1,
+        ROW_FULL_SCALE_AIRCRAFT_WING_SPAN,
+        ROW_LABEL_GRAPHICS,
+        ROW_THUMBNAIL_IMG_FILE,
+        ROW_3D_MODEL_FILE,
+        ROW_3D_MODEL_SCALE,
+        ROW_3D_MODEL_BOUNDING_RADIUS,
+        ROW_3D_MODEL_OFFSET_POS,
+        ROW_3D_MODEL_OFFSET_HPR,
+        ROW_RESET_POS_POS,
+        ROW_RESET_POS_HPR,
+        ROW_SHADOW_TEXTURE_FILE,
+        ROW_SHADOW_SCALE,
+        ROW_SHADOW_OFFSET,
+        ROW_LABEL_HAND_LAUNCH,
+        ROW_HAND_LAUNCH_VELOCITY,
+        ROW_HAND_LAUNCH_PITCH_DEG,
+        ROW_HAND_LAUNCH_VELOCITY_PITCH_DEG,
+        ROW_LABEL_ARM,
+        ROW_ARM_DISARM_SHOW_SWITCH,
+        ROW_LABEL_STICK_COMMANDS,
+        ROW_STICK_POS_LABEL_ARM,
+        ROW_STICK_POS_MOTORS_ON,
+        ROW_STICK_POS_MOTORS_ON_TIME,
+        ROW_STICK_POS_MOTORS_ON__WAIT_FSTICKS_CENTER,
+        ROW_STICK_POS_MOTORS_ON_ALLOW_IN_FLIGHT,
+        ROW_STICK_POS_LABEL_DISARM,
+        ROW_STICK_POS_MOTORS_OFF,
+        ROW_STICK_POS_MOTORS_OFF_TIME,
+        ROW_STICK_POS_MOTORS_OFF_ALLOW_IN_FLIGHT,
+        ROW_STICK_POS_THR_DWN_NO_DESCENT_MOTOR_OFF_TIME,
+        ROW_LABEL_SOUNDS,
+        ROW_SOUND_INIT_ELECTRONICS_FILE,
+        ROW_SOUND_INIT_ELECTRONICS_VOLUME,
+        ROW_LABEL_PHYSICS,
+        ROW_MAX_INTEGRATION_STEP,
+        ROW_LABEL_DAMAGE,
+        ROW_DAMAGE_100,
+        ROW_LABEL_TUNE,
+        ROW_BIAS_WING_CONTROL,
+        ROW_BIAS_ENGINE_POWER,
+        ROW_BIAS_SERVO_SPEED,
+        ROW_BIAS_CG,
+        ROW_BIAS_TRIM,
+        ROW_LABEL_OTHER,
+        ROW_SERIAL_NUMBER,
+        ROW_PAYLOAD_ATTACH_Z,
+        ROW_LABEL_READ_ONLY,
+        ROW_HAS_RETRACT_LANDING_GEAR,
+        ROW_HAS_FLAPS,
+        ROW_HAS_BRAKES,
+        ROW_HAS_AIRBRAKES,
+        ROW_MODEL_WEIGHT,
+        ROW_WING_SPAN,
+        ROW_WING_AREA,
+        ROW_PROPELLER_DIAMETER,
+        ROW_PROPELLER_PITCH,
+        ROW_NUM_SERVOS,
+        ROW_NUM_POWER_SYSTEMS,
+        ROW_POWER_SYSTEM_TYPE,
+        ROW_BATTERY_TYPE,
+        ROW_BATTERY_VOLTAGE,
+        ROW_BATTERY_CAPACITY,
+        ROW_MODEL_FEATURE_FLAGS,
+        ROWS  // 73
+    };
+
+    CPropertySet_ModelInfo();
+    static const TPartPropertyRow* Table();
+    // After the plain copy: the seven list indexes and the editor state of the arming rows.
+    void PropertiesToMembers() override;
+    // 0 none, 1 helicopter, 2 fixed wing, 4 multirotor (from the flight-type-1 index).
+    int GetModelCategory() const;
+    // Fills the read-only summary rows from the model's parts.
+    void UpdateSummary(CEngineDynamic& model);
+
+    // Indexes of the list texts in their enumerations; -1 when not in the list (or no list).
+    int m_nPilotSkill;
+    int m_nFlightType1;
+    int m_nFlightType2;
+    int m_nUndercarriageType;
+    int m_nPowerSystemType;
+    int m_nWingConfiguration1;
+    int m_nWingConfiguration2;
+};
+
+
+// Model categories.
+enum
+{
+    MODEL_CATEGORY_NONE = 0,
+    MODEL_CATEGORY_HELI = 1,
+    MODEL_CATEGORY_FIXED_WING = 2,
+    MODEL_CATEGORY_MULTIROTOR = 4,
+};
+
+// Common arm states.
+enum
+{
+    ARMST_COMMON_ARMED_RUNNING = 256,
+    ARMST_COMMON_DISARMED_STOPPED = 512,
+    ARMST_ENG_RUNNING = 1,
+    ARMST_ENG_STOPPED = 2,
+    ARMST_MOTOR_DISARMED = 8,
+};
+
+// Where the ground shadow lies this frame (the shadow object draws it there).
+struct TShadowPlacement
+{
+    TVec3 position;   // world m
+    TVec3 normal;     // terrain normal under the model
+    float heading;    // rad
+    float pitch;      // rad
+    float roll;       // rad
+    float size;       // m
+    float offset[2];  // along the shadow's own x and y, m
+    float intensity;
+};
+
+class CPartModelInfo : public CPart
+{
+public:
+    CPartModelInfo();
+    ~CPartModelInfo() override;
+
+    void Run() override;
+    void Render(CViewPort* pViewPort) override;
+    void OnModelMoved(const TVec3& newPosition, const TVec3& oldMinusNew) override;
+    void Reset() override;
+    int ApplyProperties() override;
+    CPropertySet* GetPropertySet() override { return &m_Set; }
+    int WriteState(uint8_t* pOut) override;
+    int ReadState(const uint8_t* pThis, const uint8_t* pNext, float fraction) override;
+    void SaveSnapshot(void* pSnapshot) override;
+    void RestoreSnapshot(const void* pSnapshot) override;
+    void PrintSummary(CStr& out) override;
+    void DebugPrint(CStr& out) override;
+
+    int GetArmStateCommon() const;
+    // 0.5 m v^2 of the throw.
+    float GetHandLaunchEnergy() const;
+    void CaptureStartAttitude();
+    void SetEnhanceAlpha(float level);
+    void ShowTankEmpty();
+    void ShowTankMedium();
+    void ShowTankFull();
+    // Places the 3-D object at the rigid body's position and orientation.
+    void PlaceObject();
+    // Computes where the shadow lies (also done by Render).
+    void PlaceShadow();
+    // Whether the model burns fuel (engine or jet-engine parts).
+    bool HasFuelEngines() const;
+
+    CSceneObject* GetSceneObject() const { return m_pSceneObject; }
+    const TShadowPlacement& GetShadowPlacement() const { return m_Shadow; }
+
+    CPropertySet_ModelInfo m_Set;
+    CSceneObject* m_pSceneObject;  // owned
+    CStr m_ShadowTexture;          // the shadow texture in use
+    bool m_bHasShadow;
+    TShadowPlacement m_Shadow;
+    CMatrix3 m_OffsetRotation;
+    void* m_pEnhanceSwitch;    // osgSim::MultiSwitch below the object, or null
+    int m_nEnhanceState;       // -1 unknown, 0 off, 1 on
+    void* m_pEnhanceMaterial;  // osg::Material below it, or null
+    void* m_apTankNodes[3];    // "Tank-Empty", "Tank-Med", "Tank-Full" MultiSwitch nodes
+    bool m_bGraphicsOptionsPending;
+    int m_nStartupSound;  // sound index, 0 none
+
+    // Arming state (its logic is the arming state machine's).
+    int m_nArmStateMotor;
+    int m_nArmStateEngine;
+    float m_fHeadingAtArming;
+    uint8_t m_bLesson_Disables_DisarmStop;
+    uint8_t m_bLesson_Disables_ArmStart;
+    int m_eShowStickCommandInInstrument;
+    int m_eBoolChange_ArmFunc;
+    int ArmMotor_ControllerSwitch_OFF_Counter;
+    float m_afArmTimers[3];
+    int m_nStickPosMotorsOn;
+    int m_nStickPosMotorsOff;
+    CStr m_StickCommandText;
+
+private:
+    void LoadObject();
+    void FindNamedNodes();
+};

@@ -1,0 +1,151 @@
+// T_RadioFlightMode.cpp - the RADIO_FLIGHT_MODE block's rows and the construction of CPartRadioFlightMode.
+#include "parts/T_RadioFlightMode.h"
+
+#include <cfloat>
+
+#include "core/EnumText.h"
+
+namespace
+{
+const TPartPropertyRow s_Rows[CPropertySet_RadioFlightMode::ROWS] = {
+    {{true, PT_TEXT, "NAME", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LIST, "GRAPHIC_STYLE", 0.1f, -FLT_MAX, FLT_MAX, PF_SPACE_AFTER | PF_LIST_IDS, nullptr, -1}, "", nullptr, PLS_ENUM, &g_pEnumFlightModeGroup},
+    {{true, PT_FLOAT, "EXP_AILERON", 10.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "EXP_ELEVATOR", 10.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "VIRTUAL_CYCLIC_RING", 0.1f, -FLT_MAX, FLT_MAX, PF_SPACE_AFTER, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "EXP_THROTTLE", 10.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "EXP_THROTTLE_CENTRED", 0.1f, -FLT_MAX, FLT_MAX, PF_SPACE_AFTER, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "EXP_RUDDER", 10.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "EXP_CH5", 10.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "EXP_CH6", 10.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "EXP_CH7", 10.0f, -100.0f, 100.0f, PF_SPACE_AFTER, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "STICKPOS_STOPMOTOR_DISABLE", 0.1f, -FLT_MAX, FLT_MAX, PF_SPACE_AFTER, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "ALT_FORCE_ENABLE", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "ALT_FORCE_DISABLE", 0.1f, -FLT_MAX, FLT_MAX, PF_SPACE_AFTER, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_HEADING, "MIXES", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "FALCON_ACTIVE", 0.1f, -FLT_MAX, FLT_MAX, PF_SPACE_AFTER, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_HEADING, "MIXES", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LABEL, "MIX_NAME_1", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "MIX_ACTIVE_1", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_TEXT, "MIX_DESCRIPTION_1", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LIST, "MIX_CHT_MASTER_1", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_LIST, "MIX_CHT_SLAVE_1", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_UP_1", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_CENTER_1", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_DOWN_1", 1.0f, -100.0f, 100.0f, PF_SPACE_AFTER, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LABEL, "MIX_NAME_2", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "MIX_ACTIVE_2", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_TEXT, "MIX_DESCRIPTION_2", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LIST, "MIX_CHT_MASTER_2", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_LIST, "MIX_CHT_SLAVE_2", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_UP_2", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_CENTER_2", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_DOWN_2", 1.0f, -100.0f, 100.0f, PF_SPACE_AFTER, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LABEL, "MIX_NAME_3", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "MIX_ACTIVE_3", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_TEXT, "MIX_DESCRIPTION_3", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LIST, "MIX_CHT_MASTER_3", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_LIST, "MIX_CHT_SLAVE_3", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_UP_3", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_CENTER_3", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_DOWN_3", 1.0f, -100.0f, 100.0f, PF_SPACE_AFTER, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LABEL, "MIX_NAME_4", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "MIX_ACTIVE_4", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_TEXT, "MIX_DESCRIPTION_4", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LIST, "MIX_CHT_MASTER_4", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_LIST, "MIX_CHT_SLAVE_4", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_UP_4", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_CENTER_4", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_DOWN_4", 1.0f, -100.0f, 100.0f, PF_SPACE_AFTER, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LABEL, "MIX_NAME_5", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "MIX_ACTIVE_5", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_TEXT, "MIX_DESCRIPTION_5", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LIST, "MIX_CHT_MASTER_5", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_LIST, "MIX_CHT_SLAVE_5", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_UP_5", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_CENTER_5", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_DOWN_5", 1.0f, -100.0f, 100.0f, PF_SPACE_AFTER, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LABEL, "MIX_NAME_6", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "MIX_ACTIVE_6", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_TEXT, "MIX_DESCRIPTION_6", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LIST, "MIX_CHT_MASTER_6", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_LIST, "MIX_CHT_SLAVE_6", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_UP_6", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_CENTER_6", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_DOWN_6", 1.0f, -100.0f, 100.0f, PF_SPACE_AFTER, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LABEL, "MIX_NAME_7", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "MIX_ACTIVE_7", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_TEXT, "MIX_DESCRIPTION_7", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LIST, "MIX_CHT_MASTER_7", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_LIST, "MIX_CHT_SLAVE_7", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_UP_7", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_CENTER_7", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_DOWN_7", 1.0f, -100.0f, 100.0f, PF_SPACE_AFTER, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LABEL, "MIX_NAME_8", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "MIX_ACTIVE_8", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_TEXT, "MIX_DESCRIPTION_8", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LIST, "MIX_CHT_MASTER_8", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_LIST, "MIX_CHT_SLAVE_8", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_SIGNALS, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_UP_8", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_CENTER_8", 1.0f, -100.0f, 100.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "MIX_TRAVEL_DOWN_8", 1.0f, -100.0f, 100.0f, PF_SPACE_AFTER, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_HEADING, "CURVES", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LABEL, "CURVE_NAME_1", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "CURVE_ACTIVE_1", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_TEXT, "CURVE_DESCRIPTION_1", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LIST, "CURVE_CHT_MASTER_1", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_RX_SIGNALS, nullptr},
+    {{true, PT_LIST, "CURVE_CHT_SLAVE_1", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_RX_SIGNALS, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_100_1", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "1", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_50_1", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "0.5", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_0_1", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_m50_1", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "-0.5", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_m100_1", 0.1f, -1.0f, 1.0f, PF_SPACE_AFTER, nullptr, -1}, "-1", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LABEL, "CURVE_NAME_2", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "CURVE_ACTIVE_2", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_TEXT, "CURVE_DESCRIPTION_2", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LIST, "CURVE_CHT_MASTER_2", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_RX_SIGNALS, nullptr},
+    {{true, PT_LIST, "CURVE_CHT_SLAVE_2", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_RX_SIGNALS, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_100_2", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "1", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_50_2", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "0.5", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_0_2", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_m50_2", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "-0.5", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_m100_2", 0.1f, -1.0f, 1.0f, PF_SPACE_AFTER, nullptr, -1}, "-1", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LABEL, "CURVE_NAME_3", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "CURVE_ACTIVE_3", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_TEXT, "CURVE_DESCRIPTION_3", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LIST, "CURVE_CHT_MASTER_3", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_RX_SIGNALS, nullptr},
+    {{true, PT_LIST, "CURVE_CHT_SLAVE_3", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_RX_SIGNALS, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_100_3", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "1", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_50_3", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "0.5", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_0_3", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_m50_3", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "-0.5", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_m100_3", 0.1f, -1.0f, 1.0f, PF_SPACE_AFTER, nullptr, -1}, "-1", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LABEL, "CURVE_NAME_4", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_BOOL, "CURVE_ACTIVE_4", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_TEXT, "CURVE_DESCRIPTION_4", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_NONE, nullptr},
+    {{true, PT_LIST, "CURVE_CHT_MASTER_4", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_RX_SIGNALS, nullptr},
+    {{true, PT_LIST, "CURVE_CHT_SLAVE_4", 0.1f, -FLT_MAX, FLT_MAX, 0, nullptr, -1}, "", nullptr, PLS_RX_SIGNALS, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_100_4", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "1", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_50_4", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "0.5", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_0_4", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "0", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_m50_4", 0.1f, -1.0f, 1.0f, 0, nullptr, -1}, "-0.5", nullptr, PLS_NONE, nullptr},
+    {{true, PT_FLOAT, "CURVE_POSITION_m100_4", 0.1f, -1.0f, 1.0f, PF_SPACE_AFTER, nullptr, -1}, "-1", nullptr, PLS_NONE, nullptr},
+};
+}  // namespace
+
+const TPartPropertyRow* CPropertySet_RadioFlightMode::Table()
+{
+    return s_Rows;
+}
+
+CPropertySet_RadioFlightMode::CPropertySet_RadioFlightMode()
+{
+    Build("RADIO_FLIGHT_MODE", s_Rows, ROWS);
+}
+
+CPartRadioFlightMode::CPartRadioFlightMode()
+{
+    m_nType = PART_RADIO_FLIGHT_MODE;
+    m_nRole = 0;
+    m_nEditorChecks = 0;
+}

@@ -1,0 +1,151 @@
+// T_RadioFlightMode.h - a flight mode of the radio with its mixes and curves (RADIO_FLIGHT_MODE blocks): CPartRadioFlightMode and its property set CPropertySet_RadioFlightMode.
+//
+// The part reads, writes and edits its block; its flight behaviour is added on top of
+// this class (until then it applies no force).
+#pragma once
+
+#include "dynamics/Part.h"
+#include "parts/T_PartPropertySet.h"
+
+class CPropertySet_RadioFlightMode : public CPropertySet_Part
+{
+public:
+    enum
+    {
+        ROW_NAME = 0,
+        ROW_GRAPHIC_STYLE,
+        ROW_EXP_AILERON,
+        ROW_EXP_ELEVATOR,
+        ROW_VIRTUAL_CYCLIC_RING,
+        ROW_EXP_THROTTLE,
+        ROW_EXP_THROTTLE_CENTRED,
+        ROW_EXP_RUDDER,
+        ROW_EXP_CH5,
+        ROW_EXP_CH6,
+        ROW_EXP_CH7,
+        ROW_STICKPOS_STOPMOTOR_DISABLE,
+        ROW_ALT_FORCE_ENABLE,
+        ROW_ALT_FORCE_DISABLE,
+        ROW_MIXES,
+        ROW_FALCON_ACTIVE,
+        ROW_MIXES_2,
+        ROW_MIX_NAME_1,
+        ROW_MIX_ACTIVE_1,
+        ROW_MIX_DESCRIPTION_1,
+        ROW_MIX_CHT_MASTER_1,
+        ROW_MIX_CHT_SLAVE_1,
+        ROW_MIX_TRAVEL_UP_1,
+        ROW_MIX_TRAVEL_CENTER_1,
+        ROW_MIX_TRAVEL_DOWN_1,
+        ROW_MIX_NAME_2,
+        ROW_MIX_ACTIVE_2,
+        ROW_MIX_DESCRIPTION_2,
+        ROW_MIX_CHT_MASTER_2,
+        ROW_MIX_CHT_SLAVE_2,
+        ROW_MIX_TRAVEL_UP_2,
+        ROW_MIX_TRAVEL_CENTER_2,
+        ROW_MIX_TRAVEL_DOWN_2,
+        ROW_MIX_NAME_3,
+        ROW_MIX_ACTIVE_3,
+        ROW_MIX_DESCRIPTION_3,
+        ROW_MIX_CHT_MASTER_3,
+        ROW_MIX_CHT_SLAVE_3,
+        ROW_MIX_TRAVEL_UP_3,
+        ROW_MIX_TRAVEL_CENTER_3,
+        ROW_MIX_TRAVEL_DOWN_3,
+        ROW_MIX_NAME_4,
+        ROW_MIX_ACTIVE_4,
+        ROW_MIX_DESCRIPTION_4,
+        ROW_MIX_CHT_MASTER_4,
+        ROW_MIX_CHT_SLAVE_4,
+        ROW_MIX_TRAVEL_UP_4,
+        ROW_MIX_TRAVEL_CENTER_4,
+        ROW_MIX_TRAVEL_DOWN_4,
+        ROW_MIX_NAME_5,
+        ROW_MIX_ACTIVE_5,
+        ROW_MIX_DESCRIPTION_5,
+        ROW_MIX_CHT_MASTER_5,
+        ROW_MIX_CHT_SLAVE_5,
+        ROW_MIX_TRAVEL_UP_5,
+        ROW_MIX_TRAVEL_CENTER_5,
+        ROW_MIX_TRAVEL_DOWN_5,
+        ROW_MIX_NAME_6,
+        ROW_MIX_ACTIVE_6,
+        ROW_MIX_DESCRIPTION_6,
+        ROW_MIX_CHT_MASTER_6,
+        ROW_MIX_CHT_SLAVE_6,
+        ROW_MIX_TRAVEL_UP_6,
+        ROW_MIX_TRAVEL_CENTER_6,
+        ROW_MIX_TRAVEL_DOWN_6,
+        ROW_MIX_NAME_7,
+        ROW_MIX_ACTIVE_7,
+        ROW_MIX_DESCRIPTION_7,
+        ROW_MIX_CHT_MASTER_7,
+        ROW_MIX_CHT_SLAVE_7,
+        ROW_MIX_TRAVEL_UP_7,
+        ROW_MIX_TRAVEL_CENTER_7,
+        ROW_MIX_TRAVEL_DOWN_7,
+        ROW_MIX_NAME_8,
+        ROW_MIX_ACTIVE_8,
+        ROW_MIX_DESCRIPTION_8,
+        ROW_MIX_CHT_MASTER_8,
+        ROW_MIX_CHT_SLAVE_8,
+        ROW_MIX_TRAVEL_UP_8,
+        ROW_MIX_TRAVEL_CENTER_8,
+        ROW_MIX_TRAVEL_DOWN_8,
+        ROW_CURVES,
+        ROW_CURVE_NAME_1,
+        ROW_CURVE_ACTIVE_1,
+        ROW_CURVE_DESCRIPTION_1,
+        ROW_CURVE_CHT_MASTER_1,
+        ROW_CURVE_CHT_SLAVE_1,
+        ROW_CURVE_POSITION_100_1,
+        ROW_CURVE_POSITION_50_1,
+        ROW_CURVE_POSITION_0_1,
+        ROW_CURVE_POSITION_m50_1,
+        ROW_CURVE_POSITION_m100_1,
+        ROW_CURVE_NAME_2,
+        ROW_CURVE_ACTIVE_2,
+        ROW_CURVE_DESCRIPTION_2,
+        ROW_CURVE_CHT_MASTER_2,
+        ROW_CURVE_CHT_SLAVE_2,
+        ROW_CURVE_POSITION_100_2,
+        ROW_CURVE_POSITION_50_2,
+        ROW_CURVE_POSITION_0_2,
+        ROW_CURVE_POSITION_m50_2,
+        ROW_CURVE_POSITION_m100_2,
+        ROW_CURVE_NAME_3,
+        ROW_CURVE_ACTIVE_3,
+        ROW_CURVE_DESCRIPTION_3,
+        ROW_CURVE_CHT_MASTER_3,
+        ROW_CURVE_CHT_SLAVE_3,
+        ROW_CURVE_POSITION_100_3,
+        ROW_CURVE_POSITION_50_3,
+        ROW_CURVE_POSITION_0_3,
+        ROW_CURVE_POSITION_m50_3,
+        ROW_CURVE_POSITION_m100_3,
+        ROW_CURVE_NAME_4,
+        ROW_CURVE_ACTIVE_4,
+        ROW_CURVE_DESCRIPTION_4,
+        ROW_CURVE_CHT_MASTER_4,
+        ROW_CURVE_CHT_SLAVE_4,
+        ROW_CURVE_POSITION_100_4,
+        ROW_CURVE_POSITION_50_4,
+        ROW_CURVE_POSITION_0_4,
+        ROW_CURVE_POSITION_m50_4,
+        ROW_CURVE_POSITION_m100_4,
+        ROWS  // 122
+    };
+
+    CPropertySet_RadioFlightMode();
+    static const TPartPropertyRow* Table();
+};
+
+class CPartRadioFlightMode : public CPart
+{
+public:
+    CPartRadioFlightMode();
+    CPropertySet* GetPropertySet() override { return &m_Set; }
+
+    CPropertySet_RadioFlightMode m_Set;
+};

@@ -1,0 +1,80 @@
+// T_Receiver.h - the receiver part (RECEIVER blocks): CPartReceiver and its property set CPropertySet_Receiver.
+//
+// The part reads, writes and edits its block; its flight behaviour is added on top of
+// this class (until then it applies no force).
+#pragma once
+
+#include "dynamics/Part.h"
+#include "parts/T_PartPropertySet.h"
+
+class CPropertySet_Receiver : public CPropertySet_Part
+{
+public:
+    enum
+    {
+        ROW_DESCRIPTION = 0,
+        ROW_POSITION,
+        ROW_MASS,
+        ROW_RANGE,
+        ROW_COURSE_LOCK,
+        ROW_COURSE_LOCK_GRAPHIC_STYLE,
+        ROW_CARE_FREE_AVAILABLE,
+        ROW_CARE_FREE_TEACHABLE,
+        ROW_LOW_SPEED_MODE,
+        ROW_LOW_SPEED_MODE_AVAILABLE,
+        ROW_GPS_HOLD_POSITION,
+        ROW_GPS_CH_STICK_X,
+        ROW_GPS_CH_STICK_Y,
+        ROW_GPS_WEIGHT_PDI,
+        ROW_GPS_WEIGHT_STICK,
+        ROW_GPS_TARGET_REL_INC_PER_SEC,
+        ROW_GPS_TARGET_REL_DEAD_STICK,
+        ROW_GPS_PDI_CORRECT_ROTATION_INTEGRAL,
+        ROW_GPS_PDI_SATURATION_INTEGRAL,
+        ROW_GPS_PDI_SPEED_THRESHOLD,
+        ROW_GPS_PDI_SPEED_FAST,
+        ROW_GPS_FM0,
+        ROW_GPS_PDI_SLOW,
+        ROW_GPS_PDI_PROPORTIONAL,
+        ROW_GPS_PDI_DIFFERENTIAL,
+        ROW_GPS_PDI_INTEGRAL,
+        ROW_GPS_PDI_FAST,
+        ROW_GPS_PDI_PROPORTIONAL_FAST,
+        ROW_GPS_PDI_DIFFERENTIAL_FAST,
+        ROW_GPS_PDI_INTEGRAL_FAST,
+        ROW_GPS_FM1,
+        ROW_GPS_PDI_SLOW_2,
+        ROW_GPS_FM1_PDI_PROPORTIONAL,
+        ROW_GPS_FM1_PDI_DIFFERENTIAL,
+        ROW_GPS_FM1_PDI_INTEGRAL,
+        ROW_GPS_PDI_FAST_2,
+        ROW_GPS_FM1_PDI_PROPORTIONAL_FAST,
+        ROW_GPS_FM1_PDI_DIFFERENTIAL_FAST,
+        ROW_GPS_FM1_PDI_INTEGRAL_FAST,
+        ROW_GPS_FM2,
+        ROW_GPS_PDI_SLOW_3,
+        ROW_GPS_FM2_PDI_PROPORTIONAL,
+        ROW_GPS_FM2_PDI_DIFFERENTIAL,
+        ROW_GPS_FM2_PDI_INTEGRAL,
+        ROW_GPS_PDI_FAST_3,
+        ROW_GPS_FM2_PDI_PROPORTIONAL_FAST,
+        ROW_GPS_FM2_PDI_DIFFERENTIAL_FAST,
+        ROW_GPS_FM2_PDI_INTEGRAL_FAST,
+        ROW_AUTO_LDG,
+        ROW_AUTO_LDG_LOWER_ALT,
+        ROW_AUTO_LDG_RAISE_ALT,
+        ROWS  // 51
+    };
+
+    CPropertySet_Receiver();
+    static const TPartPropertyRow* Table();
+};
+
+class CPartReceiver : public CPartPhysic
+{
+public:
+    CPartReceiver();
+    CPropertySet* GetPropertySet() override { return &m_Set; }
+
+    CPropertySet_Receiver m_Set;
+};
