@@ -1,0 +1,645 @@
+// spritegen - draws the program's built-in sprites as clean flat icons (a labelled tile where
+// no picture is obvious) into sprite sheets and writes "SpriteList.txt".
+//
+// The names come from the program's own list (src/graphics/GR_SpriteIds.inc), so every
+// built-in sprite is present. Skin pieces (panels, buttons, boxes, shadows) are cut from one
+// drawn nine-slice each, so their pieces join seamlessly; large pictures get sheets of their
+// own, loaded on demand.
+//
+// Usage: spritegen <output folder> [DejaVu folder]
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SpriteShapes.h"
+
+namespace
+{
+const char* const kNames[] = {
+#define SPRITE_ID(name) #name,
+#include "graphics/GR_SpriteIds.inc"
+#undef SPRITE_ID
+};
+
+struct TEntry
+{
+    std::string name;
+    int x, y, w, h;
+    float cx, cy;
+};
+
+struct TSheet
+{
+    std::string file;
+    bool defer;
+    TCanvas canvas;
+    std::vector<TEntry> entries;
+    TSheet(const std::string& f, int w, int h, bool d) : file(f), defer(d), canvas(w, h) {}
+};
+
+const TRgba kWhite = {255, 255, 255, 255};
+const TRgba kBlack = {0, 0, 0, 255};
+
+bool Starts(const std::string& s, const char* p)
+{
+    return s.compare(0, std::strlen(p), p) == 0;
+}
+bool Ends(const std::string& s, const char* p)
+{
+    const size_t n = std::strlen(p);
+    return s.size() >= n && s.compare(s.size() - n, n, p) == 0;
+}
+bool Has(const std::string& s, const char* p)
+{
+    return s.find(p) != std::string::npos;
+}
+
+// A stable hue per name prefix, so that related tiles share a colour.
+TRgba TileColor(const std::string& name)
+{
+    const std::string prefix = name.substr(0, name.find('_'));
+    unsigned h = 2166136261u;
+    for (char c : prefix)
+        h = (h ^ unsigned(uint8_t(c))) * 16777619u;
+    const float hue = float(h % 360);
+    const float c = 0.55f, x = c * (1.0f - std::fabs(std::fmod(hue / 60.0f, 2.0f) - 1.0f)), m = 0.18f;
+    float r = 0, g = 0, b = 0;
+    if (hue < 60) { r = c; g = x; }
+    else if (hue < 120) { r = x; g = c; }
+    else if (hue < 180) { g = c; b = x; }
+    else if (hue < 240) { g = x; b = c; }
+    else if (hue < 300) { r = x; b = c; }
+    else { r = c; b = x; }
+    return {uint8_t((r + m) * 255), uint8_t((g + m) * 255), uint8_t((b + m) * 255), 255};
+}
+
+// The label of a tile: the name without its group prefix, words on separate lines.
+std::string Label(const std::string& name)
+{
+    static const char* kPrefixes[] = {"B_", "MF_", "APP_", "INS_", "DWP_", "MAP_", "FMG_", "FILTER_", "TX_", "C_"};
+    std::string s = name;
+    for (const char* p : kPrefixes)
+        if (Starts(s, p) && s.size() > std::strlen(p))
+        {
+            s = s.substr(std::strlen(p));
+            break;
+        }
+    while (!s.empty() && s.back() == '_')
+        s.pop_back();
+    std::string out;
+    int words = 0;
+    for (char ch : s)
+    {
+        if (ch == '_')
+        {
+            out += (++words % 2 == 1 && s.size() < 12) ? ' ' : '\n';
+            continue;
+        }
+        out += ch;
+    }
+    return out;
+}
+
+void Triangle(CPainter& p, float cx, float cy, float r, float angleDeg, TRgba c)
+{
+    std::vector<TPt> pts;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float a = (angleDeg + 120.0f * float(i)) * float(M_PI) / 180.0f;
+        pts.push_back({cx + r * std::cos(a), cy - r * std::sin(a)});
+    }
+    p.FillPoly(pts, c);
+}
+
+// Direction in degrees (0 right, 90 up) of an arrow sprite's name, or -1.
+float ArrowAngle(const std::string& n)
+{
+    if (Has(n, "RRIGHT") || Has(n, "RIGHT") || Has(n, "FORWARD") || Has(n, "NEXT") || Has(n, "P_PLAY"))
+        return 0;
+    if (Has(n, "LLEFT") || Has(n, "LEFT") || Has(n, "BACKWARD") || Has(n, "PREV"))
+        return 180;
+    if (Has(n, "UP"))
+        return 90;
+    if (Has(n, "DOWN"))
+        return 270;
+    return -1;
+}
+
+// Draws one icon into its box: a picture where one is obvious, else a labelled tile.
+void PaintIcon(CPainter& p, const std::string& n, float x, float y, float w, float h)
+{
+    const float cx = x + w * 0.5f, cy = y + h * 0.5f, r = std::min(w, h) * 0.5f;
+    const bool on = Ends(n, "_ON") || Has(n, "_ON_");
+    const bool off = Ends(n, "_OFF");
+
+    if (n == "SUN")
+    {
+        for (int i = 0; i < 12; ++i)
+        {
+            const float a = float(i) * float(M_PI) / 6.0f;
+            p.Line(cx + std::cos(a) * r * 0.55f, cy + std::sin(a) * r * 0.55f, cx + std::cos(a) * r * 0.95f,
+                   cy + std::sin(a) * r * 0.95f, r * 0.08f, {255, 220, 60, 255});
+        }
+        p.FillCircle(cx, cy, r * 0.45f, {255, 230, 90, 255});
+        return;
+    }
+    if (n == "SUNGLARE" || n == "SMOKE" || n == "TRACK_POINT")
+    {
+        p.Glow(cx, cy, r, n == "SUNGLARE" ? TRgba{255, 250, 220, 255} : kWhite);
+        return;
+    }
+    if (Starts(n, "MOON_"))
+    {
+        p.FillCircle(cx, cy, r * 0.9f, {230, 230, 215, 255});
+        if (Has(n, "000"))
+            p.FillCircle(cx, cy, r * 0.86f, {40, 40, 60, 255});
+        else if (Has(n, "250"))
+            p.FillRect(x, y, w * 0.5f, h, {0, 0, 0, 0}), p.FillCircle(cx - r * 0.35f, cy, r * 0.8f, {40, 40, 60, 220});
+        return;
+    }
+    if (Starts(n, "CLOUDS"))
+    {
+        const bool gray = Has(n, "GRAY");
+        for (int i = 0; i < 9; ++i)
+            p.Glow(x + w * (0.15f + 0.09f * float(i)), y + h * (0.4f + 0.15f * std::sin(float(i) * 1.7f)), r * 0.45f,
+                   gray ? TRgba{200, 200, 200, 255} : kWhite);
+        return;
+    }
+    if (n == "WHITE_WALL")
+    {
+        p.FillRect(x, y, w, h, kWhite);
+        return;
+    }
+    if (n == "CUR_Cross" || n == "SIGHT" || n == "FREE_CURSOR")
+    {
+        p.Line(cx, y + 2, cx, y + h - 2, 2, kWhite);
+        p.Line(x + 2, cy, x + w - 2, cy, 2, kWhite);
+        if (n != "CUR_Cross")
+            p.Ring(cx, cy, r * 0.6f, 2, kWhite);
+        return;
+    }
+    if (n == "CUR_Arrow" || n == "CUR_TX")
+    {
+        p.FillPoly({{x + 2, y + 2}, {x + 2, y + h * 0.8f}, {x + w * 0.3f, y + h * 0.62f}, {x + w * 0.5f, y + h * 0.95f},
+                    {x + w * 0.62f, y + h * 0.88f}, {x + w * 0.45f, y + h * 0.56f}, {x + w * 0.72f, y + h * 0.56f}},
+                   kBlack);
+        p.FillPoly({{x + 4, y + 6}, {x + 4, y + h * 0.7f}, {x + w * 0.3f, y + h * 0.52f}, {x + w * 0.5f, y + h * 0.85f},
+                    {x + w * 0.55f, y + h * 0.82f}, {x + w * 0.38f, y + h * 0.5f}, {x + w * 0.6f, y + h * 0.5f}},
+                   kWhite);
+        return;
+    }
+    if (n == "SCORE_STAR" || Starts(n, "GAME_STAR"))
+    {
+        p.Star(cx, cy + r * 0.08f, r * 0.95f, r * 0.4f, 5, {255, 210, 40, 255});
+        return;
+    }
+    if (n == "COLLAPSE" || n == "EXPAND" || n == "MAP_ZOOM_PLUS" || n == "MAP_ZOOM_MINUS" || Starts(n, "APP_PLUS"))
+    {
+        p.FillRoundRect(x + 0.5f, y + 0.5f, w - 1, h - 1, r * 0.3f, {60, 70, 90, 230});
+        p.Line(x + w * 0.22f, cy, x + w * 0.78f, cy, std::max(1.0f, r * 0.2f), kWhite);
+        if (n != "COLLAPSE" && n != "MAP_ZOOM_MINUS")
+            p.Line(cx, y + h * 0.22f, cx, y + h * 0.78f, std::max(1.0f, r * 0.2f), kWhite);
+        return;
+    }
+    if (Starts(n, "CHECKBOX_") || (Starts(n, "RADIO_") && n != "RADIO_FLIGHT_MODE" && n != "RADIO_BK"))
+    {
+        const bool radio = Starts(n, "RADIO_");
+        const TRgba frame = Has(n, "FOCUS") ? TRgba{255, 200, 60, 255} : TRgba{220, 220, 230, 255};
+        if (radio)
+        {
+            p.FillCircle(cx, cy, r - 1, {30, 35, 45, 230});
+            p.Ring(cx, cy, r - 1, 1.5f, frame);
+            if (on)
+                p.FillCircle(cx, cy, r * 0.45f, kWhite);
+        }
+        else
+        {
+            p.FillRoundRect(x + 1, y + 1, w - 2, h - 2, 2, {30, 35, 45, 230});
+            p.FillPoly({{x + 1, y + 1}, {x + w - 1, y + 1}, {x + w - 1, y + h - 1}, {x + 1, y + h - 1}, {x + 1, y + 1},
+                        {x + 2.5f, y + 2.5f}, {x + 2.5f, y + h - 2.5f}, {x + w - 2.5f, y + h - 2.5f},
+                        {x + w - 2.5f, y + 2.5f}, {x + 2.5f, y + 2.5f}},
+                       frame);
+            if (on)
+            {
+                p.Line(x + w * 0.22f, cy, x + w * 0.42f, y + h * 0.72f, 2, kWhite);
+                p.Line(x + w * 0.42f, y + h * 0.72f, x + w * 0.8f, y + h * 0.26f, 2, kWhite);
+            }
+        }
+        return;
+    }
+    if (n == "APP_OK")
+    {
+        p.Line(x + w * 0.18f, cy, x + w * 0.42f, y + h * 0.75f, r * 0.22f, {120, 230, 120, 255});
+        p.Line(x + w * 0.42f, y + h * 0.75f, x + w * 0.85f, y + h * 0.22f, r * 0.22f, {120, 230, 120, 255});
+        return;
+    }
+    if (n == "APP_CANCEL" || n == "APP_EXIT" || n == "MAP_ERASER")
+    {
+        p.Line(x + w * 0.22f, y + h * 0.22f, x + w * 0.78f, y + h * 0.78f, r * 0.22f, {240, 100, 100, 255});
+        p.Line(x + w * 0.78f, y + h * 0.22f, x + w * 0.22f, y + h * 0.78f, r * 0.22f, {240, 100, 100, 255});
+        return;
+    }
+    if (Starts(n, "APP_PAUSE"))
+    {
+        p.FillRect(x + w * 0.25f, y + h * 0.2f, w * 0.18f, h * 0.6f, kWhite);
+        p.FillRect(x + w * 0.57f, y + h * 0.2f, w * 0.18f, h * 0.6f, kWhite);
+        return;
+    }
+    if (Starts(n, "APP_SQUARE"))
+    {
+        p.FillRect(x + w * 0.25f, y + h * 0.25f, w * 0.5f, h * 0.5f, Has(n, "REC") ? TRgba{240, 80, 80, 255} : kWhite);
+        return;
+    }
+    if (Starts(n, "APP_CIRCLE"))
+    {
+        p.FillCircle(cx, cy, r * 0.45f, Has(n, "REC") ? TRgba{240, 60, 60, 255} : kWhite);
+        return;
+    }
+    if (Starts(n, "APP_REPEAT") || n == "APP_RESET" || Starts(n, "APP_RESET"))
+    {
+        p.Ring(cx, cy, r * 0.7f, r * 0.18f, kWhite);
+        Triangle(p, cx + r * 0.6f, cy - r * 0.1f, r * 0.3f, 270, kWhite);
+        return;
+    }
+    if (n == "APP_QUESTION")
+    {
+        p.Text("?", x, y, w, h, kWhite, int(h * 0.9f));
+        return;
+    }
+    if (Starts(n, "APP_LOCK"))
+    {
+        p.Ring(cx, cy - r * 0.2f, r * 0.35f, r * 0.12f, kWhite);
+        p.FillRect(x + w * 0.25f, cy - r * 0.05f, w * 0.5f, h * 0.4f, {230, 200, 90, 255});
+        return;
+    }
+    if (n == "BATTERY" || Has(n, "BATT_LOW"))
+    {
+        const TRgba body = Has(n, "LOW") ? TRgba{240, 80, 60, 255} : TRgba{120, 220, 120, 255};
+        p.FillRect(x + w * 0.15f, y + h * 0.3f, w * 0.62f, h * 0.4f, kWhite);
+        p.FillRect(x + w * 0.77f, y + h * 0.42f, w * 0.08f, h * 0.16f, kWhite);
+        p.FillRect(x + w * 0.19f, y + h * 0.35f, w * (Has(n, "LOW") ? 0.14f : 0.54f), h * 0.3f, body);
+        return;
+    }
+    if (n == "WHEEL" || n == "WHEEL3")
+    {
+        p.Ring(cx, cy, r * 0.9f, r * 0.3f, {40, 40, 40, 255});
+        p.FillCircle(cx, cy, r * 0.45f, {190, 190, 200, 255});
+        return;
+    }
+    if (Starts(n, "MAP_MARK_"))
+    {
+        const TRgba c = {255, 200, 60, 255};
+        if (Has(n, "SQUARE"))
+            p.FillRect(x + w * 0.25f, y + h * 0.25f, w * 0.5f, h * 0.5f, c);
+        else if (Has(n, "DIAM"))
+            p.FillPoly({{cx, y + h * 0.15f}, {x + w * 0.85f, cy}, {cx, y + h * 0.85f}, {x + w * 0.15f, cy}}, c);
+        else
+            p.FillCircle(cx, cy, r * 0.5f, c);
+        if (Has(n, "DOT") || Has(n, "GLOBE"))
+            p.FillCircle(cx, cy, r * 0.15f, kBlack);
+        return;
+    }
+    if (n == "MAP_OWNSHIP" || n == "OSD_OWNSHIP" || n == "INS_HOR_OWNSHIP" || n == "SIGHT_ARROW" ||
+        Starts(n, "INS_COMP_ARROW") || Starts(n, "INS_ALT_ARROW") || Starts(n, "INS_FUEL_ARROW"))
+    {
+        const TRgba c = Has(n, "RED") ? TRgba{240, 60, 60, 255} : kWhite;
+        p.FillPoly({{cx, y + h * 0.08f}, {x + w * 0.8f, y + h * 0.88f}, {cx, y + h * 0.68f}, {x + w * 0.2f, y + h * 0.88f}},
+                   c);
+        return;
+    }
+    // Arrow buttons and arrows.
+    if (Starts(n, "ARROW_") || Starts(n, "B_ARR_") || Starts(n, "APP_LEFT") || Starts(n, "APP_RIGHT") ||
+        Starts(n, "APP_UP") || Starts(n, "APP_DOWN") || Starts(n, "APP_LLEFT") || Starts(n, "APP_RRIGHT"))
+    {
+        const float a = ArrowAngle(n);
+        if (a >= 0)
+        {
+            const bool dbl = Has(n, "LLEFT") || Has(n, "RRIGHT");
+            const float d = dbl ? r * 0.3f : 0.0f;
+            const float dx = std::cos(a * float(M_PI) / 180.0f) * d;
+            Triangle(p, cx - dx, cy, r * 0.55f, a, kWhite);
+            if (dbl)
+                Triangle(p, cx + dx, cy, r * 0.55f, a, kWhite);
+            return;
+        }
+    }
+    // Round instrument faces.
+    static const char* kDials[] = {"INS_ALTIMETER", "INS_COMPASS", "INS_WIND", "INS_CLIMBRATE", "INS_AIRSPEED",
+                                   "INS_HORIZON", "INS_HORIZON_ROLL", "INS_ENGINE", "INS_FUEL", "VARIO_SCALE", "INS_XY"};
+    for (const char* d : kDials)
+        if (n == d)
+        {
+            p.FillCircle(cx, cy, r - 1, {25, 28, 35, 255});
+            p.Ring(cx, cy, r - 1, 2, {200, 200, 210, 255});
+            for (int i = 0; i < 12; ++i)
+            {
+                const float a = float(i) * float(M_PI) / 6.0f;
+                p.Line(cx + std::cos(a) * r * 0.78f, cy + std::sin(a) * r * 0.78f, cx + std::cos(a) * r * 0.92f,
+                       cy + std::sin(a) * r * 0.92f, 2, kWhite);
+            }
+            if (Starts(n, "INS_HORIZON"))
+                p.FillPoly({{cx - r * 0.7f, cy}, {cx + r * 0.7f, cy}, {cx + r * 0.5f, cy + r * 0.5f},
+                            {cx - r * 0.5f, cy + r * 0.5f}},
+                           {150, 100, 50, 255});
+            p.Text(Label(n), x + w * 0.2f, y + h * 0.55f, w * 0.6f, h * 0.2f, {200, 200, 210, 255}, 14, false);
+            return;
+        }
+    // Background pictures.
+    if (Ends(n, "_BK") || n == "TUNE_BACKGROUND" || (Ends(n, "_256") && !Starts(n, "LOGO")))
+    {
+        const TRgba top = TileColor(n);
+        for (int i = 0; i < int(h); ++i)
+        {
+            const float t = float(i) / h;
+            p.FillRect(x, y + float(i), w, 1,
+                       {uint8_t(top.r * (1 - t) * 0.6f + 20), uint8_t(top.g * (1 - t) * 0.6f + 20),
+                        uint8_t(top.b * (1 - t) * 0.6f + 30), 255});
+        }
+        p.Text(Label(n), x, y + h * 0.4f, w, h * 0.2f, {255, 255, 255, 90}, 40);
+        return;
+    }
+    if (Starts(n, "LOGO"))
+    {
+        p.FillRoundRect(x + 2, y + 2, w - 4, h - 4, h * 0.2f, {20, 60, 120, 235});
+        Triangle(p, x + h * 0.5f, cy, h * 0.3f, 30, {255, 180, 40, 255});
+        p.Text("Korvane-RC", x + h * 0.9f, y + 4, w - h - 8, h - 8, kWhite, int(h * 0.6f));
+        return;
+    }
+
+    // A labelled tile: green when switched on, grey when off, else the group's colour.
+    TRgba base = TileColor(n);
+    if (on)
+        base = {40, 150, 60, 255};
+    else if (off)
+        base = {70, 72, 80, 255};
+    p.FillRoundRect(x + 1, y + 1, w - 2, h - 2, std::min(w, h) * 0.18f, base);
+    p.FillRoundRect(x + 2, y + 2, w - 4, (h - 4) * 0.45f, std::min(w, h) * 0.16f, {255, 255, 255, 40});
+    std::string label = Label(n);
+    if (on || off)
+        label = Label(n.substr(0, n.rfind('_')));
+    p.Text(label, x + 3, y + 2, w - 6, h - 4, kWhite, int(std::min(h * 0.45f, 22.0f)));
+}
+
+// Size of an icon on the icon sheets.
+void IconSize(const std::string& n, int* w, int* h)
+{
+    *w = *h = 64;
+    if (Ends(n, "_256") || n == "TUNE_BACKGROUND")
+        *w = *h = 256;
+    else if (Starts(n, "CLOUDS"))
+        *w = 256, *h = 128;
+    else if (n == "SUNGLARE" || Starts(n, "INS_ALTIMETER") || n == "INS_COMPASS" || n == "INS_WIND" ||
+             n == "INS_CLIMBRATE" || n == "INS_AIRSPEED" || (Starts(n, "INS_HORIZON") && !Has(n, "_TRI") &&
+             !Has(n, "OWNSHIP")) || n == "INS_ENGINE" || n == "INS_FUEL" || n == "INS_XY" || n == "VARIO_SCALE")
+        *w = *h = 128;
+    else if (Ends(n, "_16") || n == "TRACK_POINT")
+        *w = *h = 16;
+    else if (n == "COLLAPSE" || n == "EXPAND")
+        *w = *h = 9;
+    else if (Starts(n, "CHECKBOX_") || (Starts(n, "RADIO_") && n != "RADIO_FLIGHT_MODE") || Starts(n, "ARROW_") ||
+             n == "RESIZE" || Starts(n, "WIN_RESIZE") || n == "SMALL_BOX")
+        *w = *h = 16;
+    else if (Starts(n, "B_") || Starts(n, "MF_") || Starts(n, "APP_") || Starts(n, "DWP_") || Starts(n, "MAP_") ||
+             Starts(n, "CUR_") || Starts(n, "FILTER_") || Starts(n, "INS_") || Starts(n, "DBGS_") ||
+             Starts(n, "OSD_") || n == "MODEL_SCALE" || n == "LANG_EN")
+        *w = *h = 32;
+    else if (Starts(n, "FMG_") || Starts(n, "AP_") || Starts(n, "CARE_FREE") || Starts(n, "LIGHTS_") ||
+             Starts(n, "GIMBAL_") || Starts(n, "COURSE_LOCK") || Starts(n, "LOW_SPEED") || Starts(n, "START_OPTIONS"))
+        *w = 64, *h = 32;
+    else if (Starts(n, "FPZM_") || Starts(n, "FPZL_") || Starts(n, "FOLLOW_") || Starts(n, "RELATIVE_") ||
+             Starts(n, "FREE_"))
+        *w = 96, *h = 32;
+}
+
+// --------------------------------------------------------------------- skin nine-slices
+
+// Adds the 3 x 3 cut of a drawn w x h panel at (ox, oy): corner size c, names in the order
+// TL, T, TR, L, C, R, BL, B, BR (an empty name skips that piece).
+void AddNine(TSheet& s, int ox, int oy, int w, int h, int c, const char* const names[9])
+{
+    const int xs[3] = {0, c, w - c}, ws[3] = {c, w - 2 * c, c};
+    const int ys[3] = {0, c, h - c}, hs[3] = {c, h - 2 * c, c};
+    for (int k = 0; k < 9; ++k)
+        if (names[k][0] != 0)
+            s.entries.push_back({names[k], ox + xs[k % 3], oy + ys[k / 3], ws[k % 3], hs[k / 3], 0, 0});
+}
+
+void DrawSkins(TSheet& s)
+{
+    CPainter p(s.canvas);
+    // Dummy: a checker that stands out.
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            p.FillRect(float(i * 8), float(j * 8), 8, 8, (i + j) % 2 ? TRgba{255, 0, 255, 255} : TRgba{60, 60, 60, 255});
+    s.entries.push_back({"Dummy", 0, 0, 32, 32, 16, 16});
+
+    // Rectangle panel, 16-pixel borders.
+    p.FillRoundRect(32, 0, 48, 48, 8, {180, 190, 210, 255});
+    p.FillRoundRect(34, 2, 44, 44, 6, {34, 40, 54, 235});
+    const char* rect[9] = {"RECT_TOP_LEFT", "RECT_TOP", "RECT_TOP_RIGHT", "RECT_LEFT", "RECT_CENTER",
+                           "RECT_RIGHT", "RECT_BOTTOM_LEFT", "RECT_BOTTOM", "RECT_BOTTOM_RIGHT"};
+    AddNine(s, 32, 0, 48, 48, 16, rect);
+    // Tabs.
+    p.FillRoundRect(80, 0, 48, 48, 10, {120, 140, 180, 255});
+    p.FillRoundRect(82, 2, 44, 44, 8, {50, 60, 82, 240});
+    const char* tab[9] = {"TAB_TOP_LEFT", "TAB_TOP", "TAB_TOP_RIGHT", "TAB_LEFT", "TAB_CENTER",
+                          "TAB_RIGHT", "TAB_BOT_LEFT", "TAB_BOT", "TAB_BOT_RIGHT"};
+    AddNine(s, 80, 0, 48, 48, 16, tab);
+    // Windows, rounded and square.
+    p.FillRoundRect(128, 0, 48, 48, 10, {20, 24, 32, 230});
+    p.FillRect(128, 0, 48, 14, {60, 90, 150, 240});
+    const char* vwin[9] = {"VWIN_TL", "VWIN_T", "VWIN_TR", "VWIN_L", "VWIN_C", "VWIN_R", "VWIN_BL", "VWIN_B", "VWIN_BR"};
+    AddNine(s, 128, 0, 48, 48, 16, vwin);
+    s.entries.push_back({"VWIN_L66", 128, 16, 16, 16, 0, 0});
+    s.entries.push_back({"VWIN_R66", 160, 16, 16, 16, 0, 0});
+    p.FillRect(176, 0, 48, 48, {20, 24, 32, 230});
+    p.FillRect(176, 0, 48, 14, {60, 90, 150, 240});
+    const char* vsq[9] = {"VWIN_SQ_TL", "VWIN_SQ_T", "VWIN_SQ_TR", "VWIN_SQ_L", "",
+                          "VWIN_SQ_R", "VWIN_SQ_BL", "VWIN_SQ_B", "VWIN_SQ_BR"};
+    AddNine(s, 176, 0, 48, 48, 16, vsq);
+
+    // Button frames: 2-pixel borders around a 2 x 2 centre.
+    p.FillRect(0, 48, 6, 6, {255, 210, 110, 255});
+    p.FillRect(1, 49, 4, 4, {255, 240, 190, 255});
+    p.FillRect(8, 48, 6, 6, {150, 155, 165, 255});
+    p.FillRect(9, 49, 4, 4, {90, 95, 105, 255});
+    const char* bton[9] = {"BT_ON_TL", "BT_ON_TC", "BT_ON_TR", "BT_ON_CL", "", "BT_ON_CR", "BT_ON_BL", "BT_ON_BC", "BT_ON_BR"};
+    const char* btoff[9] = {"BT_OFF_TL", "BT_OFF_TC", "BT_OFF_TR", "BT_OFF_CL", "",
+                            "BT_OFF_CR", "BT_OFF_BL", "BT_OFF_BC", "BT_OFF_BR"};
+    AddNine(s, 0, 48, 6, 6, 2, bton);
+    AddNine(s, 8, 48, 6, 6, 2, btoff);
+    p.FillRect(16, 48, 4, 4, {80, 84, 96, 235});
+    p.FillRect(20, 48, 4, 4, kWhite);
+    s.entries.push_back({"BT_CC_GRAY", 16, 48, 4, 4, 0, 0});
+    s.entries.push_back({"BT_CC_WHITE", 20, 48, 4, 4, 0, 0});
+    // 32 x 32 buttons.
+    p.FillRoundRect(0, 64, 32, 32, 6, {255, 210, 110, 255});
+    p.FillRoundRect(2, 66, 28, 28, 5, {90, 110, 150, 255});
+    p.FillRoundRect(32, 64, 32, 32, 6, {150, 155, 165, 255});
+    p.FillRoundRect(34, 66, 28, 28, 5, {60, 64, 76, 255});
+    s.entries.push_back({"BT32x32_ON", 0, 64, 32, 32, 16, 16});
+    s.entries.push_back({"BT32x32_OFF", 32, 64, 32, 32, 16, 16});
+
+    // Black box with its shadow: the box covers 18 x 18, the shadow reaches 8 further.
+    for (int i = 8; i > 0; --i)
+        p.FillRoundRect(64 + 8 - float(i) * 0.5f, 48 + 8 - float(i) * 0.5f, 18 + float(i), 18 + float(i), 6,
+                        {0, 0, 0, uint8_t(14)});
+    p.FillRoundRect(64, 48, 18, 18, 4, {200, 200, 210, 255});
+    p.FillRoundRect(65, 49, 16, 16, 3, {0, 0, 0, 255});
+    s.entries.push_back({"BOXS_BLK_TL", 64, 48, 8, 8, 0, 0});
+    s.entries.push_back({"BOXS_BLK_TC", 72, 48, 8, 8, 0, 0});
+    s.entries.push_back({"BOXS_BLK_TR", 80, 48, 10, 8, 0, 0});
+    s.entries.push_back({"BOXS_BLK_CL", 64, 56, 8, 8, 0, 0});
+    s.entries.push_back({"BOXS_BLK_CR", 80, 56, 10, 8, 0, 0});
+    s.entries.push_back({"BOXS_BLK_BL", 64, 64, 8, 10, 0, 0});
+    s.entries.push_back({"BOXS_BLK_BC", 72, 64, 8, 10, 0, 0});
+    s.entries.push_back({"BOXS_BLK_BR", 80, 64, 10, 10, 0, 0});
+    // Black box without shadow.
+    p.FillRoundRect(96, 48, 24, 24, 5, {200, 200, 210, 255});
+    p.FillRoundRect(97, 49, 22, 22, 4, {0, 0, 0, 255});
+    const char* box[9] = {"BOX_BLK_TL", "BOX_BLK_TC", "BOX_BLK_TR", "BOX_BLK_CL", "",
+                          "BOX_BLK_CR", "BOX_BLK_BL", "BOX_BLK_BC", "BOX_BLK_BR"};
+    AddNine(s, 96, 48, 24, 24, 8, box);
+    // Drop shadow of a box at (128, 48) of 24 x 24, cast 8 pixels right and down.
+    for (int i = 8; i > 0; --i)
+        p.FillRoundRect(128 + 8 - float(i) * 0.5f, 48 + 8 - float(i) * 0.5f, 24 + float(i), 24 + float(i), 6,
+                        {0, 0, 0, 16});
+    s.entries.push_back({"SHADOW_TR", 152, 48, 8, 8, 0, 0});
+    s.entries.push_back({"SHADOW_CR", 152, 56, 8, 8, 0, 0});
+    s.entries.push_back({"SHADOW_BL", 128, 72, 8, 8, 0, 0});
+    s.entries.push_back({"SHADOW_BC", 136, 72, 8, 8, 0, 0});
+    s.entries.push_back({"SHADOW_BR", 152, 72, 8, 8, 0, 0});
+    s.entries.push_back({"SHADOW_CC", 149, 69, 3, 3, 0, 0});
+
+    // Vertical bar pieces.
+    const char* bar[5] = {"VT_BAR2_LEFT", "VT_BAR2_SEP", "VT_BAR2_MED", "VT_BAR2_RIGHT_DOWN", "VT_BAR2_RIGHT_UP"};
+    for (int i = 0; i < 5; ++i)
+    {
+        const float x = 160.0f + 16.0f * float(i);
+        p.FillRect(x, 64, 16, 16, {50, 56, 70, 240});
+        if (i == 1)
+            p.FillRect(x + 7, 64, 2, 16, {150, 160, 180, 255});
+        if (i >= 3)
+            Triangle(p, x + 8, 72, 5, i == 3 ? 270.0f : 90.0f, kWhite);
+        s.entries.push_back({bar[i], int(x), 64, 16, 16, 0, 0});
+    }
+}
+
+bool Builtin(const std::vector<TSheet>& sheets, const std::string& n)
+{
+    for (const TSheet& s : sheets)
+        for (const TEntry& e : s.entries)
+            if (e.name == n)
+                return true;
+    return false;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: spritegen <output folder> [DejaVu folder]\n");
+        return 2;
+    }
+    const std::string outDir = argv[1];
+    if (!CPainter::InitFonts(argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu"))
+    {
+        std::fprintf(stderr, "spritegen: DejaVu fonts not found\n");
+        return 1;
+    }
+    std::vector<TSheet> sheets;
+    sheets.emplace_back("Spr_Skin.tga", 256, 128, false);
+    DrawSkins(sheets.back());
+
+    // Large backgrounds get a sheet each, loaded when a screen asks for them.
+    for (const char* bk : {"RADIO_BK", "LOGBOOK_BK", "KEYB_BK", "CERTIFICATE_BK"})
+    {
+        sheets.emplace_back(std::string("Spr_") + bk + ".tga", 512, 512, true);
+        CPainter p(sheets.back().canvas);
+        PaintIcon(p, bk, 0, 0, 512, 512);
+        sheets.back().entries.push_back({bk, 0, 0, 512, 512, 256, 256});
+    }
+    sheets.emplace_back("Spr_Logo.tga", 512, 256, false);
+    {
+        CPainter p(sheets.back().canvas);
+        PaintIcon(p, "LOGO_KORVANERC", 0, 0, 512, 128);
+        PaintIcon(p, "LOGO_KORVANERC_256", 0, 128, 256, 64);
+        sheets.back().entries.push_back({"LOGO_KORVANERC", 0, 0, 512, 128, 256, 64});
+        sheets.back().entries.push_back({"LOGO_KORVANERC_256", 0, 128, 256, 64, 128, 32});
+    }
+
+    // Everything else on shelf-packed 1024 x 1024 icon sheets, largest first.
+    std::vector<std::string> rest;
+    for (const char* n : kNames)
+        if (!Builtin(sheets, n))
+            rest.push_back(n);
+    std::stable_sort(rest.begin(), rest.end(), [](const std::string& a, const std::string& b) {
+        int aw, ah, bw, bh;
+        IconSize(a, &aw, &ah);
+        IconSize(b, &bw, &bh);
+        return ah > bh;
+    });
+    int sx = 0, sy = 0, shelf = 0;
+    TSheet* pIcons = nullptr;
+    for (const std::string& n : rest)
+    {
+        int w, h;
+        IconSize(n, &w, &h);
+        if (pIcons != nullptr && sx + w > pIcons->canvas.w)
+        {
+            sx = 0;
+            sy += shelf;
+            shelf = 0;
+        }
+        if (pIcons == nullptr || sy + h > pIcons->canvas.h)
+        {
+            char file[64];
+            std::snprintf(file, sizeof(file), "Spr_Icons%d.tga", int(sheets.size()) - 5);
+            sheets.emplace_back(file, 1024, 1024, false);
+            pIcons = &sheets.back();
+            sx = sy = shelf = 0;
+        }
+        CPainter p(pIcons->canvas);
+        PaintIcon(p, n, float(sx), float(sy), float(w), float(h));
+        pIcons->entries.push_back({n, sx, sy, w, h, w * 0.5f, h * 0.5f});
+        sx += w;
+        shelf = std::max(shelf, h);
+    }
+
+    const std::string listPath = outDir + "/SpriteList.txt";
+    FILE* f = std::fopen(listPath.c_str(), "wb");
+    if (f == nullptr)
+        return 1;
+    std::fprintf(f, "// The built-in sprites: one SPRITES_IN_TEXTURE block per sheet. Made by tools/spritegen;\n"
+                    "// do not edit.\n\n");
+    int count = 0;
+    for (TSheet& s : sheets)
+    {
+        if (!WriteTgaRle((outDir + "/" + s.file).c_str(), s.canvas))
+        {
+            std::fprintf(stderr, "spritegen: cannot write %s\n", s.file.c_str());
+            return 1;
+        }
+        std::fprintf(f, ".SPRITES_IN_TEXTURE\n{\n  .TEXTURE_FILE \"%s\"\n  .DEFER_LOAD %d\n", s.file.c_str(),
+                     s.defer ? 1 : 0);
+        for (const TEntry& e : s.entries)
+        {
+            std::fprintf(f, "  .SPRITE %s\n  {\n    .XY %d %d\n    .DXDY %d %d\n", e.name.c_str(), e.x, e.y, e.w, e.h);
+            if (e.cx != 0.0f || e.cy != 0.0f)
+                std::fprintf(f, "    .CENTER %g %g\n", double(e.cx), double(e.cy));
+            std::fprintf(f, "  }\n");
+            ++count;
+        }
+        std::fprintf(f, "}\n\n");
+        std::printf("%-24s %4dx%-4d %3d sprites\n", s.file.c_str(), s.canvas.w, s.canvas.h, int(s.entries.size()));
+    }
+    std::fclose(f);
+    std::printf("%d sprites\n", count);
+    return 0;
+}
