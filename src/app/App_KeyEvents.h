@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "input/J2_UserCommands.h"
+
 struct TPlatEvent;
 
 // Flag word bits of a key event.
@@ -26,7 +28,7 @@ struct TKeyEvent
     int key = 0;              // program key code (platform/Plat_KeyCodes.h), pseudo codes 256..403
     unsigned flags = 0;       // KEYF_*
     int value = 0;
-    int command = 314;        // user command the event carries; 314 = none
+    int command = UC_UNDEFINED;   // user command the event carries (from the key definitions)
     char debugText[48] = {};
 
     int GetKey() const { return key; }
@@ -40,7 +42,8 @@ public:
     enum { CAPACITY = 256 };
     // The next event, or null when the queue is empty. Valid until the next Push.
     const TKeyEvent* Pop();
-    // Queues a key as if a device produced it; false (event dropped) when full.
+    // Queues a key as if a device produced it, with the command its key definition gives;
+    // false (event dropped) when full.
     bool PushKey(int key, int value, unsigned flags);
     bool PushCommand(int command, unsigned flags);
     void Clear();
@@ -53,6 +56,10 @@ private:
     int m_Head = 0;
     int m_Count = 0;
 };
+
+// The user command the key definitions bind to the key with these modifiers and this edge;
+// UC_UNDEFINED when none does (or before the configuration has its key definitions).
+int FindKeyCommand(int key, unsigned flags);
 
 // The program's one queue.
 CKeyEventQueue& GetKeyEventQueue();

@@ -9,6 +9,7 @@
 #include "core/Config.h"
 #include "core/ConfigLanguage.h"
 #include "core/ConfigSet.h"
+#include "core/DebugView.h"
 #include "core/DirTable.h"
 #include "core/EnumText.h"
 #include "core/F_FileSystem.h"
@@ -22,6 +23,7 @@
 #include "core/Units.h"
 #include "core/Win_Services.h"
 #include "dynamics/COL_QueryJobs.h"
+#include "graphics/GR_Cursor.h"
 #include "graphics/GR_DisplaySettings.h"
 #include "graphics/Win_Window.h"
 #include "input/J2_KeyboardAxes.h"
@@ -59,6 +61,37 @@ void Section(const char* name, bool start)
 }
 
 void OnWindowClose() { RequestAppExit(0); }
+
+// The client sizes UC_DEBUG_800x600 steps through; the last step puts back the size found at
+// its first use.
+int g_sizeCycle = 0;
+int g_restoredW = 0, g_restoredH = 0;
+bool g_restoredTaken = false;
+
+void CycleClientSize()
+{
+    if (!g_restoredTaken)
+    {
+        g_restoredW = WIN_GetClientWidth();
+        g_restoredH = WIN_GetClientHeight();
+        g_restoredTaken = true;
+    }
+    static const int sizes[3][2] = {{1024, 768}, {800, 600}, {640, 480}};
+    if (g_sizeCycle < 3)
+        WIN_SetWindowSize_Client(sizes[g_sizeCycle][0], sizes[g_sizeCycle][1], false);
+    else
+        WIN_SetWindowSize_Client(g_restoredW, g_restoredH, false);
+    // later: the command feedback shows "1024x768", "800x600", "640x480" or "Restored"
+    g_sizeCycle = (g_sizeCycle + 1) % 4;
+}
+
+void Toggle(bool& flag) { flag = !flag; }
+
+void GoTo(int index)
+{
+    if (g_pProcessesAdmin)
+        g_pProcessesAdmin->GoToProcess(index);
+}
 void OnPumpKey(int key, int value, unsigned flags) { GetKeyEventQueue().PushKey(key, value, flags); }
 }  // namespace
 
@@ -347,10 +380,79 @@ int CHalvex::DeliverKeyEvent(const TKeyEvent& ev)
             result = UC_UNDEFINED;
         }
     }
-    // later: the user commands of this object (exit, restart, menus, frame limiter, debug
-    // overlays, pause and single step, window size cycle) switch on ev.command here, once the
-    // user command table exists; their result replaces the one above when not 0.
-    return result;
+    const int command = ev.command;
+    int own = command;   // most commands answer with their own id
+    switch (command)
+    {
+    case UC_APP_EXIT_APPLICATION: RequestAppExit(0); break;
+    case UC_APP_RESTART_APPLICATION: RequestAppExit(1); break;
+    // later: UC_APP_TRAINING_* select the programme and go to PROC_SEL_LESSON
+    case UC_MENU_CERTIFICATE: GoTo(PROC_CERTIFICATE); break;
+    case UC_MENU_SEL_USER: GoTo(PROC_USER); break;
+    case UC_MENU_SESSION: GoTo(PROC_SESSION); break;
+    case UC_MENU_KEY_AXIS: GoTo(PROC_KEYAXIS); break;
+    case UC_MENU_KEY_DEF: GoTo(PROC_KEYS); break;
+    case UC_APP_VIDEO_SYNC:
+        if (GR_IsSwapIntervalSupported())
+            GR_SetSwapInterval(GR_GetSwapInterval() == 0 ? 1 : 0);
+        break;
+    case UC_APP_LIMIT_FPS_CPU:
+        g_LimitFpsWaitMethod = g_LimitFpsWaitMethod == 1 ? 0 : 1;
+        if (g_pConfigPropertySet)
+            g_pConfigPropertySet->m_LimitFpsWaitMethod = g_LimitFpsWaitMethod;
+        break;
+    case UC_APP_LIMIT_FPS_SLEEP:
+        g_LimitFpsWaitMethod = g_LimitFpsWaitMethod == 2 ? 0 : 2;
+        if (g_pConfigPropertySet)
+            g_pConfigPropertySet->m_LimitFpsWaitMethod = g_LimitFpsWaitMethod;
+        break;
+    case UC_VIEW_TOGGLE_FULL_SCREEN: WIN_ToggleMaximize(); break;
+    case UC_DEBUG_FPS:
+        if (g_pConfigPropertySet)
+            Toggle(g_pConfigPropertySet->m_bDisplayFps);
+        break;
+    case UC_DEBUG_PAUSE: Toggle(m_bPaused); break;
+    case UC_DEBUG_PAUSE_STEP:
+        if (m_bPaused)
+            m_bSingleStep = true;
+        else
+            own = 0;
+        break;
+    case UC_DEBUG_RENDER_CURSOR: Toggle(g_bSoftwareCursor); break;
+    case UC_DEBUG_800x600: CycleClientSize(); break;
+    case UC_DEBUG_SCENE_MAIN: Toggle(m_bDebugSceneMain); break;
+    case UC_DEBUG_SCENE_LIGHTS: Toggle(m_bDebugSceneLights); break;
+    case UC_DEBUG_SOUND_ADMIN: Toggle(m_bDebugSoundAdmin); break;
+    case UC_DEBUG_NETWORK: Toggle(m_bDebugNetwork); break;
+    case UC_DEBUG_MOUSE_RECTS: Toggle(m_bDebugMouseRects); break;
+    case UC_DEBUG_CONTROL_PAGE_BOUNDING_RECTS: Toggle(m_bDebugControlPageRects); break;
+    case UC_DEBUG_INPUT_DATA: Toggle(m_bDebugInputData); break;
+    case UC_DEBUG_TIME_HOG: Toggle(m_bTimeHog); break;
+    case UC_DEBUG_TIME_DELAY: Toggle(m_bTimeDelay); break;
+    // later: a loaded scenario runs its first-frame set-up again
+    case UC_DEBUG_TEXTURE_INFO: Toggle(m_bDebugTextureInfo); break;
+    // later: toggles the loaded scenario's debug flag
+    case UC_DEBUG_SCENARIO: break;
+    case UC_DEBUG_KEY_EVENTS:
+        Toggle(m_bDebugKeyEvents);
+        m_KeyEventLog.Empty();
+        break;
+    case UC_DEBUG_TIME_STATS:
+        if (g_pTimeStatistic)
+            g_pTimeStatistic->ToggleEnableRequest();
+        break;
+    case UC_DEBUG_STRINGS: break;
+    // later: UC_APP_TRAINING_UPLOAD, UC_APP_TRAINING_EXPORT and UC_DEBUG_START_AVI do their
+    // work and let the event go on
+    default: own = 0; break;
+    }
+    // later: the command feedback appends "ON"/"OFF" for the toggles that show it
+    if (own == 0)
+    {
+        // later: the engine-sound command (UC_SOUND_ENGINE_ENABLE) comes first
+        own = DeliverDebugViewKeys(ev);
+    }
+    return own != 0 ? own : result;
 }
 
 void CHalvex::Render()

@@ -2,6 +2,7 @@
 // first, the main object's own keys last, arrow states tracked whatever consumed the event)
 // and Sync's pause and single step.
 #include "app/App_KeyEvents.h"
+#include "app/App_Main.h"
 #include "app/Halvex.h"
 #include "app/P_ProcessesAdmin.h"
 #include "core/FrameClock.h"
@@ -9,6 +10,7 @@
 #include "core/TimeStatistic.h"
 #include "graphics/GR_Cursor.h"
 #include "platform/Plat_FS.h"
+#include "input/J2_KeyDefList.h"
 #include "platform/Plat_KeyCodes.h"
 #include "platform/Plat_Time.h"
 
@@ -130,5 +132,71 @@ TEST_F(HalvexTest, PausedSyncHoldsTheClockAndASingleStepLetsOneFrameThrough)
     m_time.Advance(0.016);
     m_halvex.Sync();
     EXPECT_EQ(g_FrameCounter, start + 2);
+}
+}  // namespace
+
+namespace
+{
+int OwnCommand(CHalvex& halvex, int command)
+{
+    TKeyEvent ev;
+    ev.key = KEY_NONE;
+    ev.flags = KEYF_GOING_DOWN;
+    ev.command = command;
+    return halvex.DeliverKeyEvent(ev);
+}
+
+TEST_F(HalvexTest, ExitAndRestartCommandsRequestTheEndOfTheRun)
+{
+    g_nAppExitState = 0;
+    g_bRestartRequested = 0;
+    EXPECT_EQ(OwnCommand(m_halvex, UC_APP_RESTART_APPLICATION), UC_APP_RESTART_APPLICATION);
+    EXPECT_EQ(g_nAppExitState, 1);
+    EXPECT_EQ(g_bRestartRequested, 1);
+    EXPECT_EQ(OwnCommand(m_halvex, UC_APP_EXIT_APPLICATION), UC_APP_EXIT_APPLICATION);
+    EXPECT_EQ(g_bRestartRequested, 0);
+    g_nAppExitState = 0;
+}
+
+TEST_F(HalvexTest, PauseStepAnswersOnlyWhilePaused)
+{
+    EXPECT_EQ(OwnCommand(m_halvex, UC_DEBUG_PAUSE_STEP), 0);
+    EXPECT_FALSE(m_halvex.m_bSingleStep);
+    EXPECT_EQ(OwnCommand(m_halvex, UC_DEBUG_PAUSE), UC_DEBUG_PAUSE);
+    EXPECT_TRUE(m_halvex.m_bPaused);
+    EXPECT_EQ(OwnCommand(m_halvex, UC_DEBUG_PAUSE_STEP), UC_DEBUG_PAUSE_STEP);
+    EXPECT_TRUE(m_halvex.m_bSingleStep);
+    OwnCommand(m_halvex, UC_DEBUG_PAUSE);
+    EXPECT_FALSE(m_halvex.m_bPaused);
+}
+
+TEST_F(HalvexTest, FrameLimiterCommandsSwitchBetweenTheirMethodAndNone)
+{
+    struct
+    {
+        int before, command, after;
+    } cases[] = {
+        {0, UC_APP_LIMIT_FPS_CPU, 1},   {1, UC_APP_LIMIT_FPS_CPU, 0},   {2, UC_APP_LIMIT_FPS_CPU, 1},
+        {0, UC_APP_LIMIT_FPS_SLEEP, 2}, {2, UC_APP_LIMIT_FPS_SLEEP, 0}, {1, UC_APP_LIMIT_FPS_SLEEP, 2},
+    };
+    const int saved = g_LimitFpsWaitMethod;
+    for (const auto& c : cases)
+    {
+        g_LimitFpsWaitMethod = c.before;
+        EXPECT_EQ(OwnCommand(m_halvex, c.command), c.command);
+        EXPECT_EQ(g_LimitFpsWaitMethod, c.after) << c.before << " " << c.command;
+    }
+    g_LimitFpsWaitMethod = saved;
+}
+
+TEST_F(HalvexTest, CommandsOfOthersAndNoCommandPassThrough)
+{
+    EXPECT_EQ(OwnCommand(m_halvex, UC_UNDEFINED), 0);
+    EXPECT_EQ(OwnCommand(m_halvex, UC_DEBUG_SCENE_OBJECT_ADMIN), 0);
+    EXPECT_EQ(OwnCommand(m_halvex, UC_DEBUG_TIME_HOG), UC_DEBUG_TIME_HOG);
+    EXPECT_TRUE(m_halvex.m_bTimeHog);
+    // A menu command asks the process admin for its screen (refused here: the slot is empty).
+    EXPECT_EQ(OwnCommand(m_halvex, UC_MENU_KEY_DEF), UC_MENU_KEY_DEF);
+    EXPECT_EQ(m_admin.GetPendingIndex(), PROC_NONE);
 }
 }  // namespace

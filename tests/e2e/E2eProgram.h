@@ -86,6 +86,12 @@ public:
         }
         EXPECT_GT(m_pid, 0);
     }
+    // Takes over a program this test process became the parent of (a restarted program, with
+    // this process as the subreaper).
+    explicit CE2eProgram(pid_t running, const CE2eHome& home)
+        : m_pid(running), m_stderrPath(home.Root() + "/stderr_none")
+    {
+    }
     ~CE2eProgram()
     {
         if (m_pid > 0 && m_exitCode == kRunning)
@@ -132,6 +138,7 @@ public:
         WaitExit();
     }
     std::string Stderr() const { return CE2eHome::ReadAll(m_stderrPath); }
+    pid_t Pid() const { return m_pid; }
 
 private:
     static constexpr int kRunning = -1000;

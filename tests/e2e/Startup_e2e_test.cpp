@@ -8,6 +8,9 @@
 #include <osgDB/ReadFile>
 
 #include <algorithm>
+#include <dirent.h>
+#include <regex>
+#include <sys/prctl.h>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -119,6 +122,76 @@ TEST(StartScreenE2e, KilledRunIsReportedAtTheNextArgumentlessStart)
     ASSERT_EQ(second.WaitExit(), 0);
     EXPECT_NE(second.Stderr().find("did not end normally"), std::string::npos) << second.Stderr();
     EXPECT_FALSE(LogMessages(home.LogText(), "log", "MSGBOX").empty());
+    EXPECT_FALSE(PLAT_Exists((home.Output() + "/CrashMarker").c_str()));
+}
+
+// A child of this process named Korvane-RC other than `except`, or 0.
+pid_t FindProgramChild(pid_t except)
+{
+    DIR* proc = opendir("/proc");
+    pid_t found = 0;
+    while (dirent* e = proc ? readdir(proc) : nullptr)
+    {
+        const pid_t pid = (pid_t)atoi(e->d_name);
+        if (pid <= 0 || pid == except)
+            continue;
+        // "pid (comm) state ppid ..."
+        const std::string stat = CE2eHome::ReadAll("/proc/" + std::string(e->d_name) + "/stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos || stat.find("(Korvane-RC)") == std::string::npos)
+            continue;
+        int ppid = 0;
+        char state = 0;
+        if (sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == getpid())
+            found = pid;
+    }
+    if (proc)
+        closedir(proc);
+    return found;
+}
+
+TEST(StartScreenE2e, RestartCommandStartsTheProgramAgainAfterTheShutDown)
+{
+    // The restarted program's parent ends: this process adopts it, so the test can end it.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    CE2eHome home;
+    {
+        CE2eProgram first(home, {});   // writes the key definitions
+        ASSERT_TRUE(first.WaitForWindow());
+        ASSERT_TRUE(first.SendKey("Escape"));
+        ASSERT_EQ(first.WaitExit(), 0);
+    }
+    const std::string configPath = home.Output() + "/Config_v0600.txt";
+    const std::string config = CE2eHome::ReadAll(configPath);
+    const std::regex unbound("(\\.KEY\\s+)\"\"(\\s+\\.FUNCTION UC_APP_RESTART_APPLICATION\\b)");
+    const std::string bound = std::regex_replace(config, unbound, "$1\"CTRL+F11\"$2");
+    ASSERT_NE(bound, config);
+    {
+        std::ofstream out(configPath, std::ios::binary | std::ios::trunc);
+        out << bound;
+    }
+
+    CE2eProgram second(home, {});
+    ASSERT_TRUE(second.WaitForWindow());
+    ASSERT_TRUE(second.SendKey("ctrl+F11"));
+    ASSERT_EQ(second.WaitExit(), 0);
+
+    pid_t restarted = 0;
+    for (int i = 0; i < 1500 && !restarted; ++i)
+    {
+        restarted = FindProgramChild(second.Pid());
+        if (!restarted)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(restarted, 0) << "no restarted program";
+    CE2eProgram third(restarted, home);
+    ASSERT_TRUE(third.WaitForWindow());
+    ASSERT_TRUE(third.SendKey("Escape"));
+    EXPECT_EQ(third.WaitExit(), 0);
+    // The new run started with no arguments after a complete shut-down (no crash reported).
+    const std::string log = home.LogText();
+    EXPECT_EQ(LogMessages(log, "src\\MainHLVX", "PARAMS").size(), 1u);
+    EXPECT_TRUE(LogMessages(log, "log", "MSGBOX").empty()) << log;
     EXPECT_FALSE(PLAT_Exists((home.Output() + "/CrashMarker").c_str()));
 }
 
