@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/Random.h"
+#include "core/Str.h"
 
 // ---------------------------------------------------------------------------------------------
 // Vectors
@@ -691,6 +692,32 @@ void TColorRGBA8::Set(float fr, float fg, float fb, float fa)
     a = LowByte(fa * 255.0f);
     if (a == 0 && fa != 0.0f)
         a = 1;
+}
+
+void TColorRGBA8::SetFromHex(const char* text)
+{
+    const size_t n = text ? std::strlen(text) : 0;
+    if (n <= 5)
+        return;
+    auto byteAt = [text](int i) { return (uint8_t)(HexDigitValue(text[i]) * 16 + HexDigitValue(text[i + 1])); };
+    r = byteAt(0);
+    g = byteAt(2);
+    b = byteAt(4);
+    a = n == 8 ? byteAt(6) : 255;
+}
+
+void TColorRGBA8::Scale(float factor)
+{
+    uint8_t* ch[3] = {&r, &g, &b};
+    for (uint8_t* c : ch)
+        *c = factor < 1.0f ? LowByte(*c * factor) : LowByte(*c + (factor - 1.0f) * (255 - *c));
+}
+
+const char* TColorRGBA8::ToHex() const
+{
+    static char s_Hex[7];
+    std::snprintf(s_Hex, sizeof(s_Hex), "%02X%02X%02X", r, g, b);
+    return s_Hex;
 }
 
 void ColorInitOpaqueBlack(TColorRGBA8* c)

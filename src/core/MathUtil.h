@@ -289,6 +289,18 @@ struct TColorRGBA8
     // becomes 1, so a faint colour never vanishes completely.
     void Set(float fr, float fg, float fb, float fa);
     void SetBytes(uint8_t cr, uint8_t cg, uint8_t cb, uint8_t ca = 255) { r = cr; g = cg; b = cb; a = ca; }
+    // "RRGGBB" (alpha 255) or "RRGGBBAA"; a text of 5 characters or fewer changes nothing.
+    void SetFromHex(const char* text);
+    // Factor below 1 darkens towards black, above 1 lightens towards white; alpha kept.
+    void Scale(float factor);
+    // "RRGGBB" in one static buffer that the next call overwrites.
+    const char* ToHex() const;
+    // The hue, saturation and lightness operations live with the colour conversions in
+    // graphics/GR_Colors.cpp. Except SetHSL, they leave the colour opaque.
+    void SetHSL(float hueDeg, float saturation, float lightness, float alpha);
+    void RotateHue(float degrees);
+    void AddSaturation(float delta);
+    void AddLightness(float delta);
 };
 inline bool operator==(const TColorRGBA8& p, const TColorRGBA8& q)
 {

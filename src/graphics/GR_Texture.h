@@ -81,6 +81,7 @@ private:
     char* m_pName = nullptr;               // owned (new[]): the name as requested
     int m_Width = 0, m_Height = 0, m_Components = 0;
     bool m_bFromImage = false;
+    bool m_bStateReady = false;            // the state's GL extension entry points are set up
 };
 
 class CTextureList

@@ -1,0 +1,400 @@
+// GR_Texture.cpp - CTexture (an osg::Texture2D over an osg::Image, applied with its own
+// osg::State) and the shared, reference-counted texture list.
+#include "graphics/GR_Texture.h"
+
+#include <osg/GLObjects>
+#include <osg/Image>
+#include <osg/State>
+#include <osg/Texture2D>
+#include <osgDB/ReadFile>
+
+#include <cstring>
+#include <string>
+
+#include "core/DirTable.h"
+#include "core/F_FileSystem.h"
+#include "core/Log.h"
+#include "core/Str.h"
+#include "graphics/GR_Image.h"
+#include "platform/Plat_FS.h"
+#include "platform/Plat_Window.h"
+
+CTextureList* g_pTextureList = nullptr;
+
+namespace
+{
+const char kFromImage[] = "FromImage";
+const char kDummyFile[] = "DummyTexture.tga";
+
+int ComponentsOf(const osg::Image* image)
+{
+    return (int)(image->getPixelSizeInBits() / 8);
+}
+
+// The OS path of a program path, matched case-insensitively where it exists.
+std::string OsPath(const char* programPath)
+{
+    std::string out;
+    PLAT_ResolvePath(PLAT_NativePath(programPath).c_str(), out);
+    return out;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- CTexture
+
+CTexture::CTexture() = default;
+
+CTexture::~CTexture()
+{
+    Free();
+}
+
+bool CTexture::Load(const char* file)
+{
+    if (!file || !*file)
+        return false;
+    CStr path(300);
+    path.Assign(file);
+    if (!FileSystem::Exists(file, nullptr))
+    {
+        PathJoin(&path, g_DirTable[DIR_TEXTURES], file);
+        if (!FileSystem::Exists(path.c_str(), nullptr))
+            PathJoin(&path, g_DirTable[DIR_OUTPUT], file);
+    }
+    LOGMSG(LOGF_INFO, "GRAPH", "%s", path.c_str());
+
+    osg::ref_ptr<osg::Image> image = osgDB::readImageFile(OsPath(path.c_str()));
+    if (!image.valid() || !image->data())
+    {
+        LOGMSG(LOGF_ASSERT, "TEXTURE", "Error loading Texture <%s>", path.c_str());
+        return false;
+    }
+    Free();
+    m_pImage = image.release();
+    m_Width = m_pImage->s();
+    m_Height = m_pImage->t();
+    m_Components = ComponentsOf(m_pImage);
+    LOGMSG(LOGF_INFO, "TEXTURE", "Loaded %dx%dx%d<%s>", m_Width, m_Height, m_Components, path.c_str());
+
+    m_pTexture = new osg::Texture2D;
+    m_pTexture->ref();
+    m_pTexture->setImage(m_pImage);
+    m_pState = new osg::State;
+    m_pState->ref();
+    m_pName = StrDup(file);
+    m_bFromImage = false;
+    m_bLoaded = true;
+    return true;
+}
+
+bool CTexture::LoadOrDummy(const char* file)
+{
+    if (Load(file))
+        return true;
+    Free();
+    m_Width = 512;
+    m_Height = 512;
+    m_Components = 3;
+    m_pName = StrDup(file);
+    m_bLoaded = true;
+    LOGMSG(LOGF_ASSERT, "TEXT", "Dummy Texture not found");
+    return true;
+}
+
+bool CTexture::LoadFromImage(const CImage& image)
+{
+    if (!image.HasImage())
+    {
+        LOGMSG(LOGF_ASSERT, "TEXTURE", "Error loading Texture <%s>", kFromImage);
+        return false;
+    }
+    Free();
+    m_pImage = image.GetOsgImage();
+    m_pImage->ref();
+    m_Width = image.GetWidth();
+    m_Height = image.GetHeight();
+    m_Components = image.GetComponents();
+    m_pTexture = new osg::Texture2D;
+    m_pTexture->ref();
+    m_pTexture->setImage(m_pImage);
+    m_pState = new osg::State;
+    m_pState->ref();
+    m_pName = StrDup(kFromImage);
+    m_bFromImage = true;
+    m_bLoaded = true;
+    LOGMSG(LOGF_INFO, "TEXTURE", "Loaded %dx%dx%d<%s>", m_Width, m_Height, m_Components, m_pName);
+    return true;
+}
+
+void CTexture::Free()
+{
+    if (m_pTexture)
+    {
+        // The GL texture goes now while its context is current. Without a context the GL
+        // objects died with it: their names must not be deleted later in a new context.
+        m_pTexture->releaseGLObjects(m_pState);
+        if (PLAT_GLContextExists())
+            osg::flushAllDeletedGLObjects(m_pState->getContextID());
+        else
+            osg::discardAllGLObjects(m_pState->getContextID());
+        // Image-made textures release their texture object and state too: nothing else holds
+        // them, and keeping them would leak.
+        m_pTexture->unref();
+        m_pTexture = nullptr;
+    }
+    if (m_pState)
+    {
+        m_pState->unref();
+        m_pState = nullptr;
+    }
+    if (m_pImage)
+    {
+        m_pImage->unref();
+        m_pImage = nullptr;
+    }
+    delete[] m_pName;
+    m_pName = nullptr;
+    m_bLoaded = false;
+    m_bFromImage = false;
+    m_bStateReady = false;
+}
+
+void CTexture::Apply()
+{
+    if (!m_pTexture || !PLAT_GLContextExists())
+        return;
+    if (!m_bStateReady)
+    {
+        m_pState->initializeExtensionProcs();
+        m_bStateReady = true;
+    }
+    m_pTexture->apply(*m_pState);
+}
+
+void CTexture::Dirty()
+{
+    if (m_pTexture)
+        m_pTexture->dirtyTextureObject();
+    if (m_pImage)
+        m_pImage->dirty();
+}
+
+void CTexture::ToGray()
+{
+    if (!m_pImage || !m_pImage->data())
+        return;
+    const int n = m_Width * m_Height;
+    const int comp = m_Components;
+    if (comp < 3)
+        return;
+    unsigned char* p = m_pImage->data();
+    for (int i = 0; i < n; i++, p += comp)
+    {
+        const unsigned char v = (unsigned char)((p[0] + p[1] + p[2]) / 3);
+        p[0] = p[1] = p[2] = v;
+    }
+    Dirty();
+}
+
+void CTexture::GetPixel(TColorRGBA8* out, int x, int y) const
+{
+    out->SetBytes(0, 0, 0, 255);
+    if (!m_pImage || !m_pImage->data() || x < 0 || y < 0 || x >= m_Width || y >= m_Height || m_Components < 3)
+        return;
+    const unsigned char* p = m_pImage->data() + ((size_t)(m_Height - 1 - y) * m_Width + x) * m_Components;
+    out->SetBytes(p[0], p[1], p[2], m_Components == 4 ? p[3] : 255);
+}
+
+void CTexture::SampleBilinear(TColorRGBA8* out, float u, float v, int wrapMode) const
+{
+    if (!m_pImage || !m_pImage->data() || m_Components < 3)
+    {
+        out->SetBytes(0, 0, 0, 255);
+        return;
+    }
+    CImage::SampleBilinearRaw(out, m_pImage->data(), m_Width, m_Height, m_Components, u, v, wrapMode);
+}
+
+void CTexture::Dump(CStr* pText) const
+{
+    const char* name = m_pName ? m_pName : "";
+    const int len = (int)std::strlen(name);
+    pText->AppendFormat(" %s%s %3.i*%3.i NumComponents %i Refs<%i>", name, Spaces(len < 35 ? 35 - len : 0),
+                        m_Width, m_Height, m_Components, m_Refs);
+}
+
+// ---------------------------------------------------------------- CTextureList
+
+CTextureList::CTextureList() = default;
+
+CTextureList::~CTextureList()
+{
+    DestroyAll();
+    m_Slots.Free();
+}
+
+CTexture* CTextureList::Get(int index) const
+{
+    if (index < 0 || index >= m_Slots.GetCount())
+        return nullptr;
+    return static_cast<CTexture*>(m_Slots.GetPtr(index));
+}
+
+void CTextureList::Init()
+{
+    for (int i = 0; i < m_Slots.GetCount(); i++)
+        delete Get(i);
+    m_Slots.Free();
+    m_Slots.SetGrowStep(5);
+    m_FreeCount = 0;
+    m_Slots.Append(nullptr);
+    CTexture* dummy = new CTexture;
+    dummy->LoadOrDummy(kDummyFile);
+    m_Slots.Append(dummy);
+}
+
+int CTextureList::FindByName(const char* file) const
+{
+    if (!file)
+        return 0;
+    for (int i = 1; i < m_Slots.GetCount(); i++)
+    {
+        const CTexture* t = Get(i);
+        if (t && t->GetName() && StrCompareNoCase(t->GetName(), file) == 0)
+            return i;
+    }
+    return 0;
+}
+
+int CTextureList::GetFreeSlot()
+{
+    if (m_FreeCount == 0)
+        return m_Slots.AddSlots(1);
+    for (int i = 1; i < m_Slots.GetCount(); i++)
+    {
+        if (!Get(i))
+        {
+            m_FreeCount--;
+            return i;
+        }
+    }
+    // The count said there was a gap but there is none: trust the array, not the count.
+    m_FreeCount = 0;
+    return m_Slots.AddSlots(1);
+}
+
+int CTextureList::LoadTexture(const char* file)
+{
+    const int found = FindByName(file);
+    if (found > 0)
+    {
+        Get(found)->AddRef();
+        return found;
+    }
+    CTexture* t = new CTexture;
+    if (t->Load(file))
+    {
+        const int index = GetFreeSlot();
+        if (index >= 0)
+        {
+            m_Slots.SetPtr(index, t);
+            t->AddRef();
+            return index;
+        }
+    }
+    delete t;
+    LOGMSG(LOGF_ASSERT, "GRAPH", "Texture file not found <%s>", file ? file : "");
+    return 1;
+}
+
+int CTextureList::AddFromImage(const CImage& image)
+{
+    CTexture* t = new CTexture;
+    if (!t->LoadFromImage(image))
+    {
+        delete t;
+        return 0;
+    }
+    const int index = GetFreeSlot();
+    if (index < 0)
+    {
+        delete t;
+        return 0;
+    }
+    m_Slots.SetPtr(index, t);
+    t->AddRef();
+    return index;
+}
+
+void CTextureList::ReleaseTexture(int index)
+{
+    if (index <= 1)
+        return;
+    CTexture* t = Get(index);
+    if (!t)
+        return;
+    t->Release();
+    if (t->GetRefCount() == 0)
+    {
+        delete t;
+        m_Slots.SetPtr(index, nullptr);
+        m_FreeCount++;
+    }
+}
+
+void CTextureList::BindTexture(int index)
+{
+    CTexture* t = Get(index == 0 ? 1 : index);
+    if (t)
+        t->Apply();
+}
+
+int CTextureList::GetWidth(int index) const
+{
+    const CTexture* t = Get(index);
+    return t ? t->GetWidth() : 0;
+}
+
+int CTextureList::GetHeight(int index) const
+{
+    const CTexture* t = Get(index);
+    return t ? t->GetHeight() : 0;
+}
+
+const char* CTextureList::GetName(int index) const
+{
+    const CTexture* t = Get(index);
+    return t ? t->GetName() : nullptr;
+}
+
+void CTextureList::Dump(CStr* pText) const
+{
+    pText->Append("Textures");
+    for (int i = 1; i < m_Slots.GetCount(); i++)
+    {
+        pText->AppendFormat("\n%2.i", i);
+        if (const CTexture* t = Get(i))
+            t->Dump(pText);
+    }
+}
+
+void CTextureList::DestroyAll()
+{
+    if (m_Slots.GetCount() > 1)
+    {
+        delete Get(1);
+        m_Slots.SetPtr(1, nullptr);
+    }
+    for (int i = 2; i < m_Slots.GetCount(); i++)
+    {
+        CTexture* t = Get(i);
+        if (!t)
+            continue;
+        if (!t->GetName() || std::strcmp(t->GetName(), kFromImage) != 0)
+            LOGMSG(LOGF_ASSERT, "GRAPH", "Texture <%s> not Destroyed correctly", t->GetName() ? t->GetName() : "");
+        // Deleted here too, so that no GL object outlives the context.
+        delete t;
+        m_Slots.SetPtr(i, nullptr);
+    }
+    m_FreeCount = m_Slots.GetCount() > 1 ? m_Slots.GetCount() - 1 : 0;
+}
