@@ -138,7 +138,12 @@ bool CConfig::Save()
     const bool configSaved = SaveConfigFile();
 
     if (m_pInsConfig)
+    {
+        m_pInsConfig->SetUpdating(true);
+        m_pInsConfig->MembersToProperties();
+        m_pInsConfig->SetUpdating(false);
         m_pInsConfig->SaveToFile(g_DirTable[DIR_OUTPUT], INSTRUMENTS_FILE);
+    }
     return configSaved;
 }
 
