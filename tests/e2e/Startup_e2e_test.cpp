@@ -239,3 +239,19 @@ TEST(StartScreenE2e, WrongWorkingFolderEndsWithAFailureCode)
     EXPECT_NE(run.Stderr().find("Wrong working directory"), std::string::npos) << run.Stderr();
 }
 }  // namespace
+
+namespace
+{
+TEST(StartScreenE2e, WindowThatCannotBeMadeIsReportedAndTheRunFails)
+{
+    CE2eHome home;
+    CE2eProgram run(home, {}, {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}});
+    EXPECT_EQ(run.WaitExit(), 1);
+    EXPECT_NE(run.Stderr().find("could not be created"), std::string::npos) << run.Stderr();
+    const std::string log = home.LogText();
+    EXPECT_FALSE(LogMessages(log, "src\\Halvex", "END").empty());
+    EXPECT_EQ(LogMessages(log, "src\\MainHLVX", "END").back(),
+              "Closing log file. Thank you for your attention.");
+    EXPECT_FALSE(PLAT_Exists((home.Output() + "/CrashMarker").c_str()));
+}
+}  // namespace
