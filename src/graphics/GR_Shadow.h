@@ -8,6 +8,7 @@
 // shadow's nodes belong to the scene groups it was added to; Detach takes them out.
 #pragma once
 
+#include <osg/Array>
 #include <osg/ref_ptr>
 
 #include "core/DynArray.h"
@@ -22,8 +23,6 @@ class Geometry;
 class Texture2D;
 class State;
 class Node;
-class Vec3Array;
-class Vec4Array;
 }
 namespace osgSim
 {
@@ -32,7 +31,7 @@ class MultiSwitch;
 }
 class CScene;
 class CSceneObject;
-class CStringList;
+class CStringListDynamic;
 
 class CShadow
 {
@@ -133,7 +132,7 @@ public:
     CDOFTransformPair* Find(const char* name) const;
     // The first MultiSwitch record named exactly so, or null.
     CMultiSwitchRecord* FindMultiSwitch(const char* name) const;
-    void ListNames(CStringList* list) const;
+    void ListNames(CStringListDynamic* list) const;
 
     CNodeListRecord* GetRecord(int i) const { return static_cast<CNodeListRecord*>(GetPtr(i)); }
 };
