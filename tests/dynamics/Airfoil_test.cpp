@@ -1,0 +1,324 @@
+// Airfoil files turned into built tables, the bank, and the shipped airfoils' aerodynamics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "core/MathUtil.h"
+#include "core/TableData.h"
+#include "dynamics/Airfoil.h"
+#include "DynTestUtil.h"
+
+namespace
+{
+// A small airfoil: a single data set whose rows the test supplies, one Reynolds number to build.
+std::string AflText(const std::string& rows, const char* tableTag = "TABLE_AA_CL_CD_CM", bool sym = false,
+                    const std::string& buildList = "100000")
+{
+    return std::string(".AIRFOIL {\n .NAME \"Test\"\n .SYMMETRICAL ") + (sym ? "1" : "0") +
+           "\n .REYNOLDS_TO_BUILD {\n " + buildList + "\n }\n .AIRFOIL_REYNOLDS_DATA_SET {\n  .REYNOLDS 100000\n  ." +
+           tableTag + " {\n" + rows + "  }\n }\n}\n";
+}
+
+class CAirfoilFiles
+{
+public:
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(m_Dir / name, std::ios::binary) << text;
+    }
+    std::string Folder() const { return m_Dir / ""; }
+    CAirfoil* Create(const std::string& name, const std::string& text)
+    {
+        Write(name, text);
+        return CAirfoil::Create(name.c_str(), Folder().c_str());
+    }
+
+private:
+    dyntest::CTestDir m_Dir;
+};
+
+struct TCoef
+{
+    float cl = -9, cd = -9, cp = -9, cm = -9;
+};
+
+TCoef At(const CAirfoil& a, float deg, float re = 100000.0f, float disturbance = 0.0f)
+{
+    TCoef c;
+    a.GetCoefficients(deg * DEG_TO_RAD, false, re, disturbance, &c.cl, &c.cd, &c.cp, &c.cm);
+    return c;
+}
+
+// A cambered section: lift 0.1 per degree through -2 degrees, a nose-down moment of -0.05.
+const char* const kCambered =
+    "-180 0 0.02 0\n -12 -1.0 0.1 -0.05\n -2 0 0.01 -0.05\n 8 1.0 0.02 -0.05\n 180 0 0.02 0\n";
+}  // namespace
+
+TEST(Airfoil, SymmetricalFileMirrorsNegativeAngles)
+{
+    CAirfoilFiles files;
+    std::unique_ptr<CAirfoil> a(files.Create(
+        "SYM.AFL", AflText("0 0 0.01 0\n 10 1.0 0.02 -0.05\n 90 0 1.8 0\n 180 0 0.02 0\n", "TABLE_AA_CL_CD_CM", true)));
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->IsSymmetrical());
+    const TCoef pos = At(*a, 10), neg = At(*a, -10);
+    EXPECT_NEAR(pos.cl, 1.0f, 1e-5f);
+    EXPECT_NEAR(neg.cl, -1.0f, 1e-5f);
+    EXPECT_NEAR(neg.cd, pos.cd, 1e-6f);
+    EXPECT_NEAR(pos.cp, 0.30f, 1e-5f);  // 0.25 - CM / CL
+    EXPECT_NEAR(neg.cp, pos.cp, 1e-6f);
+    // The moment of a symmetrical section is odd in the angle, like its lift.
+    EXPECT_NEAR(pos.cm, -0.05f, 1e-5f);
+    EXPECT_NEAR(neg.cm, 0.05f, 1e-5f);
+    EXPECT_NEAR(a->GetZeroLiftAngle_deg(), 0.0f, 1e-4f);
+}
+
+TEST(Airfoil, MomentBecomesCentreOfPressureOnTheSideTheLiftSignNeeds)
+{
+    CAirfoilFiles files;
+    std::unique_ptr<CAirfoil> a(files.Create("CAM.AFL", AflText(kCambered)));
+    ASSERT_TRUE(a);
+    // Positive lift: nose-down moment puts the pressure centre behind the quarter chord.
+    EXPECT_NEAR(At(*a, 8).cp, 0.30f, 1e-5f);
+    // Negative lift with the same nose-down moment acts ahead of the quarter chord.
+    const TCoef neg = At(*a, -12);
+    EXPECT_NEAR(neg.cl, -1.0f, 1e-5f);
+    EXPECT_NEAR(neg.cp, 0.20f, 1e-5f);
+    EXPECT_NEAR(neg.cm, -0.05f, 1e-5f);
+    EXPECT_NEAR(a->GetZeroLiftAngle_deg(), -2.0f, 0.01f);
+    // The relative flag measures the angle from the zero-lift line.
+    float cl = 9, cd, cp;
+    a->GetCoefficients(0.0f, true, 100000.0f, 0.0f, &cl, &cd, &cp, nullptr);
+    EXPECT_NEAR(cl, 0.0f, 1e-4f);
+}
+
+TEST(Airfoil, RowsWithoutLiftKeepThePreviousCentreOfPressure)
+{
+    CAirfoilFiles files;
+    std::unique_ptr<CAirfoil> a(files.Create("CAM.AFL", AflText(kCambered)));
+    ASSERT_TRUE(a);
+    const CTableData* t = a->GetTable(0);
+    ASSERT_EQ(t->GetRowCount(), AIRFOIL_TABLE_ROWS);
+    EXPECT_FLOAT_EQ(t->GetRow(0).x, -180.0f);
+    EXPECT_FLOAT_EQ(t->GetRow(0).v[AFL_COL_CP], 0.25f);
+    // -2 degrees (row 178) has no lift: it repeats the CP of -3 degrees.
+    EXPECT_FLOAT_EQ(t->GetRow(178).x, -2.0f);
+    EXPECT_FLOAT_EQ(t->GetRow(178).v[AFL_COL_CP], t->GetRow(177).v[AFL_COL_CP]);
+    EXPECT_STREQ(t->m_Name.c_str(), "Test (Re=100000)");
+}
+
+TEST(Airfoil, ReynoldsNumbersBlendBetweenBuiltTables)
+{
+    // Data at 1e5 (CL 0.1 per degree) and 1e6 (0.12 per degree); tables built at 1e5, 5e5, 1e6.
+    const std::string text =
+        ".AIRFOIL {\n .REYNOLDS_TO_BUILD { 100000 500000 1000000 }\n"
+        " .AIRFOIL_REYNOLDS_DATA_SET {\n  .REYNOLDS 100000\n  .TABLE_AA_CL_CD {\n"
+        "-180 0 0.02\n -10 -1.0 0.02\n 10 1.0 0.02\n 180 0 0.02\n  }\n }\n"
+        " .AIRFOIL_REYNOLDS_DATA_SET {\n  .REYNOLDS 1000000\n  .TABLE_AA_CL_CD {\n"
+        "-180 0 0.01\n -10 -1.2 0.01\n 10 1.2 0.01\n 180 0 0.01\n  }\n }\n}\n";
+    CAirfoilFiles files;
+    std::unique_ptr<CAirfoil> a(files.Create("RE.AFL", text));
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->GetTableCount(), 3);
+    const float cl5 = 1.0f + 0.2f * 4.0f / 9.0f;  // the 5e5 table, built between the data sets
+    struct { float re, cl; } cases[] = {
+        {10000.0f, 1.0f},                       // below the range: first table
+        {100000.0f, 1.0f},
+        {300000.0f, 0.5f * 1.0f + 0.5f * cl5},  // halfway between 1e5 and 5e5
+        {500000.0f, cl5},                       // a built number uses its table alone
+        {1000000.0f, 1.2f},
+        {5000000.0f, 1.2f},                     // above: last table, no extrapolation
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(At(*a, 10, c.re).cl, c.cl, 1e-4f) << "Re " << c.re;
+}
+
+TEST(Airfoil, ReynoldsListOutOfOrderIsSortedNotZeroLift)
+{
+    CAirfoilFiles files;
+    std::unique_ptr<CAirfoil> a(files.Create("ORD.AFL", AflText(kCambered, "TABLE_AA_CL_CD_CM", false,
+                                                               "1000000 100000 300000")));
+    ASSERT_TRUE(a);
+    EXPECT_FLOAT_EQ(a->GetTableReynolds(0), 100000.0f);
+    EXPECT_FLOAT_EQ(a->GetTableReynolds(2), 1000000.0f);
+    EXPECT_NEAR(At(*a, 8, 200000.0f).cl, 1.0f, 1e-4f);
+    EXPECT_NEAR(At(*a, 8, 600000.0f).cl, 1.0f, 1e-4f);
+}
+
+TEST(Airfoil, AtMostTwentyReynoldsNumbersAreBuilt)
+{
+    std::string list;
+    for (int i = 1; i <= 25; i++)
+        list += std::to_string(i * 10000) + " ";
+    CAirfoilFiles files;
+    std::unique_ptr<CAirfoil> a(files.Create("MANY.AFL", AflText(kCambered, "TABLE_AA_CL_CD_CM", false, list)));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->GetTableCount(), AIRFOIL_MAX_BUILD);
+    EXPECT_FLOAT_EQ(a->GetTableReynolds(19), 200000.0f);
+}
+
+TEST(Airfoil, TablesMustCoverTheWholeCircle)
+{
+    struct { bool sym; const char* rows; bool ok; } cases[] = {
+        {false, "-180 0 0.02\n 0 0 0.01\n 180 0 0.02\n", true},
+        {false, "-170 0 0.02\n 0 0 0.01\n 180 0 0.02\n", false},   // short at the start
+        {false, "-180 0 0.02\n 0 0 0.01\n 170 0 0.02\n", false},   // short at the end
+        {false, "-10 0 0.02\n 0 0 0.01\n 10 0 0.02\n", false},     // short at both
+        {true, "0 0 0.01\n 10 1 0.02\n 180 0 0.02\n", true},
+        {true, "5 0 0.01\n 10 1 0.02\n 180 0 0.02\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        dyntest::CLogCapture log;
+        CAirfoilFiles files;
+        std::unique_ptr<CAirfoil> a(files.Create("RANGE.AFL", AflText(c.rows, "TABLE_AA_CL_CD", c.sym)));
+        EXPECT_EQ(a != nullptr, c.ok) << c.rows;
+        EXPECT_EQ(log.Text().find("Angle of attack must range") == std::string::npos, c.ok) << c.rows;
+    }
+}
+
+TEST(Airfoil, FilesThatCannotGiveTablesAreRefused)
+{
+    const char* rows = "-180 0 0.02\n 0 0 0.01\n 180 0 0.02\n";
+    struct { const char* what; std::string text; } cases[] = {
+        {"no AIRFOIL block", ".NAME \"x\"\n"},
+        {"no Reynolds number to build",
+         ".AIRFOIL {\n .AIRFOIL_REYNOLDS_DATA_SET {\n .REYNOLDS 1\n .TABLE_AA_CL_CD {\n" + std::string(rows) + "}\n}\n}\n"},
+        {"no lift data", AflText(rows, "TABLE_AA_CD")},
+        {"too few values for the table kind", AflText(rows, "TABLE_AA_CL_CD_CM")},
+    };
+    dyntest::CLogCapture log;
+    for (const auto& c : cases)
+    {
+        CAirfoilFiles files;
+        EXPECT_EQ(files.Create("BAD.AFL", c.text), nullptr) << c.what;
+    }
+    CAirfoilFiles files;
+    EXPECT_EQ(CAirfoil::Create("MISSING.AFL", files.Folder().c_str()), nullptr);
+}
+
+TEST(Airfoil, DisturbanceHalvesSmallLiftAndTriplesDrag)
+{
+    CAirfoilFiles files;
+    std::unique_ptr<CAirfoil> a(files.Create("DIST.AFL", AflText("-180 0 0.02 0\n 0 0 0.01 0\n 10 1.0 0.01 0\n 20 2.0 0.01 0\n 180 0 0.02 0\n")));
+    ASSERT_TRUE(a);
+    const TCoef small = At(*a, 3, 100000.0f, 1.0f), large = At(*a, 12, 100000.0f, 1.0f);
+    EXPECT_NEAR(small.cl, 0.15f, 1e-5f);
+    EXPECT_NEAR(small.cd, 0.03f, 1e-5f);
+    EXPECT_NEAR(large.cl, 1.2f, 1e-5f);
+    EXPECT_NEAR(large.cd, 0.03f, 1e-5f);
+    EXPECT_NEAR(At(*a, 3, 100000.0f, 0.5f).cl, 0.225f, 1e-5f);
+}
+
+TEST(Airfoil, UnloadedAirfoilLeavesOutputsAlone)
+{
+    CAirfoil a;
+    const TCoef c = At(a, 5);
+    EXPECT_EQ(c.cl, -9);
+    EXPECT_EQ(c.cm, -9);
+}
+
+TEST(Airfoil, Naca4ProfileFollowsTheFormula)
+{
+    CAirfoil a;
+    a.BuildNACA4("NACA241");
+    EXPECT_EQ(a.GetProfile(), nullptr);
+    a.BuildNACA4("naca2412");
+    const CTableData* p = a.GetProfile();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->GetRowCount(), AIRFOIL_PROFILE_ROWS);
+    const TTableDataRow& r40 = p->GetRow(40);
+    EXPECT_NEAR(r40.x, 0.4f, 1e-6f);
+    EXPECT_NEAR(0.5f * (r40.v[0] + r40.v[1]), 0.02f, 1e-5f);  // the camber line's peak
+    float thickest = 0;
+    for (int i = 0; i < p->GetRowCount(); i++)
+        thickest = std::max(thickest, p->GetRow(i).v[0] - p->GetRow(i).v[1]);
+    EXPECT_NEAR(thickest, 0.12f, 0.001f);
+}
+
+TEST(AirfoilBank, LoadsEachFileOnceAndOffersOnlyLoadableNames)
+{
+    CAirfoilFiles files;
+    files.Write("GOOD.AFL", AflText(kCambered));
+    files.Write("BROKEN.AFL", ".AIRFOIL {\n}\n");
+    files.Write("TEXTONLY.AFL_TXT", AflText(kCambered));
+    dyntest::CLogCapture log;
+    CAirfoilBank bank;
+    bank.ListAirfoilFiles(files.Folder().c_str());
+    const CStringListDynamic& names = bank.GetNameList();
+    ASSERT_EQ(names.GetCount(), 1);
+    EXPECT_STREQ(names.GetString(0), "GOOD");
+
+    CAirfoil* first = bank.GetAirfoilAFL("GOOD");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(bank.GetAirfoilAFL("good"), first);
+    EXPECT_EQ(bank.GetAirfoil("Good.afl"), first);
+    EXPECT_EQ(bank.GetAirfoilCount(), 1);
+
+    EXPECT_EQ(bank.GetAirfoilAFL("NOPE"), nullptr);
+    EXPECT_EQ(bank.GetAirfoilAFL("NOPE"), nullptr);
+    const std::string text = log.Text();
+    const std::string msg = "Error Loading Airfoil <NOPE.AFL>";
+    const size_t at = text.find(msg);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(text.find(msg, at + 1), std::string::npos);  // failures are not remembered
+    bank.Clear();
+    EXPECT_EQ(bank.GetNameList().GetCount(), 0);
+    EXPECT_EQ(bank.FindByFileName("GOOD.AFL"), nullptr);
+}
+
+// Every shipped airfoil loads and behaves like a real section: a lift slope near 2 pi per radian
+// at the Reynolds numbers of model wings, zero lift at zero angle for symmetrical sections and
+// below zero for cambered ones, a stall, and the flat plate's peak far beyond it.
+TEST(AirfoilShipped, EveryFileLoadsWithRealisticAerodynamics)
+{
+    CAirfoilBank bank;
+    bank.ListAirfoilFiles(KORVANE_DATA_DIR);
+    ASSERT_GE(bank.GetNameList().GetCount(), 6);
+    ASSERT_NE(bank.GetAirfoilAFL("NACA0012A"), nullptr);
+    for (int i = 0; i < bank.GetNameList().GetCount(); i++)
+    {
+        const char* name = bank.GetNameList().GetString(i);
+        CAirfoil* a = bank.GetAirfoilAFL(name);
+        ASSERT_NE(a, nullptr) << name;
+        const bool symmetrical = std::string(name).rfind("NACA00", 0) == 0;
+        const float zeroLift = a->GetZeroLiftAngle_deg();
+        if (symmetrical)
+            EXPECT_NEAR(zeroLift, 0.0f, 0.05f) << name;
+        else
+        {
+            EXPECT_LT(zeroLift, -1.0f) << name;
+            EXPECT_GT(zeroLift, -6.0f) << name;
+        }
+        for (float re : {100000.0f, 300000.0f, 1000000.0f})
+        {
+            const float slope = (At(*a, zeroLift + 4, re).cl - At(*a, zeroLift, re).cl) / (4 * DEG_TO_RAD);
+            EXPECT_GT(slope, 4.5f) << name << " Re " << re;
+            EXPECT_LT(slope, 7.5f) << name << " Re " << re;
+            float clMax = 0, stallAngle = 0;
+            for (int d = 0; d <= 30; d++)
+                if (At(*a, float(d), re).cl > clMax)
+                {
+                    clMax = At(*a, float(d), re).cl;
+                    stallAngle = float(d);
+                }
+            EXPECT_GT(clMax, 0.8f) << name << " Re " << re;
+            EXPECT_LT(clMax, 1.8f) << name << " Re " << re;
+            EXPECT_GE(stallAngle, 8.0f) << name << " Re " << re;
+            EXPECT_LE(stallAngle, 20.0f) << name << " Re " << re;
+            EXPECT_LT(At(*a, 30, re).cl, clMax) << name << " Re " << re;
+            EXPECT_GT(At(*a, 90, re).cd, 1.5f) << name;
+            EXPECT_NEAR(At(*a, 90, re).cl, 0.0f, 0.05f) << name;
+            for (int d = -180; d <= 180; d += 5)
+            {
+                const TCoef c = At(*a, float(d), re);
+                EXPECT_GT(c.cd, 0.0f) << name << " at " << d;
+                EXPECT_LT(std::fabs(c.cl), 2.0f) << name << " at " << d;
+            }
+        }
+        // Thin-section lift at small angles is reached with little drag.
+        EXPECT_LT(At(*a, zeroLift + 2, 300000.0f).cd, 0.02f) << name;
+    }
+}
