@@ -64,6 +64,8 @@ OSGVisitorFindNamedNode::OSGVisitorFindNamedNode(const char* name, const char* c
       m_bCheckClass(classList && *classList),
       m_bKeepGoing(true)
 {
+    // Hidden nodes (mask 0) are found too: a group hidden by name must be found to show it again.
+    setNodeMaskOverride(0xFFFFFFFFu);
 }
 
 void OSGVisitorFindNamedNode::apply(osg::Node& node)
@@ -258,6 +260,7 @@ void CNodeMaterials::SetAlpha(float alpha)
 CVisitorNormaliseNormals::CVisitorNormaliseNormals(float x, float y, float z, osg::NodeVisitor::TraversalMode mode)
     : osg::NodeVisitor(mode), m_fx(x), m_fy(y == NORMALISE_SAME ? x : y), m_fz(z == NORMALISE_SAME ? x : z)
 {
+    setNodeMaskOverride(0xFFFFFFFFu);   // hidden parts of a scaled model are scaled too
 }
 
 void CVisitorNormaliseNormals::apply(osg::Geode& geode)
@@ -284,7 +287,10 @@ void CVisitorNormaliseNormals::apply(osg::Geode& geode)
 
 // ---------------------------------------------------------------- textures
 
-TexturesVisitor::TexturesVisitor() : osg::NodeVisitor(osg::NodeVisitor::TRAVERSE_ALL_CHILDREN) {}
+TexturesVisitor::TexturesVisitor() : osg::NodeVisitor(osg::NodeVisitor::TRAVERSE_ALL_CHILDREN)
+{
+    setNodeMaskOverride(0xFFFFFFFFu);   // textures of hidden objects are warmed up too
+}
 
 void TexturesVisitor::apply(osg::Node& node)
 {

@@ -1,0 +1,160 @@
+// The scene-graph utilities: node search by name prefix and class, group-child selection,
+// normal renormalisation, material collection and texture collection.
+#include <osg/Geode>
+#include <osg/Geometry>
+#include <osg/Group>
+#include <osg/Material>
+#include <osg/Texture2D>
+#include <osgSim/MultiSwitch>
+#include <gtest/gtest.h>
+
+#include "graphics/OSG_Utils.h"
+#include "SceneTestUtil.h"
+
+using scenetest::MakeGroup;
+using scenetest::MakeTriangleGeode;
+
+namespace
+{
+// root "Wing" (Group)
+//   "WingLeft" (Group) -> "WingTip" (Geode)
+//   "Wheel" (Geode)
+//   "WingRight" (Geode)
+osg::ref_ptr<osg::Group> MakeTree()
+{
+    osg::ref_ptr<osg::Group> root = MakeGroup("Wing");
+    osg::Group* left = MakeGroup("WingLeft");
+    left->addChild(MakeTriangleGeode("WingTip"));
+    root->addChild(left);
+    root->addChild(MakeTriangleGeode("Wheel"));
+    root->addChild(MakeTriangleGeode("WingRight"));
+    return root;
+}
+}
+
+TEST(SceneGraphSearch, FindsTheNthMatchDepthFirstWithTheStartNodeCounting)
+{
+    osg::ref_ptr<osg::Group> root = MakeTree();
+    struct
+    {
+        const char* name;
+        const char* classes;
+        int maxLength;
+        int index;
+        const char* expected;   // null: no node
+    } cases[] = {
+        {"Wing", "", -1, 1, "Wing"},              // the start node itself matches
+        {"Wing", "", -1, 2, "WingLeft"},
+        {"Wing", "", -1, 3, "WingTip"},
+        {"Wing", "", -1, 5, nullptr},              // only four nodes begin with "Wing"
+        {"Wing", "Geode", -1, 1, "WingTip"},        // Groups of a matching name are skipped
+        {"Wing", "Geode", -1, 2, "WingRight"},
+        {"WheelXYZ", "", 2, 1, "Wheel"},            // only the first two letters count
+        {"Wing", "", -1, 0, nullptr},              // index below 1
+        {"Nothing", "", -1, 1, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        osg::Node* node = OSG_FindNamedNodeEx(root.get(), c.name, c.classes, c.maxLength, c.index);
+        if (!c.expected)
+            EXPECT_EQ(node, nullptr) << c.name << " " << c.index;
+        else
+        {
+            ASSERT_NE(node, nullptr) << c.name << " " << c.index;
+            EXPECT_EQ(node->getName(), c.expected) << c.name << " " << c.index;
+        }
+    }
+}
+
+TEST(SceneGraphSearch, MultiSwitchClassListFindsMultiSwitchNodes)
+{
+    osg::ref_ptr<osg::Group> root = MakeGroup("root");
+    osg::Group* plain = MakeGroup("RetractGearGroup");
+    osgSim::MultiSwitch* ms = new osgSim::MultiSwitch;
+    ms->setName("RetractGear");
+    root->addChild(plain);
+    root->addChild(ms);
+    EXPECT_EQ(OSG_FindNamedNode(root.get(), "RetractGear", "MultiSwitch", 1), ms);
+    EXPECT_EQ(OSG_FindNamedNode(root.get(), "RetractGear", "", 1), plain);
+}
+
+TEST(SceneGraphSwitches, SelectGroupChildLeavesOnlyThatChildVisible)
+{
+    osg::ref_ptr<osg::Group> group = MakeGroup("g");
+    for (int i = 0; i < 4; i++)
+        group->addChild(MakeGroup("c"));
+    OSG_SelectGroupChild(group.get(), 2);
+    for (unsigned i = 0; i < 4; i++)
+        EXPECT_EQ(group->getChild(i)->getNodeMask(), i == 2 ? 0xFFFFFFFFu : 0u) << i;
+    OSG_SelectGroupChild(group.get(), -1);
+    for (unsigned i = 0; i < 4; i++)
+        EXPECT_EQ(group->getChild(i)->getNodeMask(), 0u) << i;
+}
+
+TEST(SceneGraphNormals, NormalsBecomeUnitThenScaledPerAxis)
+{
+    struct
+    {
+        float fx, fy, fz;
+        osg::Vec3 in, out;
+    } cases[] = {
+        {2, NORMALISE_SAME, NORMALISE_SAME, {0, 0, 5}, {0, 0, 2}},
+        {1, 1, 0.5f, {3, 0, 4}, {0.6f, 0, 0.4f}},
+        {3, NORMALISE_SAME, NORMALISE_SAME, {0, 0, 0}, {0, 0, 0}},   // zero stays zero
+    };
+    for (const auto& c : cases)
+    {
+        osg::ref_ptr<osg::Geode> geode = MakeTriangleGeode("n");
+        osg::Geometry* g = geode->getDrawable(0)->asGeometry();
+        osg::Vec3Array* normals = new osg::Vec3Array;
+        normals->push_back(c.in);
+        g->setNormalArray(normals, osg::Array::BIND_OVERALL);
+        CVisitorNormaliseNormals visitor(c.fx, c.fy, c.fz);
+        geode->accept(visitor);
+        const osg::Vec3 got = (*normals)[0];
+        EXPECT_NEAR(got.x(), c.out.x(), 1e-5f);
+        EXPECT_NEAR(got.y(), c.out.y(), 1e-5f);
+        EXPECT_NEAR(got.z(), c.out.z(), 1e-5f);
+    }
+}
+
+TEST(SceneGraphMaterials, NodeMaterialsCollectDrawableZeroOfEveryGeodeAndSetAlpha)
+{
+    osg::ref_ptr<osg::Group> root = MakeTree();
+    osg::ref_ptr<osg::Material> m1 = new osg::Material, m2 = new osg::Material;
+    // WingTip and WingRight get materials; Wheel has none and is skipped.
+    osg::Geode* tip = OSG_FindNamedNode(root.get(), "WingTip", "Geode", 1)->asGeode();
+    osg::Geode* right = OSG_FindNamedNode(root.get(), "WingRight", "Geode", 1)->asGeode();
+    tip->getDrawable(0)->getOrCreateStateSet()->setAttribute(m1.get());
+    right->getDrawable(0)->getOrCreateStateSet()->setAttribute(m2.get());
+
+    EXPECT_EQ(OSG_GetFirstGeodeMaterial(root.get()), m1.get());
+    CNodeMaterials materials;
+    materials.Init(root.get());
+    ASSERT_EQ(materials.GetCount(), 2);
+    materials.SetAlpha(0.25f);
+    EXPECT_FLOAT_EQ(m1->getDiffuse(osg::Material::FRONT).a(), 0.25f);
+    EXPECT_FLOAT_EQ(m2->getDiffuse(osg::Material::BACK).a(), 0.25f);
+    materials.SetHidden(true);
+    EXPECT_EQ(root->getNodeMask(), 0u);
+
+    OSG_SetAllGeodesMaterial(root.get(), 1.0f, 0.5f, 0.0f, 0.9f, -1, 0.3f, 0.2f);
+    EXPECT_EQ(m2->getAmbient(osg::Material::FRONT), osg::Vec4(0.9f, 0.45f, 0, 1));
+    EXPECT_EQ(m2->getDiffuse(osg::Material::FRONT).r(), 0.8f) << "a factor of -1 leaves the term alone";
+    EXPECT_EQ(m2->getEmission(osg::Material::BACK), osg::Vec4(0.2f, 0.1f, 0, 1));
+}
+
+TEST(SceneGraphTextures, ATextureUsedByManyNodesIsCollectedOnce)
+{
+    osg::ref_ptr<osg::Group> root = MakeTree();
+    osg::ref_ptr<osg::Texture2D> shared = new osg::Texture2D, other = new osg::Texture2D;
+    root->getOrCreateStateSet()->setTextureAttribute(0, shared.get());
+    OSG_FindNamedNode(root.get(), "WingTip", "Geode", 1)->getOrCreateStateSet()->setTextureAttribute(0, shared.get());
+    OSG_FindNamedNode(root.get(), "Wheel", "Geode", 1)
+        ->asGeode()->getDrawable(0)->getOrCreateStateSet()->setTextureAttribute(1, other.get());
+    TexturesVisitor textures;
+    root->accept(textures);
+    ASSERT_EQ(textures.m_Textures.size(), 2u);
+    EXPECT_EQ(textures.m_Textures[0].get(), shared.get());
+    EXPECT_EQ(textures.m_Textures[1].get(), other.get());
+}
