@@ -135,7 +135,13 @@ bool CConfig::Save()
     m_pConfigSet->PushMembers();
     m_pConfigSet->SaveToFile(g_DirTable[DIR_OUTPUT], CONFIG2_FILE);
 
-    const bool configSaved = SaveConfigFile();
+    // Before Init2 the key definitions were never read: writing now would replace the user's
+    // with none (a start-up that failed between the two steps still saves on the way out).
+    bool configSaved = true;
+    if (m_pKeyDefList)
+        configSaved = SaveConfigFile();
+    else
+        LOGMSG(LOGF_INFO, "CONFIG", "%s not written: the key definitions were not loaded", CONFIG_FILE);
 
     if (m_pInsConfig)
     {

@@ -297,3 +297,15 @@ TEST_F(ConfigTest, InstrumentSettingsWithNothingShownAreRestored)
         EXPECT_TRUE(shown);
     EXPECT_STREQ(g_pInsConfig->m_Unit[3], "m");
 }
+
+TEST_F(ConfigTest, SaveBeforeKeyDefinitionsWereReadKeepsTheUsersFile)
+{
+    // A start-up that fails between the two steps still saves on its way out.
+    WriteOutput("Config_v0600.txt", "// the user's own key definitions\r\n");
+    m_pConfig = new CConfig;
+    g_pConfig = m_pConfig;
+    m_pConfig->Init1();
+    EXPECT_TRUE(m_pConfig->Save());
+    EXPECT_EQ(ReadOutput("Config_v0600.txt"), "// the user's own key definitions\r\n");
+    EXPECT_TRUE(HasOutput("Config2.txt"));
+}
