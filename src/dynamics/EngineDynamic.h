@@ -1,15 +1,22 @@
-// EngineDynamic.h - CEngineDynamic, the flown model: its rigid body and its part set.
+// EngineDynamic.h - CEngineDynamic, the flown model: it owns the part set and the rigid body,
+// loads a model file, completes it with its standard parts, weighs it, places it and steps it
+// once per frame.
 //
-// This is the part of the model object the parts rely on: the owner they register their
-// forces with, the flags their ApplyProperties raise (parts modified, mass changed, lists
-// changed), the message text ShowMessage writes to, loading a model file into the part set,
-// the standard parts, and the sum of the parts' masses. Loading the model's airfoils, the
-// frame step and the rest of the model's life are built on top of this.
+// One frame (Run, EngineDynamicStep.cpp): the parts' per-frame step, the rigid body's
+// integration in sub-steps (each sub-step runs the part set's forces and the model-level
+// forces: buoyancy and the upright recovery), the parts' post step, the height above the
+// terrain, the ground clamp, damage, upside-down and ground-contact bookkeeping, and the flight
+// restrictions. Damage reports from the parts are in EngineDynamicDamage.cpp.
+//
+// Instruments, lessons, views and the parts read the public fields directly; every step works
+// without a scenario, a collision database, a message board or a configuration (a headless
+// model in a test).
 #pragma once
 
 #include <cstdint>
 
 #include "core/MathUtil.h"
+#include "core/Stopwatch.h"
 #include "core/Str.h"
 
 class CRigidBody;
@@ -17,27 +24,60 @@ class CPartSet;
 class CPart;
 class CPartModelInfo;
 class CPropertySet_ModelInfo;
+class CPartGravity;
+class CPartRadio;
+class CPartReceiver;
+class CPartLight;
+class CEngineCommon;
+class CForce;
+class CTorque;
+class CMassProperties;
+class CLoader;
+class CSignalNameList;
+class CCol_CollisionDB;
+struct TTrackAC;
+
+// Damage report kinds (ReportDamage).
+enum
+{
+    DAMAGE_COLLISION = 0,   // collision points: a = amount, b != 0: upside-down candidate
+    DAMAGE_PROP_STRIKE = 1, // propellers: a = strike severity
+    DAMAGE_ROTOR = 2,       // rotors
+    DAMAGE_WHEEL = 3,       // wheels: a = load, b = load limit
+    DAMAGE_GENERIC = 4,
+    DAMAGE_LOAD_FACTOR = 5, // the gravity part: a = the load factor's sign
+};
 
 class CEngineDynamic
 {
 public:
+    enum { MAX_CAMERAS = 6, MAX_POWER_PLANTS = 16 };
+
     CEngineDynamic();
-    // Deletes the part set before the rigid body: the forces the parts registered live in the
-    // parts.
+    // Releases the damage message, then deletes the part set before the rigid body: the
+    // forces the parts registered live in the parts.
     ~CEngineDynamic();
     CEngineDynamic(const CEngineDynamic&) = delete;
     CEngineDynamic& operator=(const CEngineDynamic&) = delete;
 
-    // Reads the model file into a new part set, adds the missing standard parts ("Model",
-    // "RADIO", "FLIGHT_MODE", "RECEIVER", "CAMERA"), initialises every part and sums the
-    // masses. False (and an empty model) when the file cannot be read.
+    // ---- Loading and building (EngineDynamic.cpp) ----
+    // "<name>.MDL" from the program's model folder, else from the output folder. False, with a
+    // warning box, when neither has it.
+    bool Load(const char* name);
+    // The model file in a given folder (the name with its extension). False (and an empty
+    // model with the standard parts) when the file cannot be read.
     bool Load(const char* folder, const char* fileName);
+    // Builds the model from an open reader: parts, rigid body, standard parts, masses.
+    void Build(CLoader* pLoader);
     // Writes the part set back as a model file (temporary name, then renamed).
     bool Save(const char* folder, const char* fileName);
 
     CRigidBody* GetRigidBody() const { return m_pRigidBody; }
     CPartSet* GetPartSet() const { return m_pPartSet; }
     const char* GetModelName() const { return m_ModelName; }
+    void SetModelName(const char* name) { m_ModelName.Assign(name ? name : ""); }
+    // The model's list of every part output signal.
+    CSignalNameList* GetSignalList() const;
 
     // Appends one line to the model's message text.
     void AddMessage(const char* text);
@@ -45,31 +85,165 @@ public:
     void ClearMessages() { m_Messages.Empty(); }
 
     // Sums the mass accumulators of the parts into the rigid body (mass, centre of gravity,
-    // inertia about the reference point) and clears the mass-changed flag.
+    // inertia), with the centre-of-gravity bias and the payload, and clears the mass flag.
     void RecomputeMassProperties();
-    // The start of a frame: re-applies what the parts' flags ask for.
+    // The model-level update of every part whose properties changed.
+    void OnPartsModified();
+    // The start of a frame: lists, modified parts and masses, as the flags ask.
     void OnFrameStart();
 
+    // ---- Placement and reset ----
+    void SetPosition(const TVec3& position);
+    void ResetParts();
+    void Repair();
+    void ResetCrashFlags();
+    // Starts or stops every power plant; nothing on a model without one (a glider).
+    void StartStopEngines(bool start);
+    void RandomiseTrimBias();
+    void StartUprightRecovery();
+    void ReleaseDamageMessage();
+    void SetRetract(float channelValue, bool force);
+
+    // ---- Queries ----
+    float GetAileronBias() const;
+    float GetElevatorBias() const;
+    float GetRudderBias() const;
+    int GetEngineStatus() const;
+    bool IsAnyEngineRunning() const;
+    float GetRunTime() const { return m_fRunTime; }
+    float GetLowThrottleNearGroundFactor() const;
+    bool IsMoving() const;
+    float GetTimeInAir();
+    float GetTimeOnGround();
+    bool IsAtRest();
+
+    // ---- Frame step (EngineDynamicStep.cpp) ----
+    void Run();
+    static void ForceCallback(void* context, float dt);
+    void CalcModelForces(float dt);
+    void ComputeTerrainElevation();
+
+    // ---- Damage (EngineDynamicDamage.cpp) ----
+    void ReportDamage(int kind, float a, float b, const char* text);
+    void AddDamage(float amount, bool isPercent, bool upsideDownCandidate, bool skipSpeedTest);
+    void UpdateDamage();
+    void UpdateUpsideDown();
+    void CountGroundContacts();
+    void CheckRestrictions();
+
+    void DebugPrint(CStr& out);
+
+    // ---- Owned objects ----
     CRigidBody* m_pRigidBody;  // owned
     CPartSet* m_pPartSet;      // owned
+    CMassProperties* m_pMassTotal;  // owned
+    TTrackAC* m_pTrack;        // owned
+    CForce* m_pUprightForce;   // owned, registered after every part's forces
+    CTorque* m_pUprightTorque; // owned
+    // The scene's collision database for the height query (not owned); null: flat ground z 0.
+    CCol_CollisionDB* m_pColDB;
+
+    // ---- Cached parts (not owned) ----
     CPartModelInfo* m_pModelInfo;             // the first MODEL_INFO part, or null
     CPropertySet_ModelInfo* m_pModelInfoSet;  // its property set
+    CPartGravity* m_pGravity;
+    CPartRadio* m_pRadio;
+    CPartReceiver* m_pReceiver;
+    CPartLight* m_pLightGreenFlash;
+    CPart* m_pEngine;
+    CPart* m_pMotor;
+    CPart* m_pJetEngine;
+    CPart* m_pFuelTank;
+    CPart* m_pBattery;
+    CPart* m_pSpeedController;
+    CPart* m_pRotor;
+    CPart* m_pMultiRotorMix;
+    CPart* m_pAltitudeAutopilot;
+    CPart* m_apCameras[MAX_CAMERAS];
+    int32_t m_nCameras;
+    CEngineCommon* m_apPowerPlants[MAX_POWER_PLANTS];
+    int32_t m_nPowerPlants;
+    int32_t m_nEngines;     // ENGINE parts
+    int32_t m_nJetEngines;  // JET_ENGINE parts
+    int32_t m_nMotors;      // MOTOR parts
+
+    // ---- Requests for the next frame ----
     uint8_t m_bPartsModified;
     uint8_t m_bMassChanged;
     uint8_t m_bListsChanged;
-    int32_t m_nEngines;     // ENGINE parts
-    int32_t m_nJetEngines;  // JET_ENGINE parts
-    // The ground under the model (from the terrain-height query of the frame step).
+
+    // ---- The ground under the model ----
     float m_fTerrainHeight;       // world m
     TVec3 m_TerrainNormal;
-    uint8_t m_bGroundIsWater;
-    float m_fHeightAboveTerrain;  // m
+    uint8_t m_bGroundIsWater;     // surface flag: bit 3 of the ground's material type
+    float m_fHeightAboveTerrain;  // HAT: reference point above the terrain, m
+    float m_fHAT_CM;              // HAT plus the centre-of-gravity offset's z
+    float m_fHAT_Grounded;        // HAT minus the standing height (RESET_POS_POS z)
+    CStopwatch m_VortexRingIn;
+    CStopwatch m_VortexRingOut;
+
+    // ---- Recovery and damage ----
+    uint8_t m_bRecoveryActive;
+    uint8_t m_bRecoveryInWater;
+    CStopwatch m_RecoveryTimer;
+    uint8_t m_bCrashCounted;
+    float m_fDamageTotal;         // percent when DAMAGE_100 is set
+    float m_fGameDamage;          // at most 100
+    uint8_t m_bWheelDamaged;
+    uint8_t m_bPropDamaged;
+    uint8_t m_bFirstPropBreak;
+    uint8_t m_bPropBroken;
+    int32_t m_nBrokenBlades;
+    uint8_t m_bEngineDamaged;
+    uint8_t m_bLoadFactorPos;
+    uint8_t m_bLoadFactorNeg;
+    float m_fAutoResetDamage;
+    float m_fTimeMachineDamage;
+    int32_t m_nDamageMessage;     // message board handle, -1 none
+    CStopwatch m_DamageTimer;      // restarted by every damage that counts
+    CStopwatch m_DamageEventTimer; // restarted by every report but the load factor
+    uint8_t m_bUpsideDown;
+    CStopwatch m_UpsideDownTimer;
+    float m_fUpsideDownDamage;
+
+    // ---- Ground contact ----
+    int32_t m_nContacts;
+    int32_t m_nPrevContacts;
+    CStopwatch m_ContactTimer;
+
+    // ---- Other state ----
+    float m_fRunTime;             // s while armed and running
+    int32_t m_nPositionHold;      // 1: held 2.5 m above the start position
+    uint8_t m_bHasRetractableGear;
+    uint8_t m_bGearUnderPilotControl;
+    uint8_t m_bRetractState;
+    uint8_t m_bHasFlapServo;
+    uint8_t m_bHasBrakes;
+    uint8_t m_bHasLights;
+    uint8_t m_bLightsControllable;
+    int32_t m_nLightsState;       // -1: the first frame applies the switch
+    uint8_t m_bHasLowSpeedMode;
     uint8_t m_bHasReturnToHome;   // the receiver offers return to home
+    float m_afTrimBias[3];        // aileron, elevator, rudder: -0.25..0.25
+    float m_fPayloadRatio;        // payload mass / empty mass
+    uint8_t m_bDistanceViolated;
+    uint8_t m_bAltitudeViolated;
+    float m_fHeightAboveStart;    // m
+    uint8_t m_bModelLoaded;
 
 private:
+    // Adds a counted damage to the totals, the statistics and the game score.
+    void AddToDamageTotals(float d);
+    void ResetFields();
     void AddStandardParts();
+    void CacheParts();
     CStr m_Messages;
     CStr m_ModelName;
+    // Message texts of the damage display, looked up once.
+    const char* m_apDamageTexts[6];
 };
 
 extern CEngineDynamic* g_pEngineDynamic;
+
+// MapLinearClamped on an integer: y1 when x > x1 (tested first), y0 when x < x0, linear between.
+float MapRangeClamped(int x, float x0, float x1, float y0, float y1);

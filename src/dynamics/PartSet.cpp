@@ -15,6 +15,7 @@
 #include "dynamics/PartTypes.h"
 #include "dynamics/RigidBody.h"
 #include "graphics/SG_SceneObject.h"
+#include "parts/PWM_Signals.h"
 
 void CPartArray::RemoveAt(int index)
 {
@@ -72,6 +73,8 @@ CPartSet::CPartSet()
       m_bReapplyAfterPropeller(1),
       m_pSignalNames(new CStringListDynamic),
       m_pReceiverSignalNames(new CStringListDynamic),
+      m_pSignalList(new CSignalNameList),
+      m_pReceiverSignalList(new CSignalNameList),
       m_nPropertyCount(0)
 {
     m_Parts.SetGrowStep(50);
@@ -84,22 +87,30 @@ CPartSet::CPartSet()
 CPartSet::~CPartSet()
 {
     // The model-information part goes last: other parts may still refer to the 3-D object.
-    for (int i = 0; i < GetCount(); ++i)
+    // The model-information parts are noted before anything is freed: a freed part's type
+    // must not be read again.
+    const int count = GetCount();
+    CPart** ppLast = new CPart*[count > 0 ? count : 1];
+    int nLast = 0;
+    for (int i = 0; i < count; ++i)
     {
         CPart* p = GetPart(i);
-        if (p && p->GetType() != PART_MODEL_INFO)
+        if (!p)
+            continue;
+        if (p->GetType() == PART_MODEL_INFO)
+            ppLast[nLast++] = p;
+        else
             delete p;
     }
-    for (int i = 0; i < GetCount(); ++i)
-    {
-        CPart* p = GetPart(i);
-        if (p && p->GetType() == PART_MODEL_INFO)
-            delete p;
-    }
+    for (int i = 0; i < nLast; ++i)
+        delete ppLast[i];
+    delete[] ppLast;
     for (CStringListDynamic* pList : m_apLists)
         delete pList;
     delete m_pSignalNames;
     delete m_pReceiverSignalNames;
+    delete m_pSignalList;
+    delete m_pReceiverSignalList;
 }
 
 CPart* CPartSet::GetPart(int index) const
@@ -286,12 +297,23 @@ void CPartSet::RebuildLists(CPart* pExcept)
 
 void CPartSet::RebuildSignalLists()
 {
-    // No part kind produces named outputs yet: both lists hold their empty first entry. The
+    // The choice lists of the property pages are copies of the signal lists' names; the
     // receiver's list stays empty without a receiver.
+    m_pSignalList->Build(this, nullptr);
+    CPart* pReceiver = FindPartOfType(PART_RECEIVER, nullptr);
+    if (pReceiver)
+        m_pReceiverSignalList->Build(this, pReceiver);
+    else
+        m_pReceiverSignalList->Clear();
     m_pSignalNames->Clear();
-    m_pSignalNames->Add("");
     m_pReceiverSignalNames->Clear();
+    m_pSignalNames->Add("");
     m_pReceiverSignalNames->Add("");
+    for (uint32_t i = 0; i < m_pSignalList->GetCount(); ++i)
+        m_pSignalNames->Add(m_pSignalList->GetEntry(i).name);
+    if (pReceiver)
+        for (uint32_t i = 0; i < m_pReceiverSignalList->GetCount(); ++i)
+            m_pReceiverSignalNames->Add(m_pReceiverSignalList->GetEntry(i).name);
 }
 
 CStringList* CPartSet::GetSignalNames() const

@@ -24,6 +24,7 @@ class CStringList;
 class CStringListDynamic;
 class CViewPort;
 class CCI_Tree;
+class CSignalNameList;
 
 // Indexes of the part set's token lists.
 enum
@@ -79,6 +80,10 @@ public:
     void RebuildSignalLists();
     CStringList* GetSignalNames() const;
     CStringList* GetReceiverSignalNames() const;
+    // Every output of every part with signals (the model's list), and those of the first
+    // receiver only.
+    CSignalNameList* GetSignalList() const { return m_pSignalList; }
+    CSignalNameList* GetReceiverSignalList() const { return m_pReceiverSignalList; }
     CStringListDynamic* GetList(int which) const { return m_apLists[which]; }
 
     // ---- Finders and iterators ----
@@ -131,5 +136,7 @@ private:
     CStringListDynamic* m_apLists[PSL_COUNT];
     CStringListDynamic* m_pSignalNames;
     CStringListDynamic* m_pReceiverSignalNames;
+    CSignalNameList* m_pSignalList;          // owned
+    CSignalNameList* m_pReceiverSignalList;  // owned
     int32_t m_nPropertyCount;
 };

@@ -22,11 +22,21 @@ public:
     static const TPartPropertyRow* Table();
 };
 
+// The model's weight at its centre of gravity, and the load-factor watch that reports an
+// overload to the model as damage.
 class CPartGravity : public CPartPhysic
 {
 public:
     CPartGravity();
     CPropertySet* GetPropertySet() override { return &m_Set; }
+    void Run() override;
+    int ApplyProperties() override;
+    void DebugPrint(CStr& out) override;
+    void CalcForces(float dt) override;
+
+    float m_fLoadFactor;      // g
+    float m_fLoadFactorNorm;  // signed: +-1 at the limits
+    bool m_bOverloadArmed;
 
     CPropertySet_Gravity m_Set;
 };

@@ -26,11 +26,17 @@ public:
     static const TPartPropertyRow* Table();
 };
 
+// A force of fixed direction whose size follows a named signal of the model.
 class CPartInputForce : public CPartPhysic
 {
 public:
     CPartInputForce();
     CPropertySet* GetPropertySet() override { return &m_Set; }
+    int ApplyProperties() override;
+    void CalcForces(float dt) override;
+
+    TVec3 m_Direction;   // unit, body frame (world frame with REF_WORLD)
+    int m_nSignalIndex;  // cache of the signal lookup
 
     CPropertySet_InputForce m_Set;
 };

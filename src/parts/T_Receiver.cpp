@@ -1,6 +1,9 @@
 // T_Receiver.cpp - the RECEIVER block's rows and the construction of CPartReceiver.
 #include "parts/T_Receiver.h"
 
+#include "dynamics/EngineDynamic.h"
+#include "parts/T_Radio.h"
+
 #include <cfloat>
 
 #include "core/EnumText.h"
@@ -72,9 +75,26 @@ CPropertySet_Receiver::CPropertySet_Receiver()
     Build("RECEIVER", s_Rows, ROWS);
 }
 
-CPartReceiver::CPartReceiver()
+CPartReceiver::CPartReceiver() : CSignalGenPWMBase(RCH_COUNT)
 {
+    for (int c = 0; c < RCH_COUNT; ++c)
+        m_apNames[c] = CRadioChannels::GetReceiverOutputName(c);
     m_nType = PART_RECEIVER;
     m_nRole = 0;
     m_nEditorChecks = 6;
+}
+
+void CPartReceiver::Run()
+{
+    CPartRadio* pRadio = m_pOwner ? m_pOwner->m_pRadio : nullptr;
+    if (!pRadio)
+        return;
+    for (int c = 0; c < RCH_COUNT; ++c)
+        m_afValues[c] = pRadio->GetOut(c);
+}
+
+void CPartReceiver::DebugPrint(CStr& out)
+{
+    CPartPhysic::DebugPrint(out);
+    CSignalGenPWMBase::DebugPrint(out);
 }

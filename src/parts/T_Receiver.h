@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dynamics/Part.h"
+#include "parts/PWM_Signals.h"
 #include "parts/T_PartPropertySet.h"
 
 class CPropertySet_Receiver : public CPropertySet_Part
@@ -70,11 +71,16 @@ public:
     static const TPartPropertyRow* Table();
 };
 
-class CPartReceiver : public CPartPhysic
+// Its first 49 outputs carry the radio's OUT channels under their receiver names
+// ("Ch1-Aileron" ...), so servos and other consumers read the channels by name.
+class CPartReceiver : public CPartPhysic, public CSignalGenPWMBase
 {
 public:
     CPartReceiver();
     CPropertySet* GetPropertySet() override { return &m_Set; }
+    // Passes the radio's OUT channels on to the outputs.
+    void Run() override;
+    void DebugPrint(CStr& out) override;
 
     CPropertySet_Receiver m_Set;
 };

@@ -2,6 +2,14 @@
 #include "parts/T_Servo.h"
 
 #include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "core/FrameClock.h"
+#include "dynamics/EngineDynamic.h"
+#include "dynamics/RigidBody.h"
+#include "parts/PWM_Signals.h"
+#include "parts/T_ModelInfo.h"
 
 namespace
 {
@@ -24,9 +32,60 @@ CPropertySet_Servo::CPropertySet_Servo()
     Build("SERVO", s_Rows, ROWS);
 }
 
-CPartServo::CPartServo()
+CPartServo::CPartServo() : m_fPosition(0.0f), m_bFlap(false), m_nSignalIndex(0)
 {
     m_nType = PART_SERVO;
     m_nRole = 0;
     m_nEditorChecks = 6;
+}
+
+int CPartServo::ApplyProperties()
+{
+    m_bActive = true;
+    const char* channel = m_Set.GetText(CPropertySet_Servo::ROW_CHANNEL);
+    m_bFlap = channel && strstr(channel, "Ch11-Flaps") != nullptr;
+    // The servo's mass: a uniform 4 cm cube at its position.
+    const float* p = m_Set.GetVec3(CPropertySet_Servo::ROW_POSITION);
+    TVec3 a, b;
+    a.Set(p[0] - 0.02f, p[1] - 0.02f, p[2] - 0.02f);
+    b.Set(p[0] + 0.02f, p[1] + 0.02f, p[2] + 0.02f);
+    TBodyFrame frame;
+    frame.Init();
+    m_pMassProperties->Reset();
+    float mass = m_Set.GetFloat(CPropertySet_Servo::ROW_MASS);
+    if (mass > 0.0f)
+        m_pMassProperties->AddBoxMass(mass / 0.000064f, a, b, frame, nullptr);
+    InvalidateMass();
+    return CPartPhysic::ApplyProperties();
+}
+
+void CPartServo::Run()
+{
+    float dt = GetFrameTime();
+    float bias = 1.0f;
+    if (m_pOwner && m_pOwner->m_pModelInfoSet)
+        bias = m_pOwner->m_pModelInfoSet->GetFloat(CPropertySet_ModelInfo::ROW_BIAS_SERVO_SPEED);
+    // Bias 1 keeps SPEED, 2 makes the servo as fast as the floor allows, 0 doubles the time.
+    float travel = (2.0f - bias) * m_Set.GetFloat(CPropertySet_Servo::ROW_SPEED);
+    if (travel < 0.01f)
+        travel = 0.01f;
+    float maxStep = dt / travel;
+    float target = 0.0f;
+    if (m_pOwner && m_pOwner->GetSignalList())
+        target = m_pOwner->GetSignalList()->GetValue(m_Set.GetText(CPropertySet_Servo::ROW_CHANNEL), &m_nSignalIndex);
+    if (m_bFlap)
+        // The channel's full travel moves the flap between -1 and 0.
+        target = (target + 1.0f) * 0.5f - 1.0f;
+    float diff = target - m_fPosition;
+    if (std::fabs(diff) < maxStep)
+        m_fPosition = target;
+    else
+        m_fPosition += diff > 0.0f ? maxStep : -maxStep;
+}
+
+void CPartServo::DebugPrint(CStr& out)
+{
+    CPartPhysic::DebugPrint(out);
+    out.AppendFormat("Position: %.3f\n", static_cast<double>(m_fPosition));
+    out.AppendFormat("IsFlap:   %d", m_bFlap ? 1 : 0);
 }

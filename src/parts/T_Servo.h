@@ -24,11 +24,25 @@ public:
     static const TPartPropertyRow* Table();
 };
 
+// Follows its CHANNEL signal at a limited speed, once per frame; wheels, transformations,
+// engines, propellers, rotors and wings read its position.
 class CPartServo : public CPartPhysic
 {
 public:
     CPartServo();
     CPropertySet* GetPropertySet() override { return &m_Set; }
+    void Run() override;
+    int ApplyProperties() override;
+    void DebugPrint(CStr& out) override;
+
+    // -1..1.
+    float GetPosition() const { return m_fPosition; }
+    // The servo follows the flap channel.
+    bool IsFlap() const { return m_bFlap; }
+
+    float m_fPosition;
+    bool m_bFlap;
+    int m_nSignalIndex;  // cache of the signal lookup
 
     CPropertySet_Servo m_Set;
 };

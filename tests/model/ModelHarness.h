@@ -1,0 +1,122 @@
+// ModelHarness.h - flies a model headless: no window, scene, scenario or controller.
+//
+// Use:
+//     modeltest::CModelHarness h;                      // fake clock, message board, no scenario
+//     ASSERT_TRUE(h.LoadData("Trainer.MDL"));          // Data/ (or LoadFixture for tests/data/model/)
+//     h.Place({0, 0, 10}, 0.0f, 0.0f, 0.0f);           // position (m), heading/pitch/roll (deg)
+//     h.SetStick(RCH_ELV, 0.3f);                       // held until changed (0-based channel)
+//     h.Step(120, 1.0f / 60.0f);                       // frames at a fixed frame time
+//     h.Body().m_Position, h.Body().m_Velocity, h.AttitudeDeg() ...
+//
+// Sticks go in through the radio's one-shot KEY overrides, renewed before every frame, so
+// every later stage (expo, trims, mixes) and the receiver's outputs see them as a pilot's
+// input. Each frame advances the replaceable clock by the frame time (stopwatches, the
+// recovery and damage timers follow it) and sets the frame clock's step to it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/FrameClock.h"
+#include "dynamics/EngineDynamic.h"
+#include "dynamics/PartSet.h"
+#include "dynamics/RigidBody.h"
+#include "fly/FLY_FeedbackText.h"
+#include "parts/T_Radio.h"
+#include "platform/Plat_Time.h"
+
+namespace modeltest
+{
+class CModelHarness
+{
+public:
+    CModelHarness()
+    {
+        PLAT_SetTimeSource(&m_Time);
+        m_pOldBoard = g_pFeedbackText;
+        g_pFeedbackText = &m_Board;
+        g_bModelInWater = 0;
+        g_bModelCrashInhibit = 0;
+        for (float& s : m_afSticks)
+            s = NO_STICK;
+    }
+    ~CModelHarness()
+    {
+        if (g_pEngineDynamic == &m_Model)
+            g_pEngineDynamic = nullptr;
+        g_pFeedbackText = m_pOldBoard;
+        PLAT_SetTimeSource(nullptr);
+    }
+
+    // A model file of the program's data folder, or of the tests' fixture folder.
+    bool LoadData(const char* file) { return Load(KORVANE_DATA_DIR, file); }
+    bool LoadFixture(const char* file) { return Load(KORVANE_TEST_DATA "model/", file); }
+    bool Load(const std::string& folder, const char* file)
+    {
+        g_pEngineDynamic = &m_Model;
+        return m_Model.Load(folder.c_str(), file);
+    }
+
+    // Places the model at rest at a world position with an attitude in degrees.
+    void Place(const TVec3& position, float headingDeg, float pitchDeg, float rollDeg)
+    {
+        CRigidBody& body = Body();
+        body.SetAttitudeDeg(headingDeg, pitchDeg, rollDeg);
+        body.m_Velocity.Set(0.0f, 0.0f, 0.0f);
+        body.m_AngularVelocity.Set(0.0f, 0.0f, 0.0f);
+        m_Model.SetPosition(position);
+        m_Model.ResetParts();
+        body.UpdateDerivedValues();
+    }
+
+    // Holds a channel (0-based, RCH_*) at a value; NO_STICK releases it to the controls.
+    void SetStick(int channel, float value) { m_afSticks[channel] = value; }
+
+    // One frame of dt seconds.
+    void Frame(float dt)
+    {
+        m_Time.Advance(dt);
+        g_MeanScaledFrameTime = dt;
+        g_SimStep = dt;
+        if (CPartRadio* pRadio = m_Model.m_pRadio)
+            for (int c = 0; c < RCH_COUNT; ++c)
+                if (m_afSticks[c] != NO_STICK)
+                    pRadio->SetStageInput(RST_KEY, c + 1, m_afSticks[c]);
+        m_Model.Run();
+        m_Board.Run(dt);
+    }
+    void Step(int frames, float dt)
+    {
+        for (int i = 0; i < frames; ++i)
+            Frame(dt);
+    }
+    // Advances the clock without stepping the model.
+    void Wait(double seconds) { m_Time.Advance(seconds); }
+
+    CEngineDynamic& Model() { return m_Model; }
+    CRigidBody& Body() { return *m_Model.GetRigidBody(); }
+    CFeedbackText& Board() { return m_Board; }
+    CPlatFakeTime& Time() { return m_Time; }
+    // Heading, pitch, roll in degrees.
+    TVec3 AttitudeDeg() const
+    {
+        const TVec3& a = m_Model.GetRigidBody()->m_Attitude;
+        return {a.x * 57.29578f, a.y * 57.29578f, a.z * 57.29578f};
+    }
+    template <class T>
+    T* FindPart(const char* token)
+    {
+        return dynamic_cast<T*>(m_Model.GetPartSet()->FindPartByName(token));
+    }
+
+    static constexpr float NO_STICK = -1000.0f;
+
+private:
+    CPlatFakeTime m_Time;
+    CFeedbackText m_Board;
+    CFeedbackText* m_pOldBoard = nullptr;
+    CEngineDynamic m_Model;
+    float m_afSticks[RCH_COUNT];
+};
+}  // namespace modeltest
