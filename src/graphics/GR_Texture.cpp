@@ -2,6 +2,7 @@
 // osg::State) and the shared, reference-counted texture list.
 #include "graphics/GR_Texture.h"
 
+#include <osg/ContextData>
 #include <osg/GLObjects>
 #include <osg/Image>
 #include <osg/State>
@@ -61,6 +62,10 @@ bool CTexture::Load(const char* file)
         if (!FileSystem::Exists(path.c_str(), nullptr))
             PathJoin(&path, g_DirTable[DIR_OUTPUT], file);
     }
+    // A missing file is reported once, by the caller (the list's "Texture file not found");
+    // only a file that exists but cannot be read gets lines of its own.
+    if (!FileSystem::Exists(path.c_str(), nullptr))
+        return false;
     LOGMSG(LOGF_INFO, "GRAPH", "%s", path.c_str());
 
     osg::ref_ptr<osg::Image> image = osgDB::readImageFile(OsPath(path.c_str()));
@@ -132,11 +137,16 @@ void CTexture::Free()
     {
         // The GL texture goes now while its context is current. Without a context the GL
         // objects died with it: their names must not be deleted later in a new context.
-        m_pTexture->releaseGLObjects(m_pState);
-        if (PLAT_GLContextExists())
-            osg::flushAllDeletedGLObjects(m_pState->getContextID());
-        else
-            osg::discardAllGLObjects(m_pState->getContextID());
+        // Only a texture that was applied has GL objects.
+        const unsigned contextID = m_pState->getContextID();
+        if (m_bStateReady && osg::getContextData(contextID))
+        {
+            m_pTexture->releaseGLObjects(m_pState);
+            if (PLAT_GLContextExists())
+                osg::flushAllDeletedGLObjects(contextID);
+            else
+                osg::discardAllGLObjects(contextID);
+        }
         // Image-made textures release their texture object and state too: nothing else holds
         // them, and keeping them would leak.
         m_pTexture->unref();

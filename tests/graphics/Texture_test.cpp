@@ -1,0 +1,237 @@
+// The texture list: sharing by name with reference counts, the dummy texture for missing
+// files, slot reuse, image-made textures, pixel reads, the dump and shutdown reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "../core/LogTestUtil.h"
+#include "core/Str.h"
+#include "graphics/GR_Image.h"
+#include "graphics/GR_Texture.h"
+#include "platform/Plat_Env.h"
+#include "platform/Plat_FS.h"
+
+namespace
+{
+// A folder with small TGA files, the current folder while the test runs (the list looks for
+// "DummyTexture.tga" there), and an open log.
+class TextureTest : public logtest::CLogFixture
+{
+protected:
+    void SetUp() override
+    {
+        CLogFixture::SetUp();
+        m_cwd = PLAT_GetCwd();
+        ASSERT_TRUE(PLAT_SetCwd(m_files.Path().c_str()));
+        Open();
+    }
+    void TearDown() override
+    {
+        delete m_pList;
+        PLAT_SetCwd(m_cwd.c_str());
+        CLogFixture::TearDown();
+    }
+    // A w x h TGA whose top-left pixel is (r, 1, 2) and the rest grey.
+    std::string WriteTga(const char* name, int w, int h, int comp, uint8_t r = 200)
+    {
+        CImage img;
+        EXPECT_TRUE(img.Create(w, h, comp));
+        for (int i = 0; i < w * h * comp; i++)
+            img.GetData()[i] = 77;
+        TColorRGBA8 c;
+        c.SetBytes(r, 1, 2, 255);
+        img.BlendPixel(c, 0, 0);
+        const std::string path = m_files / name;
+        EXPECT_TRUE(img.SaveTGA(path.c_str()));
+        img.Free();
+        return path;
+    }
+    CTextureList& List()
+    {
+        if (!m_pList)
+        {
+            m_pList = new CTextureList;
+            m_pList->Init();
+        }
+        return *m_pList;
+    }
+    void WriteDummy() { WriteTga("DummyTexture.tga", 8, 8, 3, 255); }
+
+    logtest::CTestDir m_files;
+    std::string m_cwd;
+    CTextureList* m_pList = nullptr;
+};
+
+TEST_F(TextureTest, OneFileIsSharedWithoutRegardToCaseAndFreedAfterTheLastRelease)
+{
+    WriteDummy();
+    WriteTga("grid.tga", 4, 2, 3);
+    CTextureList& list = List();
+    const int a = list.LoadTexture("GRID.TGA");
+    const int b = list.LoadTexture("grid.tga");
+    ASSERT_EQ(2, a);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(2, list.Get(a)->GetRefCount());
+    EXPECT_STREQ("GRID.TGA", list.GetName(a));   // the name as first requested
+    EXPECT_EQ(4, list.GetWidth(a));
+    EXPECT_EQ(2, list.GetHeight(a));
+
+    list.ReleaseTexture(a);
+    EXPECT_NE(nullptr, list.Get(a));
+    list.ReleaseTexture(a);
+    EXPECT_EQ(nullptr, list.Get(a));
+    EXPECT_EQ(1, list.GetFreeCount());
+
+    // Read from disk again: a changed file shows its new size.
+    WriteTga("grid.tga", 8, 2, 3);
+    const int c = list.LoadTexture("grid.tga");
+    EXPECT_EQ(2, c);
+    EXPECT_EQ(8, list.GetWidth(c));
+    EXPECT_EQ(0, list.GetFreeCount());
+    list.ReleaseTexture(c);
+}
+
+TEST_F(TextureTest, MissingFileGivesTheDummyWithALogLineAndReleasingItIsHarmless)
+{
+    WriteDummy();
+    CTextureList& list = List();
+    NewText();
+    EXPECT_EQ(1, list.LoadTexture("nothing_here.tga"));
+    const std::string log = NewText();
+    EXPECT_NE(std::string::npos, log.find("Texture file not found <nothing_here.tga>")) << log;
+    EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;   // one line, no more
+
+    // A file that exists but cannot be read says so as well.
+    m_files.Write("broken.png", "not a picture");
+    EXPECT_EQ(1, list.LoadTexture("broken.png"));
+    EXPECT_NE(std::string::npos, NewText().find("Error loading Texture <broken.png>"));
+    EXPECT_EQ(0, list.Get(1)->GetRefCount());
+    list.ReleaseTexture(1);
+    list.ReleaseTexture(0);
+    list.ReleaseTexture(-3);
+    list.ReleaseTexture(99);
+    ASSERT_NE(nullptr, list.Get(1));
+    EXPECT_STREQ("DummyTexture.tga", list.GetName(1));
+    EXPECT_EQ(8, list.GetWidth(1));
+    EXPECT_EQ(2, list.GetCount());
+}
+
+TEST_F(TextureTest, WithoutTheDummyFileSlotOneIsAnEmptyPlaceholder)
+{
+    CTextureList& list = List();
+    EXPECT_NE(std::string::npos, NewText().find("Dummy Texture not found"));
+    CTexture* dummy = list.Get(1);
+    ASSERT_NE(nullptr, dummy);
+    EXPECT_TRUE(dummy->IsLoaded());
+    EXPECT_EQ(512, list.GetWidth(1));
+    EXPECT_EQ(512, list.GetHeight(1));
+    EXPECT_EQ(nullptr, dummy->GetImage());
+    TColorRGBA8 c;
+    dummy->GetPixel(&c, 3, 3);
+    EXPECT_EQ(0, c.r);
+    EXPECT_EQ(255, c.a);
+    list.BindTexture(0);   // binds nothing, without a context or a picture
+    EXPECT_EQ(0, list.FindByName(nullptr));
+}
+
+TEST_F(TextureTest, ReleasedSlotsAreReusedLowestFirst)
+{
+    WriteDummy();
+    for (const char* n : {"a.tga", "b.tga", "c.tga", "d.tga"})
+        WriteTga(n, 2, 2, 3);
+    CTextureList& list = List();
+    EXPECT_EQ(2, list.LoadTexture("a.tga"));
+    EXPECT_EQ(3, list.LoadTexture("b.tga"));
+    EXPECT_EQ(4, list.LoadTexture("c.tga"));
+    list.ReleaseTexture(4);
+    list.ReleaseTexture(2);
+    EXPECT_EQ(2, list.LoadTexture("d.tga"));
+    EXPECT_EQ(4, list.LoadTexture("a.tga"));
+    EXPECT_EQ(5, list.GetCount());
+    for (int i : {2, 3, 4})
+        list.ReleaseTexture(i);
+}
+
+TEST_F(TextureTest, ImageTexturesAreNeverSharedAndNotReportedAtShutdown)
+{
+    WriteDummy();
+    WriteTga("held.tga", 2, 2, 3);
+    CImage i1, i2, none;
+    ASSERT_TRUE(i1.Create(4, 4, 4));
+    ASSERT_TRUE(i2.Create(4, 4, 4));
+    CTextureList& list = List();
+    const int t1 = list.AddFromImage(i1);
+    const int t2 = list.AddFromImage(i2);
+    EXPECT_NE(t1, t2);
+    EXPECT_STREQ("FromImage", list.GetName(t1));
+    EXPECT_STREQ("FromImage", list.GetName(t2));
+    EXPECT_EQ(0, list.AddFromImage(none));
+    list.LoadTexture("held.tga");   // never released: reported
+
+    NewText();
+    delete m_pList;
+    m_pList = nullptr;
+    const std::string log = NewText();
+    EXPECT_NE(std::string::npos, log.find("Texture <held.tga> not Destroyed correctly")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Texture <FromImage> not Destroyed")) << log;
+    i1.Free();
+    i2.Free();
+}
+
+TEST_F(TextureTest, PixelsAreReadTopDownAndOutsideIsOpaqueBlack)
+{
+    WriteDummy();
+    WriteTga("px.tga", 3, 2, 4);
+    CTextureList& list = List();
+    const int t = list.LoadTexture("px.tga");
+    const CTexture* tex = list.Get(t);
+    TColorRGBA8 c;
+    tex->GetPixel(&c, 0, 0);
+    EXPECT_EQ(200, c.r);
+    EXPECT_EQ(1, c.g);
+    tex->GetPixel(&c, 1, 1);
+    EXPECT_EQ(77, c.r);
+    EXPECT_EQ(77, c.a);
+    for (auto xy : {std::pair<int, int>{-1, 0}, {3, 0}, {0, 2}})
+    {
+        tex->GetPixel(&c, xy.first, xy.second);
+        EXPECT_EQ(0, c.r);
+        EXPECT_EQ(255, c.a);
+    }
+    list.ReleaseTexture(t);
+}
+
+TEST_F(TextureTest, DumpListsEverySlotWithPaddedNames)
+{
+    WriteDummy();
+    WriteTga("tex8.tga", 256, 128, 4);   // an eight-character name
+    CTextureList& list = List();
+    const int t = list.LoadTexture("tex8.tga");
+    list.LoadTexture("tex8.tga");
+    ASSERT_EQ(2, t);
+    CStr text(500);
+    list.Dump(&text);
+    const std::string dump = text.c_str();
+    const std::string tail = "\n 2 tex8.tga" + std::string(27, ' ') + " 256*128 NumComponents 4 Refs<2>";
+    ASSERT_GE(dump.size(), tail.size());
+    EXPECT_EQ(tail, dump.substr(dump.size() - tail.size()));
+    EXPECT_EQ(0u, dump.find("Textures\n 1 DummyTexture.tga"));
+    list.ReleaseTexture(t);
+    list.ReleaseTexture(t);
+}
+
+TEST_F(TextureTest, ToGrayAveragesTheColourChannels)
+{
+    WriteDummy();
+    WriteTga("gray.tga", 2, 2, 3, 203);
+    CTextureList& list = List();
+    const int t = list.LoadTexture("gray.tga");
+    list.Get(t)->ToGray();
+    TColorRGBA8 c;
+    list.Get(t)->GetPixel(&c, 0, 0);
+    EXPECT_EQ((203 + 1 + 2) / 3, c.r);
+    EXPECT_EQ(c.r, c.b);
+    list.ReleaseTexture(t);
+}
+}  // namespace
