@@ -1,0 +1,261 @@
+// Drawing test of the fonts and sprites in a real window: every shipped font with shadow,
+// outline and tab stops, accented and Cyrillic letters, and rotated and scaled sprites, read
+// back with glReadPixels and compared with the committed reference picture.
+//
+// KORVANE_UPDATE_REFERENCES=1 in the environment writes a new reference instead of comparing.
+// The picture of each run is written to the test's temporary folder for a person to look at.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <osg/Image>
+#include <osgDB/ReadFile>
+#include <osgDB/WriteFile>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "FontTestUtil.h"
+#include "graphics/GR_Panel.h"
+#include "platform/Plat_Env.h"
+#include "platform/Plat_Window.h"
+
+namespace
+{
+const int kW = 1024, kH = 768;
+const char* const kReference = KORVANE_TEST_DATA "graphics/font_sprite_reference.png";
+
+bool DisplayAvailable()
+{
+    std::string d;
+    return PLAT_GetEnv("DISPLAY", d) && !d.empty();
+}
+
+void Setup2D()
+{
+    TGRRect all;
+    all.w = kW;
+    all.h = kH;
+    GR_SetViewport2D(all);
+    // The window here is the platform layer's own, not the program window the layer flips
+    // viewports against, so put the whole client area back.
+    glViewport(0, 0, kW, kH);
+}
+
+std::string FontText(const char* utf8)
+{
+    std::string s = utf8;
+    Utf8ToFontCharset(&s[0]);
+    s.resize(std::strlen(s.c_str()));
+    return s;
+}
+
+void DrawScene()
+{
+    glClearColor(0.10f, 0.12f, 0.22f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const int fonts[] = {F_08_PixelShadow_NP, F_08_Arial_W, F_08_Arial_B, F_10_PixelBorder_NP, F_10_Arial_W,
+                         F_10_Arial_B,        F_12_Arial_W, F_12_Arial_B, F_22_Arial};
+    const std::string sample = FontText("Žluťoučký kůň - Привет, мир! àéîõü ñ ¿¡ 25°");
+    const int stops[] = {230, 90};
+    g_GRTabStops.widths = stops;
+    g_GRTabStops.count = 2;
+    g_GRShadowColor.SetBytes(0, 0, 0, 255);
+    int y = 10;
+    for (int font : fonts)
+    {
+        const std::string line = std::string(CFontList::Get(font)->m_pName) + "\t1.25\t" + sample;
+        g_GRColor.SetBytes(255, 255, 255, 255);
+        g_GRTextFlags = 0x109;
+        TGRRect r;
+        GR_DrawText(font, 10, y, line.c_str(), 1.0f, &r);
+        y += r.h + 8;
+    }
+    // Right-aligned columns ending at their tab stops.
+    g_GRColor.SetBytes(255, 220, 90, 255);
+    g_GRTextFlags = 0x21;
+    GR_DrawText(F_10_Arial_W, 660, y, "Speed\t12.5\tm/s\nAltitude\t130\tm", 1.0f, nullptr);
+    g_GRTabStops = TGRTabStops();
+
+    // Big title with an outline, centred, and a scaled, slanted line.
+    g_GRColor.SetBytes(90, 200, 255, 255);
+    g_GRShadowColor.SetBytes(0, 0, 0, 255);
+    g_GRTextFlags = 0xf0012;
+    GR_DrawText(F_44_ArialBold, 400, 640, "Korvane-RC", 1.0f, nullptr);
+    g_GRColor.SetBytes(255, 255, 255, 255);
+    g_GRTextFlags = 0x209;
+    g_GRItalic = 0.25f;
+    GR_DrawText(F_10_Arial_B, 20, 700, "Scaled x2, slanted", 2.0f, nullptr);
+    g_GRItalic = 0.0f;
+
+    // Sprites: turned about their centre, and grown about it.
+    const int sprites[] = {g_SpriteIds[SPR_SUN], g_SpriteIds[SPR_CUR_Arrow], g_SpriteIds[SPR_SCORE_STAR],
+                           g_SpriteIds[SPR_B_WORLD], g_SpriteIds[SPR_MAP_OWNSHIP]};
+    g_GRColor.SetBytes(255, 255, 255, 255);
+    for (int i = 0; i < 5; ++i)
+    {
+        const CSprite* s = g_pSpriteList->Get(sprites[i]);
+        for (int k = 0; k < 3; ++k)
+        {
+            const float angle = float(k) * 0.5235988f;
+            GR_DrawSpriteRotated(sprites[i], 760.0f + float(k) * 90.0f, 330.0f + float(i) * 70.0f, angle,
+                                 float(s->m_W) * 0.5f, float(s->m_H) * 0.5f);
+        }
+    }
+    GR_DrawSpriteScaled(g_SpriteIds[SPR_APP_OK], 620, 560, 1.0f);
+    GR_DrawSpriteScaled(g_SpriteIds[SPR_APP_OK], 680, 560, 2.0f);
+    GR_DrawSpriteScaled(g_SpriteIds[SPR_MF_HELI], 620, 640, 3.0f);
+}
+
+struct TPicture
+{
+    std::vector<uint8_t> rgb;  // rows from the top
+};
+
+TPicture ReadBack()
+{
+    TPicture p;
+    std::vector<uint8_t> raw(size_t(kW) * kH * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+    p.rgb.resize(raw.size());
+    for (int y = 0; y < kH; ++y)
+        std::memcpy(&p.rgb[size_t(y) * kW * 3], &raw[size_t(kH - 1 - y) * kW * 3], size_t(kW) * 3);
+    return p;
+}
+
+bool WritePng(const TPicture& p, const std::string& path)
+{
+    osg::ref_ptr<osg::Image> image = new osg::Image;
+    image->allocateImage(kW, kH, 1, GL_RGB, GL_UNSIGNED_BYTE);
+    // osg's rows run bottom-up.
+    for (int y = 0; y < kH; ++y)
+        std::memcpy(image->data(0, kH - 1 - y), &p.rgb[size_t(y) * kW * 3], size_t(kW) * 3);
+    return osgDB::writeImageFile(*image, path);
+}
+
+bool ReadPng(const std::string& path, TPicture* p)
+{
+    osg::ref_ptr<osg::Image> image = osgDB::readImageFile(path);
+    if (!image || image->s() != kW || image->t() != kH || image->getPixelFormat() != GL_RGB)
+        return false;
+    p->rgb.resize(size_t(kW) * kH * 3);
+    for (int y = 0; y < kH; ++y)
+        std::memcpy(&p->rgb[size_t(y) * kW * 3], image->data(0, kH - 1 - y), size_t(kW) * 3);
+    return true;
+}
+
+class FontDraw : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!DisplayAvailable())
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        TPlatWindowParams params;
+        params.width = kW;
+        params.height = kH;
+        params.framed = true;
+        params.title = "font and sprite test";
+        std::string error;
+        ASSERT_TRUE(PLAT_WindowCreate(params, &error)) << error;
+        int w = 0, h = 0;
+        PLAT_WindowGetClientSize(w, h);
+        ASSERT_EQ(kW, w);
+        ASSERT_EQ(kH, h);
+        m_session = new fonttest::CGRSession(KORVANE_DATA_DIR);
+        Setup2D();
+    }
+    void TearDown() override
+    {
+        delete m_session;  // textures go while the context is current
+        m_session = nullptr;
+        PLAT_WindowDestroy();
+    }
+    fonttest::CGRSession* m_session = nullptr;
+};
+}  // namespace
+
+TEST_F(FontDraw, FontsAndSpritesMatchTheReferencePicture)
+{
+    DrawScene();
+    glFinish();
+    const TPicture actual = ReadBack();
+    const std::string actualPath = ::testing::TempDir() + "font_sprite_actual.png";
+    ASSERT_TRUE(WritePng(actual, actualPath));
+    std::printf("picture written to %s\n", actualPath.c_str());
+
+    const char* update = std::getenv("KORVANE_UPDATE_REFERENCES");
+    if (update != nullptr && std::strcmp(update, "1") == 0)
+    {
+        ASSERT_TRUE(WritePng(actual, kReference));
+        GTEST_SKIP() << "reference written to " << kReference;
+    }
+    TPicture reference;
+    ASSERT_TRUE(ReadPng(kReference, &reference)) << kReference;
+    // Small differences of rasterisation are allowed, lost or misplaced text is not.
+    long sum = 0;
+    int far = 0;
+    for (size_t i = 0; i < actual.rgb.size(); ++i)
+    {
+        const int d = std::abs(int(actual.rgb[i]) - int(reference.rgb[i]));
+        sum += d;
+        if (d > 48)
+            ++far;
+    }
+    const double mean = double(sum) / double(actual.rgb.size());
+    EXPECT_LT(mean, 0.5) << "compare " << actualPath << " with " << kReference;
+    EXPECT_LT(far, int(actual.rgb.size() / 1000)) << "compare " << actualPath << " with " << kReference;
+}
+
+TEST_F(FontDraw, ShadowIsDrawnInTheShadowColourAndTheColourIsKept)
+{
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    g_GRColor.SetBytes(255, 0, 0, 255);
+    g_GRShadowColor.SetBytes(0, 255, 0, 255);
+    g_GRTextFlags = 0x109;
+    // Vertical bars drawn large: plenty of ink, and shadow beside it.
+    GR_DrawText(F_12_Arial_B, 100, 100, "||||", 3.0f, nullptr);
+    glFinish();
+    const TPicture p = ReadBack();
+    EXPECT_EQ(255, g_GRColor.r);
+    EXPECT_EQ(0, g_GRColor.g);
+    int red = 0, green = 0;
+    for (int y = 90; y < 180; ++y)
+        for (int x = 90; x < 200; ++x)
+        {
+            const uint8_t* px = &p.rgb[(size_t(y) * kW + size_t(x)) * 3];
+            red += (px[0] > 200 && px[1] < 60) ? 1 : 0;
+            green += (px[1] > 200 && px[0] < 60) ? 1 : 0;
+        }
+    EXPECT_GT(red, 50);
+    EXPECT_GT(green, 10);
+}
+
+TEST_F(FontDraw, UnknownCodesDrawTheStarGlyph)
+{
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    g_GRColor.SetBytes(255, 255, 255, 255);
+    g_GRTextFlags = 9;
+    const char unknown[] = {char(31), 0};
+    GR_DrawText(F_22_Arial, 10, 10, unknown, 1.0f, nullptr);
+    GR_DrawText(F_22_Arial, 110, 10, "*", 1.0f, nullptr);
+    glFinish();
+    const TPicture p = ReadBack();
+    int diff = 0, ink = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+        {
+            const uint8_t a = p.rgb[(size_t(y) * kW + size_t(x + 10)) * 3];
+            const uint8_t b = p.rgb[(size_t(y) * kW + size_t(x + 110)) * 3];
+            diff += std::abs(int(a) - int(b)) > 8 ? 1 : 0;
+            ink += a > 128 ? 1 : 0;
+        }
+    EXPECT_GT(ink, 20);
+    EXPECT_EQ(0, diff);
+}
