@@ -52,10 +52,14 @@ public:
     // A model file of the program's data folder, or of the tests' fixture folder.
     bool LoadData(const char* file) { return Load(KORVANE_DATA_DIR, file); }
     bool LoadFixture(const char* file) { return Load(KORVANE_TEST_DATA "model/", file); }
+    // The random trim offsets of the model are set to 0, so flights repeat exactly.
     bool Load(const std::string& folder, const char* file)
     {
         g_pEngineDynamic = &m_Model;
-        return m_Model.Load(folder.c_str(), file);
+        bool ok = m_Model.Load(folder.c_str(), file);
+        for (float& bias : m_Model.m_afTrimBias)
+            bias = 0.0f;
+        return ok;
     }
 
     // Places the model at rest at a world position with an attitude in degrees.
@@ -82,7 +86,11 @@ public:
         if (CPartRadio* pRadio = m_Model.m_pRadio)
             for (int c = 0; c < RCH_COUNT; ++c)
                 if (m_afSticks[c] != NO_STICK)
+                {
+                    // Switch channels keep held values that would win over a one-shot input.
+                    pRadio->SetChannelOverride(c, m_afSticks[c]);
                     pRadio->SetStageInput(RST_KEY, c + 1, m_afSticks[c]);
+                }
         m_Model.Run();
         m_Board.Run(dt);
     }
