@@ -1,0 +1,61 @@
+// model_bench.cpp - one frame of each model in Data/ (the program's default models), stepped
+// at 60 frames per second with the model's own maximum integration step. The fixtures of the
+// model tests are measured too, so the figure exists before the default models do.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/FrameClock.h"
+#include "dynamics/EngineDynamic.h"
+#include "dynamics/RigidBody.h"
+
+namespace
+{
+void BM_ModelFrame(benchmark::State& state, std::string folder, std::string file)
+{
+    CEngineDynamic model;
+    g_pEngineDynamic = &model;
+    model.Load(folder.c_str(), file.c_str());
+    TVec3 start;
+    start.Set(0.0f, 0.0f, 50.0f);
+    model.SetPosition(start);
+    const float dt = 1.0f / 60.0f;
+    g_MeanScaledFrameTime = dt;
+    g_SimStep = dt;
+    int frames = 0;
+    for (auto _ : state)
+    {
+        model.Run();
+        // Keep it airborne: a model resting on the ground skips little but is not the case.
+        if (++frames % 120 == 0)
+        {
+            model.SetPosition(start);
+            model.GetRigidBody()->m_Velocity.Set(0.0f, 0.0f, 0.0f);
+        }
+    }
+    float subStep = 0.0f;
+    state.counters["substeps"] =
+        static_cast<double>(CRigidBody::PlanSubSteps(dt, model.GetRigidBody()->m_MaxIntegrationStep, &subStep));
+    g_pEngineDynamic = nullptr;
+}
+
+int RegisterModels()
+{
+    const std::string folders[2] = {KORVANE_SOURCE_ROOT "Data/", KORVANE_SOURCE_ROOT "tests/data/model/"};
+    for (const std::string& folder : folders)
+    {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        {
+            std::string name = entry.path().filename().string();
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".MDL")
+                benchmark::RegisterBenchmark(("ModelFrame/" + name).c_str(), BM_ModelFrame, folder, name)
+                    ->Unit(benchmark::kMicrosecond);
+        }
+    }
+    return 0;
+}
+const int s_Registered = RegisterModels();
+}  // namespace
