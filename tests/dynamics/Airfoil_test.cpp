@@ -271,12 +271,12 @@ TEST(AirfoilBank, LoadsEachFileOnceAndOffersOnlyLoadableNames)
 
 // Every shipped airfoil loads and behaves like a real section: a lift slope near 2 pi per radian
 // at the Reynolds numbers of model wings, zero lift at zero angle for symmetrical sections and
-// below zero for cambered ones, a stall, and the flat plate's peak far beyond it.
+// below zero for cambered ones, a stall that loses lift, and plate-like behaviour broadside.
 TEST(AirfoilShipped, EveryFileLoadsWithRealisticAerodynamics)
 {
     CAirfoilBank bank;
     bank.ListAirfoilFiles(KORVANE_DATA_DIR);
-    ASSERT_GE(bank.GetNameList().GetCount(), 6);
+    ASSERT_GE(bank.GetNameList().GetCount(), 8);
     ASSERT_NE(bank.GetAirfoilAFL("NACA0012A"), nullptr);
     for (int i = 0; i < bank.GetNameList().GetCount(); i++)
     {
@@ -297,18 +297,23 @@ TEST(AirfoilShipped, EveryFileLoadsWithRealisticAerodynamics)
             const float slope = (At(*a, zeroLift + 4, re).cl - At(*a, zeroLift, re).cl) / (4 * DEG_TO_RAD);
             EXPECT_GT(slope, 4.5f) << name << " Re " << re;
             EXPECT_LT(slope, 7.5f) << name << " Re " << re;
-            float clMax = 0, stallAngle = 0;
-            for (int d = 0; d <= 30; d++)
-                if (At(*a, float(d), re).cl > clMax)
-                {
-                    clMax = At(*a, float(d), re).cl;
+            // The stall: the first angle whose lift the next three degrees do not reach.
+            float stallAngle = -1;
+            for (int d = 0; d <= 25 && stallAngle < 0; d++)
+            {
+                const float here = At(*a, float(d), re).cl;
+                if (At(*a, d + 1.0f, re).cl < here && At(*a, d + 2.0f, re).cl < here && At(*a, d + 3.0f, re).cl < here)
                     stallAngle = float(d);
-                }
-            EXPECT_GT(clMax, 0.8f) << name << " Re " << re;
+            }
+            const float clMax = At(*a, stallAngle, re).cl;
+            EXPECT_GT(clMax, 0.6f) << name << " Re " << re;  // thin sections stall early
             EXPECT_LT(clMax, 1.8f) << name << " Re " << re;
-            EXPECT_GE(stallAngle, 8.0f) << name << " Re " << re;
+            EXPECT_GE(stallAngle, 6.0f) << name << " Re " << re;
             EXPECT_LE(stallAngle, 20.0f) << name << " Re " << re;
-            EXPECT_LT(At(*a, 30, re).cl, clMax) << name << " Re " << re;
+            float after = clMax;
+            for (int d = 1; d <= 10; d++)
+                after = std::min(after, At(*a, stallAngle + d, re).cl);
+            EXPECT_LT(after, 0.95f * clMax) << name << " Re " << re;  // the lift breaks down past it
             EXPECT_GT(At(*a, 90, re).cd, 1.5f) << name;
             EXPECT_NEAR(At(*a, 90, re).cl, 0.0f, 0.05f) << name;
             for (int d = -180; d <= 180; d += 5)

@@ -9,6 +9,7 @@ published ordinates (below). XFOIL (viscous, Ncrit 9, free transition) gives CL,
 quarter chord from -20 to +20 degrees at each Reynolds number; outside the converged range the
 values blend into the flat-plate model described in README.md.
 """
+import json
 import math
 import os
 import subprocess
@@ -19,6 +20,7 @@ from concurrent.futures import ThreadPoolExecutor
 REYNOLDS = [50000, 100000, 200000, 500000, 1000000]
 SWEEP_DEG = 20          # XFOIL sweeps 0..+20 and -1..-20
 MAX_GAP_DEG = 3         # unconverged angles inside the range are interpolated across this much
+MIN_RANGE_DEG = 8       # a polar must converge at least this far from 0 degrees to be used
 BLEND_DEG = 8.0         # width of the blend from the last converged angle into the flat plate
 CD90 = 1.8              # flat-plate drag coefficient broadside to the flow
 # Below this Reynolds number XFOIL's free-transition polars carry laminar-bubble kinks (lift
@@ -43,6 +45,8 @@ AIRFOILS = [
     ("NACA0012", "NACA 0012", "Symmetrical 12 % section", "0012", False),
     ("NACA2412", "NACA 2412", "2 % camber at 40 % chord, 12 % thick: trainers and sport models", "2412", False),
     ("NACA4412", "NACA 4412", "4 % camber at 40 % chord, 12 % thick: slow flyers and gliders", "4412", False),
+    ("NACA0006", "NACA 0006", "Thin symmetrical 6 % section for thin tails and propeller tips", "0006", False),
+    ("NACA6409", "NACA 6409", "6 % camber at 40 % chord, 9 % thick: propellers and slow wings", "6409", False),
     ("ClarkY", "Clark Y", "Flat-bottomed 11.7 % section: trainers and park flyers", "clarky", False),
 ]
 
@@ -189,7 +193,7 @@ def full_table(points, symmetrical_section):
         else:
             edge = hi if a > hi else lo
             w = smoothstep(abs(a - edge) / BLEND_DEG)
-            xf = points[edge]
+            xf = xfoil_at(points, edge)
             fp = flat_plate(a, cd0)
             v = tuple((1 - w) * xf[i] + w * fp[i] for i in range(3))
         rows.append((a, v[0], v[1], v[2]))
@@ -206,12 +210,19 @@ def main():
     coords = {}
     for fname, _, _, kind, _ in AIRFOILS:
         coords[fname] = clarky_coordinates() if kind == "clarky" else naca4_coordinates(kind)
-    jobs = [(f, coords[f], re) for f, _, _, _, _ in AIRFOILS for re in REYNOLDS]
+    # Optional cache of the raw polars, so a change of the extension model needs no new XFOIL run.
+    cache = os.environ.get("AIRFOIL_POLAR_CACHE")
+    polars = {}
+    if cache and os.path.exists(cache):
+        for fname, by_re in json.load(open(cache)).items():
+            polars[fname] = {int(re): {int(a): tuple(v) for a, v in pts.items()} for re, pts in by_re.items()}
+    jobs = [(f, coords[f], re) for f, _, _, _, _ in AIRFOILS for re in REYNOLDS if re not in polars.get(f, {})]
     with ThreadPoolExecutor(max_workers=6) as pool:
         results = list(pool.map(polar_job, jobs))
-    polars = {}
     for fname, reynolds, points in results:
         polars.setdefault(fname, {})[reynolds] = points
+    if cache:
+        json.dump(polars, open(cache, "w"))
 
     for fname, display, description, kind, symmetric_file in AIRFOILS:
         symmetrical_section = kind.startswith("00")
@@ -229,10 +240,14 @@ def main():
             if 0 not in points or len(points) < 10:
                 print("  %s Re=%d: too few converged points (%d), left out" % (fname, reynolds, len(points)))
                 continue
+            raw = converged_range(points)
+            if raw is None or raw[1] < MIN_RANGE_DEG or (raw[0] > -MIN_RANGE_DEG and not symmetrical_section):
+                # XFOIL gave up before the section stalled (thin sections at high Reynolds numbers):
+                # the table would stall far too early. The neighbouring Reynolds numbers stand in.
+                print("  %s Re=%d: converged range %s too short, left out" % (fname, reynolds, raw))
+                continue
             rows, (lo, hi) = full_table(points, symmetrical_section)
             print("  %s Re=%d: XFOIL %d..%d deg, %d points" % (fname, reynolds, lo, hi, len(points)))
-            if hi < 8 or (lo > -8 and not symmetrical_section):
-                print("  %s Re=%d: WARNING: short converged range" % (fname, reynolds))
             sets.append((reynolds, rows))
         if not sets:
             print("%s: no polar converged; file not written" % fname)
