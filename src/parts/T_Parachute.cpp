@@ -9,6 +9,8 @@
 #include "core/Units.h"
 #include "dynamics/EngineDynamic.h"
 #include "graphics/GR_Colors.h"
+#include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Draw3D.h"
 #include "graphics/OSG_Utils.h"
 #include "graphics/SG_SceneObject.h"
 #include "parts/T_Radio.h"
@@ -371,8 +373,9 @@ void CParachute::PostRun()
 
 void CParachute::DrawMarker()
 {
-    // The marker drawing belongs to the 3-D debug layer; it draws where that layer exists.
-    (void)m_fDragArea;
+    const float area = m_nState == STATE_FLYING ? m_fDragArea : PACKED_DRAG_AREA;
+    g_GRColor = StdColor(37);
+    GR_DrawMarker3D(m_pCanopy->m_Position, std::sqrt(area / PI_F), 1);
 }
 
 void CParachute::DebugPrint(CStr& out)
