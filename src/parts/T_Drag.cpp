@@ -58,12 +58,6 @@ CPartDrag::~CPartDrag()
     delete m_pParachute;
 }
 
-int CPartDrag::Init(CEngineDynamic* pOwner)
-{
-    m_pParachute->SetModel(pOwner);
-    return CPartPhysic::Init(pOwner);
-}
-
 int CPartDrag::ApplyProperties()
 {
     m_RandomX.Setup(0.1f, 0.5f, 0.6f, 5.6f);

@@ -44,7 +44,6 @@ public:
     ~CPartDrag() override;
     CPropertySet* GetPropertySet() override { return &m_Set; }
 
-    int Init(CEngineDynamic* pOwner) override;
     void Run() override;
     void PostRun() override;
     void OnModelMoved(const TVec3& newPosition, const TVec3& oldMinusNew) override;
