@@ -85,10 +85,12 @@ int CFont::GetTextWidth(const char* text, int limit, int* pCursor) const
     }
     int pos = (pCursor != nullptr && *pCursor > 0) ? *pCursor : 0;
     int sum = 0;
+    int ink = 0;
     int n = 0;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text) + pos;
     while (*p != 0 && *p != '\n' && n < limit)
     {
+        ink += GetCharWidth(*p);
         sum += GetAdvance(*p);
         ++p;
         ++n;
@@ -102,7 +104,8 @@ int CFont::GetTextWidth(const char* text, int limit, int* pCursor) const
         else
             *pCursor = int(p - reinterpret_cast<const unsigned char*>(text));  // stopped by the limit
     }
-    return n > 0 ? sum - m_InterChar : 0;
+    // Characters without width (a font whose texture is missing) show nothing: no spacing either.
+    return ink > 0 ? sum - m_InterChar : 0;
 }
 
 int CFont::CharsInWidth(const char* text, int width) const

@@ -217,9 +217,9 @@ TEST_F(FontDraw, ShadowIsDrawnInTheShadowColourAndTheColourIsKept)
     glClear(GL_COLOR_BUFFER_BIT);
     g_GRColor.SetBytes(255, 0, 0, 255);
     g_GRShadowColor.SetBytes(0, 255, 0, 255);
-    g_GRTextFlags = 0x109;
-    // Vertical bars drawn large: plenty of ink, and shadow beside it.
-    GR_DrawText(F_12_Arial_B, 100, 100, "||||", 3.0f, nullptr);
+    // A shadow copy four pixels right and down: it shows beside the bars.
+    g_GRTextFlags = 0x809;
+    GR_DrawText(F_22_Arial, 100, 100, "|| ||", 1.0f, nullptr);
     glFinish();
     const TPicture p = ReadBack();
     EXPECT_EQ(255, g_GRColor.r);
