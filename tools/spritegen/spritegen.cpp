@@ -78,8 +78,9 @@ TRgba TileColor(const std::string& name)
     return {uint8_t((r + m) * 255), uint8_t((g + m) * 255), uint8_t((b + m) * 255), 255};
 }
 
-// The label of a tile: the name without its group prefix, words on separate lines.
-std::string Label(const std::string& name)
+// The label of a tile: the name without its group prefix, words on separate lines (pairs of
+// short words share a line on tiles wide enough).
+std::string Label(const std::string& name, bool narrow = false)
 {
     static const char* kPrefixes[] = {"B_", "MF_", "APP_", "INS_", "DWP_", "MAP_", "FMG_", "FILTER_", "TX_", "C_"};
     std::string s = name;
@@ -97,7 +98,7 @@ std::string Label(const std::string& name)
     {
         if (ch == '_')
         {
-            out += (++words % 2 == 1 && s.size() < 12) ? ' ' : '\n';
+            out += (!narrow && ++words % 2 == 1 && s.size() < 12) ? ' ' : '\n';
             continue;
         }
         out += ch;
@@ -379,9 +380,11 @@ void PaintIcon(CPainter& p, const std::string& n, float x, float y, float w, flo
         base = {70, 72, 80, 255};
     p.FillRoundRect(x + 1, y + 1, w - 2, h - 2, std::min(w, h) * 0.18f, base);
     p.FillRoundRect(x + 2, y + 2, w - 4, (h - 4) * 0.45f, std::min(w, h) * 0.16f, {255, 255, 255, 40});
-    std::string label = Label(n);
-    if (on || off)
-        label = Label(n.substr(0, n.rfind('_')));
+    const bool narrow = w <= 32.0f;
+    std::string label = Label(n, narrow);
+    // A switch's state shows in its colour; the label need not repeat it.
+    if (Ends(n, "_ON") || off)
+        label = Label(n.substr(0, n.rfind('_')), narrow);
     p.Text(label, x + 3, y + 2, w - 6, h - 4, kWhite, int(std::min(h * 0.45f, 22.0f)));
 }
 
