@@ -58,15 +58,12 @@ bool CImage::Create(int width, int height, int components)
         LOGMSG(LOGF_ASSERT, "IMAGE", "Cannot create an image of %dx%dx%d", width, height, components);
         return false;
     }
-    osg::Image* image = new osg::Image;
+    osg::ref_ptr<osg::Image> image = new osg::Image;
     image->allocateImage(width, height, 1, components == 3 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, 1);
     if (!image->data())
-    {
-        image->unref();   // never referenced: unref of a fresh object deletes it
         return false;
-    }
-    image->ref();
-    m_pImage = image;
+    m_pImage = image.get();
+    m_pImage->ref();   // ours; the ref_ptr drops its own at the end of the scope
     m_bAttached = false;
     m_Width = width;
     m_Height = height;
@@ -113,7 +110,8 @@ bool CImage::Load(const char* file, bool fromTexturesFolder)
         LOGMSG(LOGF_ASSERT, "IMAGE", "Error loading Image <%s>", path.c_str());
         return false;
     }
-    m_pImage = image.release();
+    m_pImage = image.get();
+    m_pImage->ref();   // ours; the ref_ptr drops its own at the end of the scope
     m_Width = m_pImage->s();
     m_Height = m_pImage->t();
     m_Components = (int)(m_pImage->getPixelSizeInBits() / 8);

@@ -75,7 +75,8 @@ bool CTexture::Load(const char* file)
         return false;
     }
     Free();
-    m_pImage = image.release();
+    m_pImage = image.get();
+    m_pImage->ref();   // ours; the ref_ptr drops its own at the end of the scope
     m_Width = m_pImage->s();
     m_Height = m_pImage->t();
     m_Components = ComponentsOf(m_pImage);
