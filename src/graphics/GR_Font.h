@@ -159,3 +159,24 @@ int GR_DrawTextLine(int font, float x, float y, const char* text, float scale, T
 TGRRect* GR_DrawText(int font, int x, int y, const char* text, float scale = 1.0f, TGRRect* pRect = nullptr);
 // The rectangle GR_DrawText would cover; nothing is drawn.
 void GR_MeasureTextRect(int font, int x, int y, const char* text, float scale, TGRRect* pRect);
+
+// A text label at a 3-D position as a loaded plug-in returns it each frame. Packed, in this
+// field order; the text pointer has the native width of this build.
+#pragma pack(push, 1)
+struct TGRLabel3D
+{
+    const char* text;  // 8-bit text, owned by the plug-in
+    uint8_t align;     // 0..8: top-left, top-centre, top-right, middle-left ... bottom-right
+    uint8_t font;      // 0..6, see GR_DrawLabels3D
+    float pos[3];      // world position
+    uint8_t r, g, b;
+};
+#pragma pack(pop)
+static_assert(sizeof(TGRLabel3D) == sizeof(const char*) + 17, "label records are packed");
+
+class CViewPort;
+// Draws the labels whose positions project into the viewport, in its 2-D coordinates.
+void GR_DrawLabels3D(const CViewPort* pViewPort, const TGRLabel3D* pLabels, uint16_t count);
+// Text flags and font index of a label's alignment and font codes.
+uint32_t GR_LabelTextFlags(int alignCode);
+int GR_LabelFont(int fontCode);

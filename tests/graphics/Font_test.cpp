@@ -258,3 +258,15 @@ TEST_F(FontListLoad, NoFontFileLeavesEveryIdAtTheFirstFont)
     // Layout code still measures with the built-in widths.
     EXPECT_GT(CFontList::Get(-1)->GetTextWidth("Hello"), 0);
 }
+
+TEST(FontLabels3D, AlignmentAndFontCodesMapWithFallbacks)
+{
+    const uint32_t flags[] = {9, 17, 33, 10, 18, 34, 12, 20, 36, 9, 9};
+    for (int code = 0; code <= 10; ++code)
+        EXPECT_EQ(flags[code], GR_LabelTextFlags(code)) << code;
+    EXPECT_EQ(9u, GR_LabelTextFlags(-1));
+    EXPECT_EQ(F_08_PixelShadow_NP, GR_LabelFont(1));
+    EXPECT_EQ(F_44_ArialBold, GR_LabelFont(6));
+    EXPECT_EQ(F_10_Arial_W, GR_LabelFont(7));
+    EXPECT_EQ(F_10_Arial_W, GR_LabelFont(255));
+}

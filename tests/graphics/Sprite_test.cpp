@@ -192,7 +192,9 @@ TEST(SpriteListShipped, EveryBuiltInSpriteIsFound)
         EXPECT_GT(s->m_W, 0) << g_SpriteIdNames[i];
         // Deferred pictures show the dummy until a screen asks for them; the rest are loaded.
         if (!s->IsDeferred())
+        {
             EXPECT_GT(s->m_Texture, 1) << g_SpriteIdNames[i];
+        }
     }
     // The skin pieces have the sizes the panel code lays out with.
     const CSprite* corner = g_pSpriteList->Get(g_SpriteIds[SPR_BT_ON_TL]);
