@@ -98,8 +98,7 @@ osg::Node* OSG_FindNamedNodeEx(osg::Node* start, const char* name, const char* c
     return (int)finder.m_Results.size() >= index ? finder.m_Results[index - 1] : nullptr;
 }
 
-// Weak until the scene object's file stops defining its own copy of these two.
-__attribute__((weak)) osg::Node* OSG_FindNamedNode(osg::Node* start, const char* name, const char* classList, int index)
+osg::Node* OSG_FindNamedNode(osg::Node* start, const char* name, const char* classList, int index)
 {
     return OSG_FindNamedNodeEx(start, name, classList, -1, index);
 }
@@ -114,7 +113,7 @@ std::vector<osg::Node*> OSG_FindAllOfClass(osg::Node* start, const char* classLi
 
 // ---------------------------------------------------------------- node switches
 
-__attribute__((weak)) void OSG_SetNodeHidden(osg::Node* node, bool hide)
+void OSG_SetNodeHidden(osg::Node* node, bool hide)
 {
     if (node)
         node->setNodeMask(hide ? 0u : 0xFFFFFFFFu);

@@ -1,248 +1,379 @@
-// SG_SceneObject.cpp - CSceneObject: loading a 3-D file (dummy on failure), placement, hiding,
-// and named-node look-ups.
+// SG_SceneObject.cpp - loading a 3-D file into render and collision sub-graphs, sharing a
+// loaded model, placement, visibility and the look-ups of named nodes.
 #include "graphics/SG_SceneObject.h"
 
-#include <functional>
-#include <string>
+#include <cstring>
 
-#include <osg/Geode>
-#include <osg/MatrixTransform>
-#include <osg/NodeVisitor>
-#include <osg/ShapeDrawable>
-#include <osg/Switch>
+#include <osg/CopyOp>
+#include <osg/Group>
 #include <osgDB/ReadFile>
+#include <osgDB/Registry>
 #include <osgSim/DOFTransform>
 #include <osgSim/MultiSwitch>
 
 #include "core/DirTable.h"
 #include "core/Log.h"
+#include "core/Stopwatch.h"
 #include "core/StrList.h"
-#include "platform/Plat_FS.h"
-
-CScene* g_pSceneEditModel = nullptr;
+#include "dynamics/Col_DB_Scene.h"
 
 namespace
 {
-// A small box standing in for a model whose file cannot be read.
-osg::Node* MakeDummyNode()
+CStr Suffixed(const char* base, const char* suffix)
 {
-    osg::Geode* pGeode = new osg::Geode;
-    pGeode->setName("Dummy");
-    pGeode->addDrawable(new osg::ShapeDrawable(new osg::Box(osg::Vec3(0, 0, 0), 0.2f)));
-    return pGeode;
+    CStr out(base);
+    out.Append(suffix);
+    return out;
 }
 
-// Visits every node below the start, in graph order.
-class CNodeWalker : public osg::NodeVisitor
+// Cuts every node whose name begins with the prefix out of the graph below root.
+void RemovePrefixedNodes(osg::Node* root, const char* prefix)
 {
-public:
-    template <typename F>
-    explicit CNodeWalker(F f) : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN), m_Fn(f)
+    for (;;)
     {
+        osg::ref_ptr<osg::Node> node = OSG_FindNamedNodeEx(root, prefix, "", -1, 1);
+        if (!node || node == root)
+            return;
+        // Copies keep one parent each, but cut the node from all so the loop always ends.
+        const osg::Node::ParentList parents = node->getParents();
+        for (osg::Group* parent : parents)
+            parent->removeChild(node.get());
     }
-    void apply(osg::Node& node) override
+}
+
+osg::Node* ReadModel(const CStr& path, double* seconds)
+{
+    CStopwatch watch;
+    watch.Reset(true);
+    osg::ref_ptr<osg::Node> node =
+        path.IsEmpty() ? nullptr : osgDB::readNodeFile(path.Get(), osgDB::Registry::instance()->getOptions());
+    *seconds = watch.GetElapsed();
+    return node.release();
+}
+}
+
+CSceneObject::CSceneObject() {}
+
+CSceneObject::~CSceneObject() { Unload(); }
+
+void CSceneObject::BuildNodes(const char* switchName, const char* transformName, const char* colSwitchName,
+                              const char* colTransformName, const char* groupName)
+{
+    m_RenderSwitch = new osg::Switch();
+    m_RenderSwitch->setName(switchName);
+    m_pRenderTransform = new osg::MatrixTransform();
+    m_pRenderTransform->setName(transformName);
+    m_RenderSwitch->addChild(m_pRenderTransform);
+    m_CollisionSwitch = new osg::Switch();
+    m_CollisionSwitch->setName(colSwitchName);
+    m_pCollisionTransform = new osg::MatrixTransform();
+    m_pCollisionTransform->setName(colTransformName);
+    m_CollisionSwitch->addChild(m_pCollisionTransform);
+    m_pCollisionGroup = nullptr;
+    if (groupName)
     {
-        if (!m_bStop && m_Fn(node))
-            m_bStop = true;
-        if (!m_bStop)
-            traverse(node);
+        m_pCollisionGroup = new osg::Group();
+        m_pCollisionGroup->setName(groupName);
+        m_pCollisionTransform->addChild(m_pCollisionGroup);
     }
-
-private:
-    std::function<bool(osg::Node&)> m_Fn;
-    bool m_bStop = false;
-};
-
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-}  // namespace
-
-osg::Node* OSG_FindNamedNode(osg::Node* root, const char* name, const char* className, int index)
-{
-    if (!root || !name)
-        return nullptr;
-    osg::Node* pFound = nullptr;
-    int seen = 0;
-    CNodeWalker walker([&](osg::Node& node) {
-        if (node.getName() != name)
-            return false;
-        if (className && className[0] && std::string(node.className()) != className)
-            return false;
-        if (seen++ < index)
-            return false;
-        pFound = &node;
-        return true;
-    });
-    root->accept(walker);
-    return pFound;
 }
 
-void OSG_SetNodeHidden(osg::Node* node, bool hidden)
+void CSceneObject::SplitRenderAndCollision(osg::Node* model)
 {
-    if (node)
-        node->setNodeMask(hidden ? 0u : ~0u);
+    // Node-for-node copies: drawables, state sets and arrays stay shared with the model as
+    // read, so later vertex and normal changes show in both.
+    m_LoadedModel = model;
+    m_pRenderCopy = static_cast<osg::Node*>(model->clone(osg::CopyOp::DEEP_COPY_NODES));
+    m_pCollisionCopy = static_cast<osg::Node*>(model->clone(osg::CopyOp::DEEP_COPY_NODES));
+    m_pRenderTransform->addChild(m_pRenderCopy);
+    m_pCollisionGroup->addChild(m_pCollisionCopy);
+    RemovePrefixedNodes(m_pRenderTransform, "ColOnly");
+    RemovePrefixedNodes(m_pCollisionGroup, "RenderOnly");
 }
 
-CSceneObject::CSceneObject()
-    : m_nKind(-1),
-      m_bDummy(true),
-      m_bHidden(false),
-      m_fScale(1.0f),
-      m_pTransform(new osg::MatrixTransform),
-      m_pRenderSwitch(new osg::Switch),
-      m_pModel(nullptr)
+bool CSceneObject::Load(const char* fileName, const char* label, int kind, int collisionMode)
 {
-    m_pTransform->ref();
-    m_pTransform->addChild(m_pRenderSwitch);
-}
+    Unload();
+    m_FileName = fileName ? fileName : "";
+    m_Label = label ? label : "";
+    m_CollisionMode = collisionMode;
+    m_Kind = kind;
 
-CSceneObject::~CSceneObject()
-{
-    m_pTransform->unref();
-}
-
-bool CSceneObject::Load(const char* fileName, int kind)
-{
-    m_FileName.Assign(fileName ? fileName : "");
-    m_nKind = kind;
-    if (m_pModel)
-        m_pRenderSwitch->removeChild(m_pModel);
-    m_pModel = nullptr;
-
-    osg::ref_ptr<osg::Node> loaded;
-    if (m_FileName.GetLength() > 0 && PLAT_IsContainedName(m_FileName))
+    CStr path;
+    bool exists = OSG_ResolveDataFile(m_FileName.Get(), g_DirTable[DIR_3D], &path);
+    if (!exists && !path.IsEmpty())
     {
-        std::string path;
-        std::string joined = std::string(g_DirTable[DIR_3D]) + "/" + m_FileName.c_str();
-        if (PLAT_ResolvePath(joined.c_str(), path))
-            loaded = osgDB::readNodeFile(path);
+        CStr outputPath;
+        if (OSG_ResolveDataFile(m_FileName.Get(), g_DirTable[DIR_OUTPUT], &outputPath))
+        {
+            path = outputPath;
+            exists = true;
+        }
     }
-    m_bDummy = !loaded.valid();
-    if (m_bDummy)
+    LOGMSG(LOGF_INFO, "3D", "Loading <%s>", path.Get());
+    if (!exists)
+        LOGMSG(LOGF_ASSERT, "3D", "3D File not found <%s>", path.IsEmpty() ? m_FileName.Get() : path.Get());
+
+    double seconds = 0;
+    osg::ref_ptr<osg::Node> model = exists ? ReadModel(path, &seconds) : nullptr;
+    LOGMSG(LOGF_INFO, "3D", "Load time %fs", seconds);
+    m_bDummy = !model;
+    m_NodeBase = m_FileName;
+    if (!model)
     {
-        LogMsg(__LINE__, __FILE__, LOGF_WARN, "GRAPH", "3D file <%s> not loaded, dummy model used", m_FileName.c_str());
-        loaded = MakeDummyNode();
+        LOGMSG(LOGF_INFO, "3D", "Using Dummy 3D model");
+        CStr dummyPath;
+        OSG_ResolveDataFile("Dummy.ive", g_DirTable[DIR_3D], &dummyPath);
+        model = ReadModel(dummyPath, &seconds);
+        if (!model)
+            LOGMSG(LOGF_ASSERT, "3D", "Fatal Error loading VDB Object File <%s>", dummyPath.Get());
+        m_NodeBase = "Dummy.ive";
     }
-    m_pModel = loaded.get();
-    m_pRenderSwitch->addChild(m_pModel);
-    UpdateTransform();
+
+    const CStr render = Suffixed(m_NodeBase.Get(), " Render"), col = Suffixed(m_NodeBase.Get(), " Col");
+    BuildNodes(render.Get(), render.Get(), col.Get(), col.Get(), Suffixed(m_NodeBase.Get(), " Gr").Get());
+    if (model)
+    {
+        if (collisionMode == 1)
+            SplitRenderAndCollision(model.get());
+        else
+        {
+            m_pPlainModel = model.get();
+            m_pRenderTransform->addChild(model.get());
+        }
+    }
+    CreateCollisionObject();
+    // Hidden once and shown again: both switches end with every child on.
+    SetHidden(true);
+    SetHidden(false);
+    SetPositionRotation(TVec3(), CMatrix3(), false);
     return !m_bDummy;
 }
 
-void CSceneObject::UpdateTransform()
+void CSceneObject::ShareModel(CSceneObject* source, bool deepCopy)
 {
-    // Column-vector convention: world = position + R (offset + scale * base * p).
-    CMatrix3 orientation;
-    Matrix3Multiply(&orientation, m_BaseRotation, m_Rotation);
-    TVec3 offset = m_Rotation.Transform(m_Offset);
-    osg::Matrixd mat;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            mat(c, r) = orientation.At(r, c) * m_fScale;  // osg stores row vectors
-    mat(3, 0) = m_Position.x + offset.x;
-    mat(3, 1) = m_Position.y + offset.y;
-    mat(3, 2) = m_Position.z + offset.z;
-    mat(0, 3) = mat(1, 3) = mat(2, 3) = 0.0;
-    mat(3, 3) = 1.0;
-    m_pTransform->setMatrix(mat);
+    Unload();
+    if (!source)
+        return;
+    m_FileName = source->m_FileName;
+    m_Kind = source->m_Kind;
+    m_Label = source->m_Label;
+    m_CollisionMode = source->m_CollisionMode;
+    m_bDummy = source->m_bDummy;
+    m_NodeBase = source->m_NodeBase;
+    const CStr render = Suffixed(m_NodeBase.Get(), " Render"), col = Suffixed(m_NodeBase.Get(), " Col");
+    BuildNodes(render.Get(), render.Get(), col.Get(), col.Get(), Suffixed(m_NodeBase.Get(), " Gr").Get());
+    const auto share = [deepCopy](osg::Node* child) {
+        return deepCopy ? static_cast<osg::Node*>(child->clone(osg::CopyOp::DEEP_COPY_NODES)) : child;
+    };
+    if (source->m_pRenderTransform)
+        for (unsigned i = 0; i < source->m_pRenderTransform->getNumChildren(); i++)
+            m_pRenderTransform->addChild(share(source->m_pRenderTransform->getChild(i)));
+    if (source->m_pCollisionGroup)
+        for (unsigned i = 0; i < source->m_pCollisionGroup->getNumChildren(); i++)
+            m_pCollisionGroup->addChild(share(source->m_pCollisionGroup->getChild(i)));
+    CreateCollisionObject();
+    SetHidden(true);
+    SetHidden(false);
+    SetPositionRotation(TVec3(), CMatrix3(), false);
 }
 
-void CSceneObject::SetPositionRotation(const TVec3& position, const CMatrix3& rotation, bool updateCollision)
+void CSceneObject::InitFromNode(osg::Node* node, const char* label)
 {
-    (void)updateCollision;  // the collision link belongs to the scene's objects
-    m_Position = position;
-    m_Rotation = rotation;
-    UpdateTransform();
+    Unload();
+    m_FileName = "CODE";
+    m_Label = label ? label : "";
+    m_NodeBase = m_Label;
+    m_Kind = 6;
+    m_CollisionMode = 0;
+    BuildNodes(Suffixed(m_Label.Get(), " Switch").Get(), Suffixed(m_Label.Get(), " Matrix").Get(),
+               Suffixed(m_Label.Get(), " SwitchCol").Get(), Suffixed(m_Label.Get(), " MatrixCol").Get(), nullptr);
+    if (node)
+    {
+        m_pPlainModel = node;
+        m_pRenderTransform->addChild(node);
+    }
+    SetHidden(true);
+    SetHidden(false);
+    SetPositionRotation(TVec3(), CMatrix3(), false);
 }
 
-void CSceneObject::SetScale(float scale, bool updateCollision, bool renormaliseNormals)
+void CSceneObject::Unload()
 {
-    (void)updateCollision;
-    m_fScale = scale;
-    // A scaled transform shrinks the normals with the geometry: let OpenGL renormalise them.
-    if (renormaliseNormals || scale != 1.0f)
-        m_pTransform->getOrCreateStateSet()->setMode(GL_RESCALE_NORMAL, osg::StateAttribute::ON);
-    UpdateTransform();
+    // Every kind of object leaves the graph completely: a removed object's empty switches
+    // would otherwise stay in the scene groups, and its collision object would outlive it.
+    m_LoadedModel = nullptr;
+    if (m_pRenderCopy && m_pRenderTransform)
+        m_pRenderTransform->removeChild(m_pRenderCopy);
+    if (m_pCollisionCopy && m_pCollisionGroup)
+        m_pCollisionGroup->removeChild(m_pCollisionCopy);
+    m_pRenderCopy = m_pCollisionCopy = m_pPlainModel = nullptr;
+    for (osg::Switch* sw : {m_RenderSwitch.get(), m_CollisionSwitch.get()})
+    {
+        if (!sw)
+            continue;
+        const osg::Node::ParentList parents = sw->getParents();
+        for (osg::Group* parent : parents)
+            parent->removeChild(sw);
+    }
+    m_RenderSwitch = nullptr;
+    m_CollisionSwitch = nullptr;
+    m_pRenderTransform = m_pCollisionTransform = nullptr;
+    m_pCollisionGroup = nullptr;
+    delete m_pCollisionObject;
+    m_pCollisionObject = nullptr;
 }
 
-void CSceneObject::SetScale2(float scale, bool updateCollision, bool renormaliseNormals)
+void CSceneObject::CreateCollisionObject()
 {
-    SetScale(scale, updateCollision, renormaliseNormals);
+    if (m_CollisionMode != 1 || !m_pCollisionGroup)
+        return;
+    delete m_pCollisionObject;
+    m_pCollisionObject = new CCol_DB_Object();
+    m_pCollisionObject->m_Name = m_FileName;
+    m_pCollisionObject->BuildFromGroup(m_pCollisionGroup);
+    if (m_pCollisionObject->GetTriangleCount() == 0)
+    {
+        delete m_pCollisionObject;
+        m_pCollisionObject = nullptr;
+    }
 }
 
-void CSceneObject::SetOffset(const TVec3& offset)
-{
-    m_Offset = offset;
-    UpdateTransform();
-}
-
-void CSceneObject::SetBaseRotation(const CMatrix3& rotation)
-{
-    m_BaseRotation = rotation;
-    UpdateTransform();
-}
+// ---------------------------------------------------------------- placement and visibility
 
 void CSceneObject::SetHidden(bool hidden)
 {
     if (hidden == m_bHidden)
         return;
     m_bHidden = hidden;
-    if (hidden)
-        m_pRenderSwitch->setAllChildrenOff();
-    else
-        m_pRenderSwitch->setAllChildrenOn();
+    for (osg::Switch* sw : {m_RenderSwitch.get(), m_CollisionSwitch.get()})
+    {
+        if (!sw)
+            continue;
+        if (hidden)
+            sw->setAllChildrenOff();
+        else
+            sw->setAllChildrenOn();
+    }
+    if (m_pCollisionObject)
+        m_pCollisionObject->m_bHidden = hidden;
+}
+
+void CSceneObject::SetPositionRotation(const TVec3& position, const CMatrix3& rotation, bool updateCollision)
+{
+    m_Position = position + rotation.Transform(m_Pivot);
+    m_Rotation = rotation;
+    Matrix3Product(&m_Orientation, m_BaseRotation, rotation);
+    UpdateTransform(updateCollision);
+}
+
+void CSceneObject::SetPositionEulerDeg(const TVec3& position, const TVec3& anglesDeg, bool updateCollision)
+{
+    CMatrix3 rotation;
+    rotation.SetEuler(0, anglesDeg.x * 0.0174532924f, anglesDeg.y * 0.0174532924f, anglesDeg.z * 0.0174532924f);
+    SetPositionRotation(position, rotation, updateCollision);
+}
+
+void CSceneObject::SetPosition(const TVec3& position, bool updateCollision)
+{
+    m_Position = position;
+    UpdateTransform(updateCollision);
+}
+
+void CSceneObject::SetScale(float scale, bool updateCollision, bool renormaliseNormals)
+{
+    if (scale == 0 || scale == m_Scale)
+        return;
+    m_Scale = scale;
+    UpdateTransform(updateCollision);
+    if (renormaliseNormals && m_pRenderTransform)
+    {
+        CVisitorNormaliseNormals normalise(scale, scale, scale);
+        m_pRenderTransform->accept(normalise);
+    }
+}
+
+void CSceneObject::UpdateTransform(bool rebuildCollision)
+{
+    const float* o = m_Orientation.m;
+    const float s = m_Scale;
+    // Our matrices are column vectors stored by columns; the library's row vectors read the
+    // same nine numbers as rows.
+    const osg::Matrix matrix(o[0] * s, o[1] * s, o[2] * s, 0, o[3] * s, o[4] * s, o[5] * s, 0, o[6] * s, o[7] * s,
+                             o[8] * s, 0, m_Position.x, m_Position.y, m_Position.z, 1);
+    if (m_pRenderTransform)
+        m_pRenderTransform->setMatrix(matrix);
+    if (m_pCollisionTransform)
+        m_pCollisionTransform->setMatrix(matrix);
+    if (!m_pCollisionObject)
+        return;
+    if (rebuildCollision)
+        m_pCollisionObject->BuildFromGroup(m_pCollisionGroup);
+    CMatrix3 scaled = m_Orientation;
+    for (float& e : scaled.m)
+        e *= s;
+    m_pCollisionObject->SetTransform(m_Position, scaled);
+}
+
+void CSceneObject::ApplyElevationTexture(float minHeight, float maxHeight, const char* textureFile, float cellSize)
+{
+    ::ApplyElevationTexture(m_pRenderTransform, minHeight, maxHeight, textureFile, cellSize);
+    UpdateTransform(true);
+}
+
+// ---------------------------------------------------------------- named nodes
+
+osgSim::MultiSwitch* CSceneObject::FindMultiSwitchByPrefix(const char* prefix) const
+{
+    // "MultiSwitch" also names plain Switch nodes in the class test: keep only real ones.
+    return dynamic_cast<osgSim::MultiSwitch*>(OSG_FindNamedNodeEx(m_pRenderTransform, prefix, "MultiSwitch", -1, 1));
 }
 
 bool CSceneObject::SetMultiSwitch(const char* name, bool on)
 {
-    osgSim::MultiSwitch* pSwitch =
-        dynamic_cast<osgSim::MultiSwitch*>(OSG_FindNamedNode(m_pModel, name, "MultiSwitch", 0));
-    if (!pSwitch)
+    osgSim::MultiSwitch* multiSwitch = FindMultiSwitchByPrefix(name);
+    if (!multiSwitch)
         return false;
-    if (on)
-        pSwitch->setAllChildrenOn(pSwitch->getActiveSwitchSet());
-    else
-        pSwitch->setAllChildrenOff(pSwitch->getActiveSwitchSet());
+    OSG_SetMultiSwitchAll(multiSwitch, on);
     return true;
 }
 
-osgSim::MultiSwitch* CSceneObject::FindMultiSwitchByPrefix(const char* prefix) const
+bool CSceneObject::HideNamedGroup(const char* name, bool hide)
 {
-    osgSim::MultiSwitch* pFound = nullptr;
-    if (!m_pModel || !prefix)
-        return nullptr;
-    CNodeWalker walker([&](osg::Node& node) {
-        osgSim::MultiSwitch* pSwitch = dynamic_cast<osgSim::MultiSwitch*>(&node);
-        if (pSwitch && StartsWith(node.getName(), prefix))
-        {
-            pFound = pSwitch;
-            return true;
-        }
+    osg::Node* group = OSG_FindNamedNodeEx(m_pRenderTransform, name, "Group", -1, 1);
+    if (!group)
         return false;
-    });
-    m_pModel->accept(walker);
-    return pFound;
+    group->setNodeMask(hide ? 0u : 0xFFFFFFFFu);
+    return true;
 }
 
 osgSim::DOFTransform* CSceneObject::FindDOFTransform(const char* name) const
 {
-    return dynamic_cast<osgSim::DOFTransform*>(OSG_FindNamedNode(m_pModel, name, "DOFTransform", 0));
+    for (osg::Node* node : OSG_FindAllOfClass(m_pRenderTransform, "DOFTransform"))
+    {
+        osgSim::DOFTransform* dof = dynamic_cast<osgSim::DOFTransform*>(node);
+        if (dof && dof->getName() == (name ? name : ""))
+            return dof;
+    }
+    return nullptr;
 }
 
 void CSceneObject::CollectNodeNames(CStringListDynamic* pDofNames, CStringListDynamic* pSwitchNames) const
 {
-    if (!m_pModel)
-        return;
-    CNodeWalker walker([&](osg::Node& node) {
-        if (node.getName().empty())
-            return false;
-        if (pDofNames && dynamic_cast<osgSim::DOFTransform*>(&node))
-            pDofNames->Add(node.getName().c_str());
-        else if (pSwitchNames && dynamic_cast<osgSim::MultiSwitch*>(&node))
-            pSwitchNames->Add(node.getName().c_str());
-        return false;
-    });
-    m_pModel->accept(walker);
+    if (pDofNames)
+        for (osg::Node* node : OSG_FindAllOfClass(m_pRenderTransform, "DOFTransform"))
+            if (dynamic_cast<osgSim::DOFTransform*>(node))
+                pDofNames->Add(node->getName().c_str());
+    if (pSwitchNames)
+        for (osg::Node* node : OSG_FindAllOfClass(m_pRenderTransform, "MultiSwitch"))
+            if (dynamic_cast<osgSim::MultiSwitch*>(node))
+                pSwitchNames->Add(node->getName().c_str());
+}
+
+osg::Node* CSceneObject::GetModelNode() const { return m_pRenderCopy ? m_pRenderCopy : m_pPlainModel; }
+
+void CSceneObject::Dump(CStr& text) const
+{
+    text.Format("(% 8.3f, % 8.3f, % 8.3f) % 7.2fM % 7.2fV %s\n", m_Position.x, m_Position.y, m_Position.z, m_Scale,
+                m_SecondScale, m_FileName.Get());
 }

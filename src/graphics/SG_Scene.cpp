@@ -1,0 +1,249 @@
+// SG_Scene.cpp - the scene's graph, its object list with model sharing, kind visibility and
+// the collision database over its objects.
+#include "graphics/SG_Scene.h"
+
+#include <cstring>
+
+#include "core/ConfigSet.h"
+#include "core/Log.h"
+#include "dynamics/COL_CollisionDB.h"
+#include "dynamics/Col_DB_Scene.h"
+#include "graphics/OSG_Utils.h"
+#include "graphics/SG_SceneObject.h"
+
+CScene* g_pScene = nullptr;
+CScene* g_pSceneEditModel = nullptr;
+TSceneHooks g_SceneHooks;
+CTerrainRoughness* (*g_pfnCreateTerrainRoughness)(CScene* scene) = nullptr;
+void (*g_pfnDeleteTerrainRoughness)(CTerrainRoughness* roughness) = nullptr;
+
+CScene::CScene()
+{
+    for (bool& hidden : m_bHidden)
+        hidden = false;
+}
+
+CScene::~CScene()
+{
+    delete m_pCollisionDB;
+    m_pCollisionDB = nullptr;
+    if (m_pTerrainRoughness && g_pfnDeleteTerrainRoughness)
+        g_pfnDeleteTerrainRoughness(m_pTerrainRoughness);   // releases its textures first
+    m_pTerrainRoughness = nullptr;
+    delete m_pLights;
+    m_pLights = nullptr;
+    for (int i = 0; i < m_Objects.GetCount(); i++)
+    {
+        CSceneObject* object = GetObject(i);
+        if (!object)
+            continue;
+        if (m_pColScene && object->GetCollisionObject())
+            m_pColScene->RemoveObject(object->GetCollisionObject());
+        delete object;
+        m_Objects.SetPtr(i, nullptr);
+    }
+    delete m_pColScene;
+    m_pColScene = nullptr;
+    m_TopRoot = nullptr;
+    m_Objects.Free();
+}
+
+void CScene::Init()
+{
+    CreateRoots();
+    m_pLights->Init(m_pFarPart, m_pNearPart);
+}
+
+void CScene::CreateRoots()
+{
+    m_pColScene = new CCol_DB_Scene();
+    m_pCollisionDB = new CCol_CollisionDB(m_pColScene);
+    if (g_pfnCreateTerrainRoughness)
+        m_pTerrainRoughness = g_pfnCreateTerrainRoughness(this);
+    m_pLights = new CSceneLights();
+    m_Objects.Free();
+    m_Objects.SetGrowStep(100);
+    // One block of 100 slots up front: scenarios place tens of objects, rarely more.
+    if (m_Objects.AddSlots(100) >= 0)
+        m_Objects.ClearCount();
+
+    m_TopRoot = new osg::Group();
+    m_pCollisionRoot = new osg::Group();
+    m_pRenderRoot = new osg::Group();
+    m_pFarPart = new osg::Group();
+    m_pStaticScenery = new osg::Group();
+    m_pNearPart = new osg::Group();
+    m_TopRoot->addChild(m_pCollisionRoot);
+    m_TopRoot->addChild(m_pRenderRoot);
+    m_pRenderRoot->addChild(m_pFarPart);
+    m_pRenderRoot->addChild(m_pNearPart);
+    m_pFarPart->addChild(m_pStaticScenery);
+    // The collision copies are never drawn, and searches that honour masks skip them too.
+    m_pCollisionRoot->setNodeMask(0);
+}
+
+int CScene::FindSharedSource(const char* file) const
+{
+    for (int i = 0; i < m_Objects.GetCount(); i++)
+    {
+        const CSceneObject* object = GetObject(i);
+        if (object && std::strcmp(object->GetFileName(), file ? file : "") == 0)
+            return i;
+    }
+    return -1;
+}
+
+void CScene::Attach(CSceneObject* object, int groupChoice, bool registerCollision)
+{
+    osg::Group* group = m_pFarPart;
+    if (groupChoice == SCENE_GROUP_NEAR)
+        group = m_pNearPart;
+    else if (groupChoice == SCENE_GROUP_DEFAULT)
+    {
+        const int kind = object->GetKind();
+        if (kind == SCENE_KIND_TERRAIN || kind == SCENE_KIND_OBSTAC || kind == SCENE_KIND_TREES ||
+            kind == SCENE_KIND_RUNWAY)
+            group = m_pStaticScenery;
+    }
+    else if (groupChoice != SCENE_GROUP_FAR)
+        LOGMSG(LOGF_ASSERT, "3D", "Scene group choice %d unknown: object <%s> drawn in the far part", groupChoice,
+               object->GetFileName());
+    if (object->GetRenderSwitch())
+        group->addChild(object->GetRenderSwitch());
+    if (object->GetCollisionSwitch())
+        m_pCollisionRoot->addChild(object->GetCollisionSwitch());
+    if (registerCollision && m_pColScene && object->GetCollisionObject())
+        m_pColScene->AddObject(object->GetCollisionObject());
+}
+
+CSceneObject* CScene::CreateSceneObject(int groupChoice, const char* file, int kind, int collisionMode, bool freshLoad,
+                                        bool deepCopy)
+{
+    CSceneObject* object = new CSceneObject();
+    const int source = freshLoad ? -1 : FindSharedSource(file);
+    if (source >= 0)
+        object->ShareModel(GetObject(source), deepCopy);
+    else
+        object->Load(file, "ABC", kind, collisionMode);
+    m_Objects.Append(object);
+    Attach(object, groupChoice, true);
+    return object;
+}
+
+CSceneObject* CScene::CreateSceneObjectFromFeature(const TSceneFeature& feature, const TSceneElevation& elevation)
+{
+    CSceneObject* object = new CSceneObject();
+    const int source = FindSharedSource(feature.file);
+    if (source >= 0)
+        object->ShareModel(GetObject(source), feature.deepCopy);
+    else
+        object->Load(feature.file, feature.name, feature.kind, feature.noCollision ? 0 : 1);
+    m_Objects.Append(object);
+    if (object->GetKind() == SCENE_KIND_TERRAIN && elevation.file && *elevation.file)
+        object->ApplyElevationTexture(elevation.minHeight, elevation.maxHeight, elevation.file, elevation.cellSize);
+    Attach(object, SCENE_GROUP_DEFAULT, true);
+    return object;
+}
+
+void CScene::AddSceneObject(CSceneObject* object, int groupChoice)
+{
+    if (!object)
+        return;
+    m_Objects.Append(object);
+    Attach(object, groupChoice, false);
+}
+
+void CScene::RemoveSceneObject(CSceneObject*& object)
+{
+    if (!object)
+        return;
+    for (int i = 0; i < m_Objects.GetCount(); i++)
+    {
+        if (GetObject(i) != object)
+            continue;
+        if (m_pColScene && object->GetCollisionObject())
+            m_pColScene->RemoveObject(object->GetCollisionObject());
+        delete object;
+        m_Objects.SetPtr(i, nullptr);
+        object = nullptr;
+        return;
+    }
+}
+
+void CScene::UpdateVisibility()
+{
+    for (int i = 0; i < m_Objects.GetCount(); i++)
+    {
+        CSceneObject* object = GetObject(i);
+        if (!object)
+            continue;
+        const int kind = object->GetKind();
+        if (kind < SCENE_KIND_TERRAIN || kind > SCENE_KIND_RUNWAY)
+            continue;
+        // The flown model is placed in the near part with kind OBSTAC; hiding obstacles must
+        // never hide the aircraft the pilot is flying.
+        osg::Switch* renderSwitch = object->GetRenderSwitch();
+        if (renderSwitch && renderSwitch->getNumParents() > 0 && renderSwitch->getParent(0) == m_pNearPart)
+            continue;
+        object->SetHidden(m_bHidden[kind]);
+    }
+    if (g_SceneHooks.collectPersons)
+        g_SceneHooks.collectPersons(this);
+}
+
+void CScene::ApplyGraphicsOptions()
+{
+    if (g_pConfigPropertySet)
+    {
+        m_bHidden[SCENE_KIND_PEOPLE] = !g_pConfigPropertySet->m_bViewScenePeople;
+        m_bHidden[SCENE_KIND_MODELS] = !g_pConfigPropertySet->m_bViewSceneModels;
+        m_bHidden[SCENE_KIND_TREES] = !g_pConfigPropertySet->m_bViewSceneTrees;
+        m_bHidden[SCENE_KIND_OBSTAC] = !g_pConfigPropertySet->m_bViewSceneObstacles;
+    }
+    UpdateVisibility();
+}
+
+void CScene::ApplyTexturesVisitor() { WarmUpSceneTextures(m_pRenderRoot); }
+
+void CScene::DrawDebug3D()
+{
+    if (m_pColScene)
+        m_pColScene->DrawDebug();
+    if (m_pLights)
+        m_pLights->BuildDebugText();
+}
+
+void CScene::DrawDebugText()
+{
+    if (m_pColScene)
+        m_pColScene->DrawDebugText();
+    if (m_pLights)
+        m_pLights->DrawDebugText();
+}
+
+void CScene::Dump(CStr& text) const
+{
+    text = "SceneObjects in Scene\n";
+    CStr line;
+    for (int i = 0; i < m_Objects.GetCount(); i++)
+    {
+        const CSceneObject* object = GetObject(i);
+        if (!object)
+            continue;
+        object->Dump(line);
+        text.AppendStr(line);
+    }
+}
+
+bool CScene::GetTerrainHeight(float x, float y, float* height, float fromZ, float toZ) const
+{
+    if (!m_pCollisionDB)
+        return false;
+    TVec3 from, to, hit;
+    from.Set(x, y, fromZ);
+    to.Set(x, y, toZ);
+    if (m_pCollisionDB->IntersectSegment(1, from, to, &hit, nullptr, nullptr, nullptr, nullptr, nullptr, false) <= 0)
+        return false;
+    *height = hit.z;
+    return true;
+}

@@ -1,0 +1,184 @@
+// Scene objects: the dummy fall-back, render/collision split by node names, visibility,
+// scale and normals, placement with a base rotation, MultiSwitch by prefix, file-name
+// resolution inside the data folders.
+#include <cmath>
+
+#include <osg/Geode>
+#include <osg/Geometry>
+#include <osgSim/MultiSwitch>
+#include <gtest/gtest.h>
+
+#include "core/StrList.h"
+#include "dynamics/Col_DB_Scene.h"
+#include "graphics/OSG_Utils.h"
+#include "graphics/SG_Scene.h"
+#include "graphics/SG_SceneObject.h"
+#include "SceneTestUtil.h"
+
+namespace
+{
+class SceneObjectTest : public scenetest::CSceneDataFixture
+{
+protected:
+    void SetUp() override
+    {
+        CSceneDataFixture::SetUp();
+        m_Scene.Init();
+    }
+    CScene m_Scene;
+};
+
+osg::Vec3 Apply(const osg::MatrixTransform* t, const osg::Vec3& p) { return p * t->getMatrix(); }
+}
+
+TEST_F(SceneObjectTest, AMissingFileLoadsTheDummyOnceForTwoRequests)
+{
+    CSceneObject* a = m_Scene.CreateSceneObject(0, "Missing.ive", SCENE_KIND_OBSTAC, 1, false, false);
+    CSceneObject* b = m_Scene.CreateSceneObject(0, "Missing.ive", SCENE_KIND_OBSTAC, 1, false, false);
+    EXPECT_EQ(Reads(), 1) << "only Dummy.ive is read, and only once";
+    EXPECT_TRUE(a->IsDummy());
+    EXPECT_TRUE(b->IsDummy());
+    EXPECT_STREQ(b->GetFileName(), "Missing.ive");
+    EXPECT_EQ(a->GetRenderSwitch()->getName(), "Dummy.ive Render");
+    EXPECT_EQ(b->GetRenderSwitch()->getName(), "Dummy.ive Render");
+    // Each has its own collision object over the shared dummy geometry.
+    ASSERT_NE(a->GetCollisionObject(), nullptr);
+    ASSERT_NE(b->GetCollisionObject(), nullptr);
+    EXPECT_NE(a->GetCollisionObject(), b->GetCollisionObject());
+    EXPECT_EQ(m_Scene.GetColScene()->GetCount(), 2);
+}
+
+TEST_F(SceneObjectTest, SharingIsByExactFileNameAndFreshLoadReadsAgain)
+{
+    m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, false, false);
+    m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, false, true);
+    EXPECT_EQ(Reads(), 1);
+    m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, true, false);
+    EXPECT_EQ(Reads(), 2);
+    // Another spelling is another request (it still finds the file without regard to case).
+    CSceneObject* other = m_Scene.CreateSceneObject(0, "box.IVE", SCENE_KIND_OBSTAC, 1, false, false);
+    EXPECT_EQ(Reads(), 3);
+    EXPECT_FALSE(other->IsDummy());
+}
+
+TEST_F(SceneObjectTest, NamesThatLeaveTheDataFoldersAreRefused)
+{
+    // A real file outside the 3D folder: reachable by "..", yet refused.
+    std::filesystem::create_directories(m_Dir / "sub");
+    const std::string sub = m_Folder + "sub/";
+    g_DirTable[DIR_3D] = sub.c_str();
+    std::filesystem::copy_file(m_Dir / "Dummy.ive", m_Dir / "sub" / "Dummy.ive");
+    for (const char* name : {"../Box.ive", "/etc/passwd", "C:\\Box.ive", "..\\Box.ive"})
+    {
+        CSceneObject object;
+        EXPECT_FALSE(object.Load(name, "x", SCENE_KIND_OBSTAC, 0)) << name;
+        EXPECT_TRUE(object.IsDummy()) << name;
+    }
+    g_DirTable[DIR_3D] = m_Folder.c_str();
+}
+
+TEST_F(SceneObjectTest, ColOnlyAndRenderOnlyNodesSplitBetweenDrawingAndCollision)
+{
+    CSceneObject* model = m_Scene.CreateSceneObject(1, "Model.ive", SCENE_KIND_OBSTAC, 1, false, false);
+    osg::Node* render = model->GetRenderSwitch();
+    osg::Node* collision = model->GetCollisionGroup();
+    EXPECT_EQ(OSG_FindNamedNode(render, "ColOnly", "", 1), nullptr);
+    EXPECT_NE(OSG_FindNamedNode(collision, "ColOnly", "", 1), nullptr);
+    EXPECT_NE(OSG_FindNamedNode(render, "RenderOnly", "", 1), nullptr);
+    EXPECT_EQ(OSG_FindNamedNode(collision, "RenderOnly", "", 1), nullptr);
+    // Both copies share the geometry of the model as read.
+    osg::Geode* a = OSG_FindNamedNode(render, "Fuselage", "Geode", 1)->asGeode();
+    osg::Geode* b = OSG_FindNamedNode(collision, "Fuselage", "Geode", 1)->asGeode();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->getDrawable(0), b->getDrawable(0));
+    ASSERT_NE(model->GetCollisionObject(), nullptr);
+    EXPECT_GT(model->GetCollisionObject()->GetTriangleCount(), 0);
+
+    // Without collision the node as read sits under the transform and nothing collides.
+    CSceneObject* plain = m_Scene.CreateSceneObject(1, "Model.ive", SCENE_KIND_OBSTAC, 0, true, false);
+    EXPECT_EQ(plain->GetTransform()->getChild(0)->getName(), "Model");
+    EXPECT_EQ(plain->GetCollisionGroup()->getNumChildren(), 0u);
+    EXPECT_EQ(plain->GetCollisionObject(), nullptr);
+    EXPECT_NE(OSG_FindNamedNode(plain->GetRenderSwitch(), "ColOnly", "", 1), nullptr);
+}
+
+TEST_F(SceneObjectTest, HidingSwitchesBothGraphsAndTheCollisionObjectOnce)
+{
+    CSceneObject* box = m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, false, false);
+    box->SetHidden(true);
+    EXPECT_FALSE(box->GetRenderSwitch()->getValue(0));
+    EXPECT_FALSE(box->GetCollisionSwitch()->getValue(0));
+    EXPECT_TRUE(box->GetCollisionObject()->m_bHidden);
+    box->GetRenderSwitch()->setValue(0, true);   // a second SetHidden(true) must not touch it
+    box->SetHidden(true);
+    EXPECT_TRUE(box->GetRenderSwitch()->getValue(0));
+    box->SetHidden(false);
+    EXPECT_TRUE(box->GetCollisionSwitch()->getValue(0));
+    EXPECT_FALSE(box->GetCollisionObject()->m_bHidden);
+}
+
+TEST_F(SceneObjectTest, ScaleZeroChangesNothingAndRenormalisedNormalsTakeTheScale)
+{
+    CSceneObject* box = m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, false, false);
+    box->SetScale(0, true, true);
+    EXPECT_EQ(box->GetScale(), 1.0f);
+    box->SetScale(2, true, true);
+    EXPECT_EQ(box->GetScale(), 2.0f);
+    osg::Geode* geode = OSG_FindNamedNode(box->GetRenderSwitch(), "ObstacleBox", "Geode", 1)->asGeode();
+    const osg::Vec3Array* normals = static_cast<const osg::Vec3Array*>(geode->getDrawable(0)->asGeometry()->getNormalArray());
+    for (const osg::Vec3& n : *normals)
+        EXPECT_NEAR(n.length(), 2.0f, 1e-5f);
+    EXPECT_NEAR(Apply(box->GetTransform(), osg::Vec3(1, 0, 0)).x(), 2.0f, 1e-6f);
+}
+
+TEST_F(SceneObjectTest, BaseRotationActsBeforeThePlacement)
+{
+    CSceneObject* box = m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, false, false);
+    CMatrix3 base;
+    base.SetRotationZ(HALF_PI_F);
+    box->SetBaseRotation(base);
+    TVec3 p;
+    p.Set(10, 20, 3);
+    box->SetPositionRotation(p, CMatrix3(), false);
+    const osg::Vec3 q = Apply(box->GetTransform(), osg::Vec3(1, 0, 0));
+    EXPECT_NEAR(q.x(), 10, 1e-5f);
+    EXPECT_NEAR(q.y(), 21, 1e-5f);
+    EXPECT_NEAR(q.z(), 3, 1e-5f);
+    EXPECT_EQ(box->GetTransform()->getMatrix(), box->GetCollisionTransform()->getMatrix());
+}
+
+TEST_F(SceneObjectTest, MultiSwitchIsFoundByPrefixAndDOFNamesAreListed)
+{
+    CSceneObject object;
+    ASSERT_TRUE(object.Load("Model.ive", SCENE_KIND_OBSTAC));
+    osgSim::MultiSwitch* gear = object.FindMultiSwitchByPrefix("Retract");
+    ASSERT_NE(gear, nullptr);
+    EXPECT_TRUE(object.SetMultiSwitch("Retract", false));
+    EXPECT_FALSE(gear->getValue(0, 0));
+    EXPECT_TRUE(object.SetMultiSwitch("RetractGear", true));
+    EXPECT_TRUE(gear->getValue(0, 0));
+    EXPECT_FALSE(object.SetMultiSwitch("Parachute", true));
+    EXPECT_NE(object.FindDOFTransform("Elevator"), nullptr);
+    EXPECT_EQ(object.FindDOFTransform("Aileron"), nullptr) << "DOF names match exactly";
+
+    CStringListDynamic dofs, switches;
+    object.CollectNodeNames(&dofs, &switches);
+    ASSERT_EQ(dofs.GetCount(), 3);
+    EXPECT_STREQ(dofs.GetString(0), "AileronL");
+    EXPECT_STREQ(dofs.GetString(2), "Elevator");
+    ASSERT_EQ(switches.GetCount(), 2);
+    EXPECT_STREQ(switches.GetString(0), "RetractGear");
+    EXPECT_STREQ(switches.GetString(1), "Enhance");
+}
+
+TEST_F(SceneObjectTest, HideNamedGroupHidesAndShowsAgain)
+{
+    CSceneObject object;
+    object.Load("Model.ive", SCENE_KIND_OBSTAC);
+    // The model's root group is named "Model".
+    EXPECT_TRUE(object.HideNamedGroup("Model", true));
+    EXPECT_EQ(object.GetModelNode()->getNodeMask(), 0u);
+    EXPECT_TRUE(object.HideNamedGroup("Model", false));
+    EXPECT_EQ(object.GetModelNode()->getNodeMask(), 0xFFFFFFFFu);
+    EXPECT_FALSE(object.HideNamedGroup("Canopy", true));
+}
