@@ -53,18 +53,14 @@ void GR_Init()
     if (!g_pTextureList)
         g_pTextureList = new CTextureList;
     g_pTextureList->Init();
-    if (GR_CreateSpriteList)
-        GR_CreateSpriteList();
-    if (GR_CreateFontList)
-        GR_CreateFontList();
+    GR_CreateSpriteList();
+    GR_CreateFontList();
 }
 
 void GR_End()
 {
-    if (GR_DeleteFontList)
-        GR_DeleteFontList();
-    if (GR_DeleteSpriteList)
-        GR_DeleteSpriteList();
+    GR_DeleteFontList();
+    GR_DeleteSpriteList();
     delete g_pTextureList;
     g_pTextureList = nullptr;
 }

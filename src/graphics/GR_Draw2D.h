@@ -63,11 +63,11 @@ void GR_Init();
 void GR_End();
 
 // Provided by the sprite and font code: create and load their lists (GR_Init) and delete
-// them (GR_End). Declared weak so that the layer works, without them, in tools and tests.
-void GR_CreateSpriteList() __attribute__((weak));
-void GR_CreateFontList() __attribute__((weak));
-void GR_DeleteFontList() __attribute__((weak));
-void GR_DeleteSpriteList() __attribute__((weak));
+// them (GR_End).
+void GR_CreateSpriteList();
+void GR_CreateFontList();
+void GR_DeleteFontList();
+void GR_DeleteSpriteList();
 
 // ---------------------------------------------------------------- window size
 // The window client size the viewports are flipped against (the program window's).

@@ -20,6 +20,7 @@ namespace osg
 {
 class Image;
 }
+class CFont;
 
 class CImage
 {
@@ -88,6 +89,20 @@ public:
     void DrawMaskTexture(const TColorRGBA8& color, int texture, int w, int h, int srcX, int srcY,
                          int dstX, int dstY);
     void DrawMaskFile(const TColorRGBA8& color, const char* file, int x, int y);
+
+    // ---- sprites and text (top-down coordinates; GR_ImageText.cpp)
+    // The sprite's rectangle of its texture, tinted, at (x, y).
+    void DrawSprite(const TColorRGBA8& color, int sprite, float x, float y, float scale);
+    // `length` characters as the font's glyph sprites; x advances by glyph width + INTERCHAR.
+    void DrawGlyphs(const TColorRGBA8& color, const char* text, int length, const CFont* font, float x, float y);
+    // The first field (up to a tab or line feed), aligned by the flags (text flag bits of the
+    // drawing layer: 0x7 vertical, 0x38 horizontal; one of 0x100 ... 0x1000 a shadow 1 ... 5
+    // pixels right and down in the shadow colour; 0x2000000 drawn twice). Returns its length.
+    int DrawTextLine(const TColorRGBA8& color, const TColorRGBA8& shadowColor, int fontId, uint32_t flags,
+                     float x, float y, const char* text);
+    // Several fields and lines, with the tab table of the drawing layer.
+    void DrawText(const TColorRGBA8& color, const TColorRGBA8& shadowColor, int fontId, uint32_t flags,
+                  float x, float y, const char* text);
 
     // ---- sampling (buffer coordinates: v = 0 is the first stored row)
     // wrapMode 0 repeat, 1 clamp, 2 edge centres (0 and 1 on the centres of the end texels).
