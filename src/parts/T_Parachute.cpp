@@ -12,6 +12,7 @@
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Draw3D.h"
 #include "graphics/OSG_Utils.h"
+#include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
 #include "parts/T_Radio.h"
 
@@ -62,7 +63,7 @@ TColorRGBA8 StdColor(int index)
 CParachute::CParachute()
     : m_bDeployTimerRunning(false), m_fDeployTimer(0), m_fLandingTimer(0), m_nState(STATE_SAFE),
       m_fDeployNorm(0), m_fLandingNorm(0), m_fDragArea(0), m_fDiameter(0), m_fTotalMass(0), m_fAirMass(0),
-      m_pSceneObject(nullptr), m_pCanopy(new CRigidBody), m_fDragCoefficient(0.8f), m_fFullArea(0),
+      m_pSceneObject(nullptr), m_pScene(nullptr), m_pCanopy(new CRigidBody), m_fDragCoefficient(0.8f), m_fFullArea(0),
       m_fFullDiameter(0), m_fCanopyMass(0), m_fLineLength(0), m_fLineStiffness(1000.0f), m_fEjectionSpeed(15.0f),
       m_fDeployTime(0.5f), m_fLandingTime(2.0f), m_fForceLimit(0), m_nDragLimitedCount(0), m_nLineLimitedCount(0),
       m_pModel(nullptr), m_bUsedByModel(false)
@@ -72,8 +73,11 @@ CParachute::CParachute()
     m_LineForce.Set("Line", 1.0f, StdColor(40));
     m_AeroForce.Set("Aerodynamic", 1.0f, StdColor(43));
     m_pCanopy->SetForceCallback(&CParachute::CalcForcesCallback, this);
-    if (g_ParachuteHooks.createCanopyObject)
-        m_pSceneObject = g_ParachuteHooks.createCanopyObject();
+    if (g_pScene)
+    {
+        m_pScene = g_pScene;
+        m_pSceneObject = g_pScene->CreateSceneObject(SCENE_GROUP_NEAR, "Parachute.ive", SCENE_KIND_CODE, 0, false, false);
+    }
     if (m_pSceneObject)
         m_pSceneObject->SetHidden(true);
     m_pCanopy->AddForce(&m_GravityForce);
@@ -85,8 +89,9 @@ CParachute::CParachute()
 CParachute::~CParachute()
 {
     delete m_pCanopy;
-    if (m_pSceneObject && g_ParachuteHooks.removeCanopyObject)
-        g_ParachuteHooks.removeCanopyObject(m_pSceneObject);
+    // A scene that has gone (or been replaced) took its objects with it.
+    if (m_pSceneObject && m_pScene && m_pScene == g_pScene)
+        g_pScene->RemoveSceneObject(m_pSceneObject);
 }
 
 void CParachute::Configure(float modelMass)

@@ -11,8 +11,9 @@
 // after the physics (places the 3-D canopy). The drag part applies minus the line force to the
 // model.
 //
-// The rest of the model and the scene are reached through g_ParachuteHooks, so this class
-// needs neither the arming code nor a scene to exist (tests fly it headless).
+// The power cut and the disarming are reached through g_ParachuteHooks, so this class needs
+// neither the arming code nor the power plants to exist. The canopy's 3-D object lives in the
+// scene that exists when the parachute is built; without a scene (tests) there is none.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "dynamics/RigidBody.h"
 
 class CEngineDynamic;
+class CScene;
 class CSceneObject;
 
 // What the parachute asks of the services around it; a null member is skipped.
@@ -31,10 +33,6 @@ struct TParachuteHooks
     void (*setPowerCut)(CEngineDynamic* model, bool cut) = nullptr;
     // The arming state machine's reaction to an opening parachute.
     void (*disarmByParachute)(CEngineDynamic* model) = nullptr;
-    // Creates the canopy's 3-D object "Parachute.ive" in the scene, and removes it again
-    // (the remover nulls the pointer).
-    CSceneObject* (*createCanopyObject)() = nullptr;
-    void (*removeCanopyObject)(CSceneObject*& object) = nullptr;
 };
 extern TParachuteHooks g_ParachuteHooks;
 
@@ -100,7 +98,8 @@ public:
     float m_fDiameter;          // m, present
     float m_fTotalMass;         // kg, canopy plus enclosed air
     float m_fAirMass;           // kg
-    CSceneObject* m_pSceneObject;  // made and removed through the hooks
+    CSceneObject* m_pSceneObject;  // owned through m_pScene
+    CScene* m_pScene;              // the scene holding the object (not owned)
     CRigidBody* m_pCanopy;      // owned
     CForce m_GravityForce;
     CForce m_LineForce;

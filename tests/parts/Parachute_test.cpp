@@ -1,6 +1,6 @@
 // Parachute_test.cpp - the recovery parachute: canopy sizes by model mass, the fire-switch state
 // machine, inflation, landing and packing, force limits, and a model descending under it at
-// its analytic terminal speed.
+// its analytic terminal speed, and the canopy's 3-D object.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,8 @@
 #include "../model/ModelHarness.h"
 #include "core/Loader.h"
 #include "core/Units.h"
+#include "graphics/SG_Scene.h"
+#include "graphics/SG_SceneObject.h"
 #include "parts/T_Drag.h"
 #include "parts/T_Parachute.h"
 
@@ -301,4 +303,40 @@ TEST_F(ParachuteTest, AModelUnderTheOpenCanopyDescendsAtTheAnalyticTerminalSpeed
     const TVec3 d = pChute->GetCanopyBody()->m_Position - h.Body().m_Position;
     EXPECT_NEAR(Vec3Length(d), pChute->m_fLineLength + h.Body().m_Mass * G / 1000.0f, 0.01f);
     EXPECT_GT(d.z / Vec3Length(d), 0.99f);
+}
+
+TEST_F(ParachuteTest, TheCanopyObjectIsShownWhileFlyingAlongTheLineAndLeavesTheSceneWithTheParachute)
+{
+    CScene scene;
+    scene.Init();
+    CScene* pOldScene = g_pScene;
+    g_pScene = &scene;
+    {
+        CParachute chute;
+        chute.SetModel(&h.Model());
+        ASSERT_NE(chute.m_pSceneObject, nullptr);
+        EXPECT_TRUE(chute.m_pSceneObject->IsHidden());
+        EXPECT_EQ(scene.GetObject(scene.GetObjectCount() - 1), chute.m_pSceneObject);
+
+        h.Model().m_pRadio->SetChannelOverride(RCH_FTS, -1.0f);
+        h.Model().m_pRadio->Run();
+        chute.Run(DT);
+        ASSERT_EQ(chute.GetState(), CParachute::STATE_ARMED);
+        chute.Deploy();
+        EXPECT_FALSE(chute.m_pSceneObject->IsHidden());
+        chute.Run(1.0f);
+        // Up and to the side of the model: the object's up axis points along the line.
+        const TVec3 offset = {3.0f, 0.0f, 4.0f};
+        chute.GetCanopyBody()->m_Position = h.Body().m_Position + offset;
+        chute.PostRun();
+        const TVec3 up = chute.m_pSceneObject->GetRotation().GetColumn(2);
+        EXPECT_NEAR(up.x, 0.6f, 1e-4f);
+        EXPECT_NEAR(up.z, 0.8f, 1e-4f);
+        EXPECT_NEAR(chute.m_pSceneObject->GetScale(), chute.GetDiameter() / 10.0f, 1e-5f);
+        EXPECT_NEAR(chute.m_pSceneObject->GetPosition().x, chute.GetCanopyBody()->m_Position.x, 1e-4f);
+        chute.Reset();
+        EXPECT_TRUE(chute.m_pSceneObject->IsHidden());
+    }
+    EXPECT_EQ(scene.GetObject(scene.GetObjectCount() - 1), nullptr);
+    g_pScene = pOldScene;
 }
