@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Draw3D.h"
 #include "graphics/GR_Image.h"
 #include "graphics/GR_Panel.h"
 #include "graphics/GR_Sprite.h"
@@ -90,12 +91,18 @@ protected:
         return out;
     }
     static uint8_t Red(const std::vector<uint8_t>& px, int x, int y) { return px[((size_t)y * kW + x) * 3]; }
+    friend std::vector<uint8_t> GR2DDrawPixels();
 
     static std::string s_cwd;
     static bool s_ok;
 };
 std::string GR2DDraw::s_cwd;
 bool GR2DDraw::s_ok = false;
+
+std::vector<uint8_t> GR2DDrawPixels()
+{
+    return GR2DDraw::ReadWindowTopDown();
+}
 
 TEST_F(GR2DDraw, ViewportIsFlippedAgainstTheWindowAndTheOrthoSitsInTheModelView)
 {
@@ -224,6 +231,85 @@ TEST_F(GR2DDraw, BasicPrimitivesCoverExactlyTheirPixels)
     EXPECT_EQ(255, Red(px, 200, 200));
     EXPECT_EQ(10 * 8 - 6 * 4, lit(290, 290, 320, 320));
     EXPECT_EQ(0, lit(302, 302, 308, 306));
+}
+
+// The window's pixels after clearing to black and drawing.
+template <class F>
+std::vector<uint8_t> Render(F draw)
+{
+    GR_SetViewport2DDisplay(0);
+    GR_ClearScreen(Rgba(0, 0, 0), 0);
+    g_GRColor = Rgba(255, 255, 255);
+    draw();
+    return GR2DDrawPixels();
+}
+
+TEST_F(GR2DDraw, SpriteVariantsPlaceTheSameQuad)
+{
+    // A 32 x 16 sprite of the dummy texture with its centre at (16, 8).
+    CSprite* spr = new CSprite;
+    TGRRect rect;
+    rect.x = 8;
+    rect.y = 8;
+    rect.w = 32;
+    rect.h = 16;
+    spr->SetFromFile(rect, "DummyTexture.tga", "TestSprite32x16");
+    spr->m_CenterX = 16;
+    spr->m_CenterY = 8;
+    const int id = GR_AddSprite(spr);
+    ASSERT_GE(id, 0);
+
+    const auto plain = Render([&] { GR_DrawSprite(id, 84, 92); });
+    EXPECT_EQ(plain, Render([&] { GR_DrawSpriteRotated(id, 100, 100, 0.0f, 16, 8); }));
+    EXPECT_EQ(plain, Render([&] { GR_DrawSpriteEx(id, 84, 92, 32, 16); }));
+    // Scale 2 about the centre covers (84, 92)-(148, 124).
+    EXPECT_EQ(Render([&] { GR_DrawSpriteEx(id, 84, 92, 64, 32); }),
+              Render([&] { GR_DrawSpriteScaled(id, 100, 100, 2.0f); }));
+    // A half turn about the centre covers the same pixels.
+    const auto turned = Render([&] { GR_DrawSpriteRotated(id, 100, 100, PI_F, 16, 8); });
+    int lit = 0, litTurned = 0;
+    for (size_t i = 0; i < plain.size(); i += 3)
+    {
+        lit += plain[i] + plain[i + 1] + plain[i + 2] > 0;
+        litTurned += turned[i] + turned[i + 1] + turned[i + 2] > 0;
+    }
+    EXPECT_EQ(32 * 16, lit);
+    EXPECT_NEAR(lit, litTurned, 40);
+}
+
+TEST_F(GR2DDraw, SkinsPickTheirPiecesBySize)
+{
+    // A panel without borders is only the centre piece over the rectangle.
+    EXPECT_EQ(Render([] { GR_DrawSpriteEx(g_SpriteIds[SPR_RECT_CENTER], 100, 100, 50, 50); }),
+              Render([] { GR_DrawRectPanel(100, 100, 50, 50, 0); }));
+    // A box under 11 pixels is only its drop shadow.
+    EXPECT_EQ(Render([] { GR_DrawDropShadow(100, 100, 10, 50, false); }),
+              Render([] { GR_DrawBlackBox(100, 100, 10, 50); }));
+    // 32 x 32 is the single button sprite; one pixel wider is the nine-slice.
+    const auto b32 = Render([] { GR_DrawButton(100, 100, 32, 32, true); });
+    EXPECT_EQ(Render([] { GR_DrawSprite(g_SpriteIds[SPR_BT32x32_ON], 100, 100); }), b32);
+    EXPECT_NE(b32, Render([] { GR_DrawButton(100, 100, 33, 32, true); }));
+}
+
+TEST_F(GR2DDraw, TranslucentLinesBlendAndOpaqueOnesDoNot)
+{
+    // The 2-D projection with z = 0 puts 3-D points on window pixels.
+    const auto px = Render([] {
+        g_GRColor = Rgba(0, 0, 255);
+        GR_FillRect(0, 0, 200, 40);
+        g_GRColor = Rgba(255, 0, 0, 200);
+        GR_DrawLine3D(TVec3{10.0f, 757.5f, 0.0f}, TVec3{190.0f, 757.5f, 0.0f});   // row 10
+        g_GRColor = Rgba(255, 0, 0, 255);
+        GR_DrawLine3D(TVec3{10.0f, 737.5f, 0.0f}, TVec3{190.0f, 737.5f, 0.0f});   // row 30
+        GR_DrawMarker3D(TVec3{100.0f, 700.0f, 0.0f}, 20.0f, 3);                   // draws nothing
+    });
+    auto at = [&](int x, int y, int k) { return (int)px[((size_t)y * kW + x) * 3 + k]; };
+    EXPECT_NEAR(200, at(100, 10, 0), 2);   // 255 * 200 / 255 over blue
+    EXPECT_NEAR(55, at(100, 10, 2), 2);
+    EXPECT_EQ(255, at(100, 30, 0));
+    EXPECT_EQ(0, at(100, 30, 2));
+    for (int y = 50; y < 90; y++)
+        EXPECT_EQ(0, at(100, y, 0));
 }
 
 // The fixed composition of the reference picture.
