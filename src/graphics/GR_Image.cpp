@@ -7,6 +7,7 @@
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -268,6 +269,16 @@ void CImage::ResampleFrom(const CImage& source)
 void CImage::Blit(const CImage& source, int w, int h, int srcX, int srcY, int dstX, int dstY)
 {
     if (!m_pImage || !source.m_pImage)
+        return;
+    // A block reaching outside either image is cut to what lies inside both, instead of
+    // reading or writing past the buffers.
+    if (srcX < 0) { w += srcX; dstX -= srcX; srcX = 0; }
+    if (dstX < 0) { w += dstX; srcX -= dstX; dstX = 0; }
+    if (srcY < 0) { h += srcY; dstY -= srcY; srcY = 0; }
+    if (dstY < 0) { h += dstY; srcY -= dstY; dstY = 0; }
+    w = std::min(w, std::min(source.m_Width - srcX, m_Width - dstX));
+    h = std::min(h, std::min(source.m_Height - srcY, m_Height - dstY));
+    if (w <= 0 || h <= 0)
         return;
     for (int j = 0; j < h; j++)
     {

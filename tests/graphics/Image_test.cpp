@@ -221,6 +221,13 @@ TEST(Image, BlitCopiesOrBlendsByComponentsAndFlippedCountsFromTheTop)
     EXPECT_EQ(Rgba(100, 100, 100), dst.GetPixelTopDown(2, 3));
     dst.BlitFlipped(src, 2, 1, 0, 0, 0, 0);   // top row
     EXPECT_EQ(Rgba(255, 0, 0), dst.GetPixelTopDown(0, 0));
+    // Blocks reaching outside either image are cut, never copied past the buffers.
+    dst.Blit(src, 2, 1, 0, 0, 3, 0);
+    EXPECT_EQ(Rgba(255, 0, 0), dst.GetPixelTopDown(3, 3));
+    dst.Blit(src, 2, 1, 0, 0, -1, 1);
+    EXPECT_EQ(Rgba(100, 100, 100), dst.GetPixelTopDown(0, 2));   // the transparent pixel landed there
+    dst.Blit(src, 50, 50, 0, 0, 0, 0);
+    dst.Blit(src, 2, 1, 0, 0, 0, 4);
     dst.Free();
     src.Free();
 }
