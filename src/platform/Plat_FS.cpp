@@ -258,6 +258,7 @@ bool PLAT_Stat(const char* path, TPlatFileInfo& out)
     if (stat(Resolved(path).c_str(), &st) != 0)
         return Fail();
     out.isDir = S_ISDIR(st.st_mode);
+    out.isRegular = S_ISREG(st.st_mode);
     out.readOnly = (st.st_mode & S_IWUSR) == 0;
     out.size = (int64_t)st.st_size;
     out.writeTimeUnix = (int64_t)st.st_mtim.tv_sec;
@@ -276,7 +277,8 @@ bool PLAT_Exists(const char* path)
 bool PLAT_IsFile(const char* path)
 {
     TPlatFileInfo info;
-    return PLAT_Stat(path, info) && !info.isDir;
+    // Regular files only: callers that delete "files" must never touch a pipe, socket or device.
+    return PLAT_Stat(path, info) && info.isRegular;
 }
 
 bool PLAT_IsDir(const char* path)

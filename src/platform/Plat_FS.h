@@ -44,6 +44,7 @@ bool PLAT_WildcardMatch(const char* pattern, const char* name);
 struct TPlatFileInfo
 {
     bool isDir = false;
+    bool isRegular = false;       // a plain file: not a folder, device, pipe or socket
     bool readOnly = false;        // no write permission for the owner
     int64_t size = 0;             // bytes
     int64_t writeTimeUnix = 0;    // last write, seconds since 1970-01-01 UTC

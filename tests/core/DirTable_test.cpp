@@ -9,6 +9,8 @@
 #include "platform/Plat_FS.h"
 #include "platform/Plat_Registry.h"
 
+#include <sys/stat.h>
+
 using logtest::CEnvGuard;
 using logtest::CLogFixture;
 using logtest::CTestDir;
@@ -236,6 +238,7 @@ TEST_F(DirTableTest, ClearTempDirDeletesOnlyTheFilesInTemp)
     std::ofstream(temp + "/b") << "b";
     fs::create_directory(temp + "/sub");
     std::ofstream(temp + "/sub/kept") << "k";
+    ASSERT_EQ(mkfifo((temp + "/pipe").c_str(), 0600), 0);   // not a regular file: left alone
     std::ofstream(output + "/Config2.txt") << "c";
     testing::internal::CaptureStdout();
     EXPECT_TRUE(ClearTempDir());
@@ -244,6 +247,7 @@ TEST_F(DirTableTest, ClearTempDirDeletesOnlyTheFilesInTemp)
     EXPECT_FALSE(fs::exists(temp + "/a.tmp"));
     EXPECT_FALSE(fs::exists(temp + "/b"));
     EXPECT_TRUE(fs::exists(temp + "/sub/kept"));
+    EXPECT_TRUE(fs::exists(temp + "/pipe"));
     EXPECT_TRUE(fs::exists(output + "/Config2.txt"));
 
     // Without a resolved output folder nothing is touched.
