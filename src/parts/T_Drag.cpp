@@ -147,8 +147,9 @@ void CPartDrag::CalcForces(float dt)
     if (state == CParachute::STATE_FLYING || state == CParachute::STATE_LANDING)
     {
         m_pParachute->Step(dt);
-        // Where the line is tied: behind a wing, above a helicopter's rotor head... near the
-        // centre of gravity otherwise.
+        // Where the line is tied, by the kind of model: half a metre behind the centre of
+        // gravity of a fixed-wing model, just ahead of and below it on a helicopter, just above
+        // it on anything else.
         int category = 0;
         if (m_pOwner && m_pOwner->m_pModelInfoSet)
             category = m_pOwner->m_pModelInfoSet->GetModelCategory();
