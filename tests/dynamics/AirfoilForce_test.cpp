@@ -125,7 +125,9 @@ TEST(AirfoilForce, GroundEffectFactors)
         CalcGroundEffectFactors(&kl, &kd, c.height, chord, span, c.scale);
         EXPECT_NEAR(kl, c.lift, 1e-5f) << c.height << " " << c.scale;
         if (c.drag >= 0.0f)
+        {
             EXPECT_NEAR(kd, c.drag, 1e-5f) << c.height << " " << c.scale;
+        }
     }
 }
 
