@@ -74,6 +74,7 @@ void CEngineDynamic::ResetFields()
     m_pEngine = m_pMotor = m_pJetEngine = nullptr;
     m_pFuelTank = m_pBattery = m_pSpeedController = nullptr;
     m_pRotor = m_pMultiRotorMix = m_pAltitudeAutopilot = nullptr;
+    m_pParachute = nullptr;
     for (CPart*& p : m_apCameras)
         p = nullptr;
     m_nCameras = 0;
@@ -176,6 +177,7 @@ void CEngineDynamic::Build(CLoader* pLoader)
     ResetFields();
     m_bModelLoaded = 1;
     m_DamageEventTimer.Restart();
+    InstallParachuteHooks();
 
     m_pPartSet = new CPartSet;
     if (pLoader)
@@ -260,6 +262,7 @@ void CEngineDynamic::CacheParts()
     m_pRotor = set.FindPartOfType(PART_ROTOR, nullptr);
     m_pMultiRotorMix = set.FindPartOfType(PART_MULTIROTOR_MIX, nullptr);
     m_pAltitudeAutopilot = nullptr;
+    UpdateParachute();
     int pos = 0;
     while (CPart* p = set.FindPartOfType(PART_AUTOPILOT, &pos))
     {
@@ -398,6 +401,9 @@ void CEngineDynamic::OnPartsModified()
                 }
             break;
         }
+        case PART_DRAG:
+            UpdateParachute();
+            break;
         default:
             break;
         }

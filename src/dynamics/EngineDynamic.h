@@ -33,6 +33,7 @@ class CForce;
 class CTorque;
 class CMassProperties;
 class CLoader;
+class CParachute;
 class CSignalNameList;
 class CCol_CollisionDB;
 struct TTrackAC;
@@ -103,6 +104,8 @@ public:
     void StartUprightRecovery();
     void ReleaseDamageMessage();
     void SetRetract(float channelValue, bool force);
+    // Cuts (true) or restores (false) the model's energy: every battery reports 0 V while cut.
+    void SetPowerCut(bool cut);
 
     // ---- Queries ----
     float GetAileronBias() const;
@@ -116,6 +119,10 @@ public:
     float GetTimeInAir();
     float GetTimeOnGround();
     bool IsAtRest();
+    // The parachute the model flies with (its first drag part's, when enabled), or null.
+    CParachute* GetParachute() const { return m_pParachute; }
+    // How far the parachute has opened, 0..1; 0 without one.
+    float GetParachuteDeployNorm() const;
 
     // ---- Frame step (EngineDynamicStep.cpp) ----
     void Run();
@@ -159,6 +166,7 @@ public:
     CPart* m_pRotor;
     CPart* m_pMultiRotorMix;
     CPart* m_pAltitudeAutopilot;
+    CParachute* m_pParachute;  // owned by the first drag part; null unless it enables it
     CPart* m_apCameras[MAX_CAMERAS];
     int32_t m_nCameras;
     CEngineCommon* m_apPowerPlants[MAX_POWER_PLANTS];
@@ -237,6 +245,8 @@ private:
     void ResetFields();
     void AddStandardParts();
     void CacheParts();
+    // Takes the first drag part's parachute when that part enables it.
+    void UpdateParachute();
     CStr m_Messages;
     CStr m_ModelName;
     // Message texts of the damage display, looked up once.
@@ -247,3 +257,7 @@ extern CEngineDynamic* g_pEngineDynamic;
 
 // MapLinearClamped on an integer: y1 when x > x1 (tested first), y0 when x < x0, linear between.
 float MapRangeClamped(int x, float x0, float x1, float y0, float y1);
+
+// Points the parachute's empty hooks (power cut, disarming) at the model object; hooks already
+// set stay. Every model build calls it.
+void InstallParachuteHooks();

@@ -15,6 +15,7 @@
 #include "dynamics/PartTypes.h"
 #include "dynamics/RigidBody.h"
 #include "graphics/SG_SceneObject.h"
+#include "parts/T_Battery.h"
 #include "parts/PWM_Signals.h"
 
 void CPartArray::RemoveAt(int index)
@@ -531,6 +532,14 @@ void CPartSet::RepairAll()
 {
     for (int i = 0; i < GetCount(); ++i)
         GetPart(i)->Repair();
+}
+
+void CPartSet::SetPowerCut(bool cut)
+{
+    int pos = 0;
+    while (CPart* p = FindPartOfType(PART_BATTERY, &pos))
+        if (CPartBattery* pBattery = dynamic_cast<CPartBattery*>(p))
+            pBattery->SetPowerCut(cut);
 }
 
 bool CPartSet::IsRepairNeeded()

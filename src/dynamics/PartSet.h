@@ -112,6 +112,8 @@ public:
     void OnModelMoved(const TVec3& newPosition, const TVec3& oldMinusNew);
     void ResetAll();
     void RepairAll();
+    // Sets the power-cut flag of every battery (they report 0 V while it is set).
+    void SetPowerCut(bool cut);
     bool IsRepairNeeded();
     bool CalcInducedWindAt(const TVec3& worldPoint, TVec3* pOut);
     void SumMassProperties(CMassProperties* pTotal);

@@ -44,3 +44,17 @@ float CPartBattery::GetNominalCellVoltage()
         return 1.2f;
     return 3.7f;  // LiPo, also for an empty or unknown type (the first type)
 }
+
+float CPartBattery::GetVoltage()
+{
+    if (m_bPowerCut)
+        return 0.0f;
+    // Nominal until the discharge model supplies the sagging voltage.
+    return GetNominalCellVoltage() * static_cast<float>(m_Set.GetInt(CPropertySet_Battery::ROW_NUM_CELLS));
+}
+
+void CPartBattery::Reset()
+{
+    CPartPhysic::Reset();
+    m_bPowerCut = false;
+}

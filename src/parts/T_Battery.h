@@ -33,6 +33,14 @@ public:
     CPropertySet* GetPropertySet() override { return &m_Set; }
     // Nominal cell voltage of the battery's type (V).
     float GetNominalCellVoltage();
+    // The voltage the battery delivers now (V): 0 while the power is cut.
+    float GetVoltage();
+    // Reset restores the power.
+    void Reset() override;
+    // Written by the model's power cut (the parachute, the lessons).
+    void SetPowerCut(bool cut) { m_bPowerCut = cut; }
+    bool IsPowerCut() const { return m_bPowerCut; }
 
     CPropertySet_Battery m_Set;
+    bool m_bPowerCut = false;
 };

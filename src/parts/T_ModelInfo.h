@@ -132,7 +132,13 @@ enum
     ARMST_ENG_RUNNING = 1,
     ARMST_ENG_STOPPED = 2,
     ARMST_MOTOR_DISARMED = 8,
+    ARMST_ENG_NULL = 0,
+    ARMST_MOTOR_NULL = 0,
+    ARMST_MOTOR_DISARMED_RTH_ON = 6,
+    ARMST_MOTOR_DISARMED_PARACHUTE_ON = 7,
+    ARMST_MOTOR_ARMED = 10,
 };
+
 
 // Where the ground shadow lies this frame (the shadow object draws it there).
 struct TShadowPlacement
@@ -181,6 +187,14 @@ public:
     // Whether the model burns fuel (engine or jet-engine parts).
     bool HasFuelEngines() const;
 
+    // ---- Arming commands (T_ModelInfoArming.cpp) ----
+    // The parachute has opened: the power plants stop and the motors stay disarmed.
+    void SetDisarmedByParachute();
+    // Brings the radio's arm function to "off" (flips its key input when it is on).
+    void SyncArmFuncAsDisarmed();
+    // Appends "<place> <reason>" to the transition trace.
+    void AddArmTrace(int place, const char* reason);
+
     CSceneObject* GetSceneObject() const { return m_pSceneObject; }
     const TShadowPlacement& GetShadowPlacement() const { return m_Shadow; }
 
@@ -210,8 +224,11 @@ public:
     int m_nStickPosMotorsOn;
     int m_nStickPosMotorsOff;
     CStr m_StickCommandText;
+    CStr m_ArmTrace;  // reasons of the arming transitions, "; " between them
 
 private:
     void LoadObject();
     void FindNamedNodes();
+    // Stops the power plants and sets the stopped or disarmed states.
+    void StopByCommand();
 };

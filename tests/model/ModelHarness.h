@@ -11,7 +11,9 @@
 // Sticks go in through the radio's one-shot KEY overrides, renewed before every frame, so
 // every later stage (expo, trims, mixes) and the receiver's outputs see them as a pilot's
 // input. Each frame advances the replaceable clock by the frame time (stopwatches, the
-// recovery and damage timers follow it) and sets the frame clock's step to it.
+// recovery and damage timers follow it) and sets the frame clock's globals as a steady run at
+// that fixed step and time scale 1 would (the scaled, real and mean steps all equal it, the
+// counters advance); they are put back when the harness goes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,6 +42,7 @@ public:
         g_bModelCrashInhibit = 0;
         for (float& s : m_afSticks)
             s = NO_STICK;
+        m_SavedClock.Save();
     }
     ~CModelHarness()
     {
@@ -47,6 +50,7 @@ public:
             g_pEngineDynamic = nullptr;
         g_pFeedbackText = m_pOldBoard;
         PLAT_SetTimeSource(nullptr);
+        m_SavedClock.Restore();
     }
 
     // A model file of the program's data folder, or of the tests' fixture folder.
@@ -81,8 +85,7 @@ public:
     void Frame(float dt)
     {
         m_Time.Advance(dt);
-        g_MeanScaledFrameTime = dt;
-        g_SimStep = dt;
+        SyncFrameClock(dt);
         if (CPartRadio* pRadio = m_Model.m_pRadio)
             for (int c = 0; c < RCH_COUNT; ++c)
                 if (m_afSticks[c] != NO_STICK)
@@ -121,6 +124,56 @@ public:
     static constexpr float NO_STICK = -1000.0f;
 
 private:
+    // The frame clock after one frame of a fixed step, unclamped so that a test may take
+    // longer steps than the live clock allows.
+    static void SyncFrameClock(float dt)
+    {
+        g_FrameCounter += 1;
+        g_AppTime += dt;
+        g_RawFrameTime = dt;
+        g_ScaledFrameTime = dt;
+        g_SimStep = dt;
+        g_RealFrameTime = dt;
+        g_MeanScaledFrameTime = dt;
+        g_MeanRealFrameTime = dt;
+        g_SimTime += dt;
+        g_SimTimeSmoothed += dt;
+        g_FrameClamped = false;
+    }
+    struct TClockState
+    {
+        uint32_t frameCounter;
+        double appTime, simTime, simTimeSmoothed;
+        float raw, scaled, simStep, real, meanScaled, meanReal;
+        void Save()
+        {
+            frameCounter = g_FrameCounter;
+            appTime = g_AppTime;
+            simTime = g_SimTime;
+            simTimeSmoothed = g_SimTimeSmoothed;
+            raw = g_RawFrameTime;
+            scaled = g_ScaledFrameTime;
+            simStep = g_SimStep;
+            real = g_RealFrameTime;
+            meanScaled = g_MeanScaledFrameTime;
+            meanReal = g_MeanRealFrameTime;
+        }
+        void Restore() const
+        {
+            g_FrameCounter = frameCounter;
+            g_AppTime = appTime;
+            g_SimTime = simTime;
+            g_SimTimeSmoothed = simTimeSmoothed;
+            g_RawFrameTime = raw;
+            g_ScaledFrameTime = scaled;
+            g_SimStep = simStep;
+            g_RealFrameTime = real;
+            g_MeanScaledFrameTime = meanScaled;
+            g_MeanRealFrameTime = meanReal;
+        }
+    };
+    TClockState m_SavedClock;
+
     CPlatFakeTime m_Time;
     CFeedbackText m_Board;
     CFeedbackText* m_pOldBoard = nullptr;

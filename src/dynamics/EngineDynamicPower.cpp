@@ -1,0 +1,57 @@
+// EngineDynamicPower.cpp - CEngineDynamic: the power cut, the model's parachute and the hooks
+// through which the parachute cuts the power and disarms the motors.
+#include "dynamics/EngineDynamic.h"
+
+#include "dynamics/PartSet.h"
+#include "dynamics/PartTypes.h"
+#include "parts/T_Drag.h"
+#include "parts/T_ModelInfo.h"
+#include "parts/T_Parachute.h"
+
+namespace
+{
+void HookSetPowerCut(CEngineDynamic* model, bool cut)
+{
+    if (model)
+        model->SetPowerCut(cut);
+}
+
+void HookDisarmByParachute(CEngineDynamic* model)
+{
+    if (model && model->m_pModelInfo)
+        model->m_pModelInfo->SetDisarmedByParachute();
+}
+}  // namespace
+
+void InstallParachuteHooks()
+{
+    // Hooks someone else installed (a test that watches the parachute) stay.
+    if (!g_ParachuteHooks.setPowerCut)
+        g_ParachuteHooks.setPowerCut = &HookSetPowerCut;
+    if (!g_ParachuteHooks.disarmByParachute)
+        g_ParachuteHooks.disarmByParachute = &HookDisarmByParachute;
+}
+
+void CEngineDynamic::SetPowerCut(bool cut)
+{
+    // The parachute's Reset reaches here while the part set is built or torn down.
+    if (m_pPartSet)
+        m_pPartSet->SetPowerCut(cut);
+    // The fuel tank stops delivering once it has a power-cut flag of its own.
+}
+
+void CEngineDynamic::UpdateParachute()
+{
+    m_pParachute = nullptr;
+    if (!m_pPartSet)
+        return;
+    if (CPartDrag* pDrag = dynamic_cast<CPartDrag*>(m_pPartSet->FindPartOfType(PART_DRAG, nullptr)))
+        if (CParachute* pChute = pDrag->GetParachute())
+            if (pChute->IsUsedByModel())
+                m_pParachute = pChute;
+}
+
+float CEngineDynamic::GetParachuteDeployNorm() const
+{
+    return m_pParachute ? m_pParachute->GetDeployNorm() : 0.0f;
+}
