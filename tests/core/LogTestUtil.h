@@ -5,91 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <random>
-#include <sstream>
 #include <string>
 
+#include "../common/TestSupport.h"
 #include "core/Log.h"
-#include "platform/Plat_Env.h"
 #include "platform/Plat_Time.h"
 
 namespace logtest
 {
-namespace fs = std::filesystem;
-
-class CTestDir
-{
-public:
-    CTestDir()
-    {
-        std::random_device rd;
-        for (int i = 0; i < 100; ++i)
-        {
-            fs::path p = fs::temp_directory_path() / ("korvane_lf_" + std::to_string(rd()));
-            if (fs::create_directory(p))
-            {
-                m_path = p.string();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no temporary folder";
-    }
-    ~CTestDir()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-    void Write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(*this / name, std::ios::binary) << text;
-    }
-    std::string Read(const std::string& name) const { return ReadFile(*this / name); }
-    bool Has(const std::string& name) const { return fs::exists(*this / name); }
-
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-
-private:
-    std::string m_path;
-};
-
-// Sets variables and the current folder for one test and puts them back afterwards.
-class CEnvGuard
-{
-public:
-    CEnvGuard() : m_cwd(PLAT_GetCwd()) {}
-    ~CEnvGuard()
-    {
-        for (auto& kv : m_saved)
-            PLAT_SetEnv(kv.first.c_str(), kv.second.first ? kv.second.second.c_str() : nullptr);
-        PLAT_SetCwd(m_cwd.c_str());
-    }
-    void Set(const char* name, const char* value)
-    {
-        if (!m_saved.count(name))
-        {
-            std::string old;
-            bool had = PLAT_GetEnv(name, old);
-            m_saved[name] = {had, old};
-        }
-        PLAT_SetEnv(name, value);
-    }
-
-private:
-    std::string m_cwd;
-    std::map<std::string, std::pair<bool, std::string>> m_saved;
-};
+using CTestDir = testsupport::CTempDir;
+using testsupport::CEnvGuard;
 
 // An open log "Log.txt" in its own folder, on 3 February 2025 at 14:05:09.
 class CLogFixture : public ::testing::Test

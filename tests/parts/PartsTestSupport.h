@@ -4,12 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 
+#include "../common/TestSupport.h"
 #include "core/EnumText.h"
 #include "core/Loader.h"
 #include "core/Translator.h"
@@ -17,44 +14,7 @@
 
 namespace partstest
 {
-class CTempDir
-{
-public:
-    CTempDir()
-    {
-        std::random_device rd;
-        for (int i = 0; i < 100 && m_Path.empty(); ++i)
-        {
-            std::filesystem::path p = std::filesystem::temp_directory_path() /
-                                      ("korvane_parts_" + std::to_string(rd()) + "_" + std::to_string(i));
-            if (std::filesystem::create_directory(p))
-                m_Path = p.string();
-        }
-    }
-    ~CTempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_Path, ec);
-    }
-    const char* c_str() const { return m_Path.c_str(); }
-    std::string File(const std::string& name) const { return m_Path + "/" + name; }
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream out(File(name), std::ios::binary);
-        out << bytes;
-    }
-    std::string Read(const std::string& name) const { return ReadFile(File(name)); }
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-
-private:
-    std::string m_Path;
-};
+using testsupport::CTempDir;
 
 // Loads a model text into the part set (no owner: nothing is initialised).
 inline void LoadText(CPartSet* pSet, CLoader* pLoader, const std::string& text)

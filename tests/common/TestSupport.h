@@ -1,0 +1,122 @@
+// Helpers every test program shares: a temporary folder that removes itself, a guard that
+// puts environment variables and the current folder back, and the program's log opened in a
+// temporary folder so a test can read back the lines the code under test wrote.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "core/Log.h"
+#include "platform/Plat_Env.h"
+#include "platform/Plat_FS.h"
+
+namespace testsupport
+{
+// A fresh folder under the system temp folder, removed with everything in it. Reads and
+// writes are plain byte copies, so they see exactly the names a test gives.
+class CTempDir
+{
+public:
+    explicit CTempDir(const char* prefix = "korvane_test_")
+    {
+        EXPECT_TRUE(PLAT_MakeTempDir(nullptr, prefix, m_path)) << "no temporary folder";
+    }
+    ~CTempDir()
+    {
+        if (!m_path.empty())
+            PLAT_RemoveTree(m_path.c_str());
+    }
+    CTempDir(const CTempDir&) = delete;
+    CTempDir& operator=(const CTempDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    const char* c_str() const { return m_path.c_str(); }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    std::string operator/(const std::string& name) const { return File(name); }
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(File(name), std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name) const { return ReadFile(File(name)); }
+    bool Has(const std::string& name) const { return std::filesystem::exists(File(name)); }
+
+    // The whole file, or "" when it cannot be read.
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+private:
+    std::string m_path;
+};
+
+// Sets variables (and lets the test change the current folder) for one test, and puts the
+// old values, absent ones included, and the current folder back afterwards.
+class CEnvGuard
+{
+public:
+    CEnvGuard() : m_cwd(PLAT_GetCwd()) {}
+    ~CEnvGuard()
+    {
+        for (auto& kv : m_saved)
+            PLAT_SetEnv(kv.first.c_str(), kv.second.first ? kv.second.second.c_str() : nullptr);
+        PLAT_SetCwd(m_cwd.c_str());
+    }
+    CEnvGuard(const CEnvGuard&) = delete;
+    CEnvGuard& operator=(const CEnvGuard&) = delete;
+
+    void Set(const char* name, const char* value)
+    {
+        if (!m_saved.count(name))
+        {
+            std::string old;
+            bool had = PLAT_GetEnv(name, old);
+            m_saved[name] = {had, old};
+        }
+        PLAT_SetEnv(name, value);
+    }
+
+private:
+    std::string m_cwd;
+    std::map<std::string, std::pair<bool, std::string>> m_saved;
+};
+
+// Opens the program's log in its own temporary folder for the life of the object; with
+// bDebug the "DEBUG" marker is put there first.
+class CLogCapture
+{
+public:
+    explicit CLogCapture(bool bDebug = false)
+    {
+        if (bDebug)
+            m_dir.Write("DEBUG", "");
+        m_ok = OpenLog(m_dir.File("Log.txt").c_str());
+    }
+    ~CLogCapture() { CloseLog(); }
+    CLogCapture(const CLogCapture&) = delete;
+    CLogCapture& operator=(const CLogCapture&) = delete;
+
+    bool Opened() const { return m_ok; }
+    std::string Text() const { return m_dir.Read("Log.txt"); }
+    int Count(const std::string& needle) const
+    {
+        const std::string text = Text();
+        int n = 0;
+        for (size_t p = text.find(needle); p != std::string::npos; p = text.find(needle, p + 1))
+            ++n;
+        return n;
+    }
+    bool Has(const std::string& needle) const { return Count(needle) > 0; }
+
+private:
+    CTempDir m_dir;
+    bool m_ok = false;
+};
+}  // namespace testsupport
