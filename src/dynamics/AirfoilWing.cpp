@@ -71,8 +71,10 @@ float WingAddSegmentMass(TWingSegment* pSegment, float density, int mode, CMassP
     // a 3 cm reference thickness, so its mass grows with the chord.
     const float halfThickness = mode == 1 ? chord / 20.0f : chord / 10.0f;
     const float volumeDensity = mode == 1 ? density / (2.0f * halfThickness) : density / 0.03f;
-    const TVec3 a = {-chord, -halfThickness, -pSegment->width / 2.0f};
-    const TVec3 b = {0.0f, halfThickness, pSegment->width / 2.0f};
+    // The frame's first axis points to the trailing edge: the plate runs from the leading edge
+    // back over the chord (a box toward -chord would hang the wing's mass ahead of it).
+    const TVec3 a = {0.0f, -halfThickness, -pSegment->width / 2.0f};
+    const TVec3 b = {chord, halfThickness, pSegment->width / 2.0f};
     pSegment->mass = volumeDensity * chord * 2.0f * halfThickness * pSegment->width;
     if (pMass)
     {

@@ -1,8 +1,20 @@
-// T_Wing3.cpp - the WING3 block's rows and the construction of CPartWing3.
+// T_Wing3.cpp - the WING3 block's rows and the wing's segments, mass, forces and debug texts.
 #include "parts/T_Wing3.h"
 
 #include <cfloat>
 #include <cmath>
+
+#include "core/TimeStatistic.h"
+#include "dynamics/Airfoil.h"
+#include "dynamics/AirfoilForces.h"
+#include "dynamics/EngineDynamic.h"
+#include "dynamics/PartSet.h"
+#include "dynamics/RigidBody.h"
+#include "graphics/GR_Draw3D.h"
+#include "graphics/SG_SceneObject.h"
+#include "parts/T_ModelInfo.h"
+#include "parts/T_Servo.h"
+#include "scenario/Wind.h"
 
 namespace
 {
@@ -87,24 +99,350 @@ void CPropertySet_Wing::PropertiesToMembers()
 }
 
 CPartWing3::CPartWing3()
+    : m_pAirfoil(nullptr), m_nSegments(0), m_fBias(1.0f), m_fMeanChord(0.0f), m_fSpan(0.0f),
+      m_fAspectRatio(0.0f), m_fProjectedSpan(0.0f), m_fArea(0.0f), m_fLastAllMovingDeflection(0.0f)
 {
     m_nType = PART_WING3;
     m_nRole = 0;
     m_nEditorChecks = 7;
 }
 
+CPartWing3::~CPartWing3() = default;
+
+namespace
+{
+typedef CPropertySet_Wing W;
+
+// Rows of segment group k: the groups are laid out alike, group 0 has ALL_MOVING_WING extra.
+int GroupRow(int k, int row0)
+{
+    const int groupRows = W::ROW_SEG2_LABEL - W::ROW_SEG1_LABEL;
+    if (k == 0)
+        return row0;
+    // Group 0's rows after ALL_MOVING_WING sit one further down than in the other groups.
+    const int offset = row0 > W::ROW_ALL_MOVING_WING ? row0 - W::ROW_SEG0_LABEL - 1 : row0 - W::ROW_SEG0_LABEL;
+    return W::ROW_SEG1_LABEL + (k - 1) * groupRows + offset;
+}
+
+// A timing section of the frame statistics, accumulated over every segment of a sub-step.
+class CWingSection
+{
+public:
+    explicit CWingSection(const char* name) : m_Name(name)
+    {
+        if (g_pTimeStatistic)
+            g_pTimeStatistic->StartAccum(m_Name, "");
+    }
+    ~CWingSection()
+    {
+        if (g_pTimeStatistic)
+            g_pTimeStatistic->StopAccum(m_Name, "");
+    }
+
+private:
+    const char* m_Name;
+};
+
+CPartServo* FindServo(CEngineDynamic* pOwner, const char* token)
+{
+    if (!pOwner || !pOwner->GetPartSet() || !token || !token[0])
+        return nullptr;
+    return dynamic_cast<CPartServo*>(pOwner->GetPartSet()->FindPart(token, PART_SERVO));
+}
+}  // namespace
+
 float CPartWing3::GetProjectedSpan()
 {
-    const float deg = 0.017453292f;
-    float halves = m_Set.GetBool(CPropertySet_Wing::ROW_SYMMETRICAL) ? 2.0f : 1.0f;
-    return halves * m_Set.GetFloat(CPropertySet_Wing::ROW_HALF_SPAN) *
-           std::cos(m_Set.GetFloat(CPropertySet_Wing::ROW_DIHEDRAL) * deg) *
-           std::fabs(std::cos(m_Set.GetFloat(CPropertySet_Wing::ROW_ROLL_ANGLE) * deg));
+    float halves = m_Set.GetBool(W::ROW_SYMMETRICAL) ? 2.0f : 1.0f;
+    float c = std::cos((m_Set.GetFloat(W::ROW_ROLL_ANGLE) + m_Set.GetFloat(W::ROW_DIHEDRAL)) * DEG_TO_RAD);
+    ClampInPlace(&c, 0.0f, 1.0f);
+    return 2.0f * std::fabs(m_Set.GetVec3(W::ROW_POSITION)[0]) + halves * m_Set.GetFloat(W::ROW_HALF_SPAN) * c;
 }
 
 float CPartWing3::GetArea()
 {
-    float halves = m_Set.GetBool(CPropertySet_Wing::ROW_SYMMETRICAL) ? 2.0f : 1.0f;
-    return halves * m_Set.GetFloat(CPropertySet_Wing::ROW_HALF_SPAN) * 0.5f *
-           (m_Set.GetFloat(CPropertySet_Wing::ROW_ROOT_CHORD) + m_Set.GetFloat(CPropertySet_Wing::ROW_TIP_CHORD));
+    float halves = m_Set.GetBool(W::ROW_SYMMETRICAL) ? 2.0f : 1.0f;
+    return halves * m_Set.GetFloat(W::ROW_HALF_SPAN) * 0.5f *
+           (m_Set.GetFloat(W::ROW_ROOT_CHORD) + m_Set.GetFloat(W::ROW_TIP_CHORD));
+}
+
+TWingPanel CPartWing3::ReadPanel() const
+{
+    TWingPanel p;
+    const float* pos = m_Set.GetVec3(W::ROW_POSITION);
+    p.position.Set(pos[0], pos[1], pos[2]);
+    p.halfSpan = m_Set.GetFloat(W::ROW_HALF_SPAN);
+    p.rootChord = m_Set.GetFloat(W::ROW_ROOT_CHORD);
+    p.tipChord = m_Set.GetFloat(W::ROW_TIP_CHORD);
+    p.incidence_deg = m_Set.GetFloat(W::ROW_INCIDENCE);
+    p.sweep_deg = m_Set.GetFloat(W::ROW_SWEEP_ANGLE);
+    p.dihedral_deg = m_Set.GetFloat(W::ROW_DIHEDRAL);
+    p.roll_deg = m_Set.GetFloat(W::ROW_ROLL_ANGLE);
+    p.yaw_deg = m_Set.GetFloat(W::ROW_YAW);
+    p.nSegments = m_Set.GetInt(W::ROW_NUMBER_OF_SEGMENTS);
+    p.symmetrical = m_Set.GetBool(W::ROW_SYMMETRICAL);
+    for (int k = 0; k < WING_MAX_GROUPS; ++k)
+    {
+        p.controlChordFraction[k] = m_Set.GetFloat(GroupRow(k, W::ROW_SEG0_CONTROL_CHORD_FRACTION));
+        p.maxDeflection_deg[k] = m_Set.GetFloat(GroupRow(k, W::ROW_SEG0_MAX_DEFLECTION_ANGLE));
+        p.incidenceInc_deg[k] = m_Set.GetFloat(GroupRow(k, W::ROW_SEG0_INCIDENCE_INC));
+    }
+    return p;
+}
+
+void CPartWing3::SetupSegments(float deflection_deg)
+{
+    m_nSegments = WingSetupSegments(m_aSegments, ReadPanel(), m_fBias, deflection_deg);
+}
+
+void CPartWing3::ComputeMassFromDensity(float density, int mode)
+{
+    m_pMassProperties->Reset();
+    InvalidateMass();
+    if (density <= 0.0f)
+        return;
+    for (int i = 0; i < m_nSegments; ++i)
+        WingAddSegmentMass(&m_aSegments[i], density, mode, m_pMassProperties);
+}
+
+int CPartWing3::ApplyProperties()
+{
+    m_bActive = true;
+    const float* pos = m_Set.GetVec3(W::ROW_POSITION);
+    if (m_pMarker)
+        m_pMarker->SetPositionRotation(TVec3{pos[0], pos[1], pos[2]}, CMatrix3(), false);
+
+    m_pAirfoil = g_pAirfoilBank ? g_pAirfoilBank->GetAirfoilAFL(m_Set.GetText(W::ROW_AIRFOIL)) : nullptr;
+    if (!m_pAirfoil)
+        m_bActive = false;
+
+    const bool symmetrical = m_Set.GetBool(W::ROW_SYMMETRICAL);
+    m_fMeanChord = 0.5f * (m_Set.GetFloat(W::ROW_ROOT_CHORD) + m_Set.GetFloat(W::ROW_TIP_CHORD));
+    m_fSpan = m_Set.GetFloat(W::ROW_HALF_SPAN) * (symmetrical ? 2.0f : 1.0f);
+    m_fAspectRatio = m_fMeanChord > 0.0f ? m_fSpan / m_fMeanChord : 0.0f;
+    m_fProjectedSpan = GetProjectedSpan();
+
+    // The model information may not be cached yet while the file is read: look it up.
+    CPartModelInfo* pInfo = nullptr;
+    if (m_pOwner && m_pOwner->GetPartSet())
+        pInfo = dynamic_cast<CPartModelInfo*>(m_pOwner->GetPartSet()->FindPartOfType(PART_MODEL_INFO, nullptr));
+    m_fBias = WingTuningBias(pInfo != nullptr,
+                             pInfo ? pInfo->m_Set.GetFloat(CPropertySet_ModelInfo::ROW_BIAS_WING_CONTROL) : 1.0f);
+
+    for (TWingSegment& s : m_aSegments)
+        s = TWingSegment();
+    m_fLastAllMovingDeflection = 0.0f;
+    SetupSegments(0.0f);
+    m_fArea = 0.0f;
+    for (int i = 0; i < m_nSegments; ++i)
+        m_fArea += m_aSegments[i].area;
+
+    const int groups = m_Set.GetInt(W::ROW_NUMBER_OF_SEGMENTS);
+    for (TWingSegmentLink& link : m_aLinks)
+        link = TWingSegmentLink();
+    for (int k = 0; k < groups && k < WING_MAX_GROUPS; ++k)
+    {
+        m_aLinks[k].pServo = FindServo(m_pOwner, m_Set.GetText(GroupRow(k, W::ROW_SEG0_SERVO)));
+        m_aLinks[k].reversed = m_Set.GetBool(GroupRow(k, W::ROW_SEG0_SERVO_REV));
+        if (symmetrical)
+        {
+            m_aLinks[groups + k].pServo = FindServo(m_pOwner, m_Set.GetText(GroupRow(k, W::ROW_SEG0_SERVO_SYMMETRICAL)));
+            m_aLinks[groups + k].reversed = m_Set.GetBool(GroupRow(k, W::ROW_SEG0_SERVO_REV_SYMMETRICAL));
+        }
+    }
+
+    const float density502 = m_Set.GetFloat(W::ROW_DENSITY_KG_PER_SQ_METER_V502);
+    const float density = m_Set.GetFloat(W::ROW_DENSITY_KG_PER_SQ_METER);
+    if (density502 != 0.0f)
+        ComputeMassFromDensity(density502, 1);
+    else if (density != 0.0f)
+        ComputeMassFromDensity(density, 0);
+    else
+    {
+        m_pMassProperties->Reset();
+        InvalidateMass();
+    }
+
+    for (int i = 0; i < WING_MAX_SEGMENTS * 2 && i < m_nForces; ++i)
+        m_pForces[i].m_Vector.Set(0.0f, 0.0f, 0.0f);
+    return CPartPhysic::ApplyProperties();
+}
+
+float CPartWing3::SegmentDeflection(int i, float servoPosition) const
+{
+    if (m_Set.GetBool(W::ROW_ALL_MOVING_WING))
+        return 0.0f;
+    const float d = m_aSegments[i].maxDeflection_deg * DEG_TO_RAD * servoPosition;
+    return m_aLinks[i].reversed ? -d : d;
+}
+
+void CPartWing3::CalcForces(float dt)
+{
+    (void)dt;
+    CRigidBody* pBody = GetRigidBody();
+    if (!m_bActive || !pBody || m_nForces < 2 * m_nSegments)
+        return;
+
+    if (m_Set.GetBool(W::ROW_ALL_MOVING_WING))
+    {
+        const TWingSegmentLink& link = m_aLinks[0];
+        float d = link.pServo ? link.pServo->GetPosition() * m_aSegments[0].maxDeflection_deg : 0.0f;
+        if (link.reversed)
+            d = -d;
+        if (d != m_fLastAllMovingDeflection)
+        {
+            SetupSegments(d);
+            m_fLastAllMovingDeflection = d;
+        }
+    }
+
+    const float inducedFactor = m_Set.GetFloat(W::ROW_INDUCED_WIND);
+    CPartSet* pSet = m_pOwner ? m_pOwner->GetPartSet() : nullptr;
+    for (int i = 0; i < m_nSegments; ++i)
+    {
+        TWingSegment& seg = m_aSegments[i];
+        TWingSegmentLink& link = m_aLinks[i];
+        TVec3 velocity, world;
+        pBody->GetPointVelocity(&velocity, seg.position);
+        pBody->BodyToWorldPoint(&world, seg.position);
+        TVec3 w = -velocity;
+        {
+            CWingSection section("Calc_InducedWind_DueToAllParts_AtBodyPos");
+            TVec3 induced;
+            if (inducedFactor != 0.0f && pSet && pSet->CalcInducedWindAt(world, &induced))
+            {
+                link.inducedWind = induced * inducedFactor;
+                w += link.inducedWind;
+            }
+            else
+                link.inducedWind.Set(0.0f, 0.0f, 0.0f);
+        }
+        {
+            CWingSection section("GetWindVelAt");
+            if (g_pWind)
+            {
+                TVec3 wind;
+                g_pWind->GetWindAt(&wind, world);
+                w += wind;
+            }
+        }
+        const float s = link.pServo ? link.pServo->GetPosition() : 0.0f;
+        {
+            CWingSection section("CalcForces_Segment");
+            float aa = 0.0f, as = 0.0f;
+            CalcForces_Segment(i, pBody->m_Orientation, w, s, &m_pForces[2 * i], &m_pForces[2 * i + 1], &aa, &as);
+        }
+    }
+}
+
+void CPartWing3::CalcForces_Segment(int i, const CMatrix3& bodyOrientation, const TVec3& relWind,
+                                    float servoPosition, CForce* pLift, CForce* pDrag, float* pAA, float* pAS)
+{
+    TWingSegment& seg = m_aSegments[i];
+    const float deflection = SegmentDeflection(i, servoPosition);
+    const float groundEffect = m_Set.GetFloat(W::ROW_GROUND_EFFECT);
+    float height = 0.0f;
+    if (groundEffect != 0.0f && m_pOwner)
+    {
+        TVec3 world;
+        GetRigidBody()->BodyToWorldPoint(&world, seg.position);
+        height = world.z - m_pOwner->m_fTerrainHeight;
+    }
+    TVec3 point;
+    WingCalcSegmentForces(&seg, bodyOrientation, relWind, deflection, m_pAirfoil, m_fSpan, m_fAspectRatio,
+                          m_Set.GetFloat(W::ROW_EFFICIENCY), height, groundEffect, &pLift->m_Vector,
+                          &pDrag->m_Vector, &point);
+    pLift->m_Point = point;
+    pDrag->m_Point = point;
+    *pAA = seg.aa;
+    *pAS = seg.as;
+}
+
+void CPartWing3::Draw3DDebug()
+{
+    CRigidBody* pBody = GetRigidBody();
+    if (!pBody)
+        return;
+    const bool allMoving = m_Set.GetBool(W::ROW_ALL_MOVING_WING);
+    for (int i = 0; i < m_nSegments; ++i)
+    {
+        const TWingSegment& seg = m_aSegments[i];
+        CMatrix3 m;
+        m.SetColumn(0, -seg.chordAxisRear);
+        m.SetColumn(1, seg.normalAxis);
+        m.SetColumn(2, -seg.spanAxis);
+        const float s = m_aLinks[i].pServo ? m_aLinks[i].pServo->GetPosition() : 0.0f;
+        const float fraction = allMoving ? 0.0f : seg.controlChordFraction;
+        GR_DrawWing3D(seg.width, 3, m, seg.position, seg.chord, 0.1f, fraction, SegmentDeflection(i, s), CMatrix3(),
+                      TVec3());
+    }
+}
+
+void CPartWing3::PrintSummary(CStr& out)
+{
+    out.AppendFormat("Wing Area         %2.2f\n", static_cast<double>(m_fArea));
+}
+
+void CPartWing3::DebugPrint(CStr& out)
+{
+    CPartPhysic::DebugPrint(out);
+    TVec3 lift, drag;
+    for (int i = 0; i < m_nSegments && 2 * i + 1 < m_nForces; ++i)
+    {
+        lift += m_pForces[2 * i].m_Vector;
+        drag += m_pForces[2 * i + 1].m_Vector;
+    }
+    out.AppendFormat("Span = %.2f   SpanProjected = %.2f      Area = %.4f    Lift = %4.1f   Drag = %4.1f\n",
+                     static_cast<double>(m_fSpan), static_cast<double>(m_fProjectedSpan),
+                     static_cast<double>(m_fArea), static_cast<double>(Vec3Length(lift)),
+                     static_cast<double>(Vec3Length(drag)));
+    const float groundEffect = m_Set.GetFloat(W::ROW_GROUND_EFFECT);
+    const float zeroLift = m_pAirfoil ? m_pAirfoil->GetZeroLiftAngle_deg() : 0.0f;
+    CRigidBody* pBody = GetRigidBody();
+    for (int i = 0; i < m_nSegments; ++i)
+    {
+        const TWingSegment& s = m_aSegments[i];
+        if (groundEffect != 0.0f)
+        {
+            float height = 0.0f;
+            if (pBody && m_pOwner)
+            {
+                TVec3 world;
+                pBody->BodyToWorldPoint(&world, s.position);
+                height = world.z - m_pOwner->m_fTerrainHeight;
+            }
+            float kAngle = 1.0f, kDrag = 1.0f;
+            CalcGroundEffectFactors(&kAngle, &kDrag, height, s.chord, m_fSpan, groundEffect);
+            out.AppendFormat("[%i] HAT=%.2f  Ground Effect fAoA = %.1f   InducedDrag = %.1f   ", i,
+                             static_cast<double>(height), static_cast<double>(kAngle), static_cast<double>(kDrag));
+        }
+        out.AppendFormat("[%i] AA=% 6.1f (% 6.1f)  AS=% 6.1f  Cp=% 5.3f Cp_c(% 5.3f) Cl=% 5.3f Cl_c(% 5.3f)  "
+                         "Re=%8.0f  AirStream=% 3.1f km/h  Area=%.2fm2 Mass=%.1fgr Pos(%.2f, %.2f, %.2f)\n",
+                         i, static_cast<double>(s.aa * RAD_TO_DEG), static_cast<double>(s.aa * RAD_TO_DEG + zeroLift),
+                         static_cast<double>(s.as * RAD_TO_DEG), static_cast<double>(s.cp),
+                         static_cast<double>(s.cpControl), static_cast<double>(s.cl),
+                         static_cast<double>(s.clControl), static_cast<double>(s.reynolds),
+                         static_cast<double>(Vec3Length(m_aLinks[i].inducedWind) * 3.6f),
+                         static_cast<double>(s.area), static_cast<double>(s.mass * 1000.0f),
+                         static_cast<double>(s.position.x), static_cast<double>(s.position.y),
+                         static_cast<double>(s.position.z));
+    }
+    out.AppendFormat("Mass: %f", static_cast<double>(GetMass()));
+}
+
+void CPartWing3::PrintAverages(CStr& out)
+{
+    float aa = 0.0f, cl = 0.0f, cp = 0.0f, re = 0.0f, fl = 0.0f;
+    for (int i = 0; i < m_nSegments; ++i)
+    {
+        aa += m_aSegments[i].aa;
+        cl += m_aSegments[i].cl;
+        cp += m_aSegments[i].cp;
+        re += m_aSegments[i].reynolds;
+        fl += m_aSegments[i].liftMagnitude;
+    }
+    const float n = m_nSegments > 0 ? static_cast<float>(m_nSegments) : 1.0f;
+    out.AppendFormat("AA=% 6.1f  Cl=% 5.3f  Cp=% 5.3f  Re = %8.0f  Fl = % 5.3f\n",
+                     static_cast<double>(aa / n * RAD_TO_DEG), static_cast<double>(cl / n),
+                     static_cast<double>(cp / n), static_cast<double>(re / n), static_cast<double>(fl / n));
 }

@@ -1,11 +1,19 @@
 // T_Wing3.h - the wing (WING3 blocks): CPartWing3 and its property set CPropertySet_Wing.
 //
-// The part reads, writes and edits its block; its flight behaviour is added on top of
-// this class (until then it applies no force).
+// A wing is any flat lifting surface: main wing, tailplane, fin. Its panel is cut into 1..4
+// spanwise segments (mirrored when symmetrical); in every integration sub-step each segment
+// finds its relative wind (its own motion, the wind induced by propellers and rotors, the
+// scenario's wind), gets lift and drag from its airfoil and hands them to the rigid body as
+// two named forces. Segment geometry and the per-segment force call live in
+// dynamics/AirfoilWing.h; this part supplies servos, winds, the height and the forces.
 #pragma once
 
+#include "dynamics/AirfoilWing.h"
 #include "dynamics/Part.h"
 #include "parts/T_PartPropertySet.h"
+
+class CAirfoil;
+class CPartServo;
 
 class CPropertySet_Wing : public CPropertySet_Part
 {
@@ -80,14 +88,64 @@ public:
     void PropertiesToMembers() override;
 };
 
+// What a runtime segment is driven by (set when the properties are applied).
+struct TWingSegmentLink
+{
+    CPartServo* pServo = nullptr;  // not owned; null: no control deflection
+    bool reversed = false;
+    TVec3 inducedWind;             // m/s applied in the last sub-step
+};
+
 class CPartWing3 : public CPartPhysic
 {
 public:
     CPartWing3();
+    ~CPartWing3() override;
     // Span seen from above and planform area (both halves when symmetrical).
     float GetProjectedSpan();
     float GetArea();
     CPropertySet* GetPropertySet() override { return &m_Set; }
 
+    int ApplyProperties() override;
+    void CalcForces(float dt) override;
+    void Draw3DDebug() override;
+    void PrintSummary(CStr& out) override;
+    void DebugPrint(CStr& out) override;
+
+    // Rebuilds the segment geometry with deflection_deg added to every incidence (all-moving).
+    void SetupSegments(float deflection_deg);
+    // Mass boxes of every segment from an area density; mode 1 current files, 0 older ones.
+    void ComputeMassFromDensity(float density, int mode);
+    // Lift and drag of runtime segment i for the relative wind (world m/s) and servo position.
+    void CalcForces_Segment(int i, const CMatrix3& bodyOrientation, const TVec3& relWind, float servoPosition,
+                            CForce* pLift, CForce* pDrag, float* pAA, float* pAS);
+    // "AA=...  Cl=...  Cp=...  Re = ...  Fl = ..." averaged over the segments.
+    void PrintAverages(CStr& out);
+
+    int GetSegmentCount() const { return m_nSegments; }
+    const TWingSegment& GetSegment(int i) const { return m_aSegments[i]; }
+    const TWingSegmentLink& GetSegmentLink(int i) const { return m_aLinks[i]; }
+    const CAirfoil* GetAirfoil() const { return m_pAirfoil; }
+    float GetSpan() const { return m_fSpan; }
+    float GetAspectRatio() const { return m_fAspectRatio; }
+
     CPropertySet_Wing m_Set;
+
+private:
+    // The panel of the block, as the segment geometry reads it.
+    TWingPanel ReadPanel() const;
+    // Servo deflection of a segment in radians (0 for an all-moving panel).
+    float SegmentDeflection(int i, float servoPosition) const;
+
+    CAirfoil* m_pAirfoil;  // not owned: the bank keeps it
+    TWingSegment m_aSegments[WING_MAX_SEGMENTS];
+    TWingSegmentLink m_aLinks[WING_MAX_SEGMENTS];
+    int m_nSegments;
+    float m_fBias;          // control tuning factor of the last apply
+    float m_fMeanChord;
+    float m_fSpan;
+    float m_fAspectRatio;
+    float m_fProjectedSpan;
+    float m_fArea;
+    float m_fLastAllMovingDeflection;  // deg
 };

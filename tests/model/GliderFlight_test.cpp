@@ -1,0 +1,134 @@
+// Flights of the default glider (Data/Glider.MDL) in calm air: the trimmed glide against its
+// polar worked out by hand, and the answer to the elevator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "ModelHarness.h"
+#include "dynamics/Airfoil.h"
+#include "parts/T_RadioChannels.h"
+
+namespace
+{
+// The glider's polar, worked out by hand from Data/Glider.MDL and the airfoil tables
+// (NACA2412.AFL for the wing, NACA0009.AFL for the tailplane and the fin):
+//
+//   mass 1.043 kg (wing 0.472 by its density, fuselage 0.45, ballast 0.05, four servos 0.048,
+//   tail 0.023): W = 10.23 N; centre of gravity 0.085 m behind the wing's leading edge.
+//   Wing: span 2 m, chords 0.22 / 0.12, S = 0.34 m2, mean chord 0.17, AR = 11.8, e = 0.7,
+//   incidence 4 deg. Tailplane S_t = 0.0396 m2 (chord 0.09, AR 4.9), leading edge 0.95 m
+//   behind the wing's, incidence 0. Fin 0.0198 m2 at zero angle. Fuselage drag area
+//   0.012 m2 x 0.3 = 0.0036 m2.
+//
+//   Trim (moment about the centre of gravity): at wing angle a (from the zero-lift line) and
+//   tail angle a - 4 deg, with Re = rho V c / mu (~1.0e5 wing, ~5.4e4 tail), the tables give
+//   a = 6.1 deg: CL_w = 0.621, CP_w = 0.293 (lift 0.035 m ahead of the centre of gravity),
+//   CL_t = 0.212 (CP 0.23, lift 0.886 m behind it): L_t = 0.037 L_w, the two lifts carry W at
+//   V = sqrt(2 W / (rho (S CL_w + S_t CL_t))) = 8.72 m/s, q = 46.6 Pa.
+//   Drag: wing profile CD 0.0214 + induced CL^2 / (pi AR e) = 0.0149 -> 0.575 N;
+//   tailplane 0.0224 + 0.0042 -> 0.049 N; fin 0.0208 -> 0.019 N; fuselage q 0.0036 -> 0.168 N.
+//   D = 0.811 N: glide ratio W / D = 12.6, sink rate V D / W = 0.69 m/s.
+constexpr float HAND_GLIDE_RATIO = 12.6f;
+constexpr float HAND_SINK_RATE = 0.69f;   // m/s
+constexpr float HAND_TRIM_SPEED = 8.72f;  // m/s
+
+class GliderFlight : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pOldBank = g_pAirfoilBank;
+        g_pAirfoilBank = &m_Bank;
+        m_Bank.ListAirfoilFiles(KORVANE_DATA_DIR);
+        Release();
+    }
+    void TearDown() override
+    {
+        m_pHarness.reset();
+        g_pAirfoilBank = m_pOldBank;
+    }
+
+    // A fresh glider released level at the trim speed, well above the ground.
+    void Release()
+    {
+        m_pHarness.reset();  // the old one gives the clock back first
+        m_pHarness.reset(new modeltest::CModelHarness);
+        ASSERT_TRUE(m_pHarness->LoadData("Glider.MDL"));
+        m_pHarness->Place({0, 0, 300}, 0, 0, 0);
+        m_pHarness->Body().m_Velocity.Set(0, HAND_TRIM_SPEED, 0);
+    }
+    float Speed() { return Vec3Length(m_pHarness->Body().m_Velocity); }
+
+    CAirfoilBank m_Bank;
+    CAirfoilBank* m_pOldBank = nullptr;
+    std::unique_ptr<modeltest::CModelHarness> m_pHarness;
+};
+
+constexpr float DT = 1.0f / 60.0f;
+}  // namespace
+
+TEST_F(GliderFlight, GlidesAMinuteLevelAtItsHandWorkedPolar)
+{
+    modeltest::CModelHarness& h = *m_pHarness;
+    TVec3 start;
+    for (int frame = 0; frame < 60 * 60; ++frame)
+    {
+        h.Frame(DT);
+        const TVec3 a = h.AttitudeDeg();
+        ASSERT_LT(std::fabs(a.z), 5.0f) << "roll at frame " << frame;
+        ASSERT_LT(std::fabs(a.y), 10.0f) << "pitch at frame " << frame;
+        ASSERT_LT(std::fabs(a.x), 5.0f) << "heading at frame " << frame;
+        ASSERT_GT(Speed(), 6.0f) << frame;
+        ASSERT_LT(Speed(), 12.0f) << frame;
+        if (frame == 30 * 60 - 1)
+            start = h.Body().m_Position;  // the release oscillation has died down
+    }
+    const TVec3 end = h.Body().m_Position;
+    const float lost = start.z - end.z;
+    ASSERT_GT(lost, 0.0f);
+    const float glideRatio = std::hypot(end.x - start.x, end.y - start.y) / lost;
+    const float sinkRate = lost / 30.0f;
+    EXPECT_NEAR(glideRatio, HAND_GLIDE_RATIO, 0.15f * HAND_GLIDE_RATIO);
+    EXPECT_NEAR(sinkRate, HAND_SINK_RATE, 0.15f * HAND_SINK_RATE);
+    EXPECT_NEAR(Speed(), HAND_TRIM_SPEED, 0.15f * HAND_TRIM_SPEED);
+}
+
+TEST_F(GliderFlight, ElevatorStepPitchesTheRightWayAndThePhugoidDamps)
+{
+    struct TCase
+    {
+        float elevator;  // positive: up elevator as the shipped models are wired
+        float pitchSign;
+    };
+    for (TCase c : {TCase{0.1f, 1.0f}, TCase{-0.1f, -1.0f}})
+    {
+        Release();
+        modeltest::CModelHarness& h = *m_pHarness;
+        h.Step(20 * 60, DT);
+        const float pitch0 = h.AttitudeDeg().y;
+        const float speed0 = Speed();
+
+        h.SetStick(RCH_ELV, c.elevator);
+        h.Step(30, DT);  // half a second
+        EXPECT_GT(c.pitchSign * (h.AttitudeDeg().y - pitch0), 2.0f) << c.elevator;
+
+        // Held: the speed swings about its new trim and the swing dies away.
+        float first[2] = {1e9f, -1e9f}, last[2] = {1e9f, -1e9f};
+        for (int frame = 0; frame < 50 * 60; ++frame)
+        {
+            h.Frame(DT);
+            float* range = frame < 12 * 60 ? first : (frame >= 38 * 60 ? last : nullptr);
+            if (range)
+            {
+                range[0] = std::min(range[0], Speed());
+                range[1] = std::max(range[1], Speed());
+            }
+            ASSERT_LT(std::fabs(h.AttitudeDeg().z), 10.0f) << c.elevator << " frame " << frame;
+        }
+        EXPECT_LT(last[1] - last[0], 0.3f * (first[1] - first[0])) << c.elevator;
+        // Up elevator trims slower, down elevator faster.
+        EXPECT_GT(c.pitchSign * (speed0 - Speed()), 0.3f) << c.elevator;
+    }
+}
