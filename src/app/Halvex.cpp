@@ -5,6 +5,7 @@
 
 #include "app/App_KeyEvents.h"
 #include "app/App_Main.h"
+#include "app/App_Overlays.h"
 #include "app/P_ProcessesAdmin.h"
 #include "core/Config.h"
 #include "core/ConfigLanguage.h"
@@ -22,9 +23,14 @@
 #include "core/Translator.h"
 #include "core/Units.h"
 #include "core/Win_Services.h"
+#include "dynamics/Airfoil.h"
+#include "dynamics/COL_DebugView.h"
 #include "dynamics/COL_QueryJobs.h"
 #include "graphics/GR_Cursor.h"
 #include "graphics/GR_DisplaySettings.h"
+#include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Texture.h"
+#include "graphics/SG_Scene.h"
 #include "graphics/Win_Window.h"
 #include "input/J2_KeyboardAxes.h"
 #include "platform/Plat_KeyCodes.h"
@@ -93,6 +99,35 @@ void GoTo(int index)
         g_pProcessesAdmin->GoToProcess(index);
 }
 void OnPumpKey(int key, int value, unsigned flags) { GetKeyEventQueue().PushKey(key, value, flags); }
+void OnMouseMove(int x, int y)
+{
+    if (g_pInput)
+    {
+        g_pInput->m_MouseX = x;
+        g_pInput->m_MouseY = y;
+    }
+}
+
+// The slow frames are counted only where a person would blame the graphics driver: the
+// normal flying view without the model's 3-D debug drawing.
+bool IsFlyingViewShown() { return g_pProcFly != nullptr; }
+
+const TColorRGBA8 kWhite = {255, 255, 255, 255};
+
+// The airfoils a model may choose from, on one line: a model whose wing has no lift is then
+// quickly explained.
+void LogAirfoilNames()
+{
+    const CStringListDynamic& names = g_pAirfoilBank->GetNameList();
+    CStr line;
+    line.Format("%d airfoils:", names.GetCount());
+    for (int i = 0; i < names.GetCount(); i++)
+    {
+        line.Append(" ");
+        line.Append(names.GetString(i));
+    }
+    LogMsg(__LINE__, kSrc, LOGF_INFO, "AIRFOIL", "%s", line.c_str());
+}
 }  // namespace
 
 void FormatWindowTitle(CStr* out, const char* modelName, const char* scenarioName)
@@ -122,7 +157,11 @@ bool CHalvex::Init()
     g_LimitFpsWaitMethod = g_pConfigPropertySet->m_LimitFpsWaitMethod;
     INIT_LOG("g_pConfig->Init1");
     // later: user command table
-    // later: g_pAirfoilBank ("AirfoilBank"); star catalogue
+    g_pAirfoilBank = new CAirfoilBank;
+    g_pAirfoilBank->ListAirfoilFiles();
+    LogAirfoilNames();
+    INIT_LOG("AirfoilBank");
+    // later: star catalogue
     g_pTimeStatistic = new TimeStatistic;
     g_pTimeStatistic->AllocTimers();
     INIT_LOG("Time");
@@ -130,7 +169,12 @@ bool CHalvex::Init()
     g_pTimerApp->Restart();
     INIT_LOG("TimerApp");
     // later: g_pMouseRectList, g_pMouseRectHitList ("MouseRectHitList")
-    // later: GR_Init, g_pSceneEditModel ("GR::Init")
+    // Textures are only read here; they reach OpenGL when first bound, once the window exists.
+    GR_Init();
+    AppInstallDrawers();
+    g_pSceneEditModel = new CScene;
+    g_pSceneEditModel->CreateRoots();
+    INIT_LOG("GR::Init");
     EnumTextSim::Init();
     INIT_LOG("EnumTextSim");
     g_pKeyboardAxes = new CKeyboardAxes;
@@ -163,11 +207,13 @@ bool CHalvex::Init()
     }
     INIT_LOG("CreateHalvexWindow");
     g_pConfig->ApplyWindowSizeAndPosition(1, 0);
+    UpdateWindowTitle();
 
     g_pInput = new CInput;
     TWinHooks hooks;
     hooks.onClose = OnWindowClose;
     hooks.pushKeyEvent = OnPumpKey;
+    hooks.onMouseMove = OnMouseMove;
     hooks.onInputEvent = AppKeyEventsOnInput;
     WIN_SetHooks(hooks);
     GetKeyEventQueue().Clear();
@@ -213,8 +259,18 @@ void CHalvex::End()
         DeleteAndClear(g_pProcessesAdmin);
         END_LOG("ProcessesAdmin");
     }
-    // later: g_pFeatureClassList ("FeatureClassList"); GR_End ("GR"); g_pSceneEditModel
-    // ("Scene_EditModel")
+    // later: g_pFeatureClassList ("FeatureClassList")
+    if (g_pTextureList)
+    {
+        AppRemoveDrawers();
+        GR_End();
+        END_LOG("GR");
+    }
+    if (g_pSceneEditModel)
+    {
+        DeleteAndClear(g_pSceneEditModel);
+        END_LOG("Scene_EditModel");
+    }
     // The window goes only now: the screens, textures and scenes above release GL objects,
     // which needs their context to be current.
     if (WIN_IsWindowCreated())
@@ -257,7 +313,12 @@ void CHalvex::End()
         DeleteAndClear(g_pConfigLanguage);
         END_LOG("ConfigLanguage");
     }
-    // later: g_pAirfoilBank ("AirfoilBank")
+    if (g_pAirfoilBank)
+    {
+        g_pAirfoilBank->Clear();
+        DeleteAndClear(g_pAirfoilBank);
+        END_LOG("AirfoilBank");
+    }
     FreeGlobalSignalGenerators();
     END_LOG("GlobalSignalGenerators");
     EnumTextSim::End();
@@ -464,13 +525,74 @@ void CHalvex::Render()
         g_pProcessesAdmin->Render();
     Section("Render Process", false);
     TraceFirstCycles("g_pProcessesAdmin->Render");
-    // later: the mouse rectangle list, the frame-rate text and the low-frame-rate warning
-    // (need the 2-D layer and the fonts)
+    // Under the matrices of the current process's last 3-D view.
+    AppRenderDebugLines3D();
+
+    GR_SetViewport2DDisplay(3, "Halvex");
+    // later: the mouse rectangle list (help text and cursor kind)
+    GR_SetViewport2DDisplay(4, "Halvex");
+    AppDrawFrameRateText(m_bTimeHog, m_bTimeDelay);
+    RenderLowFrameRateWarning();
+    RenderDebug();
+    // later: the software mouse cursor in area 3 while g_bSoftwareCursor and !IsCursorHidden()
+}
+
+void CHalvex::RenderLowFrameRateWarning()
+{
+    // The collision debug drawing is slow on purpose: it never counts as a slow frame.
+    if (!g_ColDebugOutput.text.IsEmpty() || g_ColDebugOutput.linesDepth.GetCount() > 0 ||
+        g_ColDebugOutput.linesNoDepth.GetCount() > 0)
+        m_LowFpsCounter = 0;
+    else if (g_RenderTime > 0.2f)
+    {
+        if (IsFlyingViewShown())
+            m_LowFpsCounter++;
+    }
+    else
+        m_LowFpsCounter = 0;
+    if (m_LowFpsCounter > 20)
+        AppDrawLowFrameRateWarning();
+}
+
+void CHalvex::RenderDebug()
+{
+    DrawDebugViews();
     Section("Render Debug", true);
+    AppDrawCollisionDebugText();
+    if (m_bDebugKeyEvents && !m_KeyEventLog.IsEmpty())
+    {
+        // The log scrolls: one line leaves the top per frame while it is taller than the window.
+        if (AppDrawDebugText(m_KeyEventLog, 5, 30, kWhite) > WIN_GetClientHeight())
+        {
+            const int feed = m_KeyEventLog.FindNthChar('\n', 1);
+            if (feed >= 0)
+                m_KeyEventLog.Delete(0, feed + 1);
+            else
+                m_KeyEventLog.Empty();
+        }
+    }
+    // later: the input hub's debug text (section "InputData")
+    if (m_bDebugSceneMain && g_pSceneEditModel && g_pTempStr)
+    {
+        // later: the loaded scenario's scene at (10, 10) in white
+        g_pTempStr->Empty();
+        g_pSceneEditModel->Dump(*g_pTempStr);
+        AppDrawDebugText(*g_pTempStr, 800, 10, g_StdColors[60]);
+    }
+    // later: the sound admin's debug text
     Section("Time Statistics", true);
     if (g_pTimeStatistic)
         g_pTimeStatistic->Render();
     Section("Time Statistics", false);
+    if (m_bDebugTextureInfo && g_pTempStr)
+    {
+        Section("Texture Info", true);
+        g_pTempStr->Empty();
+        GR_DumpTextures(g_pTempStr);
+        AppDrawDebugText(*g_pTempStr, 5, 25, kWhite);
+        Section("Texture Info", false);
+    }
+    // later: the developer menu; the mouse rectangles; the network status text
     Section("Render Debug", false);
     TraceFirstCycles("Render2D_Debug_Halvex");
 }

@@ -51,6 +51,9 @@ public:
     CStr m_KeyEventLog;
 
 private:
+    void RenderLowFrameRateWarning();
+    void RenderDebug();
+
     CStopwatch m_TimeDelayWatch;
     bool m_bStarted = false;   // Init ran: End has something to free
     bool m_bEnded = false;

@@ -65,8 +65,9 @@ void CProcStartScreen::Init() { Reshape(); }
 
 void CProcStartScreen::OnEnterProcess(int /*previous*/)
 {
-    // Until the fonts exist the name and version are shown in the title bar.
-    SetWindowTitle(GetTitleText());
+    // Without the fonts the name and version are shown in the title bar instead.
+    if (!g_textDrawer)
+        SetWindowTitle(GetTitleText());
     Reshape();
 }
 

@@ -15,9 +15,9 @@ public:
     void Render() override;
     void Reshape() override;
 
-    // Where the name and version text is drawn once the bitmap fonts exist: installed by the
-    // font layer, called with the text and the text's anchor (window pixels, centred). Until
-    // then the text is in the window title.
+    // Draws the name and version text with the bitmap fonts: installed by the main object
+    // once the fonts are loaded, called with the text and the text's anchor (window pixels,
+    // centred). Without it the text goes into the window title.
     typedef void (*TTextDrawer)(const char* text, int centreX, int centreY, int windowHeight);
     static void SetTextDrawer(TTextDrawer drawer);
 

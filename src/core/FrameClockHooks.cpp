@@ -1,6 +1,7 @@
 // Minimal stand-ins for the capture state, render time, mouse and pause (see FrameClockHooks.h).
 #include "core/FrameClockHooks.h"
 
+#include "core/ConfigSet.h"
 #include "core/FrameClock.h"
 
 namespace {
@@ -19,7 +20,10 @@ bool IsAviRecording()
 
 int GetAviFps()
 {
-    return s_AviFps;
+    // A running capture keeps the rate it started with; otherwise the configured AVI_FPS.
+    if (s_bAviRecording || !g_pConfigPropertySet)
+        return s_AviFps;
+    return g_pConfigPropertySet->m_AviFps;
 }
 
 void SetAviRecordingState(bool recording, int fps)

@@ -9,7 +9,8 @@
 // ---- Video capture (flight screen) ----
 // True while a video recording is open; every stopwatch read asks it.
 bool IsAviRecording();
-// Frames per second of the capture (the AVI_FPS setting).
+// Frames per second of the capture: the rate it was started with while one runs, else the
+// configured AVI_FPS (25 before the configuration exists).
 int GetAviFps();
 // Stand-in for starting (recording = true) and stopping a capture: sets the state above and,
 // like the capture module, g_FixedFrameTime = 1/fps while recording (0 afterwards).

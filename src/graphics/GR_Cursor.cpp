@@ -2,9 +2,13 @@
 // interval (see GR_Cursor.h).
 #include "graphics/GR_Cursor.h"
 
+#include "core/DebugView.h"
 #include "core/DirTable.h"
+#include "core/FrameClockHooks.h"
 #include "core/Log.h"
 #include "core/Str.h"
+#include "graphics/GR_Font.h"
+#include "input/J2_UserCommands.h"
 #include "platform/Plat_FS.h"
 #include "platform/Plat_Window.h"
 
@@ -63,10 +67,42 @@ void PlatSwapSet(int interval) { PLAT_WindowSetSwapInterval(interval); }
 int PlatSwapGet() { return PLAT_WindowGetSwapInterval(); }
 const TSwapIntervalDriver kPlatDriver = {PlatSwapSupported, PlatSwapSet, PlatSwapGet};
 const TSwapIntervalDriver* g_swapDriver = &kPlatDriver;
+
+// ---- the "Cursor" debug view
+const char* const kDebugPageNames[3] = {"OFF", "INFO_TEXT_ONLY", "CHANGE_CURSOR"};
+
+void DebugViewText(int page, CStr* pText)
+{
+    if (page == 1 || page == 2)
+        CursorDebugText(*pText);
+}
+
+void DebugViewPage2D(int page)
+{
+    int x = 0, y = 0;
+    if (g_pInput)
+        g_pInput->GetMousePos(x, y);
+    CursorDebugPage(page, x, y);
+}
+
+void RegisterCursorDebugView()
+{
+    TDebugView view;
+    view.title = "Cursor";
+    view.command = UC_DEBUG_CURSOR;
+    view.pageCount = 3;
+    view.pageNames = kDebugPageNames;
+    view.textColour = 0xffccccccu;   // standard colour 17
+    view.font = F_Debug2;
+    view.textFn = DebugViewText;
+    view.hook2D = DebugViewPage2D;
+    RegisterDebugView(DEBUG_VIEW_CURSOR, view);
+}
 }  // namespace
 
 void InitCursors()
 {
+    RegisterCursorDebugView();
     for (int i = 0; i < CURSOR_COUNT; i++)
     {
         g_slots[i] = TCursorSlot();

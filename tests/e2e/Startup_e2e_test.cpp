@@ -79,9 +79,11 @@ TEST(StartScreenE2e, StartsShowsTheStartScreenAndExitsOnEscape)
     const auto end = LogMessages(log, "src\\Halvex", "END");
     ExpectInOrder(init, kInitOrder);
     ExpectInOrder(end, kEndOrder);
-    for (const char* made : {"Time", "TimerApp", "EnumTextSim", "CreateHalvexWindow", "ProcessAdmin"})
+    for (const char* made : {"AirfoilBank", "Time", "TimerApp", "GR::Init", "EnumTextSim",
+                             "CreateHalvexWindow", "ProcessAdmin"})
         EXPECT_NE(std::find(init.begin(), init.end(), made), init.end()) << made;
-    for (const char* freed : {"ProcessesAdmin", "CloseHalvexWindow", "TimeStatistic", "FileSystem", "TimerApp"})
+    for (const char* freed : {"ProcessesAdmin", "GR", "Scene_EditModel", "CloseHalvexWindow",
+                              "TimeStatistic", "AirfoilBank", "FileSystem", "TimerApp"})
         EXPECT_NE(std::find(end.begin(), end.end(), freed), end.end()) << freed;
     const auto mainEnd = LogMessages(log, "src\\MainHLVX", "END");
     ASSERT_FALSE(mainEnd.empty());
@@ -104,6 +106,42 @@ TEST(StartScreenE2e, StartsShowsTheStartScreenAndExitsOnEscape)
     EXPECT_GT(sky.b(), sky.r() + 0.1f);
     EXPECT_GT(ground.g(), ground.b());
     EXPECT_GT(wing.r(), wing.b() + 0.3f);
+
+    // The name and version in white bitmap letters on the dark name plate under the model:
+    // white pixels in its middle, none on the ground beside it.
+    auto whitePixels = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = h * 78 / 100; y < h * 87 / 100; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const osg::Vec4 c = pixel(x, y);
+                n += c.r() > 0.85f && c.g() > 0.85f && c.b() > 0.85f;
+            }
+        return n;
+    };
+    EXPECT_GT(whitePixels(w * 40 / 100, w * 60 / 100), 200);
+    EXPECT_EQ(whitePixels(w * 2 / 100, w * 20 / 100), 0);
+}
+
+// Every airfoil shipped in the data folder is offered once the program has started.
+TEST(StartScreenE2e, ShippedAirfoilsAreListedAtStart)
+{
+    std::vector<std::string> shipped;
+    for (const auto& entry : std::filesystem::directory_iterator(KORVANE_DATA_DIR))
+        if (entry.path().extension() == ".AFL")
+            shipped.push_back(entry.path().stem().string());
+    ASSERT_GE(shipped.size(), 7u);
+
+    CE2eHome home;
+    CE2eProgram run(home, {});
+    ASSERT_TRUE(run.WaitForWindow());
+    ASSERT_TRUE(run.SendKey("Escape"));
+    ASSERT_EQ(run.WaitExit(), 0) << run.Stderr();
+    const auto listed = LogMessages(home.LogText(), "src\\Halvex", "AIRFOIL");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].rfind(std::to_string(shipped.size()) + " airfoils:", 0), 0u) << listed[0];
+    for (const auto& name : shipped)
+        EXPECT_NE((listed[0] + " ").find(" " + name + " "), std::string::npos) << name;
 }
 
 TEST(StartScreenE2e, KilledRunIsReportedAtTheNextArgumentlessStart)
