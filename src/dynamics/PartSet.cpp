@@ -16,6 +16,7 @@
 #include "dynamics/RigidBody.h"
 #include "graphics/SG_SceneObject.h"
 #include "parts/T_Battery.h"
+#include "parts/T_Drag.h"
 #include "parts/PWM_Signals.h"
 
 void CPartArray::RemoveAt(int index)
@@ -211,6 +212,10 @@ bool CPartSet::DeletePart(int index)
             pOwner->m_pModelInfo = nullptr;
             pOwner->m_pModelInfoSet = nullptr;
         }
+        // The model reads its parachute every frame; it goes with its drag part.
+        if (CPartDrag* pDrag = dynamic_cast<CPartDrag*>(pPart))
+            if (pOwner->m_pParachute == pDrag->GetParachute())
+                pOwner->m_pParachute = nullptr;
         pOwner->m_bMassChanged = 1;
     }
     delete pPart;

@@ -137,4 +137,13 @@ TEST_F(PowerCutTest, TheModelsParachuteFollowsTheDragPartsSetting)
     pDrag->ApplyProperties();
     model.OnFrameStart();
     EXPECT_EQ(model.GetParachute(), nullptr);
+
+    // Deleted with its drag part: the model keeps no pointer into the deleted part.
+    pDrag->m_Set.SetInt(CPropertySet_Drag::ROW_PARACHUTE_ENABLED, 1);
+    pDrag->ApplyProperties();
+    model.OnFrameStart();
+    ASSERT_NE(model.GetParachute(), nullptr);
+    ASSERT_TRUE(model.GetPartSet()->DeletePart(model.GetPartSet()->IndexOf(pDrag)));
+    EXPECT_EQ(model.GetParachute(), nullptr);
+    EXPECT_EQ(model.GetParachuteDeployNorm(), 0.0f);
 }
