@@ -437,26 +437,36 @@ CLoader* CLoader::GetBlock(const char* tag, char* token, int tokenSize, int /*fl
 // ---------------------------------------------------------------------------
 // Values
 
-bool CLoader::GetFloat(const char* tag, float* pOut, float def, int /*flags*/)
+namespace
 {
-    *pOut = def;
+void NumberFromToken(const char* token, float* pOut) { *pOut = LoaderTextToFloat(token); }
+void NumberFromToken(const char* token, int* pOut) { *pOut = LoaderTextToInt(token); }
+}  // namespace
+
+template <typename T>
+bool CLoader::ReadNumbersOnLine(const char* tag, T* pOut, int count, const T* pDef)
+{
+    for (int i = 0; i < count; ++i)
+        pOut[i] = pDef ? pDef[i] : T(0);
     if (!FindTag(tag))
         return false;
     char token[MAX_NUMBER_LENGTH + 1];
-    ReadLineToken(token, sizeof(token));
-    *pOut = LoaderTextToFloat(token);
+    for (int i = 0; i < count; ++i)
+    {
+        ReadLineToken(token, sizeof(token));
+        NumberFromToken(token, &pOut[i]);
+    }
     return true;
+}
+
+bool CLoader::GetFloat(const char* tag, float* pOut, float def, int /*flags*/)
+{
+    return ReadNumbersOnLine(tag, pOut, 1, &def);
 }
 
 bool CLoader::GetInt(const char* tag, int* pOut, int def, int /*flags*/)
 {
-    *pOut = def;
-    if (!FindTag(tag))
-        return false;
-    char token[MAX_NUMBER_LENGTH + 1];
-    ReadLineToken(token, sizeof(token));
-    *pOut = LoaderTextToInt(token);
-    return true;
+    return ReadNumbersOnLine(tag, pOut, 1, &def);
 }
 
 bool CLoader::GetBool(const char* tag, bool* pOut, bool def, int flags)
@@ -465,21 +475,6 @@ bool CLoader::GetBool(const char* tag, bool* pOut, bool def, int flags)
     const bool found = GetInt(tag, &value, def ? 1 : 0, flags);
     *pOut = value != 0;
     return found;
-}
-
-bool CLoader::ReadNumbersOnLine(const char* tag, float* pOut, int count, const float* pDef)
-{
-    for (int i = 0; i < count; ++i)
-        pOut[i] = pDef ? pDef[i] : 0.0f;
-    if (!FindTag(tag))
-        return false;
-    char token[MAX_NUMBER_LENGTH + 1];
-    for (int i = 0; i < count; ++i)
-    {
-        ReadLineToken(token, sizeof(token));
-        pOut[i] = LoaderTextToFloat(token);
-    }
-    return true;
 }
 
 bool CLoader::GetVec2(const char* tag, float* pOut, const float* pDef, int /*flags*/)
@@ -499,17 +494,7 @@ bool CLoader::GetVec4(const char* tag, float* pOut, const float* pDef, int /*fla
 
 bool CLoader::GetIntPair(const char* tag, int* pOut, const int* pDef, int /*flags*/)
 {
-    pOut[0] = pDef ? pDef[0] : 0;
-    pOut[1] = pDef ? pDef[1] : 0;
-    if (!FindTag(tag))
-        return false;
-    char token[MAX_NUMBER_LENGTH + 1];
-    for (int i = 0; i < 2; ++i)
-    {
-        ReadLineToken(token, sizeof(token));
-        pOut[i] = LoaderTextToInt(token);
-    }
-    return true;
+    return ReadNumbersOnLine(tag, pOut, 2, pDef);
 }
 
 bool CLoader::GetToken(const char* tag, char* buffer, int size, const char* def, int /*flags*/)

@@ -106,7 +106,10 @@ private:
     int ReadLineToken(char* dest, int size);
     // Reads the next token from m_Pos, skipping blanks, tabs and line ends.
     int ReadAnyToken(char* dest, int size);
-    bool ReadNumbersOnLine(const char* tag, float* pOut, int count, const float* pDef);
+    // Reads count numbers (float or int) on the tag's line; the defaults (pDef, or zeros)
+    // stay where the tag is absent.
+    template <typename T>
+    bool ReadNumbersOnLine(const char* tag, T* pOut, int count, const T* pDef);
     // Position of the next "{" inside this level from pos, or -1.
     int FindOpenBrace(int pos) const;
     void LogUnused(const TTagRef& ref);
