@@ -374,7 +374,7 @@ void CPartWing3::Draw3DDebug()
         const float s = m_aLinks[i].pServo ? m_aLinks[i].pServo->GetPosition() : 0.0f;
         const float fraction = allMoving ? 0.0f : seg.controlChordFraction;
         GR_DrawWing3D(seg.width, 3, m, seg.position, seg.chord, 0.1f, fraction, SegmentDeflection(i, s), CMatrix3(),
-                      TVec3());
+                      pBody->m_Position);
     }
 }
 
