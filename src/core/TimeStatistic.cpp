@@ -167,10 +167,9 @@ void TimeStatistic::Stop(const char* name, const char* detail)
         return;
     }
     int position;
-    TTimeStatEntry* entry = Find(OrEmpty(name), OrEmpty(detail), position);
+    TTimeStatEntry* entry = PauseEntry(name, detail, position);
     if (!entry)
         return;
-    entry->timer->Pause();
     if (m_Level > 0)
         --m_Level;
     entry->time = (float)entry->timer->GetElapsed();
@@ -205,10 +204,9 @@ void TimeStatistic::StopAccum(const char* name, const char* detail)
     if (!m_bEnabled)
         return;
     int position;
-    TTimeStatEntry* entry = Find(OrEmpty(name), OrEmpty(detail), position);
+    TTimeStatEntry* entry = PauseEntry(name, detail, position);
     if (!entry)
         return;
-    entry->timer->Pause();
     entry->time += (float)entry->timer->GetElapsed();
 }
 
@@ -217,11 +215,18 @@ void TimeStatistic::Close(const char* name, const char* detail)
     if (!m_bEnabled)
         return;
     int position;
-    TTimeStatEntry* entry = Find(OrEmpty(name), OrEmpty(detail), position);
+    TTimeStatEntry* entry = PauseEntry(name, detail, position);
     if (!entry)
         return;
-    entry->timer->Pause();
     RecordSample(*entry, position);
+}
+
+TTimeStatEntry* TimeStatistic::PauseEntry(const char* name, const char* detail, int& position)
+{
+    TTimeStatEntry* entry = Find(OrEmpty(name), OrEmpty(detail), position);
+    if (entry)
+        entry->timer->Pause();
+    return entry;
 }
 
 void TimeStatistic::RecordSample(const TTimeStatEntry& entry, int position)

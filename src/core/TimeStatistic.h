@@ -97,6 +97,8 @@ public:
 private:
     TTimeStatEntry* Find(const char* name, const char* detail, int& position);
     TTimeStatEntry* Append(const char* name, const char* detail, int level, bool detached);
+    // The open entry of name/detail with its timer paused, or nullptr.
+    TTimeStatEntry* PauseEntry(const char* name, const char* detail, int& position);
     void RecordSample(const TTimeStatEntry& entry, int position);
     static void ClearFrame(TTimeStatFrame& frame);
 
