@@ -36,6 +36,18 @@ void BeginTextured2D(GLenum srcBlend, GLenum dstBlend, GLint minFilter, GLint ma
     SetFilters(minFilter, magFilter);
 }
 
+// A sprite's texture, depth-tested and alpha-blended, for quads in the scene.
+void BeginTextured3D(int sprite, GLint minFilter, GLint magFilter)
+{
+    if (const CSprite* s = SpriteAt(sprite))
+        GR_BindTexture(s->m_Texture);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    SetFilters(minFilter, magFilter);
+}
+
 void Color()
 {
     glColor4ub(g_GRColor.r, g_GRColor.g, g_GRColor.b, g_GRColor.a);
@@ -81,25 +93,13 @@ void GR_BeginSpritesNearest()
 
 void GR_BeginSprite3D(int sprite)
 {
-    if (const CSprite* s = SpriteAt(sprite))
-        GR_BindTexture(s->m_Texture);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    SetFilters(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    BeginTextured3D(sprite, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
 }
 
 void GR_BeginTexture3DNoDepthWrite(int sprite)
 {
-    if (const CSprite* s = SpriteAt(sprite))
-        GR_BindTexture(s->m_Texture);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
+    BeginTextured3D(sprite, GL_LINEAR, GL_LINEAR);
     glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    SetFilters(GL_LINEAR, GL_LINEAR);
 }
 
 void GR_EndTextured()
