@@ -63,16 +63,32 @@ static void AppendPaddedName(CStr& out, const CStr& name)
         out.AppendChar(' ');
 }
 
+// Forces and torques share their name, vector, scale and colour; only where the arrow starts
+// and how long it is differ (GetArrow).
+template <class TArrow>
+static void SetArrow(TArrow& arrow, const char* name, float scale, const TColorRGBA8& colour)
+{
+    arrow.m_Name.Empty();
+    arrow.m_Vector.Set(0, 0, 0);
+    arrow.m_Name.Assign(name ? name : "");
+    arrow.m_Scale = scale;
+    arrow.m_Colour = colour;
+}
+
+template <class TArrow>
+static void DrawArrow(const TArrow& arrow, const TBodyFrame& frame)
+{
+    TVec3 from, to;
+    arrow.GetArrow(frame, &from, &to);
+    DYN_DrawLine3D(from, to, arrow.m_Colour);
+}
+
 CForce::CForce() { ColorInitOpaqueBlack(&m_Colour); }
 
 void CForce::Set(const char* name, float scale, const TColorRGBA8& colour)
 {
-    m_Name.Empty();
-    m_Vector.Set(0, 0, 0);
+    SetArrow(*this, name, scale, colour);
     m_Point.Set(0, 0, 0);
-    m_Name.Assign(name ? name : "");
-    m_Scale = scale;
-    m_Colour = colour;
 }
 
 void CForce::GetArrow(const TBodyFrame& frame, TVec3* from, TVec3* to) const
@@ -81,12 +97,7 @@ void CForce::GetArrow(const TBodyFrame& frame, TVec3* from, TVec3* to) const
     *to = *from + m_Vector * m_Scale;
 }
 
-void CForce::Draw(const TBodyFrame& frame) const
-{
-    TVec3 from, to;
-    GetArrow(frame, &from, &to);
-    DYN_DrawLine3D(from, to, m_Colour);
-}
+void CForce::Draw(const TBodyFrame& frame) const { DrawArrow(*this, frame); }
 
 void CForce::DebugPrint(CStr& out) const
 {
@@ -100,11 +111,7 @@ CTorque::CTorque() { ColorInitOpaqueBlack(&m_Colour); }
 
 void CTorque::Set(const char* name, float scale, const TColorRGBA8& colour)
 {
-    m_Name.Empty();
-    m_Vector.Set(0, 0, 0);
-    m_Name.Assign(name ? name : "");
-    m_Scale = scale;
-    m_Colour = colour;
+    SetArrow(*this, name, scale, colour);
 }
 
 // The torque arrow is drawn unscaled: a torque has no natural length per newton metre, and the
@@ -115,12 +122,7 @@ void CTorque::GetArrow(const TBodyFrame& frame, TVec3* from, TVec3* to) const
     *to = frame.m_Position + m_Vector;
 }
 
-void CTorque::Draw(const TBodyFrame& frame) const
-{
-    TVec3 from, to;
-    GetArrow(frame, &from, &to);
-    DYN_DrawLine3D(from, to, m_Colour);
-}
+void CTorque::Draw(const TBodyFrame& frame) const { DrawArrow(*this, frame); }
 
 void CTorque::DebugPrint(CStr& out) const
 {
