@@ -3,11 +3,16 @@
 // under the loaded test scene.
 #include <cmath>
 
+#include <algorithm>
+
+#include <osg/Image>
 #include <osg/Switch>
+#include <osgDB/WriteFile>
 #include <gtest/gtest.h>
 
 #include "core/ConfigSet.h"
 #include "dynamics/Col_DB_Scene.h"
+#include "graphics/GR_Texture.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
 #include "SceneTestUtil.h"
@@ -139,4 +144,39 @@ TEST_F(SceneTest, CollisionDatabaseAnswersTheTerrainHeightUnderTheLoadedScene)
     box->SetPosition(boxAt, false);
     ASSERT_TRUE(m_Scene.GetTerrainHeight(20, 0, &h));
     EXPECT_NEAR(h, boxAt.z + 8, 1e-3f);
+}
+
+TEST_F(SceneTest, ElevationPictureRaisesTheTerrainAndItsCollisionFollows)
+{
+    // A uniform picture of red 255: every vertex goes to the maximum height.
+    osg::ref_ptr<osg::Image> picture = new osg::Image;
+    picture->allocateImage(4, 4, 1, GL_RGB, GL_UNSIGNED_BYTE);
+    std::fill(picture->data(), picture->data() + 4 * 4 * 3, (unsigned char)255);
+    ASSERT_TRUE(osgDB::writeImageFile(*picture, (m_Dir / "Elevation.tga").string()));
+    CTextureList textures;
+    textures.Init();
+    CTextureList* saved = g_pTextureList;
+    g_pTextureList = &textures;
+
+    TSceneFeature feature;
+    feature.file = "Terrain.ive";
+    feature.name = "Ground";
+    feature.kind = SCENE_KIND_TERRAIN;
+    TSceneElevation elevation;
+    elevation.file = "Missing.tga";
+    elevation.minHeight = 10;
+    elevation.maxHeight = 110;
+    elevation.cellSize = 50;
+    CSceneObject* flat = m_Scene.CreateSceneObjectFromFeature(feature, elevation);
+    float h = 0;
+    ASSERT_TRUE(m_Scene.GetTerrainHeight(20, 0, &h));
+    EXPECT_NEAR(h, TerrainHeight(20, 0), 1e-3f) << "a missing picture leaves the terrain as loaded";
+    m_Scene.RemoveSceneObject(flat);
+
+    elevation.file = "Elevation.tga";
+    CSceneObject* raised = m_Scene.CreateSceneObjectFromFeature(feature, elevation);
+    g_pTextureList = saved;
+    EXPECT_EQ(ParentOf(raised), m_Scene.GetStaticScenery());
+    ASSERT_TRUE(m_Scene.GetTerrainHeight(20, 0, &h, 1000));
+    EXPECT_NEAR(h, 110, 1e-3f);
 }
