@@ -201,28 +201,22 @@ void TimeStatistic::StartAccum(const char* name, const char* detail)
 
 void TimeStatistic::StopAccum(const char* name, const char* detail)
 {
-    if (!m_bEnabled)
-        return;
     int position;
-    TTimeStatEntry* entry = PauseEntry(name, detail, position);
-    if (!entry)
-        return;
-    entry->time += (float)entry->timer->GetElapsed();
+    if (TTimeStatEntry* entry = PauseEntry(name, detail, position))
+        entry->time += (float)entry->timer->GetElapsed();
 }
 
 void TimeStatistic::Close(const char* name, const char* detail)
 {
-    if (!m_bEnabled)
-        return;
     int position;
-    TTimeStatEntry* entry = PauseEntry(name, detail, position);
-    if (!entry)
-        return;
-    RecordSample(*entry, position);
+    if (TTimeStatEntry* entry = PauseEntry(name, detail, position))
+        RecordSample(*entry, position);
 }
 
 TTimeStatEntry* TimeStatistic::PauseEntry(const char* name, const char* detail, int& position)
 {
+    if (!m_bEnabled)
+        return nullptr;
     TTimeStatEntry* entry = Find(OrEmpty(name), OrEmpty(detail), position);
     if (entry)
         entry->timer->Pause();

@@ -97,7 +97,8 @@ public:
 private:
     TTimeStatEntry* Find(const char* name, const char* detail, int& position);
     TTimeStatEntry* Append(const char* name, const char* detail, int level, bool detached);
-    // The open entry of name/detail with its timer paused, or nullptr.
+    // The open entry of name/detail with its timer paused; nullptr when there is none or the
+    // statistics are off.
     TTimeStatEntry* PauseEntry(const char* name, const char* detail, int& position);
     void RecordSample(const TTimeStatEntry& entry, int position);
     static void ClearFrame(TTimeStatFrame& frame);
