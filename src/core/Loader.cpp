@@ -92,20 +92,31 @@ char* DupText(const char* text)
 // ---------------------------------------------------------------------------
 // Number conversion in the C numeric locale
 
+namespace
+{
+// Skips leading blanks and one sign; negative tells whether it was a "-".
+const char* SkipBlanksAndSign(const char* text, bool* negative)
+{
+    while (IsBlank(*text))
+        ++text;
+    *negative = false;
+    if (*text == '+' || *text == '-')
+    {
+        *negative = *text == '-';
+        ++text;
+    }
+    return text;
+}
+}  // namespace
+
 float LoaderTextToFloat(const char* text)
 {
     if (!text)
         return 0.0f;
-    while (IsBlank(*text))
-        ++text;
-    bool negative = false;
+    bool negative;
+    text = SkipBlanksAndSign(text, &negative);
     if (*text == '+' || *text == '-')
-    {
-        negative = *text == '-';
-        ++text;
-        if (*text == '+' || *text == '-')
-            return 0.0f;  // from_chars would accept a second "-"
-    }
+        return 0.0f;  // from_chars would accept a second "-"
     double value = 0.0;
     const char* end = text + strlen(text);
     const std::from_chars_result r = std::from_chars(text, end, value, std::chars_format::general);
@@ -120,14 +131,8 @@ int LoaderTextToInt(const char* text)
 {
     if (!text)
         return 0;
-    while (IsBlank(*text))
-        ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-')
-    {
-        negative = *text == '-';
-        ++text;
-    }
+    bool negative;
+    text = SkipBlanksAndSign(text, &negative);
     long long value = 0;
     const char* end = text + strlen(text);
     const std::from_chars_result r = std::from_chars(text, end, value, 10);
