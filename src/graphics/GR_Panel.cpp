@@ -183,19 +183,25 @@ void GR_DrawSpriteScaled(int sprite, int x, int y, float scale)
                     (int)(scale * (float)s->m_W), (int)(scale * (float)s->m_H));
 }
 
-void GR_DrawSpriteNearest(int sprite, int x, int y, int w, int h, float angle, float px, float py)
+// Draws one sprite inside its own states: begin sets them, the texture is bound once, and the
+// flags tell GR_DrawSpriteEx not to set them again.
+static void DrawSpriteAlone(const CSprite& s, void (*begin)(), int sprite, float x, float y, int w, int h,
+                            float angle, float px, float py)
 {
-    const CSprite* s = SpriteAt(sprite);
-    if (!s)
-        return;
     g_GRSpriteStateSet = true;
     g_GRSpriteTextureBound = true;
-    GR_BindTexture(s->m_Texture);
-    GR_BeginSpritesNearest();
-    GR_DrawSpriteEx(sprite, (float)x, (float)y, w, h, angle, px, py);
+    GR_BindTexture(s.m_Texture);
+    begin();
+    GR_DrawSpriteEx(sprite, x, y, w, h, angle, px, py);
     glDisable(GL_TEXTURE_2D);
     g_GRSpriteStateSet = false;
     g_GRSpriteTextureBound = false;
+}
+
+void GR_DrawSpriteNearest(int sprite, int x, int y, int w, int h, float angle, float px, float py)
+{
+    if (const CSprite* s = SpriteAt(sprite))
+        DrawSpriteAlone(*s, GR_BeginSpritesNearest, sprite, (float)x, (float)y, w, h, angle, px, py);
 }
 
 void GR_DrawSpriteNearestScaled(int sprite, float x, float y, float scale, float angle, float px, float py)
@@ -208,17 +214,9 @@ void GR_DrawSpriteNearestScaled(int sprite, float x, float y, float scale, float
 
 void GR_DrawSpriteAdditive(int sprite, int x, int y)
 {
-    const CSprite* s = SpriteAt(sprite);
-    if (!s)
-        return;
-    g_GRSpriteStateSet = true;
-    g_GRSpriteTextureBound = true;
-    GR_BindTexture(s->m_Texture);
-    GR_BeginSpritesAdditive();
-    GR_DrawSpriteEx(sprite, (float)x, (float)y, s->m_W, s->m_H);
-    glDisable(GL_TEXTURE_2D);
-    g_GRSpriteStateSet = false;
-    g_GRSpriteTextureBound = false;
+    if (const CSprite* s = SpriteAt(sprite))
+        DrawSpriteAlone(*s, GR_BeginSpritesAdditive, sprite, (float)x, (float)y, s->m_W, s->m_H, GR_NO_ROTATION,
+                        0.0f, 0.0f);
 }
 
 // ---------------------------------------------------------------- whole texture
