@@ -38,18 +38,6 @@ CRunningStats* s_pScaledWindow = nullptr;
 CRunningStats* s_pRealWindow = nullptr;
 const int MEAN_WINDOW = 10;
 
-void OpenSection(const char* name)
-{
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->Start(name, "");
-}
-
-void CloseSection(const char* name)
-{
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->Stop(name, "");
-}
-
 // Remaining wait, in the single precision the loop compares in.
 float Remaining(CStopwatch& frameStart, float period)
 {
@@ -186,20 +174,20 @@ void LimitFrameRate(CStopwatch& frameStart, int fps)
 
 void LimitFrameRateBusy(CStopwatch& frameStart, float period)
 {
-    OpenSection("Limit FPS - CPU");
+    TimeStat_Start("Limit FPS - CPU");
     if (CanWaitOn(frameStart))
         while (Remaining(frameStart, period) > 0.0f) {
         }
-    CloseSection("Limit FPS - CPU");
+    TimeStat_Stop("Limit FPS - CPU");
 }
 
 void LimitFrameRateSleep(CStopwatch& frameStart, float period)
 {
-    OpenSection("Limit FPS - Sleep");
+    TimeStat_Start("Limit FPS - Sleep");
     // A 1 ms sleep may overshoot by about a millisecond, so the last 1.1 ms are spun.
     if (CanWaitOn(frameStart))
         while (Remaining(frameStart, period) > 0.0011f)
             PLAT_SleepPrecise(0.001);
-    CloseSection("Limit FPS - Sleep");
+    TimeStat_Stop("Limit FPS - Sleep");
     LimitFrameRateBusy(frameStart, period);
 }

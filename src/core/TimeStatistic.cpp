@@ -328,3 +328,27 @@ void TimeStatistic::Render(ITimeStatCanvas& canvas)
         canvas.DrawText(x + 20, y + extra, 255, 255, 255, 255, line);
     }
 }
+
+void TimeStat_Start(const char* name)
+{
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->Start(name);
+}
+
+void TimeStat_Stop(const char* name)
+{
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->Stop(name);
+}
+
+CTimeStatAccumScope::CTimeStatAccumScope(const char* name) : m_Name(name)
+{
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->StartAccum(m_Name);
+}
+
+CTimeStatAccumScope::~CTimeStatAccumScope()
+{
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->StopAccum(m_Name);
+}

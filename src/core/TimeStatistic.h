@@ -120,3 +120,21 @@ private:
 };
 
 extern TimeStatistic* g_pTimeStatistic;
+
+// g_pTimeStatistic's sections for code that also runs without the statistics (tests, tools):
+// each does nothing while g_pTimeStatistic is null.
+void TimeStat_Start(const char* name);
+void TimeStat_Stop(const char* name);
+
+// An accumulated section around the enclosing scope (entered any number of times a frame).
+class CTimeStatAccumScope
+{
+public:
+    explicit CTimeStatAccumScope(const char* name);
+    ~CTimeStatAccumScope();
+    CTimeStatAccumScope(const CTimeStatAccumScope&) = delete;
+    CTimeStatAccumScope& operator=(const CTimeStatAccumScope&) = delete;
+
+private:
+    const char* m_Name;
+};

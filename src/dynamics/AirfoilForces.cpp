@@ -29,23 +29,6 @@ float ControlLiftCoefficient(float deflection, float chordFraction, float sidesl
     return sign * g * f * CONTROL_MAX_CL;
 }
 
-class CAccumSection
-{
-public:
-    explicit CAccumSection(const char* name) : m_Name(name)
-    {
-        if (g_pTimeStatistic)
-            g_pTimeStatistic->StartAccum(m_Name);
-    }
-    ~CAccumSection()
-    {
-        if (g_pTimeStatistic)
-            g_pTimeStatistic->StopAccum(m_Name);
-    }
-
-private:
-    const char* m_Name;
-};
 }  // namespace
 
 void CalcAirfoilAerodynamicForces(TVec3* pLift, TVec3* pDrag, float* pCL, float* pCLControl, float* pCP,
@@ -56,7 +39,7 @@ void CalcAirfoilAerodynamicForces(TVec3* pLift, TVec3* pDrag, float* pCL, float*
                                   float height, float groundEffectScale, float flowAngle,
                                   const CMatrix3& orientation)
 {
-    CAccumSection section("CalcAirfoilAerodynamicForces");
+    CTimeStatAccumScope section("CalcAirfoilAerodynamicForces");
     pLift->Set(0.0f, 0.0f, 0.0f);
     pDrag->Set(0.0f, 0.0f, 0.0f);
     *pCL = *pCLControl = *pCP = *pCPControl = *pAA = *pAS = *pNextFlowAngle = *pReynolds = 0.0f;

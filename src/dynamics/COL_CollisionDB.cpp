@@ -444,12 +444,10 @@ int CCol_CollisionDB::IntersectSegmentInStages(int typeMask, const TVec3& from, 
         TVec3 a, b;
         Vec3Lerp(&a, from, to, stage.from);
         Vec3Lerp(&b, from, to, stage.to);
-        if (g_pTimeStatistic)
-            g_pTimeStatistic->Start(stage.section);
+        TimeStat_Start(stage.section);
         hits = IntersectSegment(typeMask, a, b, firstPoint, firstNormal, firstColour, lastPoint,
                                 lastNormal, lastType, returnOneHit);
-        if (g_pTimeStatistic)
-            g_pTimeStatistic->Stop(stage.section);
+        TimeStat_Stop(stage.section);
         if (hits > 0)
             return hits;
     }
@@ -471,8 +469,7 @@ void CCol_CollisionDB::AddQuery(TColQuery* query)
 
 void CCol_CollisionDB::CalcIntersectionQueryList()
 {
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->Start("CalcIntersectionQueryList");
+    TimeStat_Start("CalcIntersectionQueryList");
     RunAndSnapshot(m_pBatchGroup);
     for (int i = 0; i < m_QueryCount && i < m_pBatchGroup->GetCount(); i++)
     {
@@ -494,8 +491,7 @@ void CCol_CollisionDB::CalcIntersectionQueryList()
             q->lastHitType = last->type;
         }
     }
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->Stop("CalcIntersectionQueryList");
+    TimeStat_Stop("CalcIntersectionQueryList");
     m_pBatchGroup->Reset();
     m_QueryCount = 0;
 }

@@ -102,11 +102,10 @@ void CRigidBody::SubStep(float dt)
     if (m_pForceCallback)
         m_pForceCallback(m_pForceContext, dt);
     SumForcesAndTorques();
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->StartAccum("Integration");
-    EulerStep(dt);
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->StopAccum("Integration");
+    {
+        CTimeStatAccumScope section("Integration");
+        EulerStep(dt);
+    }
     UpdateDerivedValues();
     if (g_bModelInWater)
         g_fTimeOutOfWater = 0.0f;

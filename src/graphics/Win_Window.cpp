@@ -259,17 +259,12 @@ void WIN_SwapBuffers()
 {
     if (!PLAT_GLContextExists())
         return;
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->Start("glFinish");
+    TimeStat_Start("glFinish");
     glFinish();
-    if (g_pTimeStatistic)
-    {
-        g_pTimeStatistic->Stop("glFinish");
-        g_pTimeStatistic->Start("Swap Video Buffer");
-    }
+    TimeStat_Stop("glFinish");
+    TimeStat_Start("Swap Video Buffer");
     PLAT_WindowSwap();
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->Stop("Swap Video Buffer");
+    TimeStat_Stop("Swap Video Buffer");
 }
 
 bool WIN_IsWindowCreated() { return g_hWnd != nullptr; }
