@@ -32,6 +32,18 @@ const char* GLString(GLenum name)
     const GLubyte* s = glGetString(name);
     return s ? reinterpret_cast<const char*>(s) : "";
 }
+
+// The window's display area as a drawing rectangle.
+TGRRect DisplayRect(int displayArea)
+{
+    const TWinRect a = WIN_GetDisplayRect(displayArea);
+    TGRRect r;
+    r.x = a.x;
+    r.y = a.y;
+    r.w = a.w;
+    r.h = a.h;
+    return r;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- start-up and shut-down
@@ -120,13 +132,7 @@ void GR_PopViewport()
 
 void GR_SetViewport2DDisplay(int displayArea, const char* label)
 {
-    const TWinRect area = WIN_GetDisplayRect(displayArea);
-    TGRRect r;
-    r.x = area.x;
-    r.y = area.y;
-    r.w = area.w;
-    r.h = area.h;
-    GR_SetViewport2D(r, label);
+    GR_SetViewport2D(DisplayRect(displayArea), label);
 }
 
 TGRRect GR_CenteredRect(const TGRRect& area, int w, int h)
@@ -141,13 +147,7 @@ TGRRect GR_CenteredRect(const TGRRect& area, int w, int h)
 
 void GR_SetViewport2DCentered(int displayArea, int w, int h, const char* label)
 {
-    const TWinRect a = WIN_GetDisplayRect(displayArea);
-    TGRRect area;
-    area.x = a.x;
-    area.y = a.y;
-    area.w = a.w;
-    area.h = a.h;
-    GR_SetViewport2D(GR_CenteredRect(area, w, h), label);
+    GR_SetViewport2D(GR_CenteredRect(DisplayRect(displayArea), w, h), label);
 }
 
 void GR_SetSwapBuffersFunction(void (*swap)())
