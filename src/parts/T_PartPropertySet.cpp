@@ -98,56 +98,31 @@ void CPropertySet_Part::SetDefaultValues()
 
 void CPropertySet_Part::CopyRowToMember(int row)
 {
-    const CProperty* pProp = GetProperty(row);
     const TPartPropertyRow& r = m_pRows[row];
     CPropertyValue& m = m_pMembers[row];
-    if (r.keyDefault)
-    {
-        CPropertyValue def;
-        PartParseDefault(r.desc.type, r.keyDefault, &def);
-        switch (r.desc.type)
-        {
-        case PT_INT: m.intValue = MemberInt(row, def.intValue); return;
-        case PT_BOOL: m.intValue = MemberBool(row, def.intValue != 0) ? 1 : 0; return;
-        case PT_FLOAT:
-        case PT_FLOAT_SLIDER: m.floatValue = MemberFloat(row, def.floatValue); return;
-        case PT_VEC3: MemberVec(row, m.vec3, 3, def.vec3); return;
-        case PT_VEC2: MemberVec(row, m.vec2, 2, def.vec2); return;
-        case PT_VEC4: MemberVec(row, m.vec4, 4, def.vec4); return;
-        case PT_TEXT: m.freeText.Assign(MemberText(row, r.keyDefault)); return;
-        case PT_LIST:
-        case PT_IDENTIFIER: m.text.Assign(MemberText(row, r.keyDefault)); return;
-        default: break;
-        }
-    }
-    const CPropertyValue& v = pProp->GetValue();
+    // A key missing from the block takes the kind's default for it: the per-key default when
+    // the row has one, else the row's own default. Reading leaves numbers at their current
+    // value but empties list and identifier texts, so the default is put in here for every
+    // type, once (the Member* helpers keep a later edit).
+    const char* defText = r.keyDefault ? r.keyDefault : (r.def ? r.def : "");
+    CPropertyValue def;
+    if (GetProperty(row)->NeedsDefault())
+        PartParseDefault(r.desc.type, defText, &def);
     switch (r.desc.type)
     {
-    case PT_INT:
-    case PT_BOOL: m.intValue = v.intValue; break;
+    case PT_INT: m.intValue = MemberInt(row, def.intValue); break;
+    case PT_BOOL: m.intValue = MemberBool(row, def.intValue != 0) ? 1 : 0; break;
     case PT_FLOAT:
-    case PT_FLOAT_SLIDER: m.floatValue = v.floatValue; break;
-    case PT_VEC4:
-        for (int i = 0; i < 4; ++i)
-            m.vec4[i] = v.vec4[i];
-        break;
-    case PT_VEC3:
-        for (int i = 0; i < 3; ++i)
-            m.vec3[i] = v.vec3[i];
-        break;
-    case PT_VEC2:
-        m.vec2[0] = v.vec2[0];
-        m.vec2[1] = v.vec2[1];
-        break;
-    case PT_INT_PAIR:
-        m.intPair[0] = v.intPair[0];
-        m.intPair[1] = v.intPair[1];
-        break;
-    case PT_TEXT: m.freeText.Assign(v.freeText); break;
+    case PT_FLOAT_SLIDER: m.floatValue = MemberFloat(row, def.floatValue); break;
+    case PT_VEC4: MemberVec(row, m.vec4, 4, def.vec4); break;
+    case PT_VEC3: MemberVec(row, m.vec3, 3, def.vec3); break;
+    case PT_VEC2: MemberVec(row, m.vec2, 2, def.vec2); break;
+    case PT_INT_PAIR: MemberIntPair(row, m.intPair, def.intPair); break;
+    case PT_TEXT: m.freeText.Assign(MemberText(row, defText)); break;
     case PT_LIST:
     case PT_IDENTIFIER:
     case PT_TEMPLATE_LIST:
-    case PT_TEMPLATE_NAME: m.text.Assign(v.text); break;
+    case PT_TEMPLATE_NAME: m.text.Assign(MemberText(row, defText)); break;
     default: break;
     }
 }

@@ -40,7 +40,7 @@ struct TPartPropertyRow
 {
     TPropertyDescriptor desc;
     const char* def;         // SetDefaultValues: "1.5", "0 0 0", "NACA0012A", "" ...
-    const char* keyDefault;  // put in once when the tag was missing from the block; or null
+    const char* keyDefault;  // put in once when the tag was missing from the block (else def); or null
     int listSource;          // PLS_*
     const void* listArg;     // PLS_ENUM / PLS_FIXED only
 };
@@ -79,7 +79,8 @@ protected:
     // again, marks cleared, members pushed under the updating guard (whose end copies the
     // properties back once, putting in the per-key defaults).
     void Build(const char* setType, const TPartPropertyRow* rows, int rowCount);
-    // The plain copy of one row's property into its member.
+    // One row's property into its member; a key missing from the last block read first takes
+    // the row's per-key default, or else its own default.
     void CopyRowToMember(int row);
 
     const TPartPropertyRow* m_pRows;  // static table

@@ -101,6 +101,79 @@ TEST(PartBlocks, EveryKindReadsItsBlockIntoItsMembersAndWritesItBackByteForByte)
     }
 }
 
+TEST(PartBlocks, EveryKindGivesEachKeyMissingFromItsBlockItsDefault)
+{
+    for (int type = 0; type < PART_TYPE_COUNT; ++type)
+    {
+        const std::string tag = GetPartTypeTag(type);
+        SCOPED_TRACE(tag);
+        CPartSet set;
+        CLoader loader;
+        LoadText(&set, &loader, "." + tag + " P\r\n{\r\n}\r\n");
+        ASSERT_EQ(set.GetCount(), 1);
+        CPropertySet_Part* pSet = static_cast<CPropertySet_Part*>(set.GetPart(0)->GetPropertySet());
+        const TPartPropertyRow* rows = pSet->GetRows();
+        for (int i = 0; i < pSet->GetRowCount(); ++i)
+        {
+            SCOPED_TRACE(rows[i].desc.tag);
+            CPropertyValue def;
+            PartParseDefault(rows[i].desc.type, rows[i].keyDefault ? rows[i].keyDefault : rows[i].def, &def);
+            const CProperty* pProp = pSet->GetProperty(i);
+            switch (rows[i].desc.type)
+            {
+            case PT_INT:
+            case PT_BOOL:
+                EXPECT_EQ(pSet->GetInt(i), def.intValue);
+                EXPECT_EQ(pProp->GetInt(), def.intValue);
+                break;
+            case PT_FLOAT:
+            case PT_FLOAT_SLIDER:
+                EXPECT_EQ(pSet->GetFloat(i), def.floatValue);
+                EXPECT_EQ(pProp->GetFloat(), def.floatValue);
+                break;
+            case PT_VEC2:
+            case PT_VEC3:
+            case PT_VEC4:
+            {
+                const int type = rows[i].desc.type;
+                const int n = type == PT_VEC2 ? 2 : (type == PT_VEC3 ? 3 : 4);
+                const float* want = n == 2 ? def.vec2 : (n == 3 ? def.vec3 : def.vec4);
+                const float* member = n == 2 ? pSet->GetVec2(i) : (n == 3 ? pSet->GetVec3(i) : pSet->GetVec4(i));
+                const float* prop = n == 2 ? pProp->GetVec2() : (n == 3 ? pProp->GetVec3() : pProp->GetVec4());
+                for (int k = 0; k < n; ++k)
+                {
+                    EXPECT_EQ(member[k], want[k]) << k;
+                    EXPECT_EQ(prop[k], want[k]) << k;
+                }
+                break;
+            }
+            case PT_TEXT:
+                EXPECT_STREQ(pSet->GetText(i), def.freeText.c_str());
+                EXPECT_STREQ(pProp->GetText(), def.freeText.c_str());
+                break;
+            case PT_LIST:
+            case PT_IDENTIFIER:
+            case PT_TEMPLATE_LIST:
+            case PT_TEMPLATE_NAME:
+                EXPECT_STREQ(pSet->GetText(i), def.text.c_str());
+                EXPECT_STREQ(pProp->GetText(), def.text.c_str());
+                break;
+            default: break;
+            }
+        }
+    }
+}
+
+TEST(PartBlocks, WingWithoutAirfoilKeyTakesTheDefaultAirfoil)
+{
+    CPartSet set;
+    CLoader loader;
+    LoadText(&set, &loader, ".WING3 W\r\n{\r\n  .HALF_SPAN 1.5\r\n}\r\n");
+    CPropertySet_Wing& wing = static_cast<CPartWing3*>(set.GetPart(0))->m_Set;
+    EXPECT_STREQ(wing.GetText(CPropertySet_Wing::ROW_AIRFOIL), "NACA0012A");
+    EXPECT_NE(SaveText(&set).find("  .AIRFOIL NACA0012A\r\n"), std::string::npos);
+}
+
 TEST(PartBlocks, WingSegmentCountIsKeptWithinOneToFour)
 {
     struct TCase
