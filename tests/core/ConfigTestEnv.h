@@ -18,7 +18,10 @@ namespace configtest
 {
 namespace fs = std::filesystem;
 
-class CConfigEnvTest : public logtest::CLogFixture
+// A fresh account: empty temporary home and program folders, the data and configuration
+// folders of the home in the environment, no registry file chosen yet, and the program folder
+// as the current folder.
+class CFreshAccountTest : public logtest::CLogFixture
 {
 protected:
     void SetUp() override
@@ -26,16 +29,37 @@ protected:
         CLogFixture::SetUp();
         m_home = m_root / "home";
         m_exe = m_root / "prog";
-        fs::create_directories(m_home);
-        fs::create_directories(m_exe + "/Data");
+        fs::create_directory(m_home);
+        fs::create_directory(m_exe);
         m_env.Set("HOME", m_home.c_str());
         m_env.Set("XDG_DATA_HOME", (m_home + "/.local/share").c_str());
         m_env.Set("XDG_CONFIG_HOME", (m_home + "/.config").c_str());
+        PLAT_RegSetFilePath(nullptr);
+        ASSERT_TRUE(PLAT_SetCwd(m_exe.c_str()));
+    }
+    void TearDown() override
+    {
+        FreeDirTable();
+        CLogFixture::TearDown();
+    }
+
+    logtest::CTestDir m_root;
+    logtest::CEnvGuard m_env;
+    std::string m_home, m_exe;
+};
+
+class CConfigEnvTest : public CFreshAccountTest
+{
+protected:
+    void SetUp() override
+    {
+        CFreshAccountTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        fs::create_directories(m_exe + "/Data");
         m_env.Set("LC_ALL", nullptr);
         m_env.Set("LC_MESSAGES", nullptr);
         m_env.Set("LANG", "C");
-        PLAT_RegSetFilePath(nullptr);
-        ASSERT_TRUE(PLAT_SetCwd(m_exe.c_str()));
         testing::internal::CaptureStdout();
         InitDirTable();
         testing::internal::GetCapturedStdout();
@@ -46,12 +70,6 @@ protected:
         ASSERT_FALSE(m_output.empty());
         Open();
     }
-    void TearDown() override
-    {
-        FreeDirTable();
-        CLogFixture::TearDown();
-    }
-
     void WriteData(const std::string& name, const std::string& text) const
     {
         std::ofstream(m_exe + "/Data/" + name, std::ios::binary) << text;
@@ -63,8 +81,6 @@ protected:
     std::string ReadOutput(const std::string& name) const { return logtest::CTestDir::ReadFile(m_output + "/" + name); }
     bool HasOutput(const std::string& name) const { return fs::exists(m_output + "/" + name); }
 
-    logtest::CTestDir m_root;
-    logtest::CEnvGuard m_env;
-    std::string m_home, m_exe, m_output;
+    std::string m_output;
 };
 }  // namespace configtest

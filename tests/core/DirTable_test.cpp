@@ -5,15 +5,13 @@
 #include "core/Str.h"
 #include "core/Win_Registry.h"
 #include "core/Win_Ver.h"
+#include "ConfigTestEnv.h"
 #include "LogTestUtil.h"
 #include "platform/Plat_FS.h"
 #include "platform/Plat_Registry.h"
 
 #include <sys/stat.h>
 
-using logtest::CEnvGuard;
-using logtest::CLogFixture;
-using logtest::CTestDir;
 namespace fs = std::filesystem;
 
 namespace
@@ -30,37 +28,15 @@ std::string Native(const char* programPath)
 }  // namespace
 
 // A fresh home folder (nothing below it yet) and a program folder, both temporary.
-class DirTableTest : public CLogFixture
+class DirTableTest : public configtest::CFreshAccountTest
 {
 protected:
-    void SetUp() override
-    {
-        CLogFixture::SetUp();
-        m_home = m_root / "home";
-        m_exe = m_root / "prog";
-        fs::create_directory(m_home);
-        fs::create_directory(m_exe);
-        m_env.Set("HOME", m_home.c_str());
-        m_env.Set("XDG_DATA_HOME", (m_home + "/.local/share").c_str());
-        m_env.Set("XDG_CONFIG_HOME", (m_home + "/.config").c_str());
-        PLAT_RegSetFilePath(nullptr);
-        ASSERT_TRUE(PLAT_SetCwd(m_exe.c_str()));
-    }
-    void TearDown() override
-    {
-        FreeDirTable();
-        CLogFixture::TearDown();
-    }
     std::string InitCapturingConsole()
     {
         testing::internal::CaptureStdout();
         InitDirTable();
         return testing::internal::GetCapturedStdout();
     }
-
-    CTestDir m_root;
-    CEnvGuard m_env;
-    std::string m_home, m_exe;
 };
 
 TEST_F(DirTableTest, FreshAccountGetsTheUserDataFolderAndItsSubFolders)
