@@ -11,6 +11,8 @@
 #include "dynamics/PartTypes.h"
 #include "dynamics/RigidBody.h"
 #include "parts/T_ModelInfo.h"
+#include "parts/T_Servo.h"
+#include "parts/T_Wing3.h"
 
 namespace
 {
@@ -54,4 +56,35 @@ TEST(ShippedModels, EachIsACompleteModelWithMass)
             kinds.insert(pSet->GetPart(i)->GetType());
     }
     EXPECT_EQ(kinds.size(), (size_t)PART_TYPE_COUNT);
+}
+
+TEST(ShippedModels, MirroredHalvesOfEveryWingHaveTheirControls)
+{
+    for (const char* name : s_Models)
+    {
+        SCOPED_TRACE(name);
+        CEngineDynamic model;
+        ASSERT_TRUE(model.Load(KORVANE_DATA_DIR, name));
+        CPartSet* pSet = model.GetPartSet();
+        for (int p = 0; p < pSet->GetCount(); ++p)
+        {
+            CPartWing3* pWing = dynamic_cast<CPartWing3*>(pSet->GetPart(p));
+            if (!pWing || !pWing->m_Set.GetBool(CPropertySet_Wing::ROW_SYMMETRICAL) ||
+                pWing->m_Set.GetBool(CPropertySet_Wing::ROW_ALL_MOVING_WING))
+                continue;  // an all-moving panel turns both halves with its first servo
+            SCOPED_TRACE(pWing->GetToken());
+            const int halves = pWing->GetSegmentCount() / 2;
+            for (int i = 0; i < halves; ++i)
+            {
+                const TWingSegmentLink& main = pWing->GetSegmentLink(i);
+                const TWingSegmentLink& mirror = pWing->GetSegmentLink(halves + i);
+                if (!main.pServo)
+                    continue;
+                ASSERT_NE(mirror.pServo, nullptr) << "segment " << i;
+                // Ailerons move the halves opposite, flaps and elevators together.
+                const bool aileron = std::string(main.pServo->GetToken()).rfind("Ail", 0) == 0;
+                EXPECT_EQ(mirror.reversed != main.reversed, aileron) << "segment " << i;
+            }
+        }
+    }
 }
