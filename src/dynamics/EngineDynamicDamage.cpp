@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/ConfigSet.h"
+#include "core/ConfigUserAdmin.h"
 #include "core/Translator.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
@@ -42,7 +43,7 @@ void CEngineDynamic::AddToDamageTotals(float d)
     m_fDamageTotal += d;
     m_fAutoResetDamage += d;
     m_fTimeMachineDamage += d;
-    UserAdmin_AddDamage(d);
+    CUserAdmin::AddDamage(d);
     m_fGameDamage += d;
     if (m_fGameDamage > 100.0f)
     {
@@ -53,7 +54,7 @@ void CEngineDynamic::AddToDamageTotals(float d)
         g_pGameMode->m_Score.SubtractScore(d);
     if (m_fDamageTotal > 10.0f && !m_bCrashCounted)
     {
-        UserAdmin_AddCrash();
+        CUserAdmin::AddCrash();
         m_bCrashCounted = 1;
     }
 }
@@ -96,8 +97,8 @@ void CEngineDynamic::ReportDamage(int kind, float a, float b, const char* text)
         if (!m_bFirstPropBreak)
             break;
         m_bFirstPropBreak = 0;
-        UserAdmin_AddBrokenProp();
-        UserAdmin_AddDamage(MapRangeClamped(m_nPowerPlants, 1.0f, 8.0f, 40.0f, 10.0f));
+        CUserAdmin::AddBrokenProp();
+        CUserAdmin::AddDamage(MapRangeClamped(m_nPowerPlants, 1.0f, 8.0f, 40.0f, 10.0f));
         if (m_pRotor)
             AddDamage(30.0f, true, false, true);
         else
@@ -110,7 +111,7 @@ void CEngineDynamic::ReportDamage(int kind, float a, float b, const char* text)
         break;
     case DAMAGE_ROTOR:
         AddDamage(100.0f, true, false, true);
-        UserAdmin_AddBrokenProp();
+        CUserAdmin::AddBrokenProp();
         break;
     case DAMAGE_WHEEL:
     {

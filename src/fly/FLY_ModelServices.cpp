@@ -1,11 +1,10 @@
-// FLY_ModelServices.cpp - scenario start data, flight track, game score and session counters.
+// FLY_ModelServices.cpp - scenario start data, flight track and game score.
 #include "fly/FLY_ModelServices.h"
 
 #include <cmath>
 
 CScenario* g_pScenario = nullptr;
 CGameMode* g_pGameMode = nullptr;
-TSessionDamageStats g_SessionDamageStats;
 
 bool CScenario::IsOnRunway(const TVec3& position) const
 {
@@ -44,22 +43,4 @@ void CGameScore::SubtractScore(float points)
     m_fScore -= points;
     if (m_fScore < 0.0f)
         m_fScore = 0.0f;
-}
-
-void UserAdmin_AddDamage(float amount)
-{
-    if (!g_SessionDamageStats.replaying)
-        g_SessionDamageStats.damage += amount;
-}
-
-void UserAdmin_AddCrash()
-{
-    if (!g_SessionDamageStats.replaying)
-        ++g_SessionDamageStats.crashes;
-}
-
-void UserAdmin_AddBrokenProp()
-{
-    if (!g_SessionDamageStats.replaying)
-        ++g_SessionDamageStats.brokenProps;
 }

@@ -1,5 +1,6 @@
-// FLY_ModelServices.h - the least the model object reads and writes of the scenario, the fly
-// screen's flight track and game score, and the pilot's session statistics.
+// FLY_ModelServices.h - the least the model object reads and writes of the scenario and the fly
+// screen's flight track and game score (the pilot's session statistics it counts are
+// CUserAdmin's, in core/ConfigUserAdmin.h).
 //
 // Each piece keeps the names its owning subsystem gives it, so that subsystem replaces its
 // piece here without the model object changing:
@@ -7,11 +8,11 @@
 //   while no scenario is loaded; every reader must work without one.
 // - TTrackAC: the model's flight track (sampled once per frame).
 // - CGameScore / CGameMode / g_pGameMode: the game mode's score.
-// - the session statistics hooks of the pilot records (damage, crashes, broken propellers).
 #pragma once
 
 #include <cstdint>
 
+#include "core/ConfigUserAdmin.h"  // the pilot's session statistics the model counts
 #include "core/MathUtil.h"
 
 class CScenario
@@ -66,18 +67,3 @@ public:
 
 // Null while no game mode exists.
 extern CGameMode* g_pGameMode;
-
-// Session statistics of the current pilot (the pilot records own the real ones). Nothing is
-// counted during a replay.
-struct TSessionDamageStats
-{
-    float damage = 0.0f;       // percent summed over the session
-    int32_t crashes = 0;
-    int32_t brokenProps = 0;
-    uint8_t replaying = 0;     // set by the replay: the hooks then count nothing
-};
-extern TSessionDamageStats g_SessionDamageStats;
-
-void UserAdmin_AddDamage(float amount);
-void UserAdmin_AddCrash();
-void UserAdmin_AddBrokenProp();
