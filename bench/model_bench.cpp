@@ -8,13 +8,29 @@
 #include <vector>
 
 #include "core/FrameClock.h"
+#include "dynamics/Airfoil.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
 
 namespace
 {
+// The program's start-up makes the airfoil bank and lists its files before any model loads;
+// without it no wing or rotor has an airfoil and a frame does none of their work.
+CAirfoilBank* AirfoilBank()
+{
+    static CAirfoilBank s_Bank;
+    static bool s_bListed = false;
+    if (!s_bListed)
+    {
+        s_Bank.ListAirfoilFiles(KORVANE_SOURCE_ROOT "Data/");
+        s_bListed = true;
+    }
+    return &s_Bank;
+}
+
 void BM_ModelFrame(benchmark::State& state, std::string folder, std::string file)
 {
+    g_pAirfoilBank = AirfoilBank();
     CEngineDynamic model;
     g_pEngineDynamic = &model;
     model.Load(folder.c_str(), file.c_str());
@@ -39,6 +55,7 @@ void BM_ModelFrame(benchmark::State& state, std::string folder, std::string file
     state.counters["substeps"] =
         static_cast<double>(CRigidBody::PlanSubSteps(dt, model.GetRigidBody()->m_MaxIntegrationStep, &subStep));
     g_pEngineDynamic = nullptr;
+    g_pAirfoilBank = nullptr;
 }
 
 int RegisterModels()
