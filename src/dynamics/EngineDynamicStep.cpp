@@ -32,18 +32,6 @@ float SineValue(CSignalGenSine* p)
 {
     return p ? p->GetValue() : 0.0f;
 }
-
-void ProfileStart(const char* name)
-{
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->Start(name);
-}
-
-void ProfileStop(const char* name)
-{
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->Stop(name);
-}
 }  // namespace
 
 void CEngineDynamic::Run()
@@ -57,9 +45,9 @@ void CEngineDynamic::Run()
 
     OnFrameStart();
 
-    ProfileStart("PartSet Run");
+    TimeStat_Start("PartSet Run");
     m_pPartSet->RunAll();
-    ProfileStop("PartSet Run");
+    TimeStat_Stop("PartSet Run");
 
     if (m_pRadio)
     {
@@ -98,9 +86,9 @@ void CEngineDynamic::Run()
             m_nPositionHold = 0;
     }
 
-    ProfileStart("PartSet Run2");
+    TimeStat_Start("PartSet Run2");
     m_pPartSet->PostRunAll();
-    ProfileStop("PartSet Run2");
+    TimeStat_Stop("PartSet Run2");
 
     if (m_pRadio)
         SetRetract(m_pRadio->GetOut(RCH_GEAR), false);
@@ -218,7 +206,7 @@ void CEngineDynamic::CalcModelForces(float dt)
 
 void CEngineDynamic::ComputeTerrainElevation()
 {
-    ProfileStart("CEngineDynamic Compute Terrain Elevation");
+    TimeStat_Start("CEngineDynamic Compute Terrain Elevation");
     const TVec3& p = m_pRigidBody->m_Position;
     int hits = 0;
     TVec3 point, normal, lastPoint, lastNormal;
@@ -253,5 +241,5 @@ void CEngineDynamic::ComputeTerrainElevation()
         m_fTerrainHeight = 0.0f;
         m_TerrainNormal.Set(0.0f, 0.0f, 1.0f);
     }
-    ProfileStop("CEngineDynamic Compute Terrain Elevation");
+    TimeStat_Stop("CEngineDynamic Compute Terrain Elevation");
 }

@@ -54,18 +54,6 @@ void UnregisterForces(CPartPhysic* pPart, CRigidBody* pBody)
     }
     pBody->m_TorqueCount = n;
 }
-
-void StartTimed(const char* name)
-{
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->StartAccum(name);
-}
-
-void StopTimed(const char* name)
-{
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->StopAccum(name);
-}
 }  // namespace
 
 CPartSet::CPartSet()
@@ -435,9 +423,8 @@ void CPartSet::PhysicsStep(float dt)
         CPartPhysic* p = dynamic_cast<CPartPhysic*>(GetPart(i));
         if (p && p->HasFlag(PARTF_FORCES))
         {
-            StartTimed(p->GetToken());
+            CTimeStatAccumScope section(p->GetToken());
             p->PreForces(dt);
-            StopTimed(p->GetToken());
         }
     }
     // The collision batch answering the queued queries belongs to the scene's collision
@@ -445,7 +432,7 @@ void CPartSet::PhysicsStep(float dt)
     for (int i = 0; i < GetCount(); ++i)
     {
         CPart* p = GetPart(i);
-        StartTimed(p->GetToken());
+        CTimeStatAccumScope section(p->GetToken());
         if (CPartPhysic* pPhysic = dynamic_cast<CPartPhysic*>(p))
         {
             if (p->HasFlag(PARTF_FORCES))
@@ -454,7 +441,6 @@ void CPartSet::PhysicsStep(float dt)
                 pPhysic->ClearForces();
         }
         p->Update(dt);
-        StopTimed(p->GetToken());
     }
 }
 
