@@ -9,6 +9,7 @@
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartTypes.h"
 #include "dynamics/RigidBody.h"
+#include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
 
 namespace
@@ -54,7 +55,9 @@ CPart::CPart()
 
 CPart::~CPart()
 {
-    delete m_pMarker;
+    // The marker belongs to the editing scene; once that scene is gone it took the marker along.
+    if (m_pMarker && g_pSceneEditModel)
+        g_pSceneEditModel->RemoveSceneObject(m_pMarker);
     m_pMarker = nullptr;
 }
 
@@ -66,8 +69,8 @@ int CPart::Init(CEngineDynamic* pOwner)
     // Markers belong to the model editor's scene: without it there is nothing to show them in.
     if (pInfo && pInfo->markerFile[0] && g_pSceneEditModel && !m_pMarker)
     {
-        m_pMarker = new CSceneObject;
-        m_pMarker->Load(pInfo->markerFile, 6);
+        m_pMarker = g_pSceneEditModel->CreateSceneObject(SCENE_GROUP_DEFAULT, pInfo->markerFile, SCENE_KIND_CODE, 0,
+                                                         false, false);
         m_pMarker->SetScale(pInfo->markerScale, true, false);
     }
     return ApplyProperties();

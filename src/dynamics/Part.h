@@ -151,7 +151,7 @@ public:
 
     float m_fScrollPosition;
     int32_t m_nControlItemID_Selected;
-    CSceneObject* m_pMarker;  // owned
+    CSceneObject* m_pMarker;  // held by the editing scene g_pSceneEditModel
     int32_t m_nType;
     int32_t m_nRole;
     CEngineDynamic* m_pOwner;  // not owned

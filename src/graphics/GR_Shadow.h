@@ -45,6 +45,8 @@ public:
     // texture) and adds it to the scene's far and near parts. Without a scene: nothing drawn.
     void Init(const char* textureFile, CScene* scene);
     void Detach();
+    // The scene was deleted with the shadow's nodes in it: there is nothing left to take out.
+    void ForgetScene() { m_pScene = nullptr; }
     void SetHidden(bool hidden);
     // Grey g = x^2 (negative x: -x^2).
     void SetIntensity(float x);

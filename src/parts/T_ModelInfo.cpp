@@ -15,6 +15,8 @@
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
+#include "graphics/GR_Shadow.h"
+#include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
 #include "parts/T_Battery.h"
 #include "parts/T_Drag.h"
@@ -352,7 +354,9 @@ void CPropertySet_ModelInfo::UpdateSummary(CEngineDynamic& model)
 
 CPartModelInfo::CPartModelInfo()
     : m_pSceneObject(nullptr),
+      m_pObjectScene(nullptr),
       m_bHasShadow(false),
+      m_pShadow(nullptr),
       m_pEnhanceSwitch(nullptr),
       m_nEnhanceState(-1),
       m_pEnhanceMaterial(nullptr),
@@ -377,10 +381,28 @@ CPartModelInfo::CPartModelInfo()
     m_Shadow = TShadowPlacement();
 }
 
-CPartModelInfo::~CPartModelInfo()
+CPartModelInfo::~CPartModelInfo() { ReleaseObject(true); }
+
+void CPartModelInfo::ReleaseObject(bool withShadow)
 {
-    delete m_pSceneObject;
+    // A scene that has been deleted (or replaced) took the object and the shadow's nodes with it.
+    const bool sceneAlive = m_pObjectScene && m_pObjectScene == g_pScene;
+    if (sceneAlive)
+        m_pObjectScene->RemoveSceneObject(m_pSceneObject);
+    else if (!m_pObjectScene)
+        delete m_pSceneObject;
     m_pSceneObject = nullptr;
+    m_pEnhanceSwitch = nullptr;
+    m_pEnhanceMaterial = nullptr;
+    m_apTankNodes[0] = m_apTankNodes[1] = m_apTankNodes[2] = nullptr;
+    if (!withShadow)
+        return;
+    if (m_pShadow && m_pObjectScene && !sceneAlive)
+        m_pShadow->ForgetScene();
+    delete m_pShadow;
+    m_pShadow = nullptr;
+    m_bHasShadow = false;
+    m_pObjectScene = nullptr;
 }
 
 bool CPartModelInfo::HasFuelEngines() const
@@ -395,9 +417,18 @@ void CPartModelInfo::Run()
 
 void CPartModelInfo::LoadObject()
 {
-    delete m_pSceneObject;
-    m_pSceneObject = new CSceneObject;
-    m_pSceneObject->Load(m_Set.GetText(CPropertySet_ModelInfo::ROW_3D_MODEL_FILE), 3);
+    ReleaseObject(false);
+    const char* file = m_Set.GetText(CPropertySet_ModelInfo::ROW_3D_MODEL_FILE);
+    // The flown model goes into the near part, read afresh so its joints move for this model
+    // alone; it takes no part in collisions (its collision points do that).
+    if (g_pScene)
+        m_pSceneObject = g_pScene->CreateSceneObject(SCENE_GROUP_NEAR, file, SCENE_KIND_OBSTAC, 0, true, false);
+    else
+    {
+        m_pSceneObject = new CSceneObject;
+        m_pSceneObject->Load(file, SCENE_KIND_OBSTAC);
+    }
+    m_pObjectScene = g_pScene;
     FindNamedNodes();
     m_bGraphicsOptionsPending = true;
 
@@ -453,15 +484,12 @@ void CPartModelInfo::FindNamedNodes()
     m_apTankNodes[2] = m_pSceneObject->FindMultiSwitchByPrefix("Tank-Full");
 }
 
-int CPartModelInfo::ApplyProperties()
+void CPartModelInfo::ApplyGraphics()
 {
-    // 1. Arming settings.
-    m_afArmTimers[0] = m_afArmTimers[1] = m_afArmTimers[2] = 0.0f;
-    m_eShowStickCommandInInstrument = 0;
-    m_nStickPosMotorsOn = IndexIn(g_pEnumStartPosition, m_Set.GetText(CPropertySet_ModelInfo::ROW_STICK_POS_MOTORS_ON));
-    m_nStickPosMotorsOff = IndexIn(g_pEnumStartPosition, m_Set.GetText(CPropertySet_ModelInfo::ROW_STICK_POS_MOTORS_OFF));
-    if (m_nStickPosMotorsOff == -1)
-        m_nStickPosMotorsOff = 0;
+    // A scenario's scene appeared or was replaced: the object and the shadow are made again in
+    // it (a replaced scene took its own with it).
+    if (m_pObjectScene != g_pScene)
+        ReleaseObject(true);
 
     // 3. The 3-D object: kept while its file is unchanged.
     const char* file = m_Set.GetText(CPropertySet_ModelInfo::ROW_3D_MODEL_FILE);
@@ -480,11 +508,27 @@ int CPartModelInfo::ApplyProperties()
 
     // 10. Shadow: kept while its texture name is unchanged (letter case aside).
     const char* shadow = m_Set.GetText(CPropertySet_ModelInfo::ROW_SHADOW_TEXTURE_FILE);
-    if (!m_bHasShadow || !StrEqualsNoCase(m_ShadowTexture, shadow))
+    if (!m_pShadow || !StrEqualsNoCase(m_ShadowTexture, shadow))
     {
+        delete m_pShadow;
+        m_pShadow = new CShadow;
+        m_pShadow->Init(shadow, m_pObjectScene);
         m_ShadowTexture.Assign(shadow);
         m_bHasShadow = true;
     }
+}
+
+int CPartModelInfo::ApplyProperties()
+{
+    // 1. Arming settings.
+    m_afArmTimers[0] = m_afArmTimers[1] = m_afArmTimers[2] = 0.0f;
+    m_eShowStickCommandInInstrument = 0;
+    m_nStickPosMotorsOn = IndexIn(g_pEnumStartPosition, m_Set.GetText(CPropertySet_ModelInfo::ROW_STICK_POS_MOTORS_ON));
+    m_nStickPosMotorsOff = IndexIn(g_pEnumStartPosition, m_Set.GetText(CPropertySet_ModelInfo::ROW_STICK_POS_MOTORS_OFF));
+    if (m_nStickPosMotorsOff == -1)
+        m_nStickPosMotorsOff = 0;
+
+    ApplyGraphics();
 
     // 11. Physics step for the rigid body.
     if (CRigidBody* pBody = GetRigidBody())
@@ -511,7 +555,8 @@ int CPartModelInfo::ApplyProperties()
 void CPartModelInfo::PlaceObject()
 {
     CRigidBody* pBody = GetRigidBody();
-    if (m_pSceneObject && pBody)
+    // An object of a scene that has since been replaced is gone; the next Render makes a new one.
+    if (m_pSceneObject && pBody && m_pObjectScene == g_pScene)
         m_pSceneObject->SetPositionRotation(pBody->m_Position, pBody->m_Orientation, true);
 }
 
@@ -537,7 +582,16 @@ void CPartModelInfo::PlaceShadow()
 void CPartModelInfo::Render(CViewPort* pViewPort)
 {
     (void)pViewPort;
+    if (m_pObjectScene != g_pScene)
+        ApplyGraphics();
+    PlaceObject();
     PlaceShadow();
+    if (m_pShadow)
+    {
+        m_pShadow->SetIntensity(m_Shadow.intensity);
+        m_pShadow->Place(m_Shadow.position, m_Shadow.normal, m_Shadow.heading, m_Shadow.pitch, m_Shadow.roll,
+                         m_Shadow.size, m_Shadow.offset[0], m_Shadow.offset[1]);
+    }
     // The model's graphic options are applied here once they exist.
     m_bGraphicsOptionsPending = false;
 }

@@ -12,7 +12,9 @@
 #include "parts/T_PartPropertySet.h"
 
 class CEngineDynamic;
+class CScene;
 class CSceneObject;
+class CShadow;
 
 class CPropertySet_ModelInfo : public CPropertySet_Part
 {
@@ -199,9 +201,13 @@ public:
     const TShadowPlacement& GetShadowPlacement() const { return m_Shadow; }
 
     CPropertySet_ModelInfo m_Set;
-    CSceneObject* m_pSceneObject;  // owned
+    // Made by the loaded scenario's scene (which owns it) when there is one, else owned here
+    // so a model without a scene still finds its named nodes.
+    CSceneObject* m_pSceneObject;
+    CScene* m_pObjectScene;        // the scene holding the object and the shadow; null: none
     CStr m_ShadowTexture;          // the shadow texture in use
     bool m_bHasShadow;
+    CShadow* m_pShadow;            // owned; draws only when made in a scene
     TShadowPlacement m_Shadow;
     CMatrix3 m_OffsetRotation;
     void* m_pEnhanceSwitch;    // osgSim::MultiSwitch below the object, or null
@@ -228,6 +234,11 @@ public:
 
 private:
     void LoadObject();
+    // Gives the object back to its scene (or deletes it when it has none); with the shadow
+    // too, also the shadow, and the part then belongs to no scene.
+    void ReleaseObject(bool withShadow);
+    // The graphic side of ApplyProperties: object, scale, offset, base rotation and shadow.
+    void ApplyGraphics();
     void FindNamedNodes();
     // Stops the power plants and sets the stopped or disarmed states.
     void StopByCommand();
