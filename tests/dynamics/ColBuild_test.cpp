@@ -6,7 +6,6 @@
 #include <osgSim/DOFTransform>
 
 #include "ColSceneFixtures.h"
-#include "dynamics/COL_SceneObject.h"
 
 using namespace coltest;
 
@@ -274,38 +273,4 @@ TEST(ColBuild, InvalidTrianglesAreNamedByTheLastFailingCheck)
     EXPECT_EQ(t.GetInvalidReason(), nullptr);
     t.Set({NAN, 0, 0}, {1, 0, 0}, {0, 1, 0}, COL_MODE_TRIANGLES);
     EXPECT_NE(t.GetInvalidReason(), nullptr);
-}
-
-TEST(ColSceneObject, CollisionCopyLeavesOutRenderOnlyAndEmptyObjectsAreDropped)
-{
-    osg::ref_ptr<osg::Group> model = new osg::Group();
-    osg::ref_ptr<osg::Group> renderOnly = new osg::Group();
-    renderOnly->setName("RenderOnly");
-    renderOnly->addChild(MakeGeode("glass", MakeSquare(0, 0, 9)));
-    model->addChild(renderOnly.get());
-    model->addChild(MakeGeode("body", MakeSquare(0, 0, 1)));
-    osg::ref_ptr<osg::Group> loaded = dyntest::RoundTrip(model.get());
-
-    CCol_DB_Scene scene;
-    CCol_SceneObjectCollision link;
-    ASSERT_TRUE(link.Create(&scene, "Hangar.osgt", loaded.get()));
-    ASSERT_EQ(scene.GetCount(), 1);
-    EXPECT_EQ(link.GetObject()->GetTriangleCount(), 2);
-    EXPECT_EQ(link.GetObject()->m_pRoot->m_Box.m_Max.z, 1.0f);
-    // The rendered graph keeps its RenderOnly part.
-    EXPECT_EQ(loaded->getNumChildren(), 2u);
-
-    CMatrix3 identity;
-    link.SetPlacement({0, 0, 4}, identity, false, loaded.get());
-    EXPECT_EQ(link.GetObject()->m_pRoot->m_Box.m_Max.z, 5.0f);
-    link.SetHidden(true);
-    EXPECT_TRUE(link.GetObject()->m_bHidden);
-    link.Destroy();
-    EXPECT_EQ(scene.GetCount(), 0);
-
-    osg::ref_ptr<osg::Group> onlyGlass = new osg::Group();
-    onlyGlass->addChild(renderOnly.get());
-    EXPECT_FALSE(link.Create(&scene, "Glass.osgt", onlyGlass.get()));
-    EXPECT_EQ(link.GetObject(), nullptr);
-    EXPECT_EQ(scene.GetCount(), 0);
 }

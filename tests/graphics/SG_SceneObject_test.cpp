@@ -5,6 +5,7 @@
 
 #include <osg/Geode>
 #include <osg/Geometry>
+#include <osgDB/WriteFile>
 #include <osgSim/MultiSwitch>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,26 @@ TEST_F(SceneObjectTest, ColOnlyAndRenderOnlyNodesSplitBetweenDrawingAndCollision
     EXPECT_EQ(plain->GetCollisionGroup()->getNumChildren(), 0u);
     EXPECT_EQ(plain->GetCollisionObject(), nullptr);
     EXPECT_NE(OSG_FindNamedNode(plain->GetRenderSwitch(), "ColOnly", "", 1), nullptr);
+}
+
+TEST_F(SceneObjectTest, AModelWhoseGeometryIsAllRenderOnlyGetsNoCollisionObject)
+{
+    osg::ref_ptr<osg::Group> model = scenetest::MakeGroup("Glass");
+    osg::ref_ptr<osg::Group> renderOnly = scenetest::MakeGroup("RenderOnlyPane");
+    renderOnly->addChild(scenetest::MakeTriangleGeode("Pane", 2));
+    model->addChild(renderOnly.get());
+    ASSERT_TRUE(osgDB::writeNodeFile(*model, (m_Dir / "Glass.osgt").string()));
+
+    CSceneObject* glass = m_Scene.CreateSceneObject(0, "Glass.osgt", SCENE_KIND_OBSTAC, 1, false, false);
+    ASSERT_FALSE(glass->IsDummy());
+    EXPECT_NE(OSG_FindNamedNode(glass->GetRenderSwitch(), "Pane", "", 1), nullptr);
+    EXPECT_EQ(glass->GetCollisionObject(), nullptr);
+    EXPECT_EQ(m_Scene.GetColScene()->GetCount(), 0);
+    // Moving and hiding an object without collision geometry is harmless.
+    glass->SetPosition(TVec3{0, 0, 4}, true);
+    glass->SetHidden(true);
+    m_Scene.RemoveSceneObject(glass);
+    EXPECT_EQ(glass, nullptr);
 }
 
 TEST_F(SceneObjectTest, HidingSwitchesBothGraphsAndTheCollisionObjectOnce)
