@@ -2,7 +2,8 @@
 //
 // Data/: "Dummy.ive" (stands in for any 3-D file that cannot be read) and the part markers of
 // the model editor ("Sphere20.ive", "Sphere20R.ive", "Sphere20G.ive", "Camera.ive",
-// "Servo.ive", "Engine.ive", "Wheel.ive", "CollisionPoint.ive", "Tank.ive").
+// "Servo.ive", "Engine.ive", "Wheel.ive", "CollisionPoint.ive", "Tank.ive") and the recovery
+// parachute's canopy "Parachute.ive".
 // tests/data/scene/: "Terrain.ive" (400 m square, gentle hills), "Box.ive" (an obstacle),
 // "Model.ive" (a small aeroplane with named DOF transforms, MultiSwitch nodes and nodes that
 // belong only to drawing or only to collision) and "Sh-Model.tga" (its shadow).
@@ -17,6 +18,7 @@
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Group>
+#include <osg/CullFace>
 #include <osg/Image>
 #include <osg/Material>
 #include <osg/MatrixTransform>
@@ -334,6 +336,72 @@ osg::Node* MakeMarker(const std::string& which)
     root->addChild(m.Make((which + "Geode").c_str(), colour));
     return root;
 }
+
+// The recovery parachute: a dome of twelve gores in alternating colours with a small apex vent,
+// and one line from every seam at the skirt to the point where the lines meet. The program
+// scales it by diameter / 10 and hangs the model one and a quarter diameters below the canopy,
+// so the canopy is 10 units across with its skirt at the origin and the lines meet 12.5 units
+// below.
+osg::Node* MakeParachute()
+{
+    const int gores = 12, rings = 8;
+    const float radius = 5.0f, height = 3.5f, vent = 0.12f, confluence = -12.5f;
+    const osg::Vec4 colours[2] = {Rgb(0.9f, 0.12f, 0.1f), Rgb(0.95f, 0.95f, 0.9f)};
+    // a = 0 at the apex, pi/2 at the skirt; the dome is half an ellipsoid.
+    const auto point = [&](float a, float p) {
+        return osg::Vec3(radius * std::sin(a) * std::cos(p), radius * std::sin(a) * std::sin(p), height * std::cos(a));
+    };
+    const auto normal = [&](float a, float p) {
+        osg::Vec3 n(std::sin(a) * std::cos(p) / radius, std::sin(a) * std::sin(p) / radius, std::cos(a) / height);
+        n.normalize();
+        return n;
+    };
+    CMesh outside, inside;
+    for (int g = 0; g < gores; g++)
+    {
+        const float p0 = 2 * PI * g / gores, p1 = 2 * PI * (g + 1) / gores;
+        const osg::Vec4 outer = colours[g % 2], inner = colours[g % 2] * 0.7f;
+        for (int r = 0; r < rings; r++)
+        {
+            const float a0 = vent + (PI / 2 - vent) * r / rings, a1 = vent + (PI / 2 - vent) * (r + 1) / rings;
+            const osg::Vec3 q[4] = {point(a0, p0), point(a1, p0), point(a1, p1), point(a0, p1)};
+            const osg::Vec3 n[4] = {normal(a0, p0), normal(a1, p0), normal(a1, p1), normal(a0, p1)};
+            outside.TriN(q[0], q[1], q[2], n[0], n[1], n[2], &outer);
+            outside.TriN(q[0], q[2], q[3], n[0], n[2], n[3], &outer);
+            inside.TriN(q[0], q[2], q[1], -n[0], -n[2], -n[1], &inner);
+            inside.TriN(q[0], q[3], q[2], -n[0], -n[3], -n[2], &inner);
+        }
+    }
+    osg::Group* root = new osg::Group;
+    root->setName("Parachute");
+    for (osg::Geode* side : {outside.Make("CanopyOutside", Rgb(1, 1, 1)), inside.Make("CanopyInside", Rgb(1, 1, 1))})
+    {
+        osg::StateSet* state = side->getOrCreateStateSet();
+        // Each side shows only its own faces; the normals stay right at any scale.
+        state->setAttributeAndModes(new osg::CullFace(osg::CullFace::BACK));
+        state->setMode(GL_NORMALIZE, osg::StateAttribute::ON);
+        root->addChild(side);
+    }
+
+    osg::ref_ptr<osg::Vec3Array> ends = new osg::Vec3Array;
+    for (int g = 0; g < gores; g++)
+    {
+        ends->push_back(point(PI / 2, 2 * PI * g / gores));
+        ends->push_back(osg::Vec3(0, 0, confluence));
+    }
+    osg::ref_ptr<osg::Geometry> lines = new osg::Geometry;
+    lines->setVertexArray(ends.get());
+    osg::ref_ptr<osg::Vec4Array> lineColour = new osg::Vec4Array;
+    lineColour->push_back(Rgb(0.2f, 0.2f, 0.2f));
+    lines->setColorArray(lineColour.get(), osg::Array::BIND_OVERALL);
+    lines->addPrimitiveSet(new osg::DrawArrays(GL_LINES, 0, (int)ends->size()));
+    lines->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+    osg::Geode* lineGeode = new osg::Geode;
+    lineGeode->setName("Lines");
+    lineGeode->addDrawable(lines.get());
+    root->addChild(lineGeode);
+    return root;
+}
 }
 
 int main(int argc, char** argv)
@@ -347,6 +415,7 @@ int main(int argc, char** argv)
     ok &= Write(MakeSphereMarker(Rgb(0.1f, 0.8f, 0.1f)), data + "Sphere20G.ive");
     for (const char* marker : {"Camera", "Servo", "Engine", "Wheel", "CollisionPoint", "Tank"})
         ok &= Write(MakeMarker(marker), data + marker + ".ive");
+    ok &= Write(MakeParachute(), data + "Parachute.ive");
     ok &= Write(MakeTerrain(), scene + "Terrain.ive");
     ok &= Write(MakeBox(), scene + "Box.ive");
     ok &= Write(MakeModel(), scene + "Model.ive");
