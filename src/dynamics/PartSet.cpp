@@ -235,6 +235,7 @@ void CPartSet::FillTypedArrays()
     m_Wheels.Free();
     m_CollisionPoints.Free();
     m_Propellers.Free();
+    m_WindSources.Free();
     for (int i = 0; i < GetCount(); ++i)
     {
         CPart* p = GetPart(i);
@@ -245,6 +246,11 @@ void CPartSet::FillTypedArrays()
         case PART_PROP: m_Propellers.Append(p); break;
         default: break;
         }
+        // Only propellers and rotors have an induced wind; every wing segment asks for it each
+        // sub-step, so the others are left out here rather than cast and asked there.
+        if (p->GetType() == PART_PROP || p->GetType() == PART_ROTOR)
+            if (CPartPhysic* pPhysic = dynamic_cast<CPartPhysic*>(p))
+                m_WindSources.Append(pPhysic);
     }
 }
 
@@ -545,11 +551,11 @@ bool CPartSet::CalcInducedWindAt(const TVec3& worldPoint, TVec3* pOut)
 {
     *pOut = TVec3();
     bool any = false;
-    for (int i = 0; i < GetCount(); ++i)
+    for (int i = 0; i < m_WindSources.GetCount(); ++i)
     {
-        CPartPhysic* p = dynamic_cast<CPartPhysic*>(GetPart(i));
+        CPartPhysic* p = static_cast<CPartPhysic*>(m_WindSources.GetPtr(i));
         TVec3 v;
-        if (p && p->HasFlag(PARTF_FORCES) && p->GetInducedWind(worldPoint, &v))
+        if (p->HasFlag(PARTF_FORCES) && p->GetInducedWind(worldPoint, &v))
         {
             *pOut += v;
             any = true;

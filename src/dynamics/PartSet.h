@@ -123,6 +123,8 @@ public:
     const CDynArray& GetWheels() const { return m_Wheels; }
     const CDynArray& GetCollisionPoints() const { return m_CollisionPoints; }
     const CDynArray& GetPropellers() const { return m_Propellers; }
+    // The parts whose kind blows wind onto the others (CPartPhysic*: propellers and rotors).
+    const CDynArray& GetWindSources() const { return m_WindSources; }
 
     uint8_t m_bDrawAll;
     uint8_t m_bHideAll;
@@ -135,6 +137,7 @@ private:
     CDynArray m_Wheels;           // CPartWheel3*
     CDynArray m_CollisionPoints;  // CPartCollisionPoint*
     CDynArray m_Propellers;       // CPartProp*
+    CDynArray m_WindSources;      // CPartPhysic*, asked for induced wind at every wing segment
     CStringListDynamic* m_apLists[PSL_COUNT];
     CStringListDynamic* m_pSignalNames;
     CStringListDynamic* m_pReceiverSignalNames;

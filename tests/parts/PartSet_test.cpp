@@ -153,6 +153,33 @@ TEST(PartSet, DeletingAPartLeavesNoSlotAndNoRegisteredForce)
     EXPECT_FALSE(pSet->DeletePart(99));
 }
 
+TEST(PartSet, WindSourcesFollowAddedAndDeletedParts)
+{
+    CTempDir dir;
+    dir.Write("m.MDL", ".PROP P\r\n{\r\n}\r\n.ROTOR R\r\n{\r\n}\r\n.WING3 W\r\n{\r\n}\r\n");
+    CEngineDynamic model;
+    ASSERT_TRUE(model.Load(dir.c_str(), "m.MDL"));
+    CPartSet* pSet = model.GetPartSet();
+    auto sources = [pSet]() {
+        std::string s;
+        for (int i = 0; i < pSet->GetWindSources().GetCount(); ++i)
+            s += (i ? "," : "") + std::string(static_cast<CPart*>(pSet->GetWindSources().GetPtr(i))->GetToken());
+        return s;
+    };
+    EXPECT_EQ(sources(), "R,P");  // rotors load before propellers
+
+    ASSERT_TRUE(pSet->DeletePart(pSet->IndexOf(pSet->FindPart("R", PART_ROTOR))));
+    EXPECT_EQ(sources(), "P");
+    pSet->AddPart(&model, PART_ROTOR, "R2");
+    EXPECT_EQ(sources(), "P,R2");
+
+    TVec3 point, wind;
+    point.Set(0.0f, 0.0f, 1.0f);
+    wind.Set(9.0f, 9.0f, 9.0f);
+    EXPECT_FALSE(pSet->CalcInducedWindAt(point, &wind));  // neither kind blows wind yet
+    EXPECT_EQ(wind.x, 0.0f);
+}
+
 // ---- Mass, centre of gravity and inertia ----
 
 namespace
