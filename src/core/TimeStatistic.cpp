@@ -341,6 +341,18 @@ void TimeStat_Stop(const char* name)
         g_pTimeStatistic->Stop(name);
 }
 
+void TimeStat_Mark(const char* name)
+{
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->Mark(name);
+}
+
+void TimeStat_Close(const char* name)
+{
+    if (g_pTimeStatistic)
+        g_pTimeStatistic->Close(name);
+}
+
 CTimeStatAccumScope::CTimeStatAccumScope(const char* name) : m_Name(name)
 {
     if (g_pTimeStatistic)

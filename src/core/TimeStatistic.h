@@ -125,6 +125,8 @@ extern TimeStatistic* g_pTimeStatistic;
 // each does nothing while g_pTimeStatistic is null.
 void TimeStat_Start(const char* name);
 void TimeStat_Stop(const char* name);
+void TimeStat_Mark(const char* name);
+void TimeStat_Close(const char* name);
 
 // An accumulated section around the enclosing scope (entered any number of times a frame).
 class CTimeStatAccumScope

@@ -34,17 +34,6 @@ void LimitScalar(float& v, float limit)
     if (!std::isfinite(v) || v < -limit || v > limit)
         v = 0.0f;
 }
-
-void StatMark(const char* name)
-{
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->Mark(name);
-}
-void StatClose(const char* name)
-{
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->Close(name);
-}
 }
 
 int CRigidBody::PlanSubSteps(float frameTime, float maxStep, float* subStep)
@@ -80,20 +69,20 @@ bool CRigidBody::Step()
 
 void CRigidBody::Integrate()
 {
-    StatMark("Integration");
+    TimeStat_Mark("Integration");
     float dt = GetFrameTime();
     if (dt > FRAME_TIME_CAP)
         dt = FRAME_TIME_CAP;
     else if (!(dt > 0.0f))   // zero, negative or not a number: nothing moves
     {
-        StatClose("Integration");
+        TimeStat_Close("Integration");
         return;
     }
     float subStep = 0.0f;
     const int n = PlanSubSteps(dt, m_MaxIntegrationStep, &subStep);
     for (int i = 0; i < n; i++)
         SubStep(subStep);
-    StatClose("Integration");
+    TimeStat_Close("Integration");
 }
 
 void CRigidBody::SubStep(float dt)
