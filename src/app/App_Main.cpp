@@ -54,16 +54,6 @@ void Log(int line, const char* category, const char* text)
 }
 #define MAIN_LOG(category, text) Log(__LINE__, category, text)
 
-void Section(const char* name, bool start)
-{
-    if (!g_pTimeStatistic)
-        return;
-    if (start)
-        g_pTimeStatistic->Start(name);
-    else
-        g_pTimeStatistic->Stop(name);
-}
-
 void FreeTempStrings()
 {
     delete g_pTempStr;
@@ -297,13 +287,13 @@ bool AppRunFrame()
     TraceFirstCycles("Timer");
     if (g_pTimeStatistic)
         g_pTimeStatistic->NewFrame();
-    Section("Total", true);
-    Section("DispatchMessage", true);
+    TimeStat_Start("Total");
+    TimeStat_Start("DispatchMessage");
     TraceFirstCycles("ClearInput");
     g_bTraceFirstCycles = g_FrameCounter < 5;
 
     WIN_PumpMessages();
-    Section("DispatchMessage", false);
+    TimeStat_Stop("DispatchMessage");
     TraceFirstCycles("DispatchMessage");
     if (WIN_IsResized())
     {
@@ -313,18 +303,18 @@ bool AppRunFrame()
     }
     TraceFirstCycles("Dispatch2");
 
-    Section("Run", true);
+    TimeStat_Start("Run");
     g_pHalvex->Run();
     TraceFirstCycles("Run");
-    Section("Run", false);
+    TimeStat_Stop("Run");
 
     if (WIN_IsNotMinimized())
     {
         g_renderWatch.Restart();
-        Section("Render", true);
+        TimeStat_Start("Render");
         g_pHalvex->Render();
         TraceFirstCycles("Render");
-        Section("Render", false);
+        TimeStat_Stop("Render");
         AppScreenshotAfterRender();
         WIN_SwapBuffers();
         TraceFirstCycles("Swap");
@@ -336,22 +326,22 @@ bool AppRunFrame()
     CDisplaySettings::GetCurrentResolution(width, height, bits, frequency);
     LimitFrameRate(g_frameWatch, frequency);
 
-    Section("Sync", true);
+    TimeStat_Start("Sync");
     g_pHalvex->Sync();
     TraceFirstCycles("Sync");
-    Section("Sync", false);
+    TimeStat_Stop("Sync");
     TraceFirstCycles("Sync2");
     // later: WriteAviFrame while a video is captured
     TraceFirstCycles("FPS2");
 
     if (!WIN_IsAppActive() && g_SleepWhenNotActive >= 0)
     {
-        Section("Sleep when Windows Not Active", true);
+        TimeStat_Start("Sleep when Windows Not Active");
         WIN_SleepPrecise(g_SleepWhenNotActive);
-        Section("Sleep when Windows Not Active", false);
+        TimeStat_Stop("Sleep when Windows Not Active");
     }
     TraceFirstCycles("Wait");
-    Section("Total", false);
+    TimeStat_Stop("Total");
     return true;
 }
 

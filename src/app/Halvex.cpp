@@ -56,16 +56,6 @@ void DeleteAndClear(T*& p)
     p = nullptr;
 }
 
-void Section(const char* name, bool start)
-{
-    if (!g_pTimeStatistic)
-        return;
-    if (start)
-        g_pTimeStatistic->Start(name);
-    else
-        g_pTimeStatistic->Stop(name);
-}
-
 void OnWindowClose() { RequestAppExit(0); }
 
 // The client sizes UC_DEBUG_800x600 steps through; the last step puts back the size found at
@@ -340,46 +330,44 @@ void CHalvex::Run()
 {
     // While paused the input is still read (the mouse buttons end the pause or step once:
     // they join here with the input hub).
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->Mark("GetTerrainHeight");
-    Section("Input", true);
-    Section("Input", false);
+    TimeStat_Mark("GetTerrainHeight");
+    TimeStat_Start("Input");
+    TimeStat_Stop("Input");
     TraceFirstCycles("InputUpdate");
     TraceFirstCycles("MouseRecList");
-    Section("Keyboard Axes", true);
-    Section("Keyboard Axes", false);
+    TimeStat_Start("Keyboard Axes");
+    TimeStat_Stop("Keyboard Axes");
     TraceFirstCycles("KeyboardAxes");
-    Section("Key Events", true);
+    TimeStat_Start("Key Events");
     DeliverKeyEvents();
-    Section("Key Events", false);
-    Section("Current Process", true);
+    TimeStat_Stop("Key Events");
+    TimeStat_Start("Current Process");
     if (g_pProcessesAdmin)
         g_pProcessesAdmin->Run();
-    Section("Current Process", false);
+    TimeStat_Stop("Current Process");
     TraceFirstCycles("ProcAdminRun");
     TraceFirstCycles("Feedback");
-    Section("Sound", true);
-    Section("Sound", false);
+    TimeStat_Start("Sound");
+    TimeStat_Stop("Sound");
     TraceFirstCycles("SoundAdminRun");
-    if (g_pTimeStatistic)
-        g_pTimeStatistic->Close("GetTerrainHeight");
+    TimeStat_Close("GetTerrainHeight");
 
     if (m_bTimeHog)
     {
-        Section("TimeHog", true);
+        TimeStat_Start("TimeHog");
         WIN_SleepPrecise(1 + RandomValue() * 19 / 32767);
-        Section("TimeHog", false);
+        TimeStat_Stop("TimeHog");
     }
     if (m_bTimeDelay)
     {
         // Every frame then lasts at least 0.1 s.
-        Section("TimeDelay", true);
+        TimeStat_Start("TimeDelay");
         double remaining;
         while ((remaining = 0.1 - m_TimeDelayWatch.GetElapsed()) > 0.0)
             if (remaining > 0.001)
                 WIN_SleepPrecise(1);
         m_TimeDelayWatch.Restart();
-        Section("TimeDelay", false);
+        TimeStat_Stop("TimeDelay");
     }
 }
 
@@ -520,10 +508,10 @@ void CHalvex::Render()
 {
     if (m_bPaused && !m_bSingleStep)
         return;
-    Section("Render Process", true);
+    TimeStat_Start("Render Process");
     if (g_pProcessesAdmin)
         g_pProcessesAdmin->Render();
-    Section("Render Process", false);
+    TimeStat_Stop("Render Process");
     TraceFirstCycles("g_pProcessesAdmin->Render");
     // Under the matrices of the current process's last 3-D view.
     AppRenderDebugLines3D();
@@ -557,7 +545,7 @@ void CHalvex::RenderLowFrameRateWarning()
 void CHalvex::RenderDebug()
 {
     DrawDebugViews();
-    Section("Render Debug", true);
+    TimeStat_Start("Render Debug");
     AppDrawCollisionDebugText();
     if (m_bDebugKeyEvents && !m_KeyEventLog.IsEmpty())
     {
@@ -580,20 +568,20 @@ void CHalvex::RenderDebug()
         AppDrawDebugText(*g_pTempStr, 800, 10, g_StdColors[60]);
     }
     // later: the sound admin's debug text
-    Section("Time Statistics", true);
+    TimeStat_Start("Time Statistics");
     if (g_pTimeStatistic)
         g_pTimeStatistic->Render();
-    Section("Time Statistics", false);
+    TimeStat_Stop("Time Statistics");
     if (m_bDebugTextureInfo && g_pTempStr)
     {
-        Section("Texture Info", true);
+        TimeStat_Start("Texture Info");
         g_pTempStr->Empty();
         GR_DumpTextures(g_pTempStr);
         AppDrawDebugText(*g_pTempStr, 5, 25, kWhite);
-        Section("Texture Info", false);
+        TimeStat_Stop("Texture Info");
     }
     // later: the developer menu; the mouse rectangles; the network status text
-    Section("Render Debug", false);
+    TimeStat_Stop("Render Debug");
     TraceFirstCycles("Render2D_Debug_Halvex");
 }
 
