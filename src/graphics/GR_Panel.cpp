@@ -11,6 +11,8 @@
 
 namespace
 {
+int s_SpriteRunDepth = 0;   // open GR_BeginSpriteRun calls
+
 const CSprite* SpriteAt(int sprite)
 {
     return g_pSpriteList ? g_pSpriteList->Get(sprite) : nullptr;
@@ -57,6 +59,7 @@ void Color()
 void ButtonSlices(int x, int y, int w, int h, const ESpriteId piece[8], ESpriteId centre)
 {
     // piece order: TL, TR, BL, BR, TC, BC, CL, CR
+    GR_BeginSpriteRun();
     GR_DrawSprite(Spr(piece[0]), (float)x, (float)y);
     GR_DrawSprite(Spr(piece[1]), (float)(x + w - 2), (float)y);
     GR_DrawSprite(Spr(piece[2]), (float)x, (float)(y + h - 2));
@@ -66,6 +69,7 @@ void ButtonSlices(int x, int y, int w, int h, const ESpriteId piece[8], ESpriteI
     GR_DrawSpriteEx(Spr(piece[6]), (float)x, (float)(y + 2), 2, h - 4);
     GR_DrawSpriteEx(Spr(piece[7]), (float)(x + w - 2), (float)(y + 2), 2, h - 4);
     GR_DrawSpriteEx(Spr(centre), (float)(x + 2), (float)(y + 2), w - 4, h - 4);
+    GR_EndSpriteRun();
 }
 
 const ESpriteId kButtonOn[8] = {SPR_BT_ON_TL, SPR_BT_ON_TR, SPR_BT_ON_BL, SPR_BT_ON_BR,
@@ -156,7 +160,17 @@ void GR_DrawSpriteEx(int sprite, float x, float y, int w, int h, float angle, fl
         glVertex2f(vx[i], vy[i]);
     }
     glEnd();
-    if (!g_GRSpriteStateSet)
+    if (!g_GRSpriteStateSet && s_SpriteRunDepth == 0)
+        glDisable(GL_TEXTURE_2D);
+}
+
+void GR_BeginSpriteRun() { s_SpriteRunDepth++; }
+
+void GR_EndSpriteRun()
+{
+    if (s_SpriteRunDepth == 0)
+        return;
+    if (--s_SpriteRunDepth == 0)
         glDisable(GL_TEXTURE_2D);
 }
 
