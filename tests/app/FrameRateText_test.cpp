@@ -1,0 +1,32 @@
+// The frame-rate text of the main object: the rate, then one line per special state of the
+// frame limiter and the swap interval, in a fixed order.
+#include "app/App_Overlays.h"
+#include "core/Str.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+TEST(FrameRateText, ListsEachSpecialStateOnItsOwnLine)
+{
+    struct
+    {
+        float fps;
+        bool hog, delay;
+        int waitMethod;
+        bool applied;
+        int interval;
+        const char* expected;
+    } cases[] = {
+        {59.94f, false, false, 0, true, 1, "FPS 59.9"},
+        {7.0f, true, true, 1, true, 1, "FPS 7.0\nTime HOG\nTime DELAY\nCPU"},
+        {120.0f, false, false, 2, false, 0, "FPS 120.0\nSleep\nFailedVSync\nNoVSync"},
+        // Before any request the interval is -1: neither vsync line.
+        {0.0f, false, false, 0, true, -1, "FPS 0.0"},
+    };
+    for (const auto& c : cases)
+    {
+        CStr text("old content");
+        AppFormatFrameRateText(&text, c.fps, c.hog, c.delay, c.waitMethod, c.applied, c.interval);
+        EXPECT_EQ(std::string(text.c_str()), c.expected);
+    }
+}
