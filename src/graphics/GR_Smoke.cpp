@@ -215,9 +215,8 @@ void CSmoke::SortAndDraw(const TVec3& eye, bool attachedToModel, bool night)
     GR_BeginTexture3DNoDepthWrite(m_nSprite);
     glDisable(GL_LIGHTING);
     const float base = night ? 0.0f : 1.0f;
-    const float u[4] = {sprite->m_U0, sprite->m_U1, sprite->m_U1, sprite->m_U0};
-    // Sprite rows count from the top of the picture, texture rows from the bottom.
-    const float v[4] = {1.0f - sprite->m_V1, 1.0f - sprite->m_V1, 1.0f - sprite->m_V0, 1.0f - sprite->m_V0};
+    float u[4], v[4];
+    sprite->QuadTexCoords(u, v);
     glBegin(GL_QUADS);
     for (int n = m_nInUse - 1; n >= 0; --n)
     {

@@ -65,6 +65,14 @@ void CSprite::UpdateCoords()
     m_V1 = float((m_Y + m_H) / h);
 }
 
+void CSprite::QuadTexCoords(float u[4], float v[4]) const
+{
+    u[0] = u[3] = m_U0;
+    u[1] = u[2] = m_U1;
+    v[0] = v[1] = 1.0f - m_V1;
+    v[2] = v[3] = 1.0f - m_V0;
+}
+
 void CSprite::Set(const TGRRect& rect, int texture, const char* name)
 {
     m_Name.Assign(name != nullptr ? name : "");

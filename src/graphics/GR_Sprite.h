@@ -40,6 +40,9 @@ public:
     void UpdateColor();
     // u0, u1, v0, v1 from the rectangle and the texture's size.
     void UpdateCoords();
+    // Texture coordinates of a quad's corners in the order bottom left, bottom right, top right,
+    // top left of the picture (its rows count from the top, texture rows from the bottom).
+    void QuadTexCoords(float u[4], float v[4]) const;
     bool IsDeferred() const { return m_pDeferredFile != nullptr; }
 
     CStr m_Name;

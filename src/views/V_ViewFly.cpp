@@ -384,8 +384,8 @@ void CViewFly::Render3D()
             glColor4f(i, i, i, i);
             glBegin(GL_QUADS);
             const TVec3 p[4] = {c - right - up, c + right - up, c + right + up, c - right + up};
-            const float u[4] = {spr->m_U0, spr->m_U1, spr->m_U1, spr->m_U0};
-            const float v[4] = {spr->m_V1, spr->m_V1, spr->m_V0, spr->m_V0};
+            float u[4], v[4];
+            spr->QuadTexCoords(u, v);
             for (int k = 0; k < 4; ++k)
             {
                 glTexCoord2f(u[k], v[k]);
