@@ -50,6 +50,7 @@ const TTranslatedFormat s_Formats[] = {
      "The model is in the water. Press %s to reset it, or %s to put it upright"},
     {"IDS_FDBK_PRESS_KEY_TO_HAND_LAUNCH_MODEL", "%s", "Press %s to throw the model"},
     {"IDS_FDBK_AUTO_HAND_LAUNCH_IN_N_SECS", "%d", "Hand launch in %d s"},
+    {"IDS_MODEL_HAS_BEEN_SAVED", "%s", "Model %s has been saved"},
 };
 
 // Appends the signature of the next printf conversion starting at text[i] (just

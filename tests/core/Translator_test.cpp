@@ -247,6 +247,16 @@ TEST(Translator, ShippedLanguageFilesLoadCleanly)
     EXPECT_GT(en.GetCount(), 100);
     EXPECT_STREQ("Left stick", en.GetText("IDS_LEFT_STICK"));
     EXPECT_STREQ("NiMH", en.GetText("IDS_E_BAT_NIMH_S"));
+    // Every text the program formats is there, asking for the arguments the program passes.
+    int count = 0;
+    const TTranslatedFormat* formats = TranslatedFormatTable(&count);
+    for (int i = 0; i < count; ++i)
+    {
+        bool empty = true;
+        const char* text = en.GetText(formats[i].key, true, true, &empty);
+        EXPECT_FALSE(empty) << formats[i].key;
+        EXPECT_TRUE(SamePrintfConversions(text, formats[i].conversions)) << formats[i].key << ": " << text;
+    }
     CTranslator common;
     ASSERT_TRUE(common.LoadFile(CTranslator::LANGUAGE_COMMON, "LANG_COMMON.txt", KORVANE_DATA_DIR));
     EXPECT_STREQ("Deutsch", common.GetText("IDS_LANGUAGE_DE"));

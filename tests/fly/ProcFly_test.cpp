@@ -2,9 +2,11 @@
 // pause, freeze and single step, the start rows a reset cycles through, the hand-launch start
 // of the glider and the missing-scenario fallbacks.
 #include "FlyFixture.h"
+#include "../common/TestSupport.h"
 
 #include <algorithm>
 
+#include "core/Translator.h"
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_FeedbackText.h"
 #include "parts/T_HandLaunch.h"
@@ -14,6 +16,8 @@
 namespace
 {
 using flytest::CFlyFixture;
+using testsupport::CLogCapture;
+namespace fs = std::filesystem;
 
 class FlyProcess : public CFlyFixture
 {
@@ -221,6 +225,23 @@ TEST_F(FlyProcess, AMissingScenarioFallsBackToTheIslandAndWithNoneTheProgramIsAs
     EXPECT_EQ(g_pScenario, nullptr);
     EXPECT_EQ(s_exitCode, 1);
     SetFlyAppHooks(TFlyAppHooks());
+}
+
+// Saving writes the model into the output folder under its new name and says so on the board.
+TEST_F(FlyProcess, SavingTheModelWritesItsFileAndSaysSoOnTheBoard)
+{
+    CProcFly& fly = Enter();
+    CTranslator english;
+    ASSERT_TRUE(english.LoadFile(CTranslator::LANGUAGE_EN, "LANG_EN.txt", KORVANE_DATA_DIR));
+    CTranslator* const saved = g_pTranslator;
+    g_pTranslator = &english;
+    CLogCapture log;
+    EXPECT_TRUE(fly.SaveModel("MyTrainer"));
+    g_pTranslator = saved;
+    EXPECT_TRUE(fs::exists(m_Dir / "MyTrainer.MDL"));
+    EXPECT_STREQ(g_pEngineDynamic->GetModelName(), "MyTrainer");
+    EXPECT_GE(g_pFeedbackText->Find("Model MyTrainer has been saved"), 0);
+    EXPECT_FALSE(log.Has("IDS_MODEL_HAS_BEEN_SAVED"));
 }
 
 TEST_F(FlyProcess, ModelNamesThatLeaveTheModelFolderAreRefusedAndTheTrainerIsTheFallback)
