@@ -537,9 +537,10 @@ bool CLoader::GetToken(const char* tag, char* buffer, int size, const char* def,
 {
     if (!buffer || size <= 0)
         return false;
+    m_bLastTokenEmpty = false;
     if (FindTag(tag))
     {
-        ReadLineToken(buffer, size);
+        m_bLastTokenEmpty = ReadLineToken(buffer, size) == 0;
         if (IsValidToken(buffer))
             return true;
     }

@@ -67,6 +67,9 @@ public:
     // default is copied and false returned (the tag is consumed all the same).
     bool GetToken(const char* tag, char* buffer, int size, const char* def, int flags = 0);
     bool GetTokenStr(const char* tag, CStr* pOut, const char* def, int flags = 0);
+    // True when the last GetToken found its tag with nothing after it on its line: the form
+    // a writer gives an entry left empty (no servo, no channel chosen), not a missing tag.
+    bool LastTokenWasEmpty() const { return m_bLastTokenEmpty; }
     // The text between the double quotes on the tag's line. When the tag is found
     // but the text is malformed or too long, the output is empty and false returned.
     bool GetQuotedText(const char* tag, char* buffer, int size, const char* def, int flags = 0);
@@ -131,6 +134,7 @@ private:
     std::vector<TTagRef> m_Tags;  // the candidate tags of this level, in text order
     char m_LastTag[MAX_TAG_LENGTH + 1];  // the last tag searched for
     std::size_t m_LastIndex;                 // where a search for m_LastTag resumes
+    bool m_bLastTokenEmpty = false;          // see LastTokenWasEmpty
 };
 
 // Reads the numbers of tag's block; see CLoader::GetFloatArray.

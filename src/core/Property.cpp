@@ -159,6 +159,7 @@ bool CProperty::Load(CLoader* pLoader)
 {
     const char* tag = m_Tag;
     bool found = false;
+    bool emptyEntry = false;   // the tag is there with nothing after it: an empty choice
     CPropertyValue& v = m_Value;
     switch (m_Type)
     {
@@ -201,6 +202,7 @@ bool CProperty::Load(CLoader* pLoader)
     {
         char buffer[PROP_TOKEN_SIZE];
         found = pLoader->GetToken(tag, buffer, sizeof(buffer), "");
+        emptyEntry = !found && pLoader->LastTokenWasEmpty();
         v.text.Assign(buffer);
         break;
     }
@@ -219,7 +221,7 @@ bool CProperty::Load(CLoader* pLoader)
 
     m_bFound = found;
     m_bDefaultApplied = false;
-    if (!found && m_bMandatory)
+    if (!found && m_bMandatory && !emptyEntry)
     {
         LogMsg(__LINE__, __FILE__, LOGF_INFO, "MODEL", "Tag %s not found in <%s> in file <%s>", tag,
                pLoader->GetBlockToken(), pLoader->GetPath());

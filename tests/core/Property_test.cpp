@@ -76,6 +76,16 @@ TEST(Property, MissingMandatoryTagIsLoggedAndKeepsTheCurrentValue)
     EXPECT_EQ(set.m_Title, "Main wing");     // the free text keeps its value
     EXPECT_EQ(set.m_Name, "");               // tokens default to empty
     EXPECT_FALSE(set.GetProperty(CPropertySet_Test::I_TITLE)->IsFound());
+
+    // A token tag written with nothing after it (a list left empty) is there: not reported,
+    // read as empty; a token that cannot be read still is.
+    CLogCapture again;
+    CPropertySet_Test written;
+    LoadBlock(&written, "  .NAME \n  .TITLE \"T\"\n");
+    EXPECT_FALSE(again.Has("Tag NAME not found"));
+    EXPECT_EQ(written.m_Name, "");
+    LoadBlock(&written, "  .NAME (x)\n  .TITLE \"T\"\n");
+    EXPECT_TRUE(again.Has("Tag NAME not found"));
 }
 
 TEST(Property, PerKeyDefaultAppliesOnceAndKeepsLaterEdits)
