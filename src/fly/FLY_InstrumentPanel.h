@@ -31,6 +31,10 @@ float InsAltimeterShortNeedle(float altitude);
 float InsClimbNeedle(float v, float tremble, float* pShown = nullptr);
 // Rev counter: one turn per 20000 rpm, per 200000 rpm with jets on board.
 float InsEngineNeedle(float rpm, bool jets);
+// Top of the rev counter's rpm text of power plant i of n (instrument pixels; the texts are
+// centred on x = 64): one row above the needles' pivot, two below it, a fourth between the first
+// and the pivot — clear of the dial's numbers round the rim.
+int InsEngineRpmTextTop(int i, int n);
 // A rotor's shaft speed (rad/s) in rpm; the rev counter shows it on its short needle at ten
 // times the speed.
 float InsRotorRpm(float shaftSpeedRadPerSec);

@@ -363,6 +363,13 @@ void CInsCompass::Render()
 }
 
 // ---------------------------------------------------------------- engine
+int InsEngineRpmTextTop(int i, int n)
+{
+    static const int kTop[4][4] = {{36}, {36, 68}, {36, 68, 80}, {36, 46, 68, 80}};
+    n = n < 1 ? 1 : (n > 4 ? 4 : n);
+    return kTop[n - 1][i < 0 ? 0 : (i >= n ? n - 1 : i)];
+}
+
 void CInsEngine::Render()
 {
     DrawAt(this, "INS_ENGINE", 0, 0, 255, 255, 255, 0.3f);
@@ -374,14 +381,15 @@ void CInsEngine::Render()
         Text(this, 78, 83, TL, 0.3f, "00");
     int n = pModel->m_nPowerPlants;
     char text[32];
+    // Down the middle of the face, where the numbers round the rim leave room.
     for (int i = 0; i < n && i < 4; ++i)
     {
         snprintf(text, sizeof text, "%5.0f", pModel->m_apPowerPlants[i]->GetRPM());
-        Text(this, 44, 39 + 14 * i, TC, 0.8f, text);
+        Text(this, 64, InsEngineRpmTextTop(i, n), TC, 0.8f, text);
     }
     const float k = jets ? 0.1f : 1.0f;
     if (pModel->m_pRotor)
-        Text(this, 49, 92, TL, 0.3f, "x10", -1, 100, 30, 190);
+        Text(this, 50, 87, TL, 0.3f, "x10", -1, 100, 30, 190);
     // Engines first, then motors, then jets: yellow, red, blue needles.
     for (int i = 0; i < n; ++i)
     {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/Config.h"
 #include "core/ConfigInsSet.h"
@@ -85,6 +86,36 @@ TEST(InstrumentNeedles, EngineTurnsTenTimesSlowerWithJets)
     EXPECT_NEAR(InsEngineNeedle(10000.0f, false), -PI, 1e-4f);
     EXPECT_NEAR(InsEngineNeedle(100000.0f, true), -PI, 1e-4f);
     EXPECT_NEAR(InsEngineNeedle(0.0f, true), 0.0f, 1e-6f);
+}
+
+// The rpm texts (five cells of the 9 x 15 pixel font, digits in rows 2..12 of a cell) stay clear
+// of the face's numbers 0, 2 .. 18 round the rim (about 13 pixels high, centred 40 pixels from the
+// middle), of the needles' pivot and of each other, for one to four power plants.
+TEST(InstrumentNeedles, RevCounterRpmTextsStayClearOfTheDialNumbers)
+{
+    struct TBox
+    {
+        float x0, y0, x1, y1;
+        bool Overlaps(const TBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    std::vector<TBox> face;
+    for (int v = 0; v < 20; v += 2)
+    {
+        const float a = float(v) / 20.0f * 2.0f * PI, halfWidth = v < 10 ? 4.5f : 9.0f;
+        const float cx = 64.0f + 40.0f * std::sin(a), cy = 65.0f - 40.0f * std::cos(a);
+        face.push_back({cx - halfWidth, cy - 5.0f, cx + halfWidth, cy + 5.0f});
+    }
+    face.push_back({59.0f, 58.2f, 69.0f, 67.8f});  // the pivot, radius 4.8 about (64, 63)
+    for (int n = 1; n <= 4; ++n)
+        for (int i = 0; i < n; ++i)
+        {
+            const float top = float(InsEngineRpmTextTop(i, n));
+            const TBox text = {64.0f - 22.5f, top + 2.5f, 64.0f + 22.5f, top + 12.0f};
+            for (const TBox& f : face)
+                EXPECT_FALSE(text.Overlaps(f)) << "row " << i << " of " << n << " at " << top;
+            if (i > 0)
+                EXPECT_GE(top, float(InsEngineRpmTextTop(i - 1, n)) + 10.0f) << "rows in order, apart";
+        }
 }
 
 TEST(InstrumentNeedles, FuelNeedleSwingsFromPlusToMinusSixtyDegrees)
