@@ -174,7 +174,11 @@ int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
     if (m_nLayout == LAYOUT_CENTRED)
         y = (2 * h) / 3;
     else if (m_nLayout == LAYOUT_RIGHT)
+    {
         y = m_bEditModelLayout ? h / 8 : h / 3 - 20;
+        if (y < m_nTopLimit)
+            y = m_nTopLimit;
+    }
     int step = 0, n = 0;
     for (int i = 0; i < m_nCount; ++i)
     {

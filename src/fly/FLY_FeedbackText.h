@@ -93,6 +93,9 @@ public:
     bool m_bHidden = false;   // not drawn; messages still age, expire and move
     // Set while the edit-model view configuration shows (the right board sits higher).
     bool m_bEditModelLayout = false;
+    // The right board's first line starts no higher than this (pixels from the view's top): the
+    // main view puts it below the on-screen display's top rows while they show, 0 otherwise.
+    int m_nTopLimit = 0;
 
 private:
     int TakeSlot(const char* text);

@@ -111,6 +111,11 @@ TOsdLayout OsdLayout(int w, int h, int mode, int glyphAdvance, int fontLine)
     return l;
 }
 
+int OsdTopRowsBottom(const TOsdLayout& l)
+{
+    return l.area.y + 4 + static_cast<int>(std::ceil(3.0f * l.lineHeight)) + 4;
+}
+
 void OsdRibbonTexCoords(float headingDeg, int compassType, float* pU0, float* pU1, float* pV0, float* pV1)
 {
     float u0 = (headingDeg / 360.0f - 0.2f) * kRibbonTurn;
@@ -321,10 +326,12 @@ void COsdOverlay::Item(int item, float x, float y, bool right, const char* text)
 
 void COsdOverlay::Render(int mode)
 {
+    topRowsBottom = 0;
     if (!g_pEngineDynamic || mode < OSD_MODE_TEXT || mode > OSD_MODE_NAV)
         return;
     TimeStat_Start("OSD");
     Layout(mode);
+    topRowsBottom = OsdTopRowsBottom(layout);
     const uint32_t savedFlags = g_GRTextFlags;
     const TColorRGBA8 savedColour = g_GRColor;
     for (auto& s : shown)

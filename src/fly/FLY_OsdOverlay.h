@@ -62,6 +62,10 @@ enum { OSD_COLUMNS = 29 };
 // the view in mode 3); glyphAdvance and fontLine are the font's advance and line height.
 TOsdLayout OsdLayout(int w, int h, int mode, int glyphAdvance, int fontLine);
 
+// The first pixel row below a layout's three top text rows (ground speed, heading, altitude;
+// vertical speed; the climb arrow), with a gap of 4 pixels.
+int OsdTopRowsBottom(const TOsdLayout& l);
+
 // The heading ribbon's texture window for a heading (degrees) and compass type 2 or 3.
 void OsdRibbonTexCoords(float headingDeg, int compassType, float* pU0, float* pU1, float* pV0, float* pV1);
 
@@ -123,6 +127,7 @@ public:
     NavTelemetry* telemetry;  // owned
     int font;
     TOsdLayout layout;
+    int topRowsBottom = 0;   // OsdTopRowsBottom of the last frame drawn; 0 when nothing was drawn
     TColorRGBA8 colour;
     float flightTime = 0.0f;
     CStopwatch updateTimer;

@@ -15,6 +15,7 @@
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_Camera.h"
+#include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_OsdOverlay.h"
 #include "fly/P_ProcFly.h"
 #include "graphics/GR_Colors.h"
@@ -410,6 +411,9 @@ void CViewFly::Render2D()
     // The main view carries the fly screen's instrument panel and message boards.
     if (m_nKind == VIEW_FLY_MAIN && g_pProcFly)
     {
+        // The command echo on the right board stays below the OSD's top rows.
+        if (g_pFeedbackTextLower)
+            g_pFeedbackTextLower->m_nTopLimit = m_pOsd->topRowsBottom;
         g_pProcFly->RenderInstrumentPanel();
         SetViewport2DClient("ViewFly");
     }

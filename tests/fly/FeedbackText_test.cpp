@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fly/FLY_FeedbackText.h"
+#include "fly/FLY_OsdOverlay.h"
 #include "platform/Plat_Time.h"
 
 namespace
@@ -221,6 +222,31 @@ TEST_F(FeedbackText, LinesBelowSlideUpASixteenthOfTheWayPerFrame)
         ++frames;
     }
     EXPECT_EQ(y, y0);
+}
+
+// The command echo on the right board and the OSD's top rows (speeds, altitude, the climb arrow)
+// share the upper right of the view: with the OSD's rows as its limit, the echo's line starts below
+// them on views of every shape (on square and upright ones the OSD reaches below a third of the
+// height), and where there is room it keeps its usual place.
+TEST_F(FeedbackText, TheCommandEchoStaysBelowTheOsdsTopRows)
+{
+    const struct
+    {
+        int w, h;
+        bool room;   // the OSD's rows end above the echo's usual line, a third of the way down
+    } views[] = {{1920, 1080, true}, {1280, 720, true}, {1280, 1024, true}, {1024, 1024, false}, {800, 1000, false}};
+    for (const auto& v : views)
+    {
+        CFeedbackText lower(1, -1, CFeedbackText::LAYOUT_RIGHT, 0.4f);
+        lower.AddOrUpdate(0, kWhite, "Next on-screen display Text", 2.0f);
+        const TOsdLayout osd = OsdLayout(v.w, v.h, OSD_MODE_TEXT, 12, 20);   // the OSD font's cell
+        lower.m_nTopLimit = OsdTopRowsBottom(osd);
+        m_Time.Advance(0.1);
+        ASSERT_EQ(lower.Step(v.w, v.h, m_Lines), 1);
+        EXPECT_GT(m_Lines[0].y, osd.area.y + 4 + 3.0f * osd.lineHeight) << v.w << " x " << v.h;
+        if (v.room)
+            EXPECT_EQ(m_Lines[0].y, v.h / 3 - 20) << v.w << " x " << v.h;
+    }
 }
 
 TEST_F(FeedbackText, AHiddenBoardStillExpiresItsMessages)
