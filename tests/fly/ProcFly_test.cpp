@@ -187,7 +187,9 @@ TEST_F(FlyProcess, EveryShippedModelStandsStillOnItsStartRow)
     {
         ASSERT_TRUE(fly.LoadModel(model, true, false)) << model;
         ASSERT_EQ(fly.GetStartKind(), START_KIND_GROUND) << model;
-        Frames(90);
+        Frame();
+        const float placed = Body().m_Position.z - g_pEngineDynamic->m_fTerrainHeight;
+        Frames(89);
         const float ground = g_pEngineDynamic->m_fTerrainHeight;
         float lowest = 1e9f;
         for (int i = 0; i < 60; ++i)
@@ -195,6 +197,11 @@ TEST_F(FlyProcess, EveryShippedModelStandsStillOnItsStartRow)
             Frame();
             lowest = std::min(lowest, Body().m_Position.z - ground);
         }
+        // Put down on its wheels or skids, not into the ground: a model started low climbs out
+        // of it for seconds, and a helicopter's tail rotor grazing the ground meanwhile is a
+        // blade strike that crashes it on its start row.
+        EXPECT_NEAR(placed, Body().m_Position.z - ground, 0.05f) << model;
+        EXPECT_EQ(g_pEngineDynamic->m_fDamageTotal, 0.0f) << model;
         // Resting on its wheels or skids: not sunk into the ground, not bouncing.
         EXPECT_GT(lowest, 0.0f) << model;
         EXPECT_LT(Vec3Length(Body().m_Velocity), 0.3f) << model;
@@ -205,7 +212,8 @@ TEST_F(FlyProcess, EveryShippedModelStandsStillOnItsStartRow)
 
 TEST_F(FlyProcess, AMissingScenarioFallsBackToTheIslandAndWithNoneTheProgramIsAskedToFail)
 {
-    static int s_exitCode = -1;
+    static int s_exitCode;
+    s_exitCode = -1;
     TFlyAppHooks hooks;
     hooks.requestExit = [](int code) { s_exitCode = code; };
     SetFlyAppHooks(hooks);
