@@ -378,11 +378,13 @@ void CPartReceiver::ApplyCareFree()
     if (!m_Set.GetBool(CPropertySet_Receiver::ROW_CARE_FREE_AVAILABLE) || radio.GetOut(RCH_CARE) <= 0.5f)
         return;
     // The sticks act in the frame of the course-lock heading, whichever way the model points.
+    // The stick vector (aileron right, elevator forward = -elevator) turns by the heading
+    // difference into the model's axes.
     const float d = m_pOwner->GetRigidBody()->m_Attitude.x - radio.GetCourseLockHeading();
-    const float a = m_afValues[RCH_AIL], e = m_afValues[RCH_ELV];
+    const float a = m_afValues[RCH_AIL], f = -m_afValues[RCH_ELV];
     const float c = std::cos(d), s = std::sin(d);
-    m_afValues[RCH_AIL] = a * c - e * s;
-    m_afValues[RCH_ELV] = a * s + e * c;
+    m_afValues[RCH_AIL] = a * c - f * s;
+    m_afValues[RCH_ELV] = -(a * s + f * c);
 }
 
 void CPartReceiver::UpdateGpsSatellites()
@@ -432,7 +434,11 @@ void CPartReceiver::UpdatePositionHold(float dt)
         v[1] *= speed / planar;
     }
 
-    // 2. The sticks, or 3. the way to the navigation target.
+    // 2. The sticks, or 3. the way to the navigation target. The controllers work in body axes
+    // (right, forward); the sticks and the outputs in the radio's sense, where the aileron is
+    // positive to the right but the elevator positive back. So the elevator stick pulled back asks
+    // for a speed backwards, and a forward drift gives a positive (back) output 50 that brakes it.
+    static const float s_AxisSense[2] = {1.0f, -1.0f};
     CSignalNameList* pSignals = model.GetSignalList();
     float raw[2] = {0.0f, 0.0f};
     static const int s_StickRows[2] = {CPropertySet_Receiver::ROW_GPS_CH_STICK_X, CPropertySet_Receiver::ROW_GPS_CH_STICK_Y};
@@ -440,7 +446,9 @@ void CPartReceiver::UpdatePositionHold(float dt)
         if (pSignals)
             raw[i] = pSignals->GetValue(m_Set.GetText(s_StickRows[i]), &m_anStickCache[i]);
     const float dead = m_Set.GetFloat(CPropertySet_Receiver::ROW_GPS_TARGET_REL_DEAD_STICK);
-    float stick[2] = {ApplyDeadZone(raw[0], dead), ApplyDeadZone(raw[1], dead)};
+    float stick[2];
+    for (int i = 0; i < 2; ++i)
+        stick[i] = s_AxisSense[i] * ApplyDeadZone(raw[i], dead);
     if (m_bNavigating)
     {
         TVec3 to, tb;
@@ -499,7 +507,7 @@ void CPartReceiver::UpdatePositionHold(float dt)
         m_aHold[i].SetTarget(m_afTargetVelocity[i]);
         m_aHold[i].SetSensed(v[i], dt);
         m_aHold[i].Compute();
-        out[i] = wStick * raw[i] + wPdi * -m_aHold[i].GetOutput();
+        out[i] = wStick * raw[i] + wPdi * s_AxisSense[i] * -m_aHold[i].GetOutput();
     }
     const float len = std::sqrt(out[0] * out[0] + out[1] * out[1]);
     if (len > 1.0f)

@@ -6,7 +6,9 @@
 // flight controller: two self-levelling autopilots (the aileron and elevator sticks set bank and
 // pitch angles up to 30 degrees), a heading-hold gyro on yaw (the rudder stick sets the turn
 // rate), and the altitude hold (the throttle stick sets the climb rate), engaged in the GPS and
-// Altitude flight modes; the Manual mode levels but leaves the throttle to the pilot.
+// Altitude flight modes; the Manual mode levels but leaves the throttle to the pilot. In the GPS
+// mode the receiver's position hold steers the levelling: the sticks ask for a ground speed (5 m/s
+// at full stick), centred they ask for none, so the quadcopter stops and stays where it is.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,7 +28,7 @@
 namespace
 {
 const float DT = 1.0f / 60.0f;
-const int MODE_ALTITUDE = 1, MODE_MANUAL = 2;
+const int MODE_GPS = 0, MODE_ALTITUDE = 1, MODE_MANUAL = 2;
 const char* const MOTORS[4] = {"MotorFrontLeft", "MotorFrontRight", "MotorRearRight", "MotorRearLeft"};
 
 class Quadcopter : public modeltest::CFlyingModelTest
@@ -67,6 +69,20 @@ protected:
     }
     float Height() { return h.Body().m_Position.z - GROUND_Z; }
     float Speed() { return Vec3Length(h.Body().m_Velocity); }
+    float GroundSpeed() { return std::hypot(h.Body().m_Velocity.x, h.Body().m_Velocity.y); }
+    float Away(const TVec3& from) { return std::hypot(h.Body().m_Position.x - from.x, h.Body().m_Position.y - from.y); }
+    // The farthest the quadcopter strays from where it is now over the given frames.
+    float WorstDrift(int frames)
+    {
+        const TVec3 p0 = h.Body().m_Position;
+        float worst = 0.0f;
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            h.Frame(DT);
+            worst = std::fmax(worst, Away(p0));
+        }
+        return worst;
+    }
     float TiltDeg()
     {
         const TVec3 a = h.AttitudeDeg();
@@ -226,5 +242,51 @@ TEST_F(Quadcopter, ForwardFlightReachesASteadySpeed)
     EXPECT_NEAR(h.Body().m_Position.z, GROUND_Z + 50.0f, 2.0f);
     EXPECT_NEAR(h.AttitudeDeg().y, -15.0f, 4.0f);
     EXPECT_LT(std::fabs(h.AttitudeDeg().z), 2.0f);
+}
+
+// GPS position hold: a gust has left the quadcopter drifting at 2.5 m/s; with the sticks centred
+// it brakes to a stop within 1.5 s and 2.5 m (1.5 m seen) and then holds that place within half a
+// metre for 10 s, level and at its height. (In the Altitude mode the same drift carries it 11 m in
+// 14 s and it is still moving.)
+TEST_F(Quadcopter, InGpsModeItStopsADriftAndHoldsItsPlace)
+{
+    Start(50.0f, MODE_GPS, 0.0f);
+    h.Step(60, DT);
+    const TVec3 start = h.Body().m_Position;
+    h.Body().m_Velocity.x = 1.5f;
+    h.Body().m_Velocity.y = -2.0f;
+    h.Step(3 * 60, DT);
+    EXPECT_LT(Away(start), 2.5f);
+    EXPECT_LT(GroundSpeed(), 0.2f);
+    EXPECT_LT(WorstDrift(10 * 60), 0.5f);
+    EXPECT_LT(TiltDeg(), 2.0f);
+    EXPECT_NEAR(h.Body().m_Position.z, start.z, 0.5f);
+}
+
+// A short stick input moves it the way the stick points (forward stick: ahead, +y at heading 0;
+// right aileron: to the right, +x; back stick: backwards) at the speed it asks for; released, the
+// quadcopter stops and holds the new place.
+TEST_F(Quadcopter, InGpsModeAShortStickInputMovesItAndItHoldsTheNewPlace)
+{
+    const struct
+    {
+        float ail, elv, dirX, dirY;
+    } cases[] = {{0.0f, -0.6f, 0.0f, 1.0f}, {0.6f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.6f, 0.0f, -1.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "aileron " << c.ail << ", elevator " << c.elv);
+        Start(50.0f, MODE_GPS, 0.0f);
+        h.Step(60, DT);
+        const TVec3 start = h.Body().m_Position;
+        Sticks(0.0f, c.ail, c.elv, 0.0f);
+        h.Step(2 * 60, DT);
+        Sticks(0.0f, 0.0f, 0.0f, 0.0f);
+        h.Step(3 * 60, DT);
+        const float along = (h.Body().m_Position.x - start.x) * c.dirX + (h.Body().m_Position.y - start.y) * c.dirY;
+        EXPECT_NEAR(along, 5.5f, 1.5f);        // 3 m/s asked for 2 s, less speeding up and braking
+        EXPECT_LT(Away(start), along + 0.3f);  // little sideways
+        EXPECT_LT(GroundSpeed(), 0.2f);
+        EXPECT_LT(WorstDrift(10 * 60), 0.5f);
+    }
 }
 }  // namespace

@@ -105,9 +105,10 @@ TEST(Receiver, ReturnToHomeFliesTheSequenceAndLandsAtHome)
         h.Frame(DT);
         time += DT;
         const float* out = rx.m_afValues;
-        // Heading 0: body right and forward are world x and y.
+        // Heading 0: body right and forward are world x and y. Output 49 is a right roll,
+        // output 50 an elevator, positive back: it moves the model backwards.
         v.x += 6.0f * out[CPartReceiver::OUT_GPS_HOLD_POS_X] * DT;
-        v.y += 6.0f * out[CPartReceiver::OUT_GPS_HOLD_POS_Y] * DT;
+        v.y -= 6.0f * out[CPartReceiver::OUT_GPS_HOLD_POS_Y] * DT;
         v.z = 3.0f * out[RCH_THR];
         if (h.Model().m_pModelInfo->GetArmStateCommon() != ARMST_COMMON_ARMED_RUNNING)
             v.Set(0.0f, 0.0f, std::min(v.z, 0.0f));  // motors cut: it stays where it sits
@@ -162,14 +163,24 @@ TEST(Receiver, CareFreeSteersInTheCourseLockFrame)
     h.Frame(DT);  // locks the course facing +y
     h.Body().SetAttitudeDeg(90.0f, 0.0f, 0.0f);
     h.Body().UpdateDerivedValues();
-    h.SetStick(RCH_ELV, 1.0f);
-    h.Frame(DT);
-    // Facing +x, "forward" (+y) lies to the model's left: full left aileron, no elevator.
-    EXPECT_NEAR(rx.m_afValues[RCH_AIL], -1.0f, 1e-4f);
-    EXPECT_NEAR(rx.m_afValues[RCH_ELV], 0.0f, 1e-4f);
+    // Facing +x. The elevator is positive back: pulled, it asks for -y, which lies to the
+    // model's right (full right aileron, no elevator); pushed, +y lies to its left; full right
+    // aileron asks for +x, straight ahead (full forward elevator).
+    const struct
+    {
+        float ail, elv, wantAil, wantElv;
+    } cases[] = {{0.0f, 1.0f, 1.0f, 0.0f}, {0.0f, -1.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 0.0f, -1.0f}};
+    for (const auto& c : cases)
+    {
+        h.SetStick(RCH_AIL, c.ail);
+        h.SetStick(RCH_ELV, c.elv);
+        h.Frame(DT);
+        EXPECT_NEAR(rx.m_afValues[RCH_AIL], c.wantAil, 1e-4f) << c.ail << " " << c.elv;
+        EXPECT_NEAR(rx.m_afValues[RCH_ELV], c.wantElv, 1e-4f) << c.ail << " " << c.elv;
+    }
     h.SetStick(RCH_CARE, -1.0f);
     h.Frame(DT);
-    EXPECT_NEAR(rx.m_afValues[RCH_ELV], 1.0f, 1e-4f);
+    EXPECT_NEAR(rx.m_afValues[RCH_AIL], 1.0f, 1e-4f);
 }
 
 TEST(Receiver, AutomaticGearGoesDownBelowItsHeightAndUpAboveTheOther)
