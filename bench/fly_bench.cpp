@@ -9,7 +9,8 @@
 // BM_FrameTimeHud_KorvaneRC and BM_FrameTimeHud_CRRCsim measure both programs the same way from
 // the outside: started fresh with Mesa's frame-time counter (GALLIUM_HUD with a dump folder,
 // 0.1 s periods, vblank off; CRRCsim asked for a 1280 x 720 window, Korvane-RC filling the
-// 1280 x 720 screen), left at their first screen with the model at its start for 15 s;
+// 1280 x 720 screen, its site's intro flight skipped), left at their first screen with the
+// model at its start for 15 s;
 // the periods after the first 5 s give the median and the 95th percentile of the frame time.
 #include "app/App_Main.h"
 #include "core/FrameClock.h"
@@ -126,6 +127,7 @@ void FrameTimeHud(benchmark::State& state, const std::string& exe, const std::ve
         const std::string home = BenchFreshHome("korvane_flybench_");
         const std::string dump = home + "/hud";
         PLAT_MakeDir(dump.c_str());
+        BenchSkipIntro(home);   // Korvane-RC's settings; CRRCsim has no intro
         std::vector<std::string> env = BenchUserEnv(home);
         for (const char* e : {"vblank_mode=0", "GALLIUM_HUD=frametime", "GALLIUM_HUD_PERIOD=0.1"})
             env.push_back(e);

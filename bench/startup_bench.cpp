@@ -2,9 +2,11 @@
 // xvfb-run -a).
 //
 // BM_ExecToFirstSwappedFrame starts the real program as a user does, a child process from exec
-// on, with fresh user folders, and stops the clock when the program reports its first swapped
-// frame (KORVANE_FIRST_FRAME_FD); the program then ends, and its peak resident memory is
-// reported. BM_ExecToWindowShown starts a program and stops the clock when its window is first
+// on, with fresh user folders (a first start: the site's intro flight plays), and stops the
+// clock when the program reports its first swapped frame (KORVANE_FIRST_FRAME_FD); the program
+// then ends, and its peak resident memory is reported. BM_ExecToFirstFlyingFrame does the same
+// for the usual start: the user folders of an earlier start, with the intro skipped, so that
+// the first frame is the model on its start row. BM_ExecToWindowShown starts a program and stops the clock when its window is first
 // visible to the X server; it runs for Korvane-RC and, when installed, for CRRCsim, with the
 // same method, as the side-by-side yardstick (its peak memory is taken after two seconds of
 // running). BM_FirstScreenFrame is the steady frame of the first screen (the fly screen) in-process (frame
@@ -49,7 +51,30 @@ bool PrepareEnvironment()
     return ready;
 }
 
-void BM_ExecToFirstSwappedFrame(benchmark::State& state)
+// One start of the program in `home`, timed to its first swapped frame: the elapsed seconds,
+// its peak resident memory and processor seconds (all the run, its end included); false when
+// the program ended before its first frame.
+bool TimedStart(const std::string& exe, const std::string& home, double* pSeconds, double* pPeakMiB, double* pCpu)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    std::vector<std::string> env = BenchUserEnv(home);
+    env.push_back("KORVANE_FIRST_FRAME_FD=" + std::to_string(fds[1]));
+    const TBenchChild child = BenchSpawn(exe, {}, env, fds[0], "");
+    close(fds[1]);
+    char byte = 0;
+    const bool reported = read(fds[0], &byte, 1) == 1;
+    *pSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - child.started).count();
+    close(fds[0]);
+    *pPeakMiB = BenchReap(child.pid, pCpu);
+    return reported;
+}
+
+// `usual`: the user folders of an earlier start (settings, control maps and the output
+// folder exist) with the intro skipped, the start of a pilot who goes straight to flying;
+// otherwise each start is a first start with fresh user folders and the intro playing.
+void ExecToFirstFrame(benchmark::State& state, bool usual)
 {
     if (!BenchHasDisplay())
     {
@@ -57,39 +82,51 @@ void BM_ExecToFirstSwappedFrame(benchmark::State& state)
         return;
     }
     const std::string exe = PLAT_ExeDir() + "/Korvane-RC";
+    std::string home;
+    double seconds = 0.0, peak = 0.0, cpu = 0.0;
+    if (usual)
+    {
+        home = BenchFreshHome("korvane_bench_");
+        if (home.empty() || !BenchSkipIntro(home) || !TimedStart(exe, home, &seconds, &peak, &cpu))
+        {
+            state.SkipWithError("cannot prepare the user folders");
+            return;
+        }
+    }
     double peakSum = 0.0, cpuSum = 0.0;
     for (auto _ : state)
     {
-        const std::string home = BenchFreshHome("korvane_bench_");
-        int fds[2];
-        if (home.empty() || pipe(fds) != 0)
-        {
-            state.SkipWithError("cannot prepare the run");
-            return;
-        }
-        std::vector<std::string> env = BenchUserEnv(home);
-        env.push_back("KORVANE_FIRST_FRAME_FD=" + std::to_string(fds[1]));
-        const TBenchChild child = BenchSpawn(exe, {}, env, fds[0], "");
-        close(fds[1]);
-        char byte = 0;
-        const bool reported = read(fds[0], &byte, 1) == 1;
-        const auto elapsed = std::chrono::steady_clock::now() - child.started;
-        close(fds[0]);
-        double cpu = 0.0;
-        peakSum += BenchReap(child.pid, &cpu);
+        if (!usual)
+            home = BenchFreshHome("korvane_bench_");
+        const bool reported = !home.empty() && TimedStart(exe, home, &seconds, &peak, &cpu);
+        peakSum += peak;
         cpuSum += cpu;
-        PLAT_RemoveTree(home.c_str());
+        if (!usual)
+            PLAT_RemoveTree(home.c_str());
         if (!reported)
         {
             state.SkipWithError("the program ended before its first frame");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+        state.SetIterationTime(seconds);
     }
+    if (usual)
+        PLAT_RemoveTree(home.c_str());
     state.counters["peak_rss_MiB"] = peakSum / double(state.iterations());
     state.counters["cpu_s"] = cpuSum / double(state.iterations());
 }
+
+void BM_ExecToFirstSwappedFrame(benchmark::State& state)
+{
+    ExecToFirstFrame(state, false);
+}
 BENCHMARK(BM_ExecToFirstSwappedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_ExecToFirstFlyingFrame(benchmark::State& state)
+{
+    ExecToFirstFrame(state, true);
+}
+BENCHMARK(BM_ExecToFirstFlyingFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // True once a visible window of the process exists (xdotool asks the X server).
 bool WindowShown(pid_t pid)

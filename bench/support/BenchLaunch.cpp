@@ -26,6 +26,21 @@ std::vector<std::string> BenchUserEnv(const std::string& home)
             "KORVANE_DIALOGS=none", "ALSOFT_DRIVERS=null"};
 }
 
+bool BenchSkipIntro(const std::string& home)
+{
+    static const std::string kOff = ".SKIP_SCENARIO_INTRO 0";
+    std::string settings;
+    if (!PLAT_ReadWholeFile((PLAT_ExeDir() + "/Data/Config2_default.txt").c_str(), settings))
+        return false;
+    const size_t at = settings.find(kOff);
+    if (at == std::string::npos)
+        return false;
+    settings[at + kOff.size() - 1] = '1';
+    const std::string folder = home + "/data/Korvane_RC";
+    PLAT_MakeDir(folder.c_str());
+    return PLAT_SaveFileSafely((folder + "/Config2.txt").c_str(), settings.data(), settings.size());
+}
+
 bool BenchHasDisplay()
 {
     std::string display;

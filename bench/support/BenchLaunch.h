@@ -18,6 +18,10 @@ struct TBenchChild
 std::string BenchFreshHome(const char* prefix);
 // The user folders of `home` and the quiet settings every run uses, as "NAME=value".
 std::vector<std::string> BenchUserEnv(const std::string& home);
+// Settings in `home` that skip the site's intro flight at start (the shipped defaults
+// otherwise), as a pilot who goes straight to flying has them. False when they cannot be
+// written.
+bool BenchSkipIntro(const std::string& home);
 // True when an X display is there to draw in.
 bool BenchHasDisplay();
 // fork + exec of `exe` with `args`, the caller's environment plus `env`, output to /dev/null,

@@ -26,6 +26,7 @@
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
 #include "platform/Plat_Process.h"
+#include "platform/Plat_Window.h"
 
 #include <cstdlib>
 #include <string>
@@ -220,6 +221,10 @@ int AppStartUp(int argc, const char* const* argv)
     g_AppExeFileName = FileNamePart(g_AppExePath);
     g_AppSwitches = ParseAppSwitches(argc, argv);
     const TAppSwitches& sw = g_AppSwitches;
+    // A start that will open the window has the window's slow parts begun at once.
+    if (!sw.download && !sw.upload && !sw.reset && !sw.poCreate && !sw.poConvertToTxt && !sw.poConvertToPo &&
+        !sw.poMerge)
+        PLAT_WindowWarmUp();
 
     g_pTempStr2 = new CStr;
     g_pTempStr3 = new CStr;

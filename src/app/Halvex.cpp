@@ -29,6 +29,7 @@
 #include "graphics/GR_Cursor.h"
 #include "graphics/GR_DisplaySettings.h"
 #include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Sprite.h"
 #include "graphics/GR_Texture.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/Win_Window.h"
@@ -250,6 +251,9 @@ bool CHalvex::Init()
     g_pSceneEditModel = new CScene;
     g_pSceneEditModel->CreateRoots();
     INIT_LOG("GR::Init");
+    // The loading screen's and the fly screen's sheets are decoded while the window is made.
+    GR_PrefetchSpritePictures(
+        {"CLOUDS_256", "LOGO_KORVANERC", "FILTER_FIXEDWING_OFF", "START_OPTIONS_OFF", "RECT_TOP_LEFT"});
     EnumTextSim::Init();
     INIT_LOG("EnumTextSim");
     g_pKeyboardAxes = new CKeyboardAxes;

@@ -20,6 +20,7 @@
 #include "graphics/OSG_Utils.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
+#include "graphics/GR_Tga.h"
 
 namespace
 {
@@ -35,7 +36,10 @@ osg::Texture2D* SharedTexture()
         if (OSG_ResolveDataFile("LightPoint.tga", g_DirTable[DIR_TEXTURES], &path))
             image = osgDB::readImageFile(path.Get(), osgDB::Registry::instance()->getOptions());
         if (image)
+        {
+            GR_AddMipmapChain(image.get());
             s_Texture->setImage(image.get());
+        }
         else
             LOGMSG(LOGF_WARN, "LightPoint", "Texture <LightPoint.tga> not readable: untextured light points");
     }

@@ -27,6 +27,7 @@
 #include "graphics/OSG_Utils.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
+#include "graphics/GR_Tga.h"
 
 // ---------------------------------------------------------------- shadow
 
@@ -92,7 +93,10 @@ void CShadow::Init(const char* textureFile, CScene* scene)
     osg::ref_ptr<osg::Image> image =
         path.IsEmpty() ? nullptr : osgDB::readImageFile(path.Get(), osgDB::Registry::instance()->getOptions());
     if (image)
+    {
+        GR_AddMipmapChain(image.get());
         m_Texture->setImage(image.get());
+    }
     else
         LOGMSG(LOGF_WARN, "Shadow", "Shadow texture <%s> not readable", path.Get());
 

@@ -3,6 +3,8 @@
 #include "graphics/GR_Sprite.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/DirTable.h"
 #include "core/Loader.h"
@@ -334,6 +336,21 @@ int GR_FindSprite(const char* name)
 int GR_FindSpriteQuiet(const char* name)
 {
     return g_pSpriteList != nullptr ? g_pSpriteList->FindQuiet(name) : -1;
+}
+
+void GR_PrefetchSpritePictures(const std::vector<const char*>& spriteNames)
+{
+    std::vector<std::string> files;
+    for (const char* name : spriteNames)
+    {
+        const int index = GR_FindSpriteQuiet(name);
+        const CSprite* pSprite = index >= 0 ? g_pSpriteList->Get(index) : nullptr;
+        const CTexture* pTexture =
+            pSprite && !pSprite->IsDeferred() && g_pTextureList ? g_pTextureList->Get(pSprite->m_Texture) : nullptr;
+        if (pTexture && pTexture->GetName() && !pTexture->GetImage() && !pTexture->IsUploaded())
+            files.push_back(pTexture->GetName());
+    }
+    GR_PrefetchPictures(files);
 }
 
 int GR_AddSprite(CSprite* pSprite)

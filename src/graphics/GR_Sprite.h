@@ -10,6 +10,7 @@
 // Ownership: the list owns its sprites; each sprite holds one reference to its texture in the
 // texture list and releases it when the list is destroyed.
 #pragma once
+#include <vector>
 
 #include "core/DynArray.h"
 #include "core/MathUtil.h"  // TColorRGBA8
@@ -112,5 +113,9 @@ extern const char* const g_SpriteIdNames[SPR_COUNT];
 int GR_FindSprite(const char* name);
 int GR_FindSpriteQuiet(const char* name);
 int GR_AddSprite(CSprite* pSprite);
+// Starts decoding the pictures of the sheets these sprites sit on (those not in memory yet) on
+// the texture helper thread (GR_PrefetchPictures), so that a screen drawn soon after finds them
+// ready. Unknown names are skipped.
+void GR_PrefetchSpritePictures(const std::vector<const char*>& spriteNames);
 // The sprite's own colour, writable; a shared scratch colour for an index without a sprite.
 TColorRGBA8& GR_GetSpriteColor(int index);

@@ -24,6 +24,7 @@
 #include "core/Log.h"
 #include "core/Str.h"
 #include "graphics/GR_Image.h"
+#include "graphics/GR_Tga.h"
 #include "platform/Plat_FS.h"
 #include "platform/Plat_Window.h"
 
@@ -37,6 +38,18 @@ const char kDummyFile[] = "DummyTexture.tga";
 int ComponentsOf(const osg::Image* image)
 {
     return (int)(image->getPixelSizeInBits() / 8);
+}
+
+// Reads a picture file (the program's own TGA reader first), with its smaller sizes where
+// they can be made (see GR_AddMipmapChain).
+osg::ref_ptr<osg::Image> DecodePicture(const std::string& osPath)
+{
+    osg::ref_ptr<osg::Image> image = GR_ReadTga(osPath, true);
+    if (!image.valid())
+        image = osgDB::readImageFile(osPath);
+    if (image.valid())
+        GR_AddMipmapChain(image.get());
+    return image;
 }
 
 // The OS path of a program path, matched case-insensitively where it exists.
@@ -157,7 +170,7 @@ private:
                 m_Entries[i].state = DECODING;
                 path = m_Entries[i].path;
             }
-            osg::ref_ptr<osg::Image> image = osgDB::readImageFile(path);
+            osg::ref_ptr<osg::Image> image = DecodePicture(path);
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);
                 m_Entries[i].image = image;
@@ -349,7 +362,7 @@ bool CTexture::EnsurePicture() const
         return false;
     osg::ref_ptr<osg::Image> image = s_Prefetch.Take(m_Path);
     if (!image.valid())
-        image = osgDB::readImageFile(m_Path);
+        image = DecodePicture(m_Path);
     if (!image.valid() || !image->data() || image->s() != m_Width || image->t() != m_Height)
     {
         LOGMSG(LOGF_ASSERT, "TEXTURE", "Error loading Texture <%s>", m_Path.c_str());
@@ -407,12 +420,13 @@ void CTexture::ToGray()
     if (!EnsurePicture())
         return;
     m_bKeepPicture = true;
-    const int n = m_Width * m_Height;
     const int comp = m_Components;
     if (comp < 3)
         return;
+    // Every size of the picture: its smaller ones too, when it has them.
+    const size_t n = m_pImage->getTotalSizeInBytesIncludingMipmaps() / (size_t)comp;
     unsigned char* p = m_pImage->data();
-    for (int i = 0; i < n; i++, p += comp)
+    for (size_t i = 0; i < n; i++, p += comp)
     {
         const unsigned char v = (unsigned char)((p[0] + p[1] + p[2]) / 3);
         p[0] = p[1] = p[2] = v;

@@ -66,6 +66,8 @@ public:
     int GetRefCount() const { return m_Refs; }
     const char* GetName() const { return m_pName; }
     bool IsLoaded() const { return m_bLoaded; }
+    // True once the picture has reached OpenGL.
+    bool IsUploaded() const { return m_bUploaded; }
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
     int GetComponents() const { return m_Components; }

@@ -23,6 +23,7 @@
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Image.h"
 #include "graphics/GR_Texture.h"
+#include "graphics/GR_Tga.h"
 #include "platform/Plat_FS.h"
 
 void (*g_pfnShowSplashScreen)(const char* statusText) = nullptr;
@@ -350,7 +351,12 @@ void AdjustTexturesBrightness(const TexturesVisitor& textures, int offset)
         CImage image;
         image.Attach(texture2D->getImage());
         image.AddBrightness(offset);
-        texture2D->getImage()->dirty();
+        osg::Image* picture = texture2D->getImage();
+        // The smaller sizes follow the picture.
+        if (picture->isMipmap() && picture->getDataType() == GL_UNSIGNED_BYTE)
+            GR_FillMipmaps(picture->data(), picture->s(), picture->t(), (int)(picture->getPixelSizeInBits() / 8),
+                           picture->getMipmapLevels());
+        picture->dirty();
         texture2D->dirtyTextureObject();
     }
 }
@@ -365,6 +371,18 @@ void AdjustSceneTexturesBrightness(osg::Node* node, int offset)
     textures.CollectStateSet(node->getStateSet());
     node->accept(textures);
     AdjustTexturesBrightness(textures, offset);
+}
+
+void AddSceneTextureMipmaps(osg::Node* node)
+{
+    if (!node)
+        return;
+    TexturesVisitor textures;
+    textures.CollectStateSet(node->getStateSet());
+    node->accept(textures);
+    for (const osg::ref_ptr<osg::Texture>& texture : textures.m_Textures)
+        if (osg::Texture2D* texture2D = dynamic_cast<osg::Texture2D*>(texture.get()))
+            GR_AddMipmapChain(texture2D->getImage());
 }
 
 int WarmUpTextureCache(const TexturesVisitor& textures)

@@ -159,6 +159,10 @@ public:
 void AdjustSceneTexturesBrightness(osg::Node* node, int offset);
 void AdjustTexturesBrightness(const TexturesVisitor& textures, int offset);
 
+// Gives every 2-D texture picture at or below node its smaller sizes (GR_AddMipmapChain), so
+// that their uploads need no mipmap making by the driver.
+void AddSceneTextureMipmaps(osg::Node* node);
+
 // Uploads every texture below group to the graphics driver (and draws each mip size once) so
 // the first flown frame does not stall. Needs the OpenGL context. Returns the number of
 // textures warmed up.

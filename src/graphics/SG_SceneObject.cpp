@@ -12,6 +12,7 @@
 #include <osgSim/MultiSwitch>
 
 #include "core/DirTable.h"
+#include "graphics/OSG_Utils.h"
 #include "core/Log.h"
 #include "core/Stopwatch.h"
 #include "core/StrList.h"
@@ -47,6 +48,7 @@ osg::Node* ReadModel(const CStr& path, double* seconds)
     watch.Reset(true);
     osg::ref_ptr<osg::Node> node =
         path.IsEmpty() ? nullptr : osgDB::readNodeFile(path.Get(), osgDB::Registry::instance()->getOptions());
+    AddSceneTextureMipmaps(node.get());
     *seconds = watch.GetElapsed();
     return node.release();
 }

@@ -6,7 +6,15 @@
 #include <SDL.h>
 #include <GL/gl.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <link.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
 
 namespace
 {
@@ -23,6 +31,60 @@ bool EnsureVideo(std::string* errorOut)
     if (errorOut)
         *errorOut = std::string("SDL video: ") + SDL_GetError();
     return false;
+}
+
+// ---- start-up warm-up ----
+
+bool IsSocket(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+void AvoidBusAutolaunch()
+{
+    const std::string address = PLAT_SessionBusAddressForStart(getenv("DBUS_SESSION_BUS_ADDRESS"), getenv("XDG_RUNTIME_DIR"));
+    if (!address.empty())
+        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+}
+
+bool HasRenderNode()
+{
+    DIR* dir = opendir("/dev/dri");
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent* e = readdir(dir))
+        found |= strncmp(e->d_name, "renderD", 7) == 0;
+    closedir(dir);
+    return found;
+}
+
+// The Mesa driver library the context is going to load, or empty when that cannot be told.
+// Mesa keeps its drivers in a "dri" folder beside its GLX library, or where
+// LIBGL_DRIVERS_PATH says. Distributions ship all of them as one file under many names (hard
+// links): that file is the driver whatever the hardware. Where they are separate files, the
+// software one is the driver only without a render node, or when software is asked for.
+std::string MesaDriverFile(const std::string& driversPath, bool softwareAsked)
+{
+    std::string dir = driversPath.substr(0, driversPath.find(':'));
+    if (dir.empty())
+    {
+        void* glx = dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL);   // kept: the context loads it
+        link_map* map = nullptr;
+        if (!glx || dlinfo(glx, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
+            return "";
+        const std::string lib = map->l_name;
+        const size_t slash = lib.rfind('/');
+        if (slash == std::string::npos)
+            return "";
+        dir = lib.substr(0, slash) + "/dri";
+    }
+    const std::string file = dir + "/swrast_dri.so";
+    struct stat st;
+    if (stat(file.c_str(), &st) != 0)
+        return "";
+    return st.st_nlink > 1 || softwareAsked || !HasRenderNode() ? file : "";
 }
 
 // Per-channel bits for a total colour depth: 16 gives 5-6-5, 24 gives 8-8-8, 32 adds 8 alpha.
@@ -286,6 +348,41 @@ SDL_Cursor* g_systemCursors[PLAT_CURSOR_HELP + 1] = {};
 }  // namespace
 
 // ---------------------------------------------------------------- window and context
+
+std::string PLAT_SessionBusAddressForStart(const char* address, const char* runtimeDir)
+{
+    if (address && address[0])
+        return "";
+    if (runtimeDir && runtimeDir[0] && IsSocket(std::string(runtimeDir) + "/bus"))
+        return "";
+    return "disabled:";
+}
+
+void PLAT_WindowWarmUp()
+{
+    static bool s_started = false;
+    if (s_started)
+        return;
+    s_started = true;
+    AvoidBusAutolaunch();
+    // SDL's video start loads libraries too: done first, it does not wait for the driver's.
+    EnsureVideo(nullptr);
+    // The proprietary NVIDIA driver is not Mesa's.
+    struct stat st;
+    if (stat("/proc/driver/nvidia/version", &st) == 0)
+        return;
+    const char* path = getenv("LIBGL_DRIVERS_PATH");
+    const char* software = getenv("LIBGL_ALWAYS_SOFTWARE");
+    const std::string driversPath = path ? path : "";
+    const bool softwareAsked = software && software[0] && strcmp(software, "0") != 0;
+    // Loading the driver (a shader compiler among it) takes a quarter of a second; the context
+    // finds it loaded. The thread ends on its own; the program never waits for it.
+    std::thread([driversPath, softwareAsked] {
+        const std::string file = MesaDriverFile(driversPath, softwareAsked);
+        if (!file.empty())
+            dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);   // kept for the context
+    }).detach();
+}
 
 bool PLAT_WindowCreate(const TPlatWindowParams& p, std::string* errorOut)
 {

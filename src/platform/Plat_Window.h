@@ -33,6 +33,19 @@ struct TPlatGLInfo
     std::string vendor, renderer, version, extensions;
 };
 
+// Prepares the start of the window while the program does other start-up work: a session
+// without a message bus gets none started for it (a bus launched for one program is empty
+// and only costs start time), and the OpenGL driver library the context will need is loaded
+// on a helper thread. Call once, first thing, before the program starts other threads;
+// harmless where the driver cannot be told or is missing.
+void PLAT_WindowWarmUp();
+// SDL talks to the session's message bus (screen saver, input methods). With no bus named and
+// none at the usual place ($XDG_RUNTIME_DIR/bus), the bus library would launch a fresh, empty
+// one through the X server: a tenth of a second at every start and a daemon left behind, for
+// services a fresh bus cannot have. The address the warm-up sets then ("disabled:"), or empty
+// when the session's bus is there to use.
+std::string PLAT_SessionBusAddressForStart(const char* address, const char* runtimeDir);
+
 // Creates the window (shown) and its OpenGL compatibility context and makes the context
 // current. False when the window or the context could not be made; `errorOut` then says why
 // and nothing is left half made. False also when a window exists already.

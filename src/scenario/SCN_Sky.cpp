@@ -20,6 +20,7 @@
 #include "graphics/SG_SceneObject.h"
 #include "scenario/SCN_NightObjects.h"
 #include "scenario/SCN_Scenario.h"
+#include "graphics/GR_Tga.h"
 
 TDayNightState g_DayNight;
 bool g_bCameraCentringOff = false;
@@ -47,7 +48,10 @@ osg::Image* ReadTexture(const char* file)
     CStr path;
     if (OSG_ResolveDataFile(file, g_DirTable[DIR_TEXTURES], &path))
         if (osg::Image* image = osgDB::readImageFile(path.Get()))
+        {
+            GR_AddMipmapChain(image);
             return image;
+        }
     LOGMSG(LOGF_ERROR, "3D", "Sky texture <%s> not found", file ? file : "");
     return nullptr;
 }

@@ -1,0 +1,174 @@
+#include "graphics/GR_Tga.h"
+
+#include "platform/Plat_FS.h"
+
+#include <cstring>
+
+namespace
+{
+bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// Writes file-order pixels (BGR or BGRA, rows from the top or the bottom) as RGB(A) rows from
+// the bottom, following the place of the next pixel.
+class CPixelSink
+{
+public:
+    CPixelSink(unsigned char* data, int width, int height, int comp, bool topFirst)
+        : m_Data(data), m_Width(width), m_Height(height), m_Comp(comp), m_TopFirst(topFirst)
+    {
+        Row();
+    }
+    void Put(const unsigned char* bgr)
+    {
+        m_Out[0] = bgr[2];
+        m_Out[1] = bgr[1];
+        m_Out[2] = bgr[0];
+        if (m_Comp == 4)
+            m_Out[3] = bgr[3];
+        m_Out += m_Comp;
+        if (++m_X == m_Width)
+        {
+            m_X = 0;
+            ++m_Y;
+            if (m_Y < m_Height)
+                Row();
+        }
+    }
+
+private:
+    void Row() { m_Out = m_Data + (size_t)(m_TopFirst ? m_Height - 1 - m_Y : m_Y) * m_Width * m_Comp; }
+
+    unsigned char* m_Data;
+    unsigned char* m_Out = nullptr;
+    int m_Width, m_Height, m_Comp;
+    bool m_TopFirst;
+    int m_X = 0, m_Y = 0;
+};
+}  // namespace
+
+size_t GR_MipmapLayout(int width, int height, int comp, osg::Image::MipmapDataType* pOffsets)
+{
+    pOffsets->clear();
+    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
+        return 0;
+    size_t total = (size_t)width * height * comp;
+    for (int w = width, h = height; w > 1 || h > 1;)
+    {
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+        pOffsets->push_back((unsigned int)total);
+        total += (size_t)w * h * comp;
+    }
+    return total;
+}
+
+void GR_FillMipmaps(unsigned char* data, int width, int height, int comp, const osg::Image::MipmapDataType& offsets)
+{
+    const unsigned char* src = data;
+    for (size_t level = 0, w = width, h = height; level < offsets.size(); ++level)
+    {
+        const size_t nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
+        const size_t dx = w > 1 ? comp : 0;   // a side 1 pixel long repeats itself
+        const size_t dy = h > 1 ? w * comp : 0;
+        unsigned char* dst = data + offsets[level];
+        for (size_t y = 0; y < nh; ++y)
+        {
+            const unsigned char* p = src + y * (h > 1 ? 2 : 1) * w * comp;
+            for (size_t x = 0; x < nw; ++x, p += (w > 1 ? 2 : 1) * comp)
+                for (int c = 0; c < comp; ++c)
+                    *dst++ = (unsigned char)((p[c] + p[c + dx] + p[c + dy] + p[c + dy + dx] + 2) / 4);
+        }
+        src = data + offsets[level];
+        w = nw;
+        h = nh;
+    }
+}
+
+void GR_AddMipmapChain(osg::Image* image)
+{
+    if (!image || !image->data() || image->isMipmap() || image->getDataType() != GL_UNSIGNED_BYTE || image->r() != 1)
+        return;
+    const int comp = (int)(image->getPixelSizeInBits() / 8);
+    if (comp < 1 || comp > 4 || image->getPixelSizeInBits() % 8 != 0 || image->getPacking() > (unsigned)comp)
+        return;
+    osg::Image::MipmapDataType offsets;
+    const size_t total = GR_MipmapLayout(image->s(), image->t(), comp, &offsets);
+    if (total == 0)
+        return;
+    unsigned char* data = new unsigned char[total];
+    memcpy(data, image->data(), (size_t)image->s() * image->t() * comp);
+    GR_FillMipmaps(data, image->s(), image->t(), comp, offsets);
+    image->setImage(image->s(), image->t(), 1, image->getInternalTextureFormat(), image->getPixelFormat(),
+                    GL_UNSIGNED_BYTE, data, osg::Image::USE_NEW_DELETE, image->getPacking());
+    image->setMipmapLevels(offsets);
+}
+
+osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, const std::string& name, bool mipmaps)
+{
+    if (size < 18)
+        return nullptr;
+    const int idLength = bytes[0], colourMap = bytes[1], type = bytes[2], bits = bytes[16];
+    const int width = bytes[12] | (bytes[13] << 8), height = bytes[14] | (bytes[15] << 8);
+    const int descriptor = bytes[17];
+    // Right-to-left pictures are rare enough to leave to the general reader.
+    if (colourMap != 0 || (type != 2 && type != 10) || (bits != 24 && bits != 32) || width == 0 || height == 0 ||
+        (descriptor & 0x10))
+        return nullptr;
+    const int comp = bits / 8;
+    const size_t pixels = (size_t)width * height;
+    size_t at = 18 + (size_t)idLength;
+    if (at > size)
+        return nullptr;
+
+    osg::Image::MipmapDataType offsets;
+    const size_t withMipmaps = mipmaps ? GR_MipmapLayout(width, height, comp, &offsets) : 0;
+    const size_t total = withMipmaps ? withMipmaps : pixels * comp;
+    unsigned char* data = new unsigned char[total];
+    CPixelSink sink(data, width, height, comp, (descriptor & 0x20) != 0);
+    bool whole = true;
+    if (type == 2)
+    {
+        whole = size - at >= pixels * comp;
+        for (size_t i = 0; whole && i < pixels; ++i, at += comp)
+            sink.Put(bytes + at);
+    }
+    else
+    {
+        for (size_t done = 0; whole && done < pixels;)
+        {
+            const size_t count = at < size ? (size_t)(bytes[at] & 0x7f) + 1 : 0;
+            const bool run = at < size && (bytes[at] & 0x80);
+            ++at;
+            const size_t need = run ? (size_t)comp : count * comp;
+            whole = count > 0 && count <= pixels - done && at <= size && size - at >= need;
+            if (!whole)
+                break;
+            for (size_t i = 0; i < count; ++i)
+                sink.Put(bytes + at + (run ? 0 : i * comp));
+            at += need;
+            done += count;
+        }
+    }
+    if (!whole)
+    {
+        delete[] data;
+        return nullptr;
+    }
+    if (withMipmaps)
+        GR_FillMipmaps(data, width, height, comp, offsets);
+    osg::ref_ptr<osg::Image> image = new osg::Image;
+    const GLenum format = comp == 4 ? GL_RGBA : GL_RGB;
+    image->setImage(width, height, 1, (GLint)format, format, GL_UNSIGNED_BYTE, data, osg::Image::USE_NEW_DELETE, 1);
+    if (withMipmaps)
+        image->setMipmapLevels(offsets);
+    image->setFileName(name);
+    return image;
+}
+
+osg::ref_ptr<osg::Image> GR_ReadTga(const std::string& osPath, bool mipmaps)
+{
+    std::string bytes;
+    if (!PLAT_ReadWholeFile(osPath.c_str(), bytes))
+        return nullptr;
+    return GR_DecodeTga(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), osPath, mipmaps);
+}

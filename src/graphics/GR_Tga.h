@@ -1,0 +1,31 @@
+// A fast reader for the program's own pictures: true-colour TGA files (24 or 32 bits, plain or
+// run-length coded), the format of every shipped sprite sheet and font. It gives the same
+// picture as the scene-graph library's general reader (RGB or RGBA, bottom row first) in a
+// fraction of its time, and can give the picture's smaller sizes (mipmaps) with it, so that
+// OpenGL need not make them; anything else is left to the general reader.
+#pragma once
+#include <osg/Image>
+#include <osg/ref_ptr>
+
+#include <string>
+#include <vector>
+
+// The picture of the file, or null when the file is not such a TGA or is damaged (short,
+// runs past the picture). Never reads or writes outside the file's bytes and the picture.
+// With `mipmaps`, a picture whose sides are powers of two comes with its smaller sizes.
+osg::ref_ptr<osg::Image> GR_ReadTga(const std::string& osPath, bool mipmaps);
+// The same from bytes in memory (`name` only labels the picture).
+osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, const std::string& name, bool mipmaps);
+
+// The smaller sizes of a picture of `comp` bytes a pixel whose sides are powers of two, down
+// to 1x1: their byte offsets after the picture, and the bytes of all of them with the picture.
+// 0 when the sides are not powers of two.
+size_t GR_MipmapLayout(int width, int height, int comp, osg::Image::MipmapDataType* pOffsets);
+// Fills the smaller sizes laid out by GR_MipmapLayout from the picture at the start of `data`:
+// each pixel the mean of the four below it.
+void GR_FillMipmaps(unsigned char* data, int width, int height, int comp, const osg::Image::MipmapDataType& offsets);
+// Gives a picture of 8-bit channels whose sides are powers of two its smaller sizes (see
+// GR_FillMipmaps), so that the texture upload copies them instead of having the OpenGL driver
+// compute them: a software driver takes a tenth of a second for a large picture. Pictures
+// that have them already, or of other kinds, are left as they are (the driver makes theirs).
+void GR_AddMipmapChain(osg::Image* image);
