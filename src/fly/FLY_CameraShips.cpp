@@ -129,15 +129,34 @@ void CCameraShips::BuildPage(int page, const char* name, const char* commandKey)
     longKey.Append("_L");
     // The shipped sprite sheet has only labelled stand-in tiles for the camera pages, which
     // show their sprite names: translated captions read better until real pictures exist.
-    m_Titles[page].Init(s_Geometry[page].width / 2, 10, Tr(shortKey.Get()), CCI_StaticText::TYPE_CENTRE);
-    m_Titles[page].CBControlItem::SetText(Tr(shortKey.Get()), Tr(longKey.Get()));
-    p.AddItem(&m_Titles[page]);
+    const int width = s_Geometry[page].width;
+    const char* title = Tr(shortKey.Get());
+    CCI_StaticText& t = m_Titles[page];
+    t.Init(width / 2, 10, title, CCI_StaticText::TYPE_CENTRE);
+    // A title wider than its page goes on two lines of the small font in the band above the
+    // buttons (the page clips what leaves it).
+    int tw = 0, th = 0;
+    GR_MeasureText(F_10_Arial_W, title, &tw, &th);
+    if (tw > width - 4)
+    {
+        t.SetFont(F_08_Arial_W);
+        t.SetWrapWidth(width - 4);
+        t.SetPosition(width / 2, 1);
+    }
+    t.CBControlItem::SetText(title, Tr(longKey.Get()));
+    p.AddItem(&t);
 }
 
 void CCameraShips::AddButton(int page, int control, const char* key, int x, int y, int w, int h)
 {
     CCI_Button* b = new CCI_Button();
     b->Init(x, y, w, h, Tr(key));
+    // The pads show a stick marker or the model's silhouette in their middle: the caption goes
+    // to the top. The upright sliders and the look button are too narrow for a caption across.
+    if (w >= 96 && h >= 96)
+        b->SetCaptionPlace(CCI_Button::CAPTION_TOP);
+    else if (w <= 32 && h > w)
+        b->SetCaptionPlace(CCI_Button::CAPTION_UPWARDS);
     m_apControls[control] = b;
     m_Pages[page].AddItem(b);
 }

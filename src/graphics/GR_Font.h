@@ -157,6 +157,9 @@ int GR_DrawTextLine(int font, float x, float y, const char* text, float scale, T
                     int limit = 0x7fffffff);
 // Draws a text of fields and lines; returns pRect (null without one) holding its extent.
 TGRRect* GR_DrawText(int font, int x, int y, const char* text, float scale = 1.0f, TGRRect* pRect = nullptr);
+// GR_DrawText turned a quarter turn to the left about (x, y): the text reads upwards (labels
+// of narrow upright controls). Alignment by g_GRTextFlags as for the unturned text.
+void GR_DrawTextUpwards(int font, int x, int y, const char* text, float scale = 1.0f);
 // The rectangle GR_DrawText would cover; nothing is drawn.
 void GR_MeasureTextRect(int font, int x, int y, const char* text, float scale, TGRRect* pRect);
 

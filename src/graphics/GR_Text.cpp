@@ -225,6 +225,19 @@ TGRRect* GR_DrawText(int font, int x, int y, const char* text, float scale, TGRR
     }
 }
 
+void GR_DrawTextUpwards(int font, int x, int y, const char* text, float scale)
+{
+    // The 2-D pass draws in viewport pixels with y up: turn about the point's image there.
+    const float px = float(x), py = float(g_GRViewport.h - y);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(px, py, 0.0f);
+    glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
+    glTranslatef(-px, -py, 0.0f);
+    GR_DrawText(font, x, y, text, scale);
+    glPopMatrix();
+}
+
 void GR_MeasureTextRect(int font, int x, int y, const char* text, float scale, TGRRect* pRect)
 {
     const bool saved = g_GRMeasureOnly;

@@ -371,8 +371,20 @@ void CCI_Button::DrawMode(bool heldLook)
                 BoxTextColour();
             else
                 g_GRColor = Std(COL_GREY_100);
-            g_GRTextFlags = GR_TEXT_CENTER | GR_TEXT_MIDDLE;
-            GR_DrawText(F_10_Arial_B, x + w / 2, y + h / 2 - 1 + (heldLook ? 1 : 0), m_Caption.Get(), 1.0f);
+            const int press = heldLook ? 1 : 0;
+            if (m_CaptionPlace == CAPTION_TOP)
+            {
+                g_GRTextFlags = GR_TEXT_CENTER | GR_TEXT_TOP;
+                GR_DrawText(F_10_Arial_B, x + w / 2, y + 2 + press, m_Caption.Get(), 1.0f);
+            }
+            else
+            {
+                g_GRTextFlags = GR_TEXT_CENTER | GR_TEXT_MIDDLE;
+                if (m_CaptionPlace == CAPTION_UPWARDS)
+                    GR_DrawTextUpwards(F_10_Arial_B, x + w / 2 + press, y + h / 2, m_Caption.Get(), 1.0f);
+                else
+                    GR_DrawText(F_10_Arial_B, x + w / 2, y + h / 2 - 1 + press, m_Caption.Get(), 1.0f);
+            }
         }
         else if (m_ImageNormal >= 0)
         {

@@ -54,6 +54,10 @@ public:
     void SetMarker(bool marker) { m_bMarker = marker; }
     // A dark caption for light faces (the fonts are white glyphs tinted by the colour).
     void SetDarkCaption(bool dark) { m_bDarkCaption = dark; }
+    // Where a caption sits: in the middle, along the top edge (a pad whose middle shows a
+    // picture) or turned to read upwards (an upright control too narrow for it).
+    enum ECaptionPlace { CAPTION_MIDDLE = 0, CAPTION_TOP = 1, CAPTION_UPWARDS = 2 };
+    void SetCaptionPlace(int place) { m_CaptionPlace = place; }
     void SetHideCursorWhileHeld(bool hide) { m_bHideCursorWhileHeld = hide; }
     void SetColour(int index, const TColorRGBA8& c) { m_Colours[index] = c; }
     // Returns and clears the click; *pFlags receives the flag word of the event that made it.
@@ -114,6 +118,7 @@ private:
     bool m_bToggled = false;
     bool m_bMarker = false;
     bool m_bDarkCaption = false;
+    int32_t m_CaptionPlace = CAPTION_MIDDLE;
     TColorRGBA8 m_Colours[COLOUR_COUNT];
 };
 
