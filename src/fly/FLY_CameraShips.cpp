@@ -299,15 +299,16 @@ void CCameraShips::RenderOverlays(int mode)
             g_pEngineDynamic->m_pModelInfo->m_pShadow->DrawScreen(r.x + 10, r.y + 80, 64, 64,
                                                                    -c.followHeading - 180.0f);
         const int cam = Sprite("FOLLOW_CAM");
-        if (cam >= 0)
+        if (const CSprite* s = cam >= 0 ? g_pSpriteList->Get(cam) : nullptr)
         {
             const TColorRGBA8 keep = g_GRColor;
             g_GRColor = g_StdColors[52];
             g_GRColor.a = (uint8_t)m_Alpha;
+            // Turned about its middle (the sprite's pivot is in pixels, its angle in radians).
             const float a = (c.followElevation - 90.0f) * DEG_TO_RAD;
             GR_DrawSpriteRotated(cam, (float)r.x + 76 - 10 * std::sin(a),
-                                 (float)r.y + 144 - 64 * (c.followElevation + 90.0f) / 180.0f, c.followElevation - 90.0f,
-                                 0.5f, 0.5f);
+                                 (float)r.y + 144 - 64 * (c.followElevation + 90.0f) / 180.0f, a, 0.5f * s->m_W,
+                                 0.5f * s->m_H);
             g_GRColor = keep;
         }
         if (handle >= 0)

@@ -153,6 +153,26 @@ void PaintIcon(CPainter& p, const std::string& n, float x, float y, float w, flo
         p.FillCircle(cx, cy, r * 0.45f, {255, 230, 90, 255});
         return;
     }
+    if (n == "FOLLOW_SL_RANGE_HANDLE")
+    {
+        // The camera pages' slider handle: a grip at each edge of the slider joined by a thin
+        // line, so that the slider's caption up its middle shows between them.
+        for (float gx : {x + 1.0f, x + w - 10.0f})
+        {
+            p.FillRoundRect(gx, y + 2, 9, h - 4, 3, {60, 66, 80, 255});
+            p.FillRoundRect(gx + 1, y + 3, 7, h - 6, 2, {235, 238, 245, 255});
+        }
+        p.Line(x + 9, cy, x + w - 9, cy, 2.0f, {235, 238, 245, 255});
+        return;
+    }
+    if (n == "FOLLOW_CAM")
+    {
+        // The follow page's camera marker, white (it is tinted), lens pointing down.
+        p.FillRoundRect(x + 2, y + 1, w - 4, h * 0.5f, 2, kWhite);
+        p.FillPoly({{cx - 2.5f, y + h * 0.5f}, {cx + 2.5f, y + h * 0.5f}, {cx + 5.5f, y + h - 1}, {cx - 5.5f, y + h - 1}},
+                   kWhite);
+        return;
+    }
     if (n == "SUNGLARE" || n == "SMOKE" || n == "TRACK_POINT")
     {
         p.Glow(cx, cy, r, n == "SUNGLARE" ? TRgba{255, 250, 220, 255} : kWhite);
@@ -420,6 +440,10 @@ void IconSize(const std::string& n, int* w, int* h)
     else if (Starts(n, "FMG_") || Starts(n, "AP_") || Starts(n, "CARE_FREE") || Starts(n, "LIGHTS_") ||
              Starts(n, "GIMBAL_") || Starts(n, "COURSE_LOCK") || Starts(n, "LOW_SPEED") || Starts(n, "START_OPTIONS"))
         *w = 64, *h = 32;
+    else if (n == "FOLLOW_SL_RANGE_HANDLE")
+        *w = 32, *h = 16;
+    else if (n == "FOLLOW_CAM")
+        *w = *h = 16;
     else if (Starts(n, "FPZM_") || Starts(n, "FPZL_") || Starts(n, "FOLLOW_") || Starts(n, "RELATIVE_") ||
              Starts(n, "FREE_"))
         *w = 96, *h = 32;
