@@ -118,6 +118,8 @@ void CCamera::UpdatePath()
         ClampInPlace(&ramp, 0.0f, 1.0f);
         const float w = ApplyExpo(ramp, -0.75f);
         eyeBase = p;
+        // Framed on the same ground as the views that take over, so the hand-over does not tilt.
+        StepGroundTransition();
         float heading = 0.0f, pitch = 0.0f;
         AimAtTarget(target, groundCurrent, &heading, &pitch);
         hpr.x = ApproachAngle(w, hpr.x * DEG_TO_RAD, heading) * RAD_TO_DEG;

@@ -5,6 +5,7 @@
 #include "FlyFixture.h"
 
 #include <cmath>
+#include <vector>
 
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_ViewConfig.h"
@@ -40,10 +41,21 @@ TEST_F(FlyIntro, TheCameraFliesTheSitesPathAndEndsInThePilotsViewWithTheModelOnI
     // waypoint high over the south towards the runway, through the waypoints on the way.
     const TVec3 waypoints[2] = {{-300.0f, -900.0f, 120.0f}, {30.0f, -120.0f, 15.0f}};
     float seconds = 0.0f, nearest[2] = {1e9f, 1e9f};
+    // The picture of every frame: where the eye is, where it looks, how wide.
+    struct TShot
+    {
+        TVec3 eye, ahead;
+        float fov;
+    };
+    std::vector<TShot> shots;
+    auto shoot = [&] {
+        shots.push_back({g_pCameraMain->GetEyePos(), g_pCameraMain->GetOrientation().GetColumn(1), g_pCameraMain->GetVFOV()});
+    };
     while (g_pCameraMain->IsPathPlaying() && seconds < 30.0f)
     {
         ASSERT_EQ(ViewConfig(), VIEWCONFIG_PATH3D) << "at " << seconds << " s";
         Frame();
+        shoot();
         seconds += 1.0f / 60.0f;
         for (int i = 0; i < 2; ++i)
             nearest[i] = std::fmin(nearest[i], Distance(g_pCameraMain->GetEyePos(), waypoints[i]));
@@ -53,12 +65,24 @@ TEST_F(FlyIntro, TheCameraFliesTheSitesPathAndEndsInThePilotsViewWithTheModelOnI
     EXPECT_LT(nearest[0], 1.0f) << "the path did not start at its first waypoint";
     EXPECT_LT(nearest[1], 5.0f) << "the camera missed the waypoint before the runway";
     Frames(2);
+    shoot();
+    // The hand-over: the path slows to a stop at the pilot's eye, and the pilot's view takes
+    // over from there without a jump of the eye, the look or the zoom.
+    ASSERT_GT(shots.size(), 8u);
+    for (size_t i = shots.size() - 6; i < shots.size(); ++i)
+    {
+        const TShot &a = shots[i - 1], &b = shots[i];
+        EXPECT_LT(Distance(a.eye, b.eye), 0.05f) << "frame " << i;
+        EXPECT_GT(a.ahead.x * b.ahead.x + a.ahead.y * b.ahead.y + a.ahead.z * b.ahead.z, std::cos(0.5f * 3.14159265f / 180.0f))
+            << "frame " << i;
+        EXPECT_NEAR(a.fov, b.fov, 0.5f) << "frame " << i;
+    }
     EXPECT_EQ(ViewConfig(), VIEWCONFIG_FLY);
     EXPECT_EQ(g_pCameraMain->GetMode(), ZOOM_MANUAL);
-    // The normal view: the camera stays at the path's end by the runway (its last waypoint),
-    // looking at the model, which stood where it started.
+    // The normal view: the path ends at the pilot's eye (its last waypoint), so the hand-over
+    // does not jump; the camera looks at the model, which stood where it started.
     const TVec3 eye = g_pCameraMain->GetEyePos();
-    EXPECT_LT(Distance(eye, TVec3{25.0f, -60.0f, 4.0f}), 1.0f);
+    EXPECT_LT(Distance(eye, g_pScenario->GetPilotPosition()), 0.3f);
     const TVec3 toModel = Body().m_Position - eye;
     const TVec3 ahead = g_pCameraMain->GetOrientation().GetColumn(1);
     const float cosAngle = (toModel.x * ahead.x + toModel.y * ahead.y + toModel.z * ahead.z) / Distance(toModel, TVec3{});

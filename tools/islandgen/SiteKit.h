@@ -360,7 +360,8 @@ inline std::string FeatureClassText(const char* comment, const std::vector<TClas
 
 // The SCENARIO block: number, name (texts IDS_SCN_<name> and IDS_SCN_<name>_DESC), thumbnail,
 // geographic origin, highest ground, the runway's height at the origin (heading 0), the sun's
-// azimuth, the wrap distance and the opening camera flight (4 points: x, y, z, h, p, r).
+// azimuth, the wrap distance, the opening camera flight (4 points: x, y, z, h, p, r) and the
+// vertical field of view (degrees) the flight narrows to by its end.
 struct TScenarioDef
 {
     int sn;
@@ -369,6 +370,7 @@ struct TScenarioDef
     const char *latitude, *longitude;
     float elevationMax, runwayZ, sunAzimuth, wrapDistance;
     float path[4][6];
+    float finalFov = 30;
 };
 
 inline std::string ScenarioBlockText(const TScenarioDef& d)
@@ -390,7 +392,9 @@ inline std::string ScenarioBlockText(const TScenarioDef& d)
     std::snprintf(line, sizeof line, "  .WRAP_DISTANCE %g\r\n  .FAR_PLANE 15000\r\n", d.wrapDistance);
     s += line;
     s += "  .INTRO_SOUND \"\"\r\n  .INTRO_SOUND_VOLUME 1\r\n";
-    s += "  .GAME_PREDEF_POS 0\r\n  .PATH3D_TIME 8\r\n  .PATH3D_INITIAL_FOV 40\r\n  .PATH3D_FINAL_FOV 30\r\n";
+    s += "  .GAME_PREDEF_POS 0\r\n  .PATH3D_TIME 8\r\n  .PATH3D_INITIAL_FOV 40\r\n";
+    std::snprintf(line, sizeof line, "  .PATH3D_FINAL_FOV %g\r\n", d.finalFov);
+    s += line;
     for (int i = 0; i < 10; i++)
     {
         const float* w = d.path[i < 4 ? i : 0];
@@ -414,6 +418,22 @@ struct TStartRow
     float cam[3];
     float sock[3];
 };
+
+// The intro path's last waypoint: the pilot's eye of a start row (at world height `eyeZ`),
+// looking at the row's runway start (its ground at world height `groundZ`), so that the camera
+// flight hands over to the pilot's view without a jump. Angles in whole tenths of a degree.
+inline void PilotViewWaypoint(const TStartRow& row, float eyeZ, float groundZ, float out[6])
+{
+    const float dx = row.model[0][0] - row.cam[0], dy = row.model[0][1] - row.cam[1];
+    const float dz = groundZ + 0.2f - eyeZ;  // the model's middle, a little over its ground
+    const float deg = 57.29578f;
+    out[0] = row.cam[0];
+    out[1] = row.cam[1];
+    out[2] = std::round(eyeZ * 100.0f) / 100.0f;
+    out[3] = std::round(std::atan2(dx, dy) * deg * 10.0f) / 10.0f;  // heading from +y towards +x
+    out[4] = std::round(std::atan2(dz, std::sqrt(dx * dx + dy * dy)) * deg * 10.0f) / 10.0f;
+    out[5] = 0.0f;
+}
 
 inline std::string StartRowsText(const std::vector<TStartRow>& rows)
 {

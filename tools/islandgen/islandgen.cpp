@@ -763,20 +763,27 @@ std::string FeatureClasses()
 std::string ScenarioFile()
 {
     std::string s;
-    // The opening camera flight: in from the sea, along the runway, round to the pilots.
-    s += ScenarioBlockText({1, "ISLAND", "Island_Thumb.jpg", "N 39 52 11.20", "E 4 15 32.60", 100, FIELD_Z, 200, 5000,
-                            {{-300, -900, 120, 20, -8, 0},
-                             {-120, -320, 50, 15, -6, 0},
-                             {30, -120, 15, -10, -3, 0},
-                             {25, -60, 4, -60, -2, 0}}});
-
     // Start rows: runway, heli pad, hand launch. Heights -1000 lie on the ground, -1001.7 is
     // the pilot's eye 1.7 m above it.
-    s += StartRowsText({
+    const std::vector<TStartRow> rows = {
         {{{0, -80, -1000, 0}, {40, -60, -1000, 0}, {14, -62, -1000, 0}}, {12, -55, -1001.7f}, {-14, -40, -1000}},
         {{{40, -60, -1000, 0}, {40, -60, -1000, 0}, {40, -60, -1000, 0}}, {30, -75, -1001.7f}, {-14, -40, -1000}},
         {{{16, -50, -1001.5f, 0}, {40, -60, -1000, 0}, {16, -50, -1001.5f, 0}}, {15, -52, -1001.7f}, {-14, -40, -1000}},
-    });
+    };
+    // The opening camera flight: in from the sea, along the runway, round to the pilots; it ends
+    // at the eye of the first row's pilot, looking at the model on the runway with the pilot's
+    // view's first zoom (21 degrees), so that the pilot's view takes over without a jump.
+    TScenarioDef def{1, "ISLAND", "Island_Thumb.jpg", "N 39 52 11.20", "E 4 15 32.60", 100, FIELD_Z, 200, 5000,
+                     {{-300, -900, 120, 20, -8, 0},
+                      {-120, -320, 50, 15, -6, 0},
+                      {30, -120, 15, -10, -3, 0},
+                      {}},
+                     21};
+    const TStartRow& first = rows.front();
+    PilotViewWaypoint(first, GroundHeight(first.cam[0], first.cam[1]) + 1.7f,
+                      GroundHeight(first.model[0][0], first.model[0][1]), def.path[3]);
+    s += ScenarioBlockText(def);
+    s += StartRowsText(rows);
 
     std::vector<TPlaced> placed = {
         {"Island_Terrain", 0, 0, 0, 0, 0},
