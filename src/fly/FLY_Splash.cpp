@@ -156,7 +156,9 @@ bool ShowSplashScreen(const char* /*status*/)
     }
     g_GRColor = white;
     g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_BOTTOM | GR_TEXT_SHADOW1;
-    GR_DrawText(F_44_ArialBold, 10, h - 10, kVersion, 0.5f);
+    // The 22-pixel font, not the large one halved: at start the loading screen is the first
+    // thing drawn, and the large font's sheet is four times the size to upload.
+    GR_DrawText(F_22_Arial, 10, h - 10, kVersion, 1.0f);
     g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_TOP;
     int y = h / 2;
     if (g_SplashFlags & SPLASH_CLOUDS)
