@@ -5,6 +5,8 @@
 // the group's coordinates and cuts each primitive set into triangles by its mode. Anything it
 // cannot turn into triangles (points, lines, unknown primitive sets) is logged to the
 // auxiliary debug log and skipped; vertex indices outside the vertex array read as the origin.
+#include <algorithm>
+
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Group>
@@ -220,6 +222,15 @@ void CCol_DB_Node::AddPrimitiveSet(osg::PrimitiveSet* set, int vertexCount, cons
 void CCol_DB_Node::AddPrimitives(int mode, int n, const TVec3* v)
 {
     std::vector<CCol_DB_Triangle>& tris = m_pTriangles->m_Triangles;
+    // Room for the set's triangles at once (still growing by doubling): a site's terrain comes
+    // in thousands of sets, and growing one triangle at a time moved every triangle again.
+    const size_t expected = mode == osg::PrimitiveSet::TRIANGLES ? (size_t)(n / 3)
+                            : mode == osg::PrimitiveSet::QUADS   ? (size_t)(n / 4) * 2
+                            : (mode == osg::PrimitiveSet::TRIANGLE_STRIP || mode == osg::PrimitiveSet::TRIANGLE_FAN) && n > 2
+                                ? (size_t)(n - 2)
+                                : 0;
+    if (tris.size() + expected > tris.capacity())
+        tris.reserve(std::max(tris.size() + expected, tris.capacity() * 2));
     auto add = [&](const TVec3& a, const TVec3& b, const TVec3& c, int triMode) {
         tris.emplace_back();
         tris.back().Set(a, b, c, triMode);
