@@ -377,8 +377,9 @@ void CInsEngine::Render()
     if (!pModel)
         return;
     bool jets = pModel->m_nJetEngines > 0;
+    // The jets' dial reads in hundreds: its "00" under the pivot, clear of the 8 and the 10.
     if (jets)
-        Text(this, 78, 83, TL, 0.3f, "00");
+        Text(this, 64, 87, TC, 0.3f, "00");
     int n = pModel->m_nPowerPlants;
     char text[32];
     // Down the middle of the face, where the numbers round the rim leave room.

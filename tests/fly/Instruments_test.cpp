@@ -116,6 +116,19 @@ TEST(InstrumentNeedles, RevCounterRpmTextsStayClearOfTheDialNumbers)
             if (i > 0)
                 EXPECT_GE(top, float(InsEngineRpmTextTop(i - 1, n)) + 10.0f) << "rows in order, apart";
         }
+    // The dim marks under the pivot: the rotor's "x10" at (50, 87) and the jets' "00" centred at
+    // (64, 87), clear of the numbers and of the rows of one or two power plants.
+    const TBox marks[] = {{50.0f, 89.5f, 50.0f + 27.0f, 99.0f}, {64.0f - 9.0f, 89.5f, 64.0f + 9.0f, 99.0f}};
+    for (const TBox& m : marks)
+    {
+        for (const TBox& f : face)
+            EXPECT_FALSE(m.Overlaps(f)) << m.x0;
+        for (int i = 0; i < 2; ++i)
+        {
+            const float top = float(InsEngineRpmTextTop(i, 2));
+            EXPECT_FALSE(m.Overlaps({41.5f, top + 2.5f, 86.5f, top + 12.0f})) << m.x0;
+        }
+    }
 }
 
 TEST(InstrumentNeedles, FuelNeedleSwingsFromPlusToMinusSixtyDegrees)
