@@ -1,0 +1,74 @@
+// KeyboardEngines_e2e_test.cpp - the glow-engined models started from the keyboard in the real
+// program, as a pilot without a transmitter does it: the starter key ("5"), then taps of the
+// throttle key ("q"; the keyboard's throttle stays where it was pushed). The engine and rotor
+// speeds are read from the line the program logs after each picture.
+#include "FlyRun.h"
+
+#include <regex>
+
+namespace
+{
+struct TReading
+{
+    float height, rpm, rotor;
+};
+
+std::vector<TReading> Readings(const std::string& log)
+{
+    std::vector<TReading> out;
+    const std::regex line("READINGS.*Model airspeed [-0-9.]+ m/s, height ([-0-9.]+) m, .* rpm ([-0-9.]+), rotor ([-0-9.]+)");
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+        out.push_back({std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[3])});
+    return out;
+}
+
+// Loads the model with the keyboard as its controller, takes a picture with the engine stopped,
+// presses the starter key, takes one at idle, taps the throttle key and takes one after 3 s.
+std::vector<TReading> StartFromTheKeys(const char* model, int throttleTaps)
+{
+    CE2eHome home;
+    home.WriteConfig({{"SELECTED_MODEL", std::string("\"") + model + "\""}, {"SELECTED_CONTROLLER", "\"Keys\""}});
+    CFlyRun fly(home, home.Root() + "/" + model);
+    if (!fly.Start())
+        return {};
+    fly.Picture(std::string(model) + "_stopped");
+    fly.Xdo({"key", "5"});
+    Sleep(1.0);
+    fly.Picture(std::string(model) + "_idle");
+    for (int i = 0; i < throttleTaps; ++i)
+    {
+        fly.Hold("q", 0.05);   // a sixth of the throttle's travel
+        Sleep(0.3);
+    }
+    Sleep(3.0);
+    fly.Picture(std::string(model) + "_running");
+    EXPECT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    const std::vector<TReading> r = Readings(home.LogText());
+    for (const TReading& x : r)
+        printf("%s: height %.2f m, engine %.0f rpm, rotor %.0f rpm\n", model, x.height, x.rpm, x.rotor);
+    return r;
+}
+
+// The trainer: stopped until the starter key, idling after it (the keyboard's throttle starts at
+// the bottom), and six taps of the throttle key run it up to full.
+TEST(KeyboardEnginesE2e, TheTrainersStarterKeyStartsItsEngineAndTheThrottleKeyRunsItUp)
+{
+    const std::vector<TReading> r = StartFromTheKeys("Trainer40", 6);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].rpm, 0.0f) << "the engine waits for its starter";
+    EXPECT_GT(r[1].rpm, 2000.0f) << "the starter key started it";
+    EXPECT_GT(r[2].rpm, 8000.0f) << "the throttle key ran it up";
+}
+
+// The helicopter: the starter key starts its engine, which idles below the clutch's speed with the
+// rotors standing.
+TEST(KeyboardEnginesE2e, TheHelicoptersStarterKeyStartsItsEngineAtIdle)
+{
+    const std::vector<TReading> r = StartFromTheKeys("Heli50", 0);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].rpm, 0.0f) << "the engine waits for its starter";
+    EXPECT_GT(r[1].rpm, 2000.0f) << "the starter key started it";
+    EXPECT_GT(r[2].rpm, 2000.0f) << "it keeps idling";
+    EXPECT_EQ(r[2].rotor, 0.0f) << "below the clutch's speed the rotor stands";
+}
+}  // namespace
