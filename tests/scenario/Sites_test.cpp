@@ -119,3 +119,29 @@ TEST_F(Sites, AModelSetDownAtEachStartRowComesToRestOnTheGround)
             }
     }
 }
+
+// The opening camera flight of every site stays over its ground and ends at the pilot's eye of
+// the first start row, with the pilot's first zoom, so the pilot's view takes over where it stops.
+TEST_F(Sites, EachIntroFlightStaysAboveTheGroundAndEndsAtThePilotsEye)
+{
+    for (const char* site : {"Island", "Fields", "Desert"})
+    {
+        SCOPED_TRACE(site);
+        ASSERT_TRUE(LoadScenario(site));
+        CWaypointPath& path = m_pScenario->GetConfig().m_Scenario.m_Path;
+        ASSERT_GE(path.GetCount(), 2);
+        TVec3 p, hpr;
+        float fov = 0.0f, lowest = 1e9f;
+        for (float t = 0.0f; t <= path.m_fDuration; t += 0.02f)
+        {
+            path.EvaluateAtTime(t, &p, &hpr, &fov);
+            lowest = std::fmin(lowest, p.z - Ground(p.x, p.y));
+        }
+        EXPECT_GT(lowest, 1.0f) << "the camera flies through the ground";
+        path.EvaluateAtTime(path.m_fDuration, &p, &hpr, &fov);
+        const TVec3 eye = m_pScenario->GetStartVariant(0, SCN_VARIANT_RWY).camPos;
+        EXPECT_LT(std::sqrt((p.x - eye.x) * (p.x - eye.x) + (p.y - eye.y) * (p.y - eye.y) + (p.z - eye.z) * (p.z - eye.z)),
+                  0.05f);
+        EXPECT_NEAR(fov, 21.0f, 0.5f);
+    }
+}

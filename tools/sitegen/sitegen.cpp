@@ -118,6 +118,20 @@ std::vector<TStartRow> StartRows(const osg::Vec2& pad)
     };
 }
 
+// The opening camera flight written with heights over the ground under each point (the site's
+// scenario file holds world heights): its last point is the first row's pilot's eye, looking at
+// the model on the strip, with the pilot's view's first zoom (21 degrees).
+TScenarioDef IntroOverTheGround(TScenarioDef def, const std::vector<TStartRow>& rows, float (*height)(float, float))
+{
+    for (int i = 0; i < 3; i++)
+        def.path[i][2] += height(def.path[i][0], def.path[i][1]);
+    const TStartRow& first = rows.front();
+    PilotViewWaypoint(first, height(first.cam[0], first.cam[1]) + 1.7f, height(first.model[0][0], first.model[0][1]),
+                      def.path[3]);
+    def.finalFov = 21;
+    return def;
+}
+
 // ---------------------------------------------------------------- Fields
 
 const float FIELDS_Z = 40.0f;
@@ -307,12 +321,13 @@ void WriteFields(bool& ok)
         placed.push_back({"Fields_Tree", std::round(x), std::round(y), 0, std::round(360 * Hash(k, 3, 233)), 1});
         ++planted;
     }
-    ok &= WriteText(ScenarioText({101, "FIELDS", "Fields_Thumb.jpg", "N 48 8 30.00", "E 11 34 10.00", 90, FIELDS_Z, 160,
-                                  5000,
-                                  {{-260, -600, 90, 20, -8, 0},
-                                   {-90, -260, 40, 15, -6, 0},
-                                   {25, -130, 12, -10, -3, 0},
-                                   {22, -70, 2, -40, -2, 0}}},
+    ok &= WriteText(ScenarioText(IntroOverTheGround({101, "FIELDS", "Fields_Thumb.jpg", "N 48 8 30.00", "E 11 34 10.00", 90,
+                                                     FIELDS_Z, 160, 5000,
+                                                     {{-260, -600, 90, 20, -8, 0},
+                                                      {-90, -260, 40, 15, -6, 0},
+                                                      {25, -130, 12, -10, -3, 0},
+                                                      {}}},
+                                                    StartRows({36, -40}), FieldsHeight),
                                  StartRows({36, -40}), placed),
                     "SCN_Fields.txt");
 
@@ -452,12 +467,13 @@ void WriteDesert(bool& ok)
                           std::round(360 * Hash(k, 3, 353)), 1});
         ++placedRocks;
     }
-    ok &= WriteText(ScenarioText({102, "DESERT", "Desert_Thumb.jpg", "N 36 30 0.00", "W 116 50 0.00", 360, DESERT_Z, 140,
-                                  5000,
-                                  {{300, -700, 120, -25, -8, 0},
-                                   {110, -280, 50, -20, -6, 0},
-                                   {20, -130, 12, -5, -3, 0},
-                                   {22, -70, 2, -40, -2, 0}}},
+    ok &= WriteText(ScenarioText(IntroOverTheGround({102, "DESERT", "Desert_Thumb.jpg", "N 36 30 0.00", "W 116 50 0.00", 360,
+                                                     DESERT_Z, 140, 5000,
+                                                     {{300, -700, 120, -25, -8, 0},
+                                                      {110, -280, 50, -20, -6, 0},
+                                                      {20, -130, 12, -5, -3, 0},
+                                                      {}}},
+                                                    StartRows({36, -40}), DesertHeight),
                                  StartRows({36, -40}), placed),
                     "SCN_Desert.txt");
 
