@@ -23,6 +23,7 @@
 #include "core/Win_Ver.h"
 #include "graphics/GR_DisplaySettings.h"
 #include "graphics/Win_Window.h"
+#include "platform/Plat_Audio.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
 #include "platform/Plat_Process.h"
@@ -221,10 +222,14 @@ int AppStartUp(int argc, const char* const* argv)
     g_AppExeFileName = FileNamePart(g_AppExePath);
     g_AppSwitches = ParseAppSwitches(argc, argv);
     const TAppSwitches& sw = g_AppSwitches;
-    // A start that will open the window has the window's slow parts begun at once.
+    // A start that will open the window has the slow parts of the window and of the sound device
+    // begun at once.
     if (!sw.download && !sw.upload && !sw.reset && !sw.poCreate && !sw.poConvertToTxt && !sw.poConvertToPo &&
         !sw.poMerge)
+    {
         PLAT_WindowWarmUp();
+        PLAT_SoundWarmUp();
+    }
 
     g_pTempStr2 = new CStr;
     g_pTempStr3 = new CStr;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <utility>
 
 #include "platform/Plat_FS.h"
 
@@ -15,6 +17,8 @@ namespace
 {
 ALCdevice* s_pDevice = nullptr;
 ALCcontext* s_pContext = nullptr;
+// The device and context the warm-up is making (taken by the first PLAT_SoundOpen).
+std::future<std::pair<ALCdevice*, ALCcontext*>> s_Early;
 
 // Files above this size are refused: the whole sound sits in one buffer, and the byte counts
 // of the sound layer are 32-bit.
@@ -148,13 +152,21 @@ bool PLAT_SoundOpen(int channels, int samplesPerSec, std::string& error)
     (void)channels;
     (void)samplesPerSec;
     PLAT_SoundClose();
-    s_pDevice = alcOpenDevice(nullptr);
+    if (s_Early.valid())
+    {
+        const std::pair<ALCdevice*, ALCcontext*> early = s_Early.get();
+        s_pDevice = early.first;
+        s_pContext = early.second;
+    }
+    if (!s_pDevice)
+        s_pDevice = alcOpenDevice(nullptr);
     if (!s_pDevice)
     {
         error = "no audio output device could be opened";
         return false;
     }
-    s_pContext = alcCreateContext(s_pDevice, nullptr);
+    if (!s_pContext)
+        s_pContext = alcCreateContext(s_pDevice, nullptr);
     if (!s_pContext || !alcMakeContextCurrent(s_pContext))
     {
         error = "the audio device refused a mixing context";
@@ -166,6 +178,19 @@ bool PLAT_SoundOpen(int channels, int samplesPerSec, std::string& error)
     alDopplerFactor(0.0f);
     alListenerf(AL_GAIN, 1.0f);
     return true;
+}
+
+void PLAT_SoundWarmUp()
+{
+    static bool s_started = false;
+    if (s_started || s_pDevice)
+        return;
+    s_started = true;
+    s_Early = std::async(std::launch::async, [] {
+        ALCdevice* device = alcOpenDevice(nullptr);
+        ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+        return std::make_pair(device, context);
+    });
 }
 
 void PLAT_SoundClose()

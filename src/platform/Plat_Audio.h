@@ -92,6 +92,11 @@ bool PLAT_WriteWaveFile16(const char* path, int channels, int samplesPerSec, con
 // at the device's own rate, so they only serve as a hint. False with `error` set when no device
 // opens (a machine without sound, or ALSOFT_DRIVERS naming none that works).
 bool PLAT_SoundOpen(int channels, int samplesPerSec, std::string& error);
+// Starts opening the default output device and its mixing context on a helper thread, so that
+// the next PLAT_SoundOpen finds them made (a start opens the sound device anyway: this only does
+// it beside the window's creation). Once; nothing changes when it fails (PLAT_SoundOpen then
+// tries itself and reports).
+void PLAT_SoundWarmUp();
 // Closes the context and the device. Every buffer must have been destroyed before.
 void PLAT_SoundClose();
 bool PLAT_SoundIsOpen();

@@ -145,3 +145,23 @@ TEST(SoundOutput, FadeOutReachesSilenceInItsTimeAndStopsTheSound)
     EXPECT_NEAR(out.LastLouder(level * 0.05), t0 + fadeBegan + fadeTook, 0.08);
     EXPECT_LT(out.Rms(t0 + fadeBegan + fadeTook + 0.08, out.Seconds()), 1e-4);
 }
+
+TEST(SoundOutput, ADeviceOpenedAheadOnItsOwnThreadIsTakenByTheFirstOpen)
+{
+    // The program's start opens the device beside the window's creation; the first open takes
+    // it, a second open makes its own, and both play.
+    PLAT_SoundWarmUp();
+    for (int round = 0; round < 2; ++round)
+    {
+        std::string error;
+        ASSERT_TRUE(PLAT_SoundOpen(2, 22050, error)) << error;
+        EXPECT_FALSE(PLAT_SoundDeviceName().empty());
+        CPlatSoundBuffer* pBuffer = nullptr;
+        const TPlatWaveFormat format = {1, 1, 22050, 44100, 2, 16};
+        ASSERT_EQ(CPlatSoundBuffer::Create(format, 4410, &pBuffer), PLAT_SND_OK);
+        EXPECT_EQ(pBuffer->Play(false), PLAT_SND_OK);
+        delete pBuffer;
+        PLAT_SoundClose();
+        EXPECT_FALSE(PLAT_SoundIsOpen());
+    }
+}
