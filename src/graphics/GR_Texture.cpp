@@ -73,14 +73,7 @@ bool ReadTgaHeader(const std::string& osPath, int* pWidth, int* pHeight, int* pC
     const size_t n = osPath.size();
     if (!read || n < 4 || strcasecmp(osPath.c_str() + n - 4, ".tga") != 0)
         return false;
-    const int colourMap = h[1], type = h[2], bits = h[16];
-    const int width = h[12] | (h[13] << 8), height = h[14] | (h[15] << 8);
-    if (colourMap != 0 || (type != 2 && type != 10) || (bits != 24 && bits != 32) || width == 0 || height == 0)
-        return false;
-    *pWidth = width;
-    *pHeight = height;
-    *pComponents = bits / 8;
-    return true;
+    return GR_TgaHeaderSize(h, pWidth, pHeight, pComponents);
 }
 // A texture file as given, else in the textures folder, else in the output folder.
 void FindTextureFile(const char* file, CStr* pPath)

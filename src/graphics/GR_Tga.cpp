@@ -46,6 +46,18 @@ private:
 };
 }  // namespace
 
+bool GR_TgaHeaderSize(const unsigned char* h, int* pWidth, int* pHeight, int* pComponents)
+{
+    const int colourMap = h[1], type = h[2], bits = h[16];
+    const int width = h[12] | (h[13] << 8), height = h[14] | (h[15] << 8);
+    if (colourMap != 0 || (type != 2 && type != 10) || (bits != 24 && bits != 32) || width == 0 || height == 0)
+        return false;
+    *pWidth = width;
+    *pHeight = height;
+    *pComponents = bits / 8;
+    return true;
+}
+
 size_t GR_MipmapLayout(int width, int height, int comp, osg::Image::MipmapDataType* pOffsets)
 {
     pOffsets->clear();
@@ -105,16 +117,13 @@ void GR_AddMipmapChain(osg::Image* image)
 
 osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, const std::string& name, bool mipmaps)
 {
-    if (size < 18)
+    int width = 0, height = 0, comp = 0;
+    if (size < 18 || !GR_TgaHeaderSize(bytes, &width, &height, &comp))
         return nullptr;
-    const int idLength = bytes[0], colourMap = bytes[1], type = bytes[2], bits = bytes[16];
-    const int width = bytes[12] | (bytes[13] << 8), height = bytes[14] | (bytes[15] << 8);
-    const int descriptor = bytes[17];
+    const int idLength = bytes[0], type = bytes[2], descriptor = bytes[17];
     // Right-to-left pictures are rare enough to leave to the general reader.
-    if (colourMap != 0 || (type != 2 && type != 10) || (bits != 24 && bits != 32) || width == 0 || height == 0 ||
-        (descriptor & 0x10))
+    if (descriptor & 0x10)
         return nullptr;
-    const int comp = bits / 8;
     const size_t pixels = (size_t)width * height;
     size_t at = 18 + (size_t)idLength;
     if (at > size)

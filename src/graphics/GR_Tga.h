@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// Size and bytes per pixel of a true-colour TGA (24 or 32 bits, plain or run-length coded)
+// from its 18-byte header; false for every other kind of TGA.
+bool GR_TgaHeaderSize(const unsigned char* header, int* pWidth, int* pHeight, int* pComponents);
+
 // The picture of the file, or null when the file is not such a TGA or is damaged (short,
 // runs past the picture). Never reads or writes outside the file's bytes and the picture.
 // With `mipmaps`, a picture whose sides are powers of two comes with its smaller sizes.

@@ -378,7 +378,6 @@ void AddSceneTextureMipmaps(osg::Node* node)
     if (!node)
         return;
     TexturesVisitor textures;
-    textures.CollectStateSet(node->getStateSet());
     node->accept(textures);
     for (const osg::ref_ptr<osg::Texture>& texture : textures.m_Textures)
         if (osg::Texture2D* texture2D = dynamic_cast<osg::Texture2D*>(texture.get()))

@@ -1,6 +1,7 @@
 // The program window, its OpenGL context and its event queues over SDL2 (see Plat_Window.h).
 #include "platform/Plat_Window.h"
 
+#include "platform/Plat_FS.h"
 #include "platform/Plat_KeyCodes.h"
 
 #include <SDL.h>
@@ -368,8 +369,7 @@ void PLAT_WindowWarmUp()
     // SDL's video start loads libraries too: done first, it does not wait for the driver's.
     EnsureVideo(nullptr);
     // The proprietary NVIDIA driver is not Mesa's.
-    struct stat st;
-    if (stat("/proc/driver/nvidia/version", &st) == 0)
+    if (PLAT_Exists("/proc/driver/nvidia/version"))
         return;
     const char* path = getenv("LIBGL_DRIVERS_PATH");
     const char* software = getenv("LIBGL_ALWAYS_SOFTWARE");
