@@ -1,0 +1,39 @@
+// meshpack's small pure pieces: the FormatMode words, the names printed per texture and the
+// output name rule. Kept apart from the OpenSceneGraph work so tests can check them directly.
+#pragma once
+#include <string>
+
+// One row of the FormatMode table: the command-line word, the mode (also the library's
+// osg::Texture::InternalFormatMode value) and the five-character name of the texture line.
+struct TMeshpackMode
+{
+    const char* word;
+    int mode;
+    const char* lineName;
+};
+
+// The words in the order they are matched (case-sensitive); USER is the default mode.
+extern const TMeshpackMode g_meshpackModes[6];
+const int MESHPACK_MODE_USER = 1;
+
+// The row of a word, or null for a word not in the table.
+const TMeshpackMode* MeshpackFindMode(const char* word);
+// The texture line's name of a mode; "Format?" for a value outside the table.
+const char* MeshpackModeName(int mode);
+// The OpenGL name of an image's pixel format; "Pixel Format Unknown" for any other value.
+const char* MeshpackPixelFormatName(unsigned int pixelFormat);
+// The file name without its folder: the text after the last '\' or '/' searched from the
+// second-to-last character backwards, so a name ending in a separator keeps it.
+std::string MeshpackBaseName(const std::string& path);
+// The output path: the input path with the text after the last '.' of its file name (not of
+// a folder name) replaced by `format` as given, or "." and `format` appended when the file
+// name holds no '.'. The result may equal the input; the caller refuses that.
+std::string MeshpackOutputPath(const std::string& input, const std::string& format);
+// One texture line as the converter prints it, without the line feed.
+std::string MeshpackTextureLine(int width, int height, int targetWidth, int targetHeight, int bitsPerPixel,
+                                unsigned int pixelFormat, int mode, const bool wrapChanged[3],
+                                const std::string& imageFileName);
+// True for a scene in the library's text forms (.osg, .osgt) whose braces close: their readers
+// return the part read so far from a file cut short, which would be converted as if whole.
+bool MeshpackTextScene(const std::string& path);
+bool MeshpackBracesClose(const std::string& text);
