@@ -1,0 +1,285 @@
+// InstallerKOVA's entry: the mode from the first argument ('c' create mode with five more
+// arguments, 'u' uninstall, anything else install or update), then the dialog chains.
+//
+// Exit codes: 0 when the work was done or the user declined, non-zero for every failure.
+#include "IN_Dialogs.h"
+#include "IN_Installer.h"
+
+#include "platform/Plat_Env.h"
+#include "platform/Plat_FS.h"
+#include "platform/Plat_Registry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const int EXIT_FAILED = 1;
+
+// Every text shown at run time, English then Spanish.
+struct TText
+{
+    const char* text[2];
+};
+const TText TITLE_FULL = {{"Korvane RC v%1.2f Installer", "Instalación de Korvane RC v%1.2f"}};
+const TText TITLE_UPDATE = {{"Korvane RC Update from v%1.2f to v%1.2f", "Actualización de Korvane RC de v%1.2f a v%1.2f"}};
+const TText TITLE_UPDATE_SHORT = {{"Korvane RC Update v%1.2f", "Actualización de Korvane RC v%1.2f"}};
+const TText ASK_INSTALL = {{"Would you like to install Korvane RC?\n%s", "¿Desea instalar Korvane RC?\n%s"}};
+const TText TITLE_INSTALLING = {{"Installing Korvane RC", "Instalando Korvane RC"}};
+const TText YES = {{"YES", "SÍ"}};
+const TText NO = {{"NO", "NO"}};
+const TText FOLDER_FULL = {{"Select folder where to install Korvane RC", "Seleccione carpeta donde instalar Korvane RC"}};
+const TText FOLDER_UPDATE = {{"Select folder where Korvane RC is installed",
+                              "Seleccione carpeta donde se encuentra instalado Korvane RC"}};
+const TText INSTALL = {{"Install", "Instalar"}};
+const TText CANCEL = {{"Cancel", "Cancelar"}};
+const TText CHANGE = {{"Change", "Cambiar"}};
+const TText BROWSE_TITLE = {{"Select installation folder", "Selecciona carpeta de instalación"}};
+const TText TOO_OLD = {{"It is not possible to install this Update.\nVersion %1.2f or higher is required.",
+                        "No es posible instalar esta actualización.\nSe requiere que se encuentre instalada la versión "
+                        "%1.2f o superior."}};
+const TText DOWNGRADE = {{"Version %1.2f is already installed.\nCannot downgrade to %1.2f.",
+                          "La versión %1.2f ya está instalada.\nNo se puede volver a %1.2f."}};
+const TText FINISHED = {{"Installation Finished", "Instalación Completada"}};
+const TText END = {{"End", "Finalizar"}};
+const TText ERRORS = {{"Error during installation", "Han ocurrido errores durante la instalación"}};
+const TText CONTINUE = {{"Continue", "Continuar"}};
+const TText ASK_UNINSTALL = {{"Korvane RC will be completely removed!\n\nDo you really want to uninstall Korvane RC ?",
+                              "¡Se ELIMINARÁ el programa Korvane RC!\n\n¿ Realmente quiere desinstalar Korvane RC ?"}};
+const TText TITLE_UNINSTALL = {{"Korvane RC Uninstall", "Desinstalación de Korvane RC"}};
+const TText TITLE_UNINSTALLING = {{"Uninstalling Korvane RC", "Desinstalando Korvane RC"}};
+const TText UNINSTALLED = {{"Korvane RC has been uninstalled", "Desinstalación de Korvane RC completada"}};
+
+int g_language = LANG_ES;
+
+const char* T(const TText& t) { return t.text[g_language == LANG_EN ? 0 : 1]; }
+
+std::string Format(const char* pattern, double a, double b = 0.0)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, pattern, a, b);
+    return text;
+}
+
+std::string FormatText(const char* pattern, const std::string& value)
+{
+    std::string out = pattern;
+    const size_t at = out.find("%s");
+    if (at != std::string::npos)
+        out.replace(at, 2, value);
+    return out;
+}
+
+// The description files of the working folder ("*.VDF" in any case), in name order.
+std::vector<std::string> FindVdfFiles()
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec))
+    {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 4 && InstallerUpper(name.substr(name.size() - 4)) == ".VDF" && it->is_regular_file(ec))
+            found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool IsProgramFolder(const std::string& folder) { return InstallerIsFile(folder + "/" INSTALLER_PRODUCT); }
+
+// The folder text's parent: cut at its last '/', searched from the end down to the second
+// character; the whole text when there is none.
+std::string ParentOf(const std::string& folder)
+{
+    for (size_t i = folder.size(); i-- > 1;)
+        if (folder[i] == '/')
+            return folder.substr(0, i);
+    return folder;
+}
+
+int RunInstallChain(CInstaller& inst, CDialogs& dialogs, float installedVersion)
+{
+    const std::vector<std::string> files = FindVdfFiles();
+    if (files.empty())
+    {
+        dialogs.Message("", "VDF file not found", true);
+        return EXIT_FAILED;
+    }
+    const EVdfParse parsed = inst.ParseVdf(files[0]);
+    for (const std::string& word : inst.notices)
+        dialogs.Message("Language not valid", word, true);
+    if (parsed == VDF_UNREADABLE)
+    {
+        dialogs.Message("", "Error loading VDF", true);
+        return EXIT_FAILED;
+    }
+    if (parsed == VDF_REFUSED)
+    {
+        dialogs.Message("Installer Korvane RC", inst.refusal, true);
+        return EXIT_FAILED;
+    }
+
+    const float required = inst.requiredVersion, vdf = inst.vdfVersion;
+    std::string title;
+    if (required > 0.0f)
+        title = vdf > required ? Format(T(TITLE_UPDATE), required, vdf) : Format(T(TITLE_UPDATE_SHORT), required);
+    else
+        title = Format(T(TITLE_FULL), vdf);
+    if (vdf < installedVersion)
+    {
+        dialogs.Message(title, Format(T(DOWNGRADE), installedVersion, vdf), true);
+        return EXIT_FAILED;
+    }
+    if (installedVersion < required && !(required == 1.0f && installedVersion == 0.0f))
+    {
+        dialogs.Message(title, Format(T(TOO_OLD), required), true);
+        return EXIT_FAILED;
+    }
+    if (!dialogs.AskYesNo(title, FormatText(T(ASK_INSTALL), inst.displayName), T(YES), T(NO), true))
+        return 0;
+
+    // ---- The folder
+    std::string folder;
+    if (!PLAT_RegRead(PLAT_REG_HKCU, INSTALLER_REG_KEY, "path", folder) || folder.empty())
+    {
+        inst.TagFolder("PROGRAM_FILES", folder);
+        folder += "/" INSTALLER_PRODUCT;
+    }
+    auto installEnabled = [&](const std::string& candidate) {
+        std::error_code ec;
+        const bool present = IsProgramFolder(candidate);
+        const bool versionOk =
+            required == 0.0f || (present && (required == 1.0f || installedVersion >= required));
+        return !candidate.empty() && candidate[0] == '/' && fs::is_directory(ParentOf(candidate), ec) && versionOk;
+    };
+    auto changeRule = [](const std::string& picked) {
+        return IsProgramFolder(picked) ? picked : picked + "/" INSTALLER_PRODUCT;
+    };
+    if (!dialogs.AskFolder(title, T(required > 0.0f ? FOLDER_UPDATE : FOLDER_FULL), T(INSTALL), T(CANCEL), T(CHANGE),
+                           T(BROWSE_TITLE), folder, installEnabled, changeRule))
+    {
+        if (dialogs.Backend() == DLG_NONE && !installEnabled(folder))
+        {
+            std::fprintf(stderr, "Korvane RC cannot be installed into <%s>\n", folder.c_str());
+            return EXIT_FAILED;
+        }
+        return 0;
+    }
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+
+    // ---- The installation
+    inst.installFolder = folder;
+    inst.sourceFolder = PLAT_GetCwd();
+    inst.chosenLanguage = g_language;
+    if (!inst.CheckDestinations())
+    {
+        dialogs.Message(title, inst.refusal, true);
+        return EXIT_FAILED;
+    }
+    std::error_code ec;
+    fs::create_directory(inst.installFolder, ec);
+    inst.RemoveLeftovers();
+    dialogs.ProgressStart(T(TITLE_INSTALLING), static_cast<int>(inst.items.size()));
+    bool allDone = true;
+    for (int i = 0; i < static_cast<int>(inst.items.size()); ++i)
+    {
+        dialogs.ProgressItem(i, inst.GetItemPath(i));
+        allDone = inst.InstallItem(i) && allDone;
+    }
+    dialogs.ProgressEnd();
+
+    if (allDone)
+    {
+        // Written only now that every item succeeded.
+        TPlatRegValue values[2] = {
+            {PLAT_REG_HKCU, INSTALLER_REG_KEY, "path", inst.installFolder.c_str(), PLAT_REG_SZ, false},
+            {PLAT_REG_HKCU, INSTALLER_REG_KEY, "version", inst.versionText.c_str(), PLAT_REG_SZ, false},
+        };
+        if (!PLAT_RegWriteMany(values, inst.versionText.empty() ? 1 : 2))
+        {
+            inst.AddError("ERROR: the registry file <" + PLAT_RegFilePath() + "> cannot be written");
+            allDone = false;
+        }
+    }
+    if (allDone)
+    {
+        dialogs.ShowList(title, T(FINISHED), inst.warnings, T(END), false);
+        return 0;
+    }
+    std::vector<std::string> lines = inst.errors;
+    lines.insert(lines.end(), inst.warnings.begin(), inst.warnings.end());
+    dialogs.ShowList(T(TITLE_INSTALLING), T(ERRORS), lines, T(CONTINUE), true);
+    return EXIT_FAILED;
+}
+
+int RunUninstallChain(CInstaller& inst, CDialogs& dialogs)
+{
+    if (!dialogs.AskYesNo(T(TITLE_UNINSTALL), T(ASK_UNINSTALL), T(YES), T(NO), false))
+        return 0;
+    const std::vector<std::string> files = FindVdfFiles();
+    bool ok = !files.empty();
+    dialogs.ProgressStart(T(TITLE_UNINSTALLING), 1);
+    for (const std::string& file : files)
+    {
+        // The installation folder the registry names, else this folder, where the files lie.
+        if (!PLAT_RegRead(PLAT_REG_HKCU, INSTALLER_REG_KEY, "path", inst.installFolder) || inst.installFolder.empty())
+            inst.installFolder = PLAT_GetCwd();
+        const EVdfParse parsed = inst.ParseVdf(file);
+        if (parsed != VDF_OK)
+        {
+            dialogs.Message(T(TITLE_UNINSTALL), parsed == VDF_REFUSED ? inst.refusal : "Error loading VDF", true);
+            ok = false;
+            continue;
+        }
+        for (int i = static_cast<int>(inst.items.size()); i-- > 0;)
+        {
+            dialogs.ProgressItem(i, inst.GetItemPath(i));
+            inst.UninstallItem(i);
+        }
+    }
+    dialogs.ProgressEnd();
+    PLAT_RegDeleteKey(PLAT_REG_HKCU, INSTALLER_REG_KEY);
+    dialogs.ShowList(T(TITLE_UNINSTALL), files.empty() ? "VDF file not found" : T(UNINSTALLED), {}, T(END),
+                     files.empty());
+    return ok ? 0 : EXIT_FAILED;
+}
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const char mode = words.empty() || words[0].empty() ? '\0' : words[0][0];
+    CDialogs dialogs;
+    if (mode == 'c')
+    {
+        if (words.size() != 6)
+        {
+            dialogs.Message("", std::to_string(words.size()) + " Wrong number of parameters", true);
+            return EXIT_FAILED;
+        }
+        std::string message;
+        const int code = CreateVdf(words[1], words[2], words[3], words[4], words[5], message);
+        if (!message.empty())
+            dialogs.Message("", message, true);
+        return code;
+    }
+
+    float installedVersion = 0.0f;
+    std::string version;
+    if (PLAT_RegRead(PLAT_REG_HKCU, INSTALLER_REG_KEY, "version", version))
+        installedVersion = std::strtof(version.c_str(), nullptr);
+
+    const int language = dialogs.AskLanguage("Korvane RC", "ENGLISH", "ESPAÑOL");
+    if (language < 0)
+        return 0;
+    g_language = language;
+    CInstaller inst;
+    return mode == 'u' ? RunUninstallChain(inst, dialogs) : RunInstallChain(inst, dialogs, installedVersion);
+}

@@ -1,0 +1,148 @@
+// CPlatChild over posix_spawn and pipes.
+#include "platform/Plat_Child.h"
+
+#include "platform/Plat_FS.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+CPlatChild::~CPlatChild()
+{
+    CloseInput();
+    if (m_out >= 0)
+        close(m_out);
+    m_out = -1;
+    if (m_pid > 0)
+        Wait(nullptr);
+}
+
+bool CPlatChild::Start(const std::vector<std::string>& argv, bool feedInput, bool readOutput, bool withErrors)
+{
+    if (m_pid > 0 || argv.empty() || argv[0].empty())
+        return false;
+    // A child that stops reading must fail our writes, not end this process.
+    signal(SIGPIPE, SIG_IGN);
+    int in[2] = {-1, -1}, out[2] = {-1, -1};
+    if ((feedInput && pipe2(in, O_CLOEXEC) != 0) || (readOutput && pipe2(out, O_CLOEXEC) != 0))
+    {
+        PLAT_SetLastError(errno);
+        for (int fd : {in[0], in[1], out[0], out[1]})
+            if (fd >= 0)
+                close(fd);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (feedInput)
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    if (readOutput)
+    {
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (withErrors)
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    }
+    std::vector<char*> ptrs;
+    for (const std::string& a : argv)
+        ptrs.push_back(const_cast<char*>(a.c_str()));
+    ptrs.push_back(nullptr);
+    pid_t pid = -1;
+    const int r = posix_spawnp(&pid, ptrs[0], &actions, nullptr, ptrs.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (feedInput)
+        close(in[0]);
+    if (readOutput)
+        close(out[1]);
+    if (r != 0)
+    {
+        PLAT_SetLastError(r);
+        if (feedInput)
+            close(in[1]);
+        if (readOutput)
+            close(out[0]);
+        return false;
+    }
+    m_pid = pid;
+    m_in = feedInput ? in[1] : -1;
+    m_out = readOutput ? out[0] : -1;
+    m_pending.clear();
+    return true;
+}
+
+bool CPlatChild::Write(const std::string& text)
+{
+    if (m_in < 0)
+        return false;
+    if (PLAT_FdWrite(m_in, text.data(), text.size()) == static_cast<int64_t>(text.size()))
+        return true;
+    CloseInput();
+    return false;
+}
+
+void CPlatChild::CloseInput()
+{
+    if (m_in >= 0)
+        close(m_in);
+    m_in = -1;
+}
+
+bool CPlatChild::ReadLine(std::string& line)
+{
+    for (;;)
+    {
+        const size_t end = m_pending.find('\n');
+        if (end != std::string::npos)
+        {
+            line = m_pending.substr(0, end);
+            m_pending.erase(0, end + 1);
+            return true;
+        }
+        if (m_out < 0)
+            break;
+        char buffer[4096];
+        const ssize_t n = read(m_out, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            close(m_out);
+            m_out = -1;
+            break;
+        }
+        m_pending.append(buffer, static_cast<size_t>(n));
+    }
+    if (m_pending.empty())
+        return false;
+    line.swap(m_pending);
+    m_pending.clear();
+    return true;
+}
+
+bool CPlatChild::Kill()
+{
+    return m_pid > 0 && kill(m_pid, SIGKILL) == 0;
+}
+
+bool CPlatChild::Wait(int* exitCode)
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    while (waitpid(m_pid, &status, 0) < 0)
+    {
+        if (errno != EINTR)
+        {
+            m_pid = -1;
+            return false;
+        }
+    }
+    m_pid = -1;
+    if (exitCode)
+        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    return true;
+}

@@ -1,0 +1,37 @@
+// A child program the caller talks to while it runs: its standard input fed line by line (a
+// progress dialog), its standard output read line by line, stopped or killed on request. Like
+// PLAT_Spawn it is started with posix_spawn and an argument vector, never through a shell.
+#pragma once
+#include <string>
+#include <vector>
+
+class CPlatChild
+{
+public:
+    CPlatChild() = default;
+    // Closes the pipes and waits for a child still running.
+    ~CPlatChild();
+    CPlatChild(const CPlatChild&) = delete;
+    CPlatChild& operator=(const CPlatChild&) = delete;
+
+    // Starts argv[0] (looked up in PATH when it has no '/'); `feedInput` gives it a pipe as its
+    // standard input, `readOutput` one as its standard output (otherwise both are inherited);
+    // `withErrors` sends its standard error into that pipe too.
+    bool Start(const std::vector<std::string>& argv, bool feedInput, bool readOutput, bool withErrors = false);
+    bool Running() const { return m_pid > 0; }
+    // Writes to its input; false once the child no longer reads it (it never raises SIGPIPE).
+    bool Write(const std::string& text);
+    void CloseInput();
+    // The next line of its output without the line feed; false at the end of its output.
+    bool ReadLine(std::string& line);
+    // Ends it at once (SIGKILL).
+    bool Kill();
+    // Waits for its end; its exit code, or 128 + the signal number that ended it.
+    bool Wait(int* exitCode);
+
+private:
+    int m_pid = -1;
+    int m_in = -1;
+    int m_out = -1;
+    std::string m_pending;   // output read past the last line returned
+};
