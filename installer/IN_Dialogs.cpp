@@ -8,13 +8,16 @@
 
 namespace
 {
-// zenity reads its texts as Pango markup: paths with '&' or '<' must not break them.
+// zenity reads its texts as Pango markup with C escapes: paths with '&', '<' or '\' must come
+// through as written.
 std::string Markup(const std::string& text)
 {
     std::string out;
     for (char ch : text)
     {
-        if (ch == '&')
+        if (ch == '\\')
+            out += "\\\\";
+        else if (ch == '&')
             out += "&amp;";
         else if (ch == '<')
             out += "&lt;";
@@ -189,7 +192,7 @@ bool CDialogs::AskFolder(const std::string& title, const std::string& prompt, co
         {
             const int code = RunDialog({"zenity", "--entry", "--title", title, "--text", Markup(prompt), "--entry-text",
                                         folder, "--ok-label", installLabel, "--cancel-label", cancelLabel,
-                                        "--extra-button", changeLabel},
+                                        "--extra-button", changeLabel, "--width", "520"},
                                        &answer);
             if (code != 0 && answer == changeLabel)
             {
@@ -231,7 +234,7 @@ void CDialogs::ProgressStart(const std::string& title, int count)
     m_progressCount = count > 0 ? count : 1;
     if (m_backend == DLG_ZENITY)
         m_progress.Start({"zenity", "--progress", "--title", title, "--text", "", "--percentage", "0", "--auto-close",
-                          "--no-cancel"},
+                          "--no-cancel", "--width", "520"},
                          true, false);
     if (m_backend == DLG_NONE || m_backend == DLG_CONSOLE || m_backend == DLG_KDIALOG)
         std::printf("%s\n", title.c_str());

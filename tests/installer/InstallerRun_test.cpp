@@ -375,9 +375,9 @@ TEST(InstallerDialogs, ZenityChainOfAnInstallation)
         "--question|--title|Korvane RC v6.41 Installer|--text|Would you like to install Korvane RC?\nKorvane RC 6.41|"
         "--ok-label|YES|--cancel-label|NO|\n",
         "--entry|--title|Korvane RC v6.41 Installer|--text|Select folder where to install Korvane RC|--entry-text|" +
-            h.Installed() + "|--ok-label|Install|--cancel-label|Cancel|--extra-button|Change|\n",
+            h.Installed() + "|--ok-label|Install|--cancel-label|Cancel|--extra-button|Change|--width|520|\n",
         "--progress|--title|Installing Korvane RC|",
-        "# \\Data\\a b&amp;c.txt\n",
+        "# \\\\Data\\\\a b&amp;c.txt\n",
         "--info|--title|Korvane RC v6.41 Installer|--text|Installation Finished|--ok-label|End|\n",
     };
     size_t at = 0;
