@@ -118,6 +118,15 @@ bool InstallerIsTempName(const std::string& name);
 // old one with the given mode bits (0644 or 0755).
 bool InstallerWriteFile(const std::string& path, const std::string& bytes, bool executable);
 
+// ---- Folder choice (IN_Items.cpp)
+// The installation folder for a folder picked in the browser: the picked folder itself when it
+// holds the program, otherwise its "Korvane-RC" subfolder.
+std::string InstallerFolderFromPick(const std::string& picked);
+// Whether Install may be taken for `folder`: an absolute path whose parent folder exists, and, for
+// an update (`required` above 0), the program present in it with the installed version at least
+// the required one (a required version of exactly 1 asks only for the program).
+bool InstallerFolderAccepted(const std::string& folder, float required, float installed);
+
 // ---- Desktop entries (IN_Items.cpp)
 // The file name of a shortcut's desktop entry: ".lnk" replaced by ".desktop", or ".desktop" added.
 std::string DesktopEntryName(const std::string& linkName);

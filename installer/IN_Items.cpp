@@ -178,6 +178,30 @@ bool InstallerWriteFile(const std::string& path, const std::string& bytes, bool 
     });
 }
 
+// ---- Folder choice -------------------------------------------------------------------------------
+
+std::string InstallerFolderFromPick(const std::string& picked)
+{
+    return InstallerIsFile(picked + "/" INSTALLER_PRODUCT) ? picked : picked + "/" INSTALLER_PRODUCT;
+}
+
+bool InstallerFolderAccepted(const std::string& folder, float required, float installed)
+{
+    if (folder.empty() || folder[0] != '/')
+        return false;
+    // The parent: the text cut at its last '/', searched from the end down to the second character.
+    std::string parent = folder;
+    for (size_t i = folder.size(); i-- > 1;)
+        if (folder[i] == '/')
+        {
+            parent = folder.substr(0, i);
+            break;
+        }
+    const bool present = InstallerIsFile(folder + "/" INSTALLER_PRODUCT);
+    const bool versionOk = required == 0.0f || (present && (required == 1.0f || installed >= required));
+    return InstallerIsFolder(parent) && versionOk;
+}
+
 // ---- Desktop entries ---------------------------------------------------------------------------
 
 std::string DesktopEntryName(const std::string& linkName)

@@ -91,18 +91,6 @@ std::vector<std::string> FindVdfFiles()
     return found;
 }
 
-bool IsProgramFolder(const std::string& folder) { return InstallerIsFile(folder + "/" INSTALLER_PRODUCT); }
-
-// The folder text's parent: cut at its last '/', searched from the end down to the second
-// character; the whole text when there is none.
-std::string ParentOf(const std::string& folder)
-{
-    for (size_t i = folder.size(); i-- > 1;)
-        if (folder[i] == '/')
-            return folder.substr(0, i);
-    return folder;
-}
-
 int RunInstallChain(CInstaller& inst, CDialogs& dialogs, float installedVersion)
 {
     const std::vector<std::string> files = FindVdfFiles();
@@ -152,17 +140,10 @@ int RunInstallChain(CInstaller& inst, CDialogs& dialogs, float installedVersion)
         folder += "/" INSTALLER_PRODUCT;
     }
     auto installEnabled = [&](const std::string& candidate) {
-        std::error_code ec;
-        const bool present = IsProgramFolder(candidate);
-        const bool versionOk =
-            required == 0.0f || (present && (required == 1.0f || installedVersion >= required));
-        return !candidate.empty() && candidate[0] == '/' && fs::is_directory(ParentOf(candidate), ec) && versionOk;
-    };
-    auto changeRule = [](const std::string& picked) {
-        return IsProgramFolder(picked) ? picked : picked + "/" INSTALLER_PRODUCT;
+        return InstallerFolderAccepted(candidate, required, installedVersion);
     };
     if (!dialogs.AskFolder(title, T(required > 0.0f ? FOLDER_UPDATE : FOLDER_FULL), T(INSTALL), T(CANCEL), T(CHANGE),
-                           T(BROWSE_TITLE), folder, installEnabled, changeRule))
+                           T(BROWSE_TITLE), folder, installEnabled, InstallerFolderFromPick))
     {
         if (dialogs.Backend() == DLG_NONE && !installEnabled(folder))
         {

@@ -184,3 +184,32 @@ TEST(InstallerDesktopEntry, NamesAndExecQuoting)
     EXPECT_NE(text.find("\nExec=\"/opt/K R/Korvane-RC\" \"-plugin\" \"a b\" \"%%f\"\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Icon="), std::string::npos);
 }
+
+TEST(InstallerFolders, ChoiceAndInstallRule)
+{
+    CFreshHome h;
+    const std::string with = h.home + "/with", without = h.home + "/without";
+    WriteTree(with, {{"Korvane-RC", "program"}});
+    fs::create_directories(without);
+    EXPECT_EQ(InstallerFolderFromPick(with), with);
+    EXPECT_EQ(InstallerFolderFromPick(without), without + "/Korvane-RC");
+
+    const struct
+    {
+        std::string folder;
+        float required, installed;
+        bool accepted;
+    } cases[] = {
+        {without + "/Korvane-RC", 0.0f, 0.0f, true},   // a full installation: the parent exists
+        {h.home + "/missing/Korvane-RC", 0.0f, 0.0f, false},
+        {"relative/Korvane-RC", 0.0f, 0.0f, false},
+        {with, 6.0f, 6.1f, true},
+        {with, 6.0f, 5.9f, false},
+        {without, 6.0f, 6.1f, false},   // an update needs the program there
+        {with, 1.0f, 0.0f, true},
+        {without, 1.0f, 0.0f, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InstallerFolderAccepted(c.folder, c.required, c.installed), c.accepted)
+            << c.folder << " R " << c.required << " installed " << c.installed;
+}
