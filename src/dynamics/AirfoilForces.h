@@ -30,6 +30,11 @@ void CalcAirfoilAerodynamicForces(TVec3* pLift, TVec3* pDrag, float* pCL, float*
 void CalcGroundEffectFactors(float* pLiftFactor, float* pDragFactor, float height, float chord, float span,
                              float scale);
 
+// What is left of a disc's induced inflow at a height (m) over the ground, for the same thrust
+// (Cheeseman and Bennett): 1 - (R / 4h)^2. Their image-vortex model loses its meaning below a
+// quarter radius, where it would take all the inflow away; the height is kept above that.
+float DiscGroundInflowFactor(float height, float radius);
+
 // The velocity expressed in the frame (B x A, B, A): *pAngleA = -atan2(l.y, l.z),
 // *pAngleB = -atan2(l.x, l.z). With A the chord axis and B the normal axis these are the angle of
 // attack and the sideslip.

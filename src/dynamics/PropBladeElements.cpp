@@ -8,6 +8,7 @@
 #include "core/DynArray.h"
 #include "core/Units.h"
 #include "dynamics/Airfoil.h"
+#include "dynamics/AirfoilForces.h"
 
 namespace
 {
@@ -28,9 +29,6 @@ constexpr float GE_MIN_EFFECT_HEIGHT = 0.0401f;
 constexpr float INFLOW_RELAX = 0.5f;
 // Prandtl's tip-loss factor is kept above this: momentum theory breaks down where it reaches 0.
 constexpr float MIN_TIP_LOSS = 0.05f;
-// Cheeseman and Bennett's ground effect loses its meaning below a quarter radius; this is the
-// least height (in radii) it is evaluated at.
-constexpr float GE_INFLOW_MIN_HEIGHT_R = 0.26f;
 
 // Momentum theory's induced speed v through an annulus whose hover value is sqrt(vh2), with the
 // axial flow V through it (positive from the front, the side the blades draw from) and the flow
@@ -126,12 +124,8 @@ void CPropBladeElements::PropBladeElementSum(float axial_mps, float inPlane_mps,
     // Near the ground the disc draws less air through it (Cheeseman and Bennett: the inflow
     // shrinks by 1 - (R / 4h)^2 for the same thrust); the magnitude stretches the height it acts at.
     m_fInflowGroundFactor = 1.0f;
-    if (height_m != 0.0f && geMagnitude > 0.0f && m_fRadius > 0.0f)
-    {
-        const float h = std::max(std::fabs(height_m) / geMagnitude, GE_INFLOW_MIN_HEIGHT_R * m_fRadius);
-        const float k = m_fRadius / (4.0f * h);
-        m_fInflowGroundFactor = 1.0f - k * k;
-    }
+    if (height_m != 0.0f && geMagnitude > 0.0f)
+        m_fInflowGroundFactor = DiscGroundInflowFactor(height_m / geMagnitude, m_fRadius);
     float thrust = 0.0f;
     float torque = 0.0f;
     const float len = SectionLength();

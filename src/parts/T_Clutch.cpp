@@ -71,6 +71,7 @@ int CPartClutch::ApplyProperties()
 void CPartClutch::Reset()
 {
     m_fLoadInertia = m_fLoadTorque = m_fLoadSpeed = 0.0f;
+    m_bOverrunning = false;
 }
 
 void CPartClutch::SetLoadSpeed(float speed_radps)
@@ -97,19 +98,37 @@ void CPartClutch::CalcLoad(float w_radps, float dt, float* pTorque_Nm)
     // An output that has caught up with the source runs with it while its loads take no more
     // than the shoes can hold: the clutch then slips no longer.
     const bool caughtUp = m_fEngagement > 0.0f && m_fLoadSpeed >= w_radps;
+    // The one-way bearing behind the shoes: an output that runs ahead of the source (a rotor
+    // turned by the air in autorotation) turns freely and never drives the engine.
+    // It starts when the loads drive the shaft and ends when the source catches up.
+    m_bOverrunning = m_bOverrunning && m_fLoadSpeed > w_radps;
+    const bool overrunning = m_bOverrunning;
     float out;
     m_fLoadTorque = m_fLoadInertia = 0.0f;
-    if (m_fEngagement >= 1.0f || caughtUp)
+    const bool withSource = !overrunning && (m_fEngagement >= 1.0f || caughtUp);
+    if (withSource)
     {
         m_Loads.m_fDriveTorque = m_fEngagement >= 1.0f ? m_fMotorTorque : capacity;
         m_Loads.CalcLoads(w_radps, dt, &m_fLoadTorque, &m_fLoadInertia);
     }
     else
     {
-        m_Loads.m_fDriveTorque = capacity;
+        m_Loads.m_fDriveTorque = overrunning ? 0.0f : capacity;
         m_Loads.CalcLoads(m_fLoadSpeed, dt, &m_fLoadTorque, &m_fLoadInertia);
     }
-    if (m_fEngagement >= 1.0f || (caughtUp && m_fLoadTorque <= capacity))
+    if (withSource && (m_fLoadTorque < 0.0f || m_fMotorTorque <= 0.0f))
+    {
+        // The loads drive, or the source has stopped driving (its throttle closed: it would only
+        // brake them): they part from the source at its speed and run on by themselves.
+        m_bOverrunning = true;
+        m_fLoadSpeed = w_radps;
+        m_fMotorSideTorque = 0.0f;
+        m_fMotorSideInertia = SLIP_INERTIA;
+        out = 0.0f;
+        const float change = ShaftSpeedChange(dt, 0.0f, m_fLoadTorque, m_fLoadInertia, OUTPUT_INERTIA, FLT_MAX);
+        m_fLoadSpeed += std::fmin(change, SHAFT_MAX_CHANGE_RADPS);
+    }
+    else if (withSource && (m_fEngagement >= 1.0f || m_fLoadTorque <= capacity))
     {
         // One shaft.
         m_fLoadSpeed = w_radps;
@@ -121,15 +140,18 @@ void CPartClutch::CalcLoad(float w_radps, float dt, float* pTorque_Nm)
     {
         // Slipping: the shoes pass their torque to the output shaft, and the source carries
         // that same torque.
+        const float drive = overrunning ? 0.0f : capacity;
         m_fMotorSideTorque = 0.0f;
         m_fMotorSideInertia = SLIP_INERTIA;
-        out = capacity;
+        out = drive;
         const float change = std::fmin(
-            ShaftSpeedChange(dt, capacity, m_fLoadTorque, m_fLoadInertia, OUTPUT_INERTIA, FLT_MAX),
+            ShaftSpeedChange(dt, drive, m_fLoadTorque, m_fLoadInertia, OUTPUT_INERTIA, FLT_MAX),
             SHAFT_MAX_CHANGE_RADPS);
-        // Friction cannot drive the output faster than the source turns.
-        if (change > 0.0f)
-            m_fLoadSpeed = std::fmin(m_fLoadSpeed + change, std::fmax(w_radps, m_fLoadSpeed));
+        // Friction cannot drive the output faster than the source turns; loads that drive the
+        // output themselves (a rotor in autorotation) turn it freely past a slower source, as
+        // the one-way bearing of a helicopter's drive lets them.
+        if (change > 0.0f && m_fLoadSpeed <= w_radps)
+            m_fLoadSpeed = std::fmin(m_fLoadSpeed + change, w_radps);
         else
             m_fLoadSpeed += change;
         if (m_fLoadSpeed < CREEP_SPEED)

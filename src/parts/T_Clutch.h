@@ -69,4 +69,5 @@ private:
     float m_fLoadInertia = 0.0f;
     float m_fLoadTorque = 0.0f;
     float m_fLoadSpeed = 0.0f;        // rad/s of the output shaft
+    bool m_bOverrunning = false;      // the output runs ahead of the source, driven by its loads
 };

@@ -30,8 +30,6 @@ const float SEGMENT_AREA[CPartRotor::SEGMENTS] = {0.375f, 0.25f, 0.2f, 0.175f};
 const int BLADE_PROBES[CPartRotor::BLADES][3] = {{1, 0, 7}, {3, 4, 5}, {5, 6, 7}, {1, 2, 3}};
 // The blade's pitch lags its motion through the model's rotation: a small gyroscopic term.
 const float GYRO_LAG = 0.0001f;
-// Cheeseman and Bennett's ground effect loses its meaning below a quarter radius.
-const float GROUND_EFFECT_MIN_HEIGHT = 0.01f;
 }  // namespace
 
 float CPartRotor::CalcBladeForces(float w)
@@ -108,13 +106,7 @@ float CPartRotor::CalcBlade(CStr* pDebug, int blade, float deflection, float w, 
     const float scale = m_Set.GetFloat(CPropertySet_Rotor::ROW_GROUND_EFFECT_SCALE);
 
     // Ground effect on the inflow (Cheeseman and Bennett), from the blade's height.
-    float inflowFactor = 1.0f;
-    if (scale != 0.0f)
-    {
-        const float h = std::max(GROUND_EFFECT_MIN_HEIGHT, std::fabs(height) / std::fabs(scale));
-        const float q = m_fRadius / (4.0f * h);
-        inflowFactor = std::max(0.0f, 1.0f - q * q);
-    }
+    const float inflowFactor = scale != 0.0f ? DiscGroundInflowFactor(height / scale, m_fRadius) : 1.0f;
 
     // The model's and the wind's speed through the disc are the same for every segment.
     const TVec3 V = pBody->m_Velocity;

@@ -1,33 +1,46 @@
 // HelicopterFlight_test.cpp - the rotor and the helicopter (Heli50.MDL) against physics.
 //
-// The tests take both rotors off the glow engine's drive train and drive their shafts at a
-// governed speed inside every integration sub-step, as a governor would hold them: the main rotor at 900 rpm (94.25 rad/s), the tail rotor geared 8.5 / 1.9
-// faster (421.6 rad/s). A test pilot holds height with the throttle stick (which the radio's
-// pitch curve turns into collective), attitude and drift with the cyclic; the tail gyro holds
-// the heading on its own.
+// The first tests take both rotors off the glow engine's drive train and drive their shafts at a
+// governed speed inside every integration sub-step, as a governor would hold them: the main
+// rotor at 1480 rpm (154.99 rad/s), the head speed the model hovers at in its normal flight mode,
+// the tail rotor geared 8.5 / 1.9 faster (693.4 rad/s). A test pilot holds height with the
+// throttle stick (which the radio's pitch curve turns into collective), attitude and drift with
+// the cyclic; the tail gyro holds the heading on its own. The last tests fly it on its own
+// engine and radio.
 //
 // Hover, worked by hand (rho = 1.225 kg/m^3, main rotor D = 1.34 m, A = pi 0.67^2 = 1.4103 m^2,
 // 2 blades of chord 0.055 m, NACA0012; the model's mass m is read from the loaded model,
-// 2.372 kg, so T = m g = 23.26 N):
-// - Momentum theory: ideal power P_i = T^1.5 / sqrt(2 rho A) = 112.2 / 1.8588 = 60.4 W. With a
-//   figure of merit of 0.6..0.75 the shaft power is 80.5..100.6 W; the test allows 20 % beyond
-//   either end (64.4..120.7 W).
+// 3.202 kg, so T = m g = 31.40 N):
+// - Momentum theory: ideal power P_i = T^1.5 / sqrt(2 rho A) = 175.96 / 1.8588 = 94.7 W; with
+//   the usual induced-power factor kappa = 1.15 the induced power is 108.9 W. The blades' profile
+//   power sigma c_d0 / 8 rho A (Omega R)^3, with the NACA 0012 table's drag coefficient 0.0103 at
+//   the working Reynolds number (3 x 10^5 at three quarters of the radius, 3 degrees), is
+//   130.2 W: 239 W in all, a figure of merit of 0.40, as small rotors at this Reynolds number
+//   have. The test allows 15 %.
 // - Blade-element momentum theory for untwisted blades: theta_0.75 = 6 C_T / (sigma a) + 1.5
-//   lambda, with tip speed Omega R = 94.25 x 0.67 = 63.15 m/s, C_T = T / (rho A (Omega R)^2)
-//   = 23.26 / 6889.8 = 0.003376, solidity sigma = 2 c / (pi R) = 0.05226, lift slope a =
-//   5.73 /rad (0.1 per degree) and inflow ratio lambda = sqrt(C_T / 2) = 0.04109:
-//   theta = 6 x 0.003376 / 0.2995 + 0.0616 = 0.0676 + 0.0616 = 0.1293 rad = 7.41 deg.
+//   lambda, with tip speed Omega R = 154.99 x 0.67 = 103.84 m/s, C_T = T / (rho A (Omega R)^2)
+//   = 31.40 / 18629 = 0.0016855, solidity sigma = 2 c / (pi R) = 0.05226, lift slope a =
+//   5.73 /rad (0.1 per degree) and inflow ratio lambda = sqrt(C_T / 2) = 0.02903:
+//   theta = 6 x 0.0016855 / 0.2995 + 0.04355 = 0.03377 + 0.04355 = 0.07732 rad = 4.43 deg.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
+#include "EnglishEnums.h"
 #include "FlyingModelTest.h"
 #include "GroundWorld.h"
 #include "ModelHarness.h"
 #include "RotorGovernor.h"
+#include "parts/T_Clutch.h"
+#include "parts/T_Engine.h"
+#include "parts/T_GearBox.h"
 #include "parts/T_Gyro.h"
+#include "parts/T_ModelInfo.h"
+#include "parts/T_Radio.h"
+#include "parts/T_RadioFlightMode.h"
 #include "dynamics/COL_QueryJobs.h"
 #include "parts/T_Rotor.h"
 #include "parts/T_Servo.h"
@@ -119,9 +132,8 @@ TEST_F(HelicopterFlight, HoversAtTheMomentumTheoryPowerAndTheBladeElementCollect
     const float weight = h.Body().m_Mass * 9.80665f;
     EXPECT_NEAR(thrust, weight, 0.03f * weight);
     const float ideal = std::pow(weight, 1.5f) / std::sqrt(2.0f * 1.225f * 1.4103f);
-    EXPECT_GT(power, 0.8f * ideal / 0.75f) << "ideal " << ideal;
-    EXPECT_LT(power, 1.2f * ideal / 0.6f) << "ideal " << ideal;
-    EXPECT_NEAR(collective, 7.41f, 0.2f * 7.41f);
+    EXPECT_NEAR(power, 239.0f, 0.15f * 239.0f) << "ideal " << ideal;
+    EXPECT_NEAR(collective, 4.43f, 0.2f * 4.43f);
     EXPECT_LT(worst, 5.0f);
     std::printf("hover: thrust %.2f N, main rotor power %.1f W (ideal %.1f W, figure of merit %.2f), collective %.2f deg, heading within %.2f deg\n",
                 thrust, power, ideal, ideal / power, collective, worst);
@@ -235,11 +247,11 @@ TEST_F(HelicopterFlight, HeadAnglesAtTheServoExtremesAndTheFlybarLeftAlone)
         float c, r, p;
         float right, left, back, front;
     } cases[] = {
-        // ANGLE_COLLECTIVE -3..11, ANGLE_ROLL_MAX 8, ANGLE_PITCH_MAX 8.
-        {-1, 0, 0, -3, -3, -3, -3},
+        // ANGLE_COLLECTIVE -11..11, ANGLE_ROLL_MAX 8, ANGLE_PITCH_MAX 8.
+        {-1, 0, 0, -11, -11, -11, -11},
         {1, 0, 0, 11, 11, 11, 11},
-        {0, 1, 0, 4 - 8, 4 + 8, 4, 4},
-        {0, 0, -1, 4, 4, 4 - 8, 4 + 8},
+        {0.5f, 1, 0, 5.5f - 8, 5.5f + 8, 5.5f, 5.5f},
+        {0, 0, -1, 0, 0, -8, 8},
     };
     for (const Case& c : cases)
     {
@@ -349,4 +361,179 @@ TEST_F(HelicopterFlight, InvalidOrStruckRotorTakesNoTorqueAndSeizesItsShaft)
     EXPECT_TRUE(r.m_bSeizedUp);
     r.Repair();
     EXPECT_FALSE(r.IsDamaged());
+}
+
+// ---- The helicopter on its own radio: engine, clutch and the flight modes' curves ----
+
+namespace
+{
+const float RPM_PER_RADPS = 60.0f / 6.2831853f;
+
+class HelicopterRadio : public modeltest::CFlyingModelTest
+{
+protected:
+    void SetUp() override
+    {
+        CFlyingModelTest::SetUp();
+        ASSERT_TRUE(m_Enums.Load());
+        ASSERT_TRUE(h.LoadData("Heli50.MDL"));
+        m_Ground.Attach(h.Model());
+        pMain = h.FindPart<CPartGearBox>("MainGear");
+        pRotor = h.FindPart<CPartRotor>("Main");
+        ASSERT_TRUE(pMain && pRotor);
+    }
+    // Held still at a height above the ground in a flight mode, the engine started and run up
+    // at the stick given until the head speed has settled; then let go.
+    void RunUp(float height, int mode, float stick)
+    {
+        h.Place({0, 0, GROUND_Z + height}, 0, 0, 0);
+        h.Model().m_pRadio->SelectFlightMode(mode);
+        h.SetStick(RCH_THR, -1.0f);
+        h.SetStick(RCH_AIL, 0.0f);
+        h.SetStick(RCH_ELV, 0.0f);
+        h.SetStick(RCH_RUD, 0.0f);
+        h.Frame(DT);
+        h.Model().m_pModelInfo->ArmByLesson();
+        h.Frame(DT);
+        h.SetStick(RCH_THR, stick);
+        for (int k = 0; k < 60 * 12; ++k)
+        {
+            h.Body().SetAttitudeDeg(0, 0, 0);
+            h.Body().m_Position.Set(0, 0, GROUND_Z + height);
+            h.Body().m_Velocity.Set(0, 0, 0);
+            h.Body().m_AngularVelocity.Set(0, 0, 0);
+            h.Frame(DT);
+        }
+    }
+    float HeadRpm() const { return pMain->GetLoadSpeed() * RPM_PER_RADPS; }
+    float Height() { return h.Body().m_Position.z - GROUND_Z; }
+
+    static constexpr float GROUND_Z = 10.0f;
+    modeltest::CEnglishEnums m_Enums;
+    modeltest::CModelHarness h;
+    modeltest::CGroundWorld m_Ground{GROUND_Z};
+    CPartGearBox* pMain = nullptr;
+    CPartRotor* pRotor = nullptr;
+};
+}  // namespace
+
+// Normal mode: the pitch curve runs from -3 degrees at the bottom through 5 at mid stick to 10 at
+// the top, the throttle curve from idle through 30 % at mid stick to 85 %. The model hovers near
+// mid stick at 5 degrees and about 1480 rpm, the head speed a 50-size flies in its normal mode
+// (1450 to 1550 rpm; 1700 and more in idle-up).
+TEST_F(HelicopterRadio, InNormalModeItHoversNearFiveDegreesAtAFiftySizesHeadSpeed)
+{
+    RunUp(100.0f, 0, 0.0f);
+    CTestPilot pilot(GROUND_Z + 100.0f);
+    pilot.m_fThrottle = 0.0f;
+    h.Step(0, DT);
+    float rpm = 0.0f, collective = 0.0f, stick = 0.0f;
+    const int n = 60 * 5;
+    for (int k = 0; k < 60 * 20; ++k)
+    {
+        pilot.Fly(h, DT);
+        h.Frame(DT);
+        if (k >= 60 * 20 - n)
+        {
+            rpm += HeadRpm() / n;
+            collective += pRotor->m_fCollective_deg / n;
+            stick += pilot.m_fThrottle / n;
+            ASSERT_NEAR(Height(), 100.0f, 1.0f) << k;
+        }
+    }
+    EXPECT_NEAR(collective, 5.0f, 1.0f);
+    EXPECT_NEAR(rpm, 1500.0f, 50.0f);
+    EXPECT_NEAR(stick, 0.0f, 0.2f);
+    std::printf("normal-mode hover: %.0f rpm, collective %.2f deg, stick %.2f\n", rpm, collective, stick);
+}
+
+// Idle-up: a pitch curve of -10 to +10 degrees and a V-shaped throttle curve set so that the head
+// speed stays put. From a hover the stick is moved in 0.3 s to each point of the curves and held
+// (a climb at full pitch, a dive at full negative pitch); over the second second the head speed
+// stays within 5 % of the hover's.
+TEST_F(HelicopterRadio, IdleUpHoldsTheHeadSpeedAcrossThePitchRange)
+{
+    for (float stick : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f})
+    {
+        RunUp(100.0f, 1, 0.3f);
+        CTestPilot pilot(GROUND_Z + 100.0f);
+        pilot.m_fThrottle = 0.3f;
+        for (int k = 0; k < 60 * 4; ++k)
+        {
+            pilot.Fly(h, DT);
+            h.Frame(DT);
+        }
+        const float hover = HeadRpm(), from = pilot.m_fThrottle;
+        EXPECT_GT(hover, 1600.0f);
+        EXPECT_LT(hover, 1900.0f);
+        float lo = 1e9f, hi = 0.0f, mean = 0.0f;
+        for (int k = 0; k < 60 * 2; ++k)
+        {
+            const float t = std::min(1.0f, k / 18.0f);
+            pilot.m_fThrottle = from + (stick - from) * t;
+            pilot.Fly(h, DT, false);
+            h.Frame(DT);
+            if (k >= 60)
+            {
+                lo = std::min(lo, HeadRpm());
+                hi = std::max(hi, HeadRpm());
+                mean += HeadRpm() / 60.0f;
+            }
+        }
+        EXPECT_NEAR(mean, hover, 0.05f * hover) << "stick " << stick;
+        std::printf("idle-up: hover %.0f rpm; stick %+.1f (collective %+.0f deg): %.0f rpm (%.0f..%.0f), climbing %.1f m/s\n", hover,
+                    stick, pRotor->m_fCollective_deg, mean, lo, hi, h.Body().m_Velocity.z);
+    }
+}
+
+// Throttle hold from a hover at 30 m: the engine drops to idle whatever the stick, the rotor runs
+// on by itself (the drive's one-way bearing) and the pilot sets -3 degrees, where the air through
+// the disc keeps the head speed; near the ground the pilot raises the collective to hold a
+// descent rate that falls with the height, and the rotor's stored energy lands the model.
+TEST_F(HelicopterRadio, ThrottleHoldAutorotatesFromThirtyMetresAndTheFlareLandsIt)
+{
+    RunUp(30.0f, 0, 0.0f);
+    CTestPilot pilot(GROUND_Z + 30.0f);
+    pilot.m_fThrottle = 0.0f;
+    for (int k = 0; k < 60 * 5; ++k)
+    {
+        pilot.Fly(h, DT);
+        h.Frame(DT);
+    }
+    const float hover = HeadRpm();
+    CPartServo* pThrottle = h.FindPart<CPartServo>("Thr");
+    CPartEngine* pEngine = h.FindPart<CPartEngine>("Engine");
+    ASSERT_TRUE(pThrottle && pEngine);
+    h.SetStick(RCH_TH_H, 1.0f);
+    float stick = -0.3f, touchdown = 0.0f, lo = 1e9f, hi = 0.0f;
+    bool touched = false, flare = false;
+    for (int k = 0; k < 60 * 20 && !touched; ++k)
+    {
+        const float vz = h.Body().m_Velocity.z;
+        const float wanted = -0.4f - 0.9f * Height();
+        flare = flare || vz < wanted;
+        if (flare)
+            stick = std::max(-1.0f, std::min(1.0f, stick + DT * 3.0f * (wanted - vz)));
+        pilot.m_fThrottle = stick;
+        pilot.Fly(h, DT, false);
+        h.Frame(DT);
+        if (k > 30)
+            EXPECT_NEAR(pThrottle->GetPosition(), -1.0f, 0.01f) << k;
+        if (!flare && k > 30)
+        {
+            lo = std::min(lo, HeadRpm());
+            hi = std::max(hi, HeadRpm());
+        }
+        touched = Height() < 0.21f;
+        touchdown = vz;
+    }
+    ASSERT_TRUE(touched);
+    EXPECT_GT(lo, 0.9f * hover);
+    EXPECT_LT(hi, 1.1f * hover);
+    EXPECT_LT(pEngine->GetRPM() / 8.5f, 0.8f * lo);  // the engine idles down, the rotor runs ahead
+    EXPECT_GT(touchdown, -2.0f);
+    h.Step(60, DT);
+    EXPECT_EQ(h.Model().m_fDamageTotal, 0.0f);
+    EXPECT_EQ(h.Model().m_nBrokenBlades, 0);
+    std::printf("autorotation: hover %.0f rpm, descent %.0f..%.0f rpm, touchdown at %.2f m/s\n", hover, lo, hi, touchdown);
 }

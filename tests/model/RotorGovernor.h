@@ -15,8 +15,9 @@ namespace modeltest
 {
 struct CRotorGovernor
 {
-    // The helicopter's head speed, 900 rpm, and its tail rotor geared 8.5 / 1.9 faster.
-    static constexpr float HELI_MAIN_RADPS = 900.0f * 0.10471976f;
+    // The helicopter's head speed in its normal flight mode's hover, 1480 rpm, and its tail rotor
+    // geared 8.5 / 1.9 faster.
+    static constexpr float HELI_MAIN_RADPS = 1480.0f * 0.10471976f;
     static constexpr float HELI_TAIL_RADPS = HELI_MAIN_RADPS * 8.5f / 1.9f;
 
     TForceCallback pOriginal = nullptr;
