@@ -62,6 +62,7 @@ void BM_FlyScreenFrame_InFlight(benchmark::State& state)
         return;
     }
     const std::string home = BenchFreshHome("korvane_flybench_");
+    BenchWriteSettings(home, false);   // a pilot, so that the fly screen opens
     PLAT_SetEnv("XDG_DATA_HOME", (home + "/data").c_str());
     PLAT_SetEnv("XDG_CONFIG_HOME", (home + "/config").c_str());
     PLAT_SetEnv("KORVANE_DIALOGS", "none");

@@ -2,7 +2,8 @@
 // xvfb-run -a).
 //
 // BM_ExecToFirstSwappedFrame starts the real program as a user does, a child process from exec
-// on, with fresh user folders (a first start: the site's intro flight plays), and stops the
+// on, with fresh user folders holding only the settings that name a pilot (a first start: the
+// site's intro flight plays; without a pilot the name screen would open), and stops the
 // clock when the program reports its first swapped frame (KORVANE_FIRST_FRAME_FD); the program
 // then ends, and its peak resident memory is reported. BM_ExecToFirstFlyingFrame does the same
 // for the usual start: the user folders of an earlier start, with the intro skipped, so that
@@ -41,7 +42,8 @@ bool PrepareEnvironment()
     if (ready)
         return true;
     const std::string home = BenchFreshHome("korvane_bench_");
-    if (home.empty())
+    // The pilot's settings, so that the first screen is the fly screen.
+    if (home.empty() || !BenchWriteSettings(home, false))
         return false;
     PLAT_SetEnv("XDG_DATA_HOME", (home + "/data").c_str());
     PLAT_SetEnv("XDG_CONFIG_HOME", (home + "/config").c_str());
@@ -97,7 +99,12 @@ void ExecToFirstFrame(benchmark::State& state, bool usual)
     for (auto _ : state)
     {
         if (!usual)
+        {
             home = BenchFreshHome("korvane_bench_");
+            // A pilot's first start: the settings name the pilot, and the site's intro plays.
+            if (!home.empty())
+                BenchWriteSettings(home, false);
+        }
         const bool reported = !home.empty() && TimedStart(exe, home, &seconds, &peak, &cpu);
         peakSum += peak;
         cpuSum += cpu;

@@ -26,20 +26,27 @@ std::vector<std::string> BenchUserEnv(const std::string& home)
             "KORVANE_DIALOGS=none", "ALSOFT_DRIVERS=null"};
 }
 
-bool BenchSkipIntro(const std::string& home)
+bool BenchWriteSettings(const std::string& home, bool skipIntro)
 {
     static const std::string kOff = ".SKIP_SCENARIO_INTRO 0";
+    static const std::string kNoPilot = ".SELECTED_USER \"\"";
     std::string settings;
     if (!PLAT_ReadWholeFile((PLAT_ExeDir() + "/Data/Config2_default.txt").c_str(), settings))
         return false;
     const size_t at = settings.find(kOff);
-    if (at == std::string::npos)
+    const size_t pilot = settings.find(kNoPilot);
+    if (at == std::string::npos || pilot == std::string::npos)
         return false;
-    settings[at + kOff.size() - 1] = '1';
+    if (skipIntro)
+        settings[at + kOff.size() - 1] = '1';
+    // A pilot is selected: without one the program opens on the name screen.
+    settings.replace(pilot, kNoPilot.size(), ".SELECTED_USER \"Pilot\"");
     const std::string folder = home + "/data/Korvane_RC";
     PLAT_MakeDir(folder.c_str());
     return PLAT_SaveFileSafely((folder + "/Config2.txt").c_str(), settings.data(), settings.size());
 }
+
+bool BenchSkipIntro(const std::string& home) { return BenchWriteSettings(home, true); }
 
 bool BenchHasDisplay()
 {

@@ -22,6 +22,8 @@ std::vector<std::string> BenchUserEnv(const std::string& home);
 // otherwise), as a pilot who goes straight to flying has them. False when they cannot be
 // written.
 bool BenchSkipIntro(const std::string& home);
+// The shipped settings with the pilot "Pilot" selected, the intro skipped or not.
+bool BenchWriteSettings(const std::string& home, bool skipIntro);
 // True when an X display is there to draw in.
 bool BenchHasDisplay();
 // fork + exec of `exe` with `args`, the caller's environment plus `env`, output to /dev/null,

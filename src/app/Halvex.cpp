@@ -57,6 +57,10 @@
 #include "ui/GR_Gauges.h"
 #include "ui/U_Panels.h"
 #include "input/J2_UserCommands.h"
+#include "lessons/LES_TrainingProgress.h"
+#include "records/USR_Certificate.h"
+#include "records/USR_UserAdmin.h"
+#include "app/App_UserStats.h"
 #include "platform/Plat_KeyCodes.h"
 #include "sound/DX_SoundAdmin.h"
 #include "sound/DX_SoundPowerPlant.h"
@@ -312,7 +316,9 @@ bool CHalvex::Init()
     g_pSoundAdmin->Init();
     g_pSoundHalvex = new SoundHalvex;
     INIT_LOG("SoundAdmin");
-    // later: g_pUserAdmin ("User"); g_pGameMode ("Game"); g_pAsteroids ("Asteroids")
+    g_pUserAdmin = new CUserAdmin;
+    INIT_LOG("User");
+    // later: g_pGameMode ("Game"); g_pAsteroids ("Asteroids")
     g_pConfig->Init2();
     if (g_pConfig->GetKeyDefList())
         g_pConfig->GetKeyDefList()->RefreshShortTexts();
@@ -320,14 +326,30 @@ bool CHalvex::Init()
     g_pFeatureClassList = new CFeatureClassList;
     g_pFeatureClassList->Load();
     INIT_LOG("FeatureClassList");
-    // later: g_pLessonAdmin ("LessonAdmin"); g_pTrainingProgress ("TrainingProgress")
+    // later: g_pLessonAdmin ("LessonAdmin")
+    g_pTrainingProgress = new CTrainingProgress;
+    INIT_LOG("TrainingProgress");
     // Every scene made from here on gets its terrain roughness.
     InstallTerrainRoughnessHooks();
     g_pProcessesAdmin = new CProcessesAdmin;
     g_pProcessesAdmin->CreateProcesses();
     INIT_LOG("ProcessAdmin");
-    // later: load the SELECTED_USER profile; the -certificate_debug certificate; the crash
-    // counter of the profile when g_bCrashDetected
+    InstallUserStatsReaders(true);
+    if (g_pConfigPropertySet && !g_pConfigPropertySet->m_SelectedUser.IsEmpty())
+    {
+        g_pUserAdmin->Load(g_pConfigPropertySet->m_SelectedUser);
+        if (g_bCrashDetected)
+            SaturatingIncrement(g_pUserAdmin->m_Profile.header.abnormalEnds);
+    }
+    if (g_AppSwitches.certificateDebug)
+    {
+        // Composes and saves the pilot's certificate, then ends the run after this start-up.
+        CCertificate certificate;
+        certificate.Compose(false, false);
+        certificate.SavePng("");
+        RequestAppExit(0);
+        LOGMSG(LOGF_INFO, "INIT", "User->SaveCertificate");
+    }
     // later: g_pDeveloperMenuAdmin ("DeveloperMenuAdmin")
     g_pRecordingList = new CRecordingList;
     INIT_LOG("RecAdmin");
@@ -345,7 +367,11 @@ void CHalvex::End()
     DestroyColQueryJobs();
     if (g_pSoundAdmin)
         g_pSoundAdmin->StopAll();
-    // later: close the user session ("Online")
+    if (g_pUserAdmin)
+    {
+        g_pUserAdmin->CloseSession();
+        END_LOG("Online");
+    }
     if (g_pConfig)
     {
         // The controllers and maps first: the active map's name goes into the configuration.
@@ -362,9 +388,21 @@ void CHalvex::End()
     END_LOG("CCommandFeedback");
     FreeSoundPowerPlantList();
     END_LOG("CSoundPowerPlant");
-    // later: plug-in library ("PluginLoaderDLL"); g_pPluginAdmin
-    // ("PluginAdmin"); g_pNetwork ("Network"); g_pUserAdmin ("User"); user list ("UserAdmin");
-    // lessons ("LessonAdmin"); training progress ("TrainingProgress")
+    // later: plug-in library ("PluginLoaderDLL"); g_pPluginAdmin ("PluginAdmin"); g_pNetwork ("Network")
+    if (g_pUserAdmin)
+    {
+        InstallUserStatsReaders(false);
+        delete g_pUserAdmin;   // saves the profile and clears the global
+        END_LOG("User");
+    }
+    FreeUserList();
+    END_LOG("UserAdmin");
+    // later: lessons ("LessonAdmin")
+    if (g_pTrainingProgress)
+    {
+        DeleteAndClear(g_pTrainingProgress);
+        END_LOG("TrainingProgress");
+    }
     if (g_pProcessesAdmin)
     {
         DeleteAndClear(g_pProcessesAdmin);
@@ -529,6 +567,8 @@ void CHalvex::Run()
         g_pProcessesAdmin->Run();
     TimeStat_Stop("Current Process");
     TraceFirstCycles("ProcAdminRun");
+    if (g_pUserAdmin)
+        g_pUserAdmin->UpdateStats();
     if (g_pFlyPrompts)
         g_pFlyPrompts->Run();
     TraceFirstCycles("Feedback");
@@ -697,7 +737,16 @@ int CHalvex::DeliverKeyEvent(const TKeyEvent& ev)
             StartAviRecording();
         own = 0;
         break;
-    // later: UC_APP_TRAINING_UPLOAD and UC_APP_TRAINING_EXPORT do their work and let the event go on
+    case UC_APP_TRAINING_EXPORT:
+        if (g_pUserAdmin)
+            g_pUserAdmin->ExportLogbook();
+        own = 0;
+        break;
+    case UC_APP_TRAINING_UPLOAD:
+        // The statistics upload comes with the online services.
+        LOGMSG(LOGF_INFO, "USER", "Statistics upload is not available in this version");
+        own = 0;
+        break;
     default: own = 0; break;
     }
     // later: the command feedback appends "ON"/"OFF" for the toggles that show it

@@ -8,6 +8,8 @@
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Panel.h"
 #include "graphics/GR_Sprite.h"
+#include "core/Translator.h"
+#include "ui/U_Button.h"
 #include "ui/U_ControlPage.h"
 
 namespace
@@ -157,4 +159,15 @@ void CProcMenuEx::RenderFadeIn(int kind)
     const int alpha = 1 + (int)(254.0 * (1.0 - std::pow(u, 2.5)));
     m_LastFadeAlpha = alpha;
     DrawBackground(alpha);
+}
+
+void CProcMenuEx::InitSpriteButton(CCI_Button& button, int x, int y, int size, const char* sprite, const char* helpKey)
+{
+    button.Init(x, y, size, size, sprite);
+    button.SetHueColours(-2.0f, -1.0f);
+    if (helpKey)
+    {
+        const char* help = g_pTranslator ? g_pTranslator->GetText(helpKey, true) : helpKey;
+        button.SetText(help, help);
+    }
 }

@@ -11,6 +11,7 @@
 #include "core/Stopwatch.h"
 
 class CBControlItem;
+class CCI_Button;
 class CControlPageEx;
 
 class CProcMenuEx : public CProcess
@@ -40,6 +41,9 @@ public:
     void DeletePage();
 
     CControlPageEx* GetPage() const { return m_pPage; }
+    // A square sprite button in the menus' hue colours, with its help text translated (none for
+    // a null key).
+    static void InitSpriteButton(CCI_Button& button, int x, int y, int size, const char* sprite, const char* helpKey);
     bool WasLeftByBackKey() const { return m_bLeftByBackKey; }
     // The alpha RenderFadeIn drew last (0 once the fade is over); for tests.
     int GetLastFadeAlpha() const { return m_LastFadeAlpha; }

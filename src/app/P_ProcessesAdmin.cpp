@@ -4,6 +4,10 @@
 
 #include "app/App_Main.h"
 #include "app/Halvex.h"
+#include "app/P_MenuCertificate.h"
+#include "app/P_MenuEnterUserName.h"
+#include "app/P_MenuSession.h"
+#include "app/P_MenuUser.h"
 #include "fly/P_ProcFly.h"
 #include "core/Log.h"
 #include "graphics/GR_Cursor.h"
@@ -60,6 +64,10 @@ void CProcessesAdmin::CreateProcesses()
     // The fixed order is USER, SESSION, CERTIFICATE, ENTER_USER, AUTOUPDATE, FLY, SEL_LESSON,
     // KEYAXIS, KEYS, DBGS, CONTROLLERS_J2, EDIT_CONFIG_J2, CONTROLLER_CALIBRATION_J2,
     // CONTROLLER_CAL_ADV_J2, TEST_PATTERN. Each screen is made at its place as it lands.
+    SetProcess(PROC_USER, new CProcMenuUser, "USER");
+    SetProcess(PROC_SESSION, new CProcMenuSession, "SESSION");
+    SetProcess(PROC_CERTIFICATE, new CProcMenuCertificate, "CERTIFICATE");
+    SetProcess(PROC_ENTER_USER, new CProcMenuEnterUserName, "ENTER_USER");
     TFlyAppHooks hooks;
     hooks.requestExit = RequestAppExitWithCode;
     hooks.updateWindowTitle = [] {

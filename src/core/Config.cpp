@@ -4,7 +4,7 @@
 
 #include "core/ConfigInsSet.h"
 #include "core/ConfigSet.h"
-#include "core/ConfigUserAdmin.h"
+#include "core/UserStatsHooks.h"
 #include "core/DebugView.h"
 #include "core/DirTable.h"
 #include "core/F_FileSystem.h"
@@ -19,7 +19,6 @@
 
 CConfig* g_pConfig = nullptr;
 int g_SleepWhenNotActive = 1;
-CUserAdmin* g_pUserAdmin = nullptr;
 
 namespace
 {
@@ -159,7 +158,7 @@ bool CConfig::Save()
     const int interval = GR_GetSwapInterval();
     if (interval >= 0)
         m_pConfigSet->m_SwapInterval = interval;
-    m_pConfigSet->m_SelectedUser.Assign(g_pUserAdmin ? g_pUserAdmin->GetCurrentUserName() : "");
+    m_pConfigSet->m_SelectedUser.Assign(GetSelectedUserFileName());
     m_pConfigSet->PushMembers();
     if (!(m_Unwritable & KEEP_CONFIG2))
         m_pConfigSet->SaveToFile(g_DirTable[DIR_OUTPUT], CONFIG2_FILE);

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "core/ConfigSet.h"
-#include "core/ConfigUserAdmin.h"
+#include "core/UserStatsHooks.h"
 #include "core/Translator.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
@@ -45,7 +45,7 @@ void CEngineDynamic::AddToDamageTotals(float d)
     m_fDamageTotal += d;
     m_fAutoResetDamage += d;
     m_fTimeMachineDamage += d;
-    CUserAdmin::AddDamage(d);
+    ReportUserDamage(d);
     m_fGameDamage += d;
     if (m_fGameDamage > 100.0f)
     {
@@ -56,7 +56,7 @@ void CEngineDynamic::AddToDamageTotals(float d)
         g_pGameMode->m_Score.SubtractScore(d);
     if (m_fDamageTotal > 10.0f && !m_bCrashCounted)
     {
-        CUserAdmin::AddCrash();
+        ReportUserCrash();
         m_bCrashCounted = 1;
     }
 }
@@ -99,8 +99,8 @@ void CEngineDynamic::ReportDamage(int kind, float a, float b, const char* text)
         if (!m_bFirstPropBreak)
             break;
         m_bFirstPropBreak = 0;
-        CUserAdmin::AddBrokenProp();
-        CUserAdmin::AddDamage(MapRangeClamped(m_nPowerPlants, 1.0f, 8.0f, 40.0f, 10.0f));
+        ReportUserBrokenProp();
+        ReportUserDamage(MapRangeClamped(m_nPowerPlants, 1.0f, 8.0f, 40.0f, 10.0f));
         if (m_pRotor)
             AddDamage(30.0f, true, false, true);
         else
@@ -113,7 +113,7 @@ void CEngineDynamic::ReportDamage(int kind, float a, float b, const char* text)
         break;
     case DAMAGE_ROTOR:
         AddDamage(100.0f, true, false, true);
-        CUserAdmin::AddBrokenProp();
+        ReportUserBrokenProp();
         break;
     case DAMAGE_WHEEL:
     {

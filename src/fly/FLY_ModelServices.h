@@ -1,6 +1,6 @@
 // FLY_ModelServices.h - the least the model object reads and writes of the scenario and the fly
-// screen's flight track and game score (the pilot's session statistics it counts are
-// CUserAdmin's, in core/ConfigUserAdmin.h).
+// screen's flight track and game score (the pilot's session statistics it reports go through
+// core/UserStatsHooks.h).
 //
 // Each piece keeps the names its owning subsystem gives it, so that subsystem replaces its
 // piece here without the model object changing:
@@ -12,7 +12,6 @@
 
 #include <cstdint>
 
-#include "core/ConfigUserAdmin.h"  // the pilot's session statistics the model counts
 #include "core/MathUtil.h"
 #include "core/Stopwatch.h"
 #include "scenario/SCN_Scenario.h"  // CScenario, g_pScenario

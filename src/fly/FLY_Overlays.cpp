@@ -27,6 +27,7 @@
 #include "graphics/GR_Sprite.h"
 #include "input/J2_Input.h"
 #include "input/J2_KeyEvent.h"
+#include "records/USR_UserAdmin.h"
 #include "scenario/SCN_Scenario.h"
 #include "scenario/SCN_Sky.h"
 #include "views/V_ViewAdmin.h"
@@ -83,7 +84,8 @@ void CProcFly::RenderOverlays()
                      GR_TEXT_CENTER | GR_TEXT_BOTTOM | GR_TEXT_SHADOW1, g_StdColors[COL_LIGHT_YELLOW], 255);
 
     UpdateUserBoxFade();
-    // later: the user admin draws the pilot box at (20, h - 197), 300 wide, with this fade
+    if (g_pUserAdmin && g_pUserAdmin->HasUser() && m_fUserBoxFade > 0.0f)
+        g_pUserAdmin->DrawUserBox(20, h - 197, 300, true, (int)(m_fUserBoxFade * 255.0f));
 
     DrawCornerLogos(128);
 

@@ -10,7 +10,7 @@
 #include "core/ConfigInsSet.h"
 #include "core/ConfigLanguage.h"
 #include "core/ConfigSet.h"
-#include "core/ConfigUserAdmin.h"
+#include "core/UserStatsHooks.h"
 #include "core/DebugView.h"
 #include "core/Loader.h"
 #include "graphics/Win_Window.h"
@@ -139,15 +139,15 @@ TEST_F(ConfigTest, ShippedDefaultFileHoldsEveryKeyAtItsDefault)
 
 TEST_F(ConfigTest, SaveWritesEveryFileAndTheSettingsComeBack)
 {
-    CUserAdmin users;
-    users.SetCurrentUserName("Pilot A");
-    g_pUserAdmin = &users;
+    TUserStatsHooks users;
+    users.selectedUser = [] { return "Pilot_A"; };
+    SetUserStatsHooks(users);
     Start();
     m_pConfig->SetSelectedModel("Glider");
     m_pConfig->SetVideoMode(1920, 1080, 32, 60);
     g_pInsConfig->m_OsdCompassType = 2;
     EXPECT_TRUE(m_pConfig->Save());
-    g_pUserAdmin = nullptr;
+    SetUserStatsHooks(TUserStatsHooks());
     const std::string config = ReadOutput("Config_v0600.txt");
     EXPECT_EQ(config.rfind("//-------------------------------------------------------------------\r\n"
                            "// Configuration File\r\n"
@@ -162,7 +162,7 @@ TEST_F(ConfigTest, SaveWritesEveryFileAndTheSettingsComeBack)
     NewText();
     Restart();
     EXPECT_STREQ(m_pConfig->GetSelectedModel(), "Glider");
-    EXPECT_STREQ(g_pConfigPropertySet->m_SelectedUser, "Pilot A");
+    EXPECT_STREQ(g_pConfigPropertySet->m_SelectedUser, "Pilot_A");
     EXPECT_EQ(g_pConfigPropertySet->m_VideoWidth, 1920);
     EXPECT_EQ(g_pInsConfig->m_OsdCompassType, 2);
     // The key definitions were read back: the default axes and keys are there.

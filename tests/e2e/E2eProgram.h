@@ -23,8 +23,9 @@
 class CE2eHome
 {
 public:
-    // With `skipIntro` the settings start as the shipped defaults with SKIP_SCENARIO_INTRO set,
-    // so that the program opens on the runway in the pilot's view and Esc asks to end it.
+    // With `skipIntro` the settings start as the shipped defaults with SKIP_SCENARIO_INTRO set and
+    // a pilot selected, so that the program opens on the runway in the pilot's view and Esc asks
+    // to end it. Without, nothing is written: a first start, which asks for the pilot's name.
     explicit CE2eHome(bool skipIntro = true)
     {
         EXPECT_TRUE(PLAT_MakeTempDir(nullptr, "korvane_e2e_", m_root));
@@ -33,10 +34,11 @@ public:
         if (skipIntro)
             WriteConfig({});
     }
-    // The user's settings: the shipped defaults with some keys changed (and the intro skipped
-    // unless `keys` says otherwise).
+    // The user's settings: the shipped defaults with some keys changed (the intro skipped and
+    // the pilot "Pilot" selected unless `keys` says otherwise).
     void WriteConfig(std::vector<std::pair<std::string, std::string>> keys) const
     {
+        keys.insert(keys.begin(), {"SELECTED_USER", "\"Pilot\""});
         keys.insert(keys.begin(), {"SKIP_SCENARIO_INTRO", "1"});
         PLAT_MakeDirs(Output().c_str());
         std::string config = ReadAll(std::string(KORVANE_DATA_DIR) + "Config2_default.txt");

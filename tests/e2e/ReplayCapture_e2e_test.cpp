@@ -24,6 +24,8 @@ void WriteConfig(const CE2eHome& home, const std::vector<std::pair<std::string, 
 {
     PLAT_MakeDirs(home.Output().c_str());
     std::string config = CE2eHome::ReadAll(std::string(KORVANE_DATA_DIR) + "Config2_default.txt");
+    // A pilot is selected, so that the program opens on the runway and not on the name screen.
+    config = std::regex_replace(config, std::regex("(\\.SELECTED_USER\\s+)[^\\n]*"), "$01\"Pilot\"");
     for (const auto& kv : keys)
         // "$01": a value that starts with a digit must not extend the group's number.
         config = std::regex_replace(config, std::regex("(\\." + kv.first + "\\s+)[^\\n]*"), "$01" + kv.second);

@@ -7,6 +7,7 @@
 
 #include "core/ConfigSet.h"
 #include "core/Loader.h"
+#include "core/UserStatsHooks.h"
 #include "dynamics/Part.h"
 #include "fly/FLY_ModelServices.h"
 #include "ModelHarness.h"
@@ -175,6 +176,15 @@ TEST(EngineDynamic, UprightRecoveryTurnsAnInvertedModelUpright)
     EXPECT_LT(std::fabs(h.AttitudeDeg().z), 30.0f);
 }
 
+// What the model reported to the pilot records.
+struct TReported
+{
+    float damage = 0.0f;
+    int crashes = 0;
+    int brokenProps = 0;
+};
+TReported g_Reported;
+
 class DamageTest : public ::testing::Test
 {
 protected:
@@ -183,8 +193,14 @@ protected:
         ASSERT_TRUE(h.LoadFixture("DropMass.MDL"));
         h.Place({0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 0.0f);
         h.Model().m_pModelInfoSet->SetFloat(CPropertySet_ModelInfo::ROW_DAMAGE_100, 50.0f);
-        g_SessionDamageStats = TSessionDamageStats();
+        g_Reported = TReported();
+        TUserStatsHooks hooks;
+        hooks.addDamage = [](float d) { g_Reported.damage += d; };
+        hooks.addCrash = [] { ++g_Reported.crashes; };
+        hooks.addBrokenProp = [] { ++g_Reported.brokenProps; };
+        SetUserStatsHooks(hooks);
     }
+    void TearDown() override { SetUserStatsHooks(TUserStatsHooks()); }
     void SetSpeed(float v) { h.Body().m_Velocity.Set(v, 0.0f, 0.0f); }
     CModelHarness h;
 };
@@ -195,8 +211,8 @@ TEST_F(DamageTest, CollisionAmountsScaleByDamage100AndShowAsPercent)
     SetSpeed(2.0f);
     m.ReportDamage(DAMAGE_COLLISION, 10.0f, 0.0f, "");
     EXPECT_FLOAT_EQ(m.m_fDamageTotal, 20.0f);
-    EXPECT_FLOAT_EQ(g_SessionDamageStats.damage, 20.0f);
-    EXPECT_EQ(g_SessionDamageStats.crashes, 1);  // more than 10 %
+    EXPECT_FLOAT_EQ(g_Reported.damage, 20.0f);
+    EXPECT_EQ(g_Reported.crashes, 1);  // more than 10 %
     m.UpdateDamage();
     EXPECT_GE(h.Board().Find("IDS_DAMAGE: 20%"), 0);  // no language loaded: the key
     EXPECT_EQ(h.Board().CountShown(), 1);
@@ -266,15 +282,15 @@ TEST_F(DamageTest, FirstPropellerStrikeCountsOnceUntilTheFlagsReset)
     EXPECT_TRUE(m.m_bPropBroken);
     EXPECT_TRUE(m.m_bEngineDamaged);
     EXPECT_TRUE(m.m_bPropDamaged);
-    EXPECT_EQ(g_SessionDamageStats.brokenProps, 1);
-    EXPECT_FLOAT_EQ(g_SessionDamageStats.damage, 40.0f);  // no power plant counts as one
+    EXPECT_EQ(g_Reported.brokenProps, 1);
+    EXPECT_FLOAT_EQ(g_Reported.damage, 40.0f);  // no power plant counts as one
     m.UpdateDamage();
     m.ReportDamage(DAMAGE_PROP_STRIKE, 3.0f, 0.0f, "");
     EXPECT_FALSE(m.m_bEngineDamaged);
-    EXPECT_EQ(g_SessionDamageStats.brokenProps, 1);
+    EXPECT_EQ(g_Reported.brokenProps, 1);
     m.ResetCrashFlags();
     m.ReportDamage(DAMAGE_PROP_STRIKE, 3.0f, 0.0f, "");
-    EXPECT_EQ(g_SessionDamageStats.brokenProps, 2);
+    EXPECT_EQ(g_Reported.brokenProps, 2);
 }
 
 TEST(EngineDynamic, RestrictionsTripJustBeyondTheirLimits)

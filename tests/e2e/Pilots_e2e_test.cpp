@@ -1,0 +1,79 @@
+// Pilots end to end: a first start from a fresh home asks for the pilot's name (with the mouse
+// hint after 15 s without typing), the typed name makes the profile and opens the runway, the
+// flying is counted into the profile at the end, and the next start goes straight to the runway.
+#include "FlyRun.h"
+
+#include "core/Str.h"
+#include "records/USR_Profile.h"
+
+#include <cstring>
+
+namespace
+{
+// The profile's header and sessions as the program wrote them.
+bool ReadProfile(const std::string& path, TProfileData& out)
+{
+    const std::string image = CE2eHome::ReadAll(path);
+    return !image.empty() &&
+           ReadProfileImage((const uint8_t*)image.data(), image.size(), out, nullptr) == PROFILE_READ_OK;
+}
+
+// The mean brightness of a picture's region (0..255), to tell a screen's parts apart.
+float MeanBrightness(const osg::Image& image, int x0, int y0, int x1, int y1)
+{
+    double sum = 0.0;
+    int n = 0;
+    for (int y = y0; y < y1 && y < image.t(); ++y)
+        for (int x = x0; x < x1 && x < image.s(); ++x, ++n)
+        {
+            // Rows of osg images run from the bottom.
+            const unsigned char* p = image.data(x, image.t() - 1 - y);
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+        }
+    return n ? (float)(sum / n) : 0.0f;
+}
+}  // namespace
+
+TEST(PilotsE2e, FirstStartAsksForTheNameAndTheNextStartFlies)
+{
+    CE2eHome home(false);   // nothing written: a first start
+    {
+        CFlyRun run(home, home.Root() + "/first");
+        ASSERT_TRUE(run.Start());
+        osg::ref_ptr<osg::Image> asking = run.Picture("name_screen");
+        Sleep(14.0);   // 15 s without typing since the screen opened
+        osg::ref_ptr<osg::Image> hint = run.Picture("name_screen_hint");
+        ASSERT_TRUE(run.Xdo({"type", "--delay", "60", "jo ann"}));
+        Sleep(1.0);
+        osg::ref_ptr<osg::Image> typed = run.Picture("name_typed");
+        ASSERT_TRUE(run.Xdo({"key", "Return"}));
+        Sleep(4.0);   // the site and the model load
+        osg::ref_ptr<osg::Image> runway = run.Picture("runway_after_name");
+        ASSERT_EQ(run.Exit(), 0) << run.Program().Stderr();
+        ASSERT_TRUE(asking.valid() && hint.valid() && typed.valid() && runway.valid());
+        // The menu's dark background against the sunlit site.
+        EXPECT_LT(MeanBrightness(*asking, 0, 0, asking->s(), asking->t()),
+                  MeanBrightness(*runway, 0, 0, runway->s(), runway->t()) - 20.0f);
+    }
+    const std::string log = home.LogText();
+    EXPECT_NE(log.find("OnEnterProcess CProcMenuEnterUserName"), std::string::npos);
+    EXPECT_NE(log.find("GoToProcess 0"), std::string::npos);
+    TProfileData profile;
+    ASSERT_TRUE(ReadProfile(home.Output() + "/jo_ann.lss", profile));
+    CStr name;
+    profile.header.GetName(name);
+    EXPECT_STREQ(name, "jo ann");
+    EXPECT_NE(CE2eHome::ReadAll(home.Output() + "/Config2.txt").find(".SELECTED_USER \"jo_ann\""), std::string::npos);
+    // The run went into the profile's history.
+    EXPECT_NE(profile.header.sessionEnd[0], 0u);
+
+    // The next start loads the pilot and opens the runway at once.
+    {
+        CFlyRun run(home, home.Root() + "/second");
+        ASSERT_TRUE(run.Start());
+        ASSERT_EQ(run.Exit(), 0) << run.Program().Stderr();
+    }
+    const std::string second = home.LogText();
+    EXPECT_EQ(second.find("OnEnterProcess CProcMenuEnterUserName"), std::string::npos);
+    EXPECT_NE(second.find("User <jo_ann> loaded"), std::string::npos);
+}
