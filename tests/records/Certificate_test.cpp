@@ -115,7 +115,7 @@ TEST_F(CertificateTest, SavedAsAPngOfTheFullSize)
     certificate.Compose(false, false);
     ASSERT_TRUE(certificate.SavePng(""));
     const std::string name = std::string("Certificate_Pilot_20260102.png");
-    EXPECT_EQ(std::string(certificate.GetFileName()), m_Output + "/" + name);
+    EXPECT_EQ(std::string(certificate.GetFileName()), m_Output + "\\" + name);
     osg::ref_ptr<osg::Image> png = osgDB::readImageFile(m_Dir.File(name));
     ASSERT_TRUE(png.valid());
     EXPECT_EQ(png->s(), 3508);

@@ -24,7 +24,7 @@ TEST_F(RecordsTest, LogbookOfAnEmptyProfile)
     CUserAdmin admin;
     admin.Load("New_Pilot");
     ASSERT_TRUE(admin.ExportLogbook());
-    EXPECT_EQ(std::string(admin.GetLogbookPath()), m_Output + "/New_Pilot.tsv");
+    EXPECT_EQ(std::string(admin.GetLogbookPath()), m_Output + "\\New_Pilot.tsv");
     const std::string text = m_Dir.Read("New_Pilot.tsv");
     ExpectGolden(text, "Logbook_Empty.tsv");
     // The totals are written as zeros, and every line ends with CR LF.
@@ -53,7 +53,7 @@ TEST_F(RecordsTest, LogbookThatCannotBeWrittenIsReportedEachTime)
     EXPECT_FALSE(admin.ExportLogbook());
     // Each failure is logged and shown.
     EXPECT_EQ(m_Log.Count("Pilot.tsv> in write mode"), 4);
-    EXPECT_EQ(std::string(admin.GetLogbookPath()), m_Output + "/Pilot.tsv");
+    EXPECT_EQ(std::string(admin.GetLogbookPath()), m_Output + "\\Pilot.tsv");
 }
 
 TEST_F(RecordsTest, SessionRowsByModeAndRange)

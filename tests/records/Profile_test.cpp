@@ -146,8 +146,8 @@ TEST_F(RecordsTest, LoadAndSaveKeepReservedBytesAndUnknownChunks)
     EXPECT_EQ(data.header.reserved8[0], 0x5A);
     EXPECT_FLOAT_EQ(data.header.version, 6.41f);
     ASSERT_EQ(data.keptChunks.size(), 1u);
-    EXPECT_EQ(data.keptChunks[0], std::vector<uint8_t>(ReadBytes(FixturePath("Fixture.lss")).begin() + kKept,
-                                                       ReadBytes(FixturePath("Fixture.lss")).end()));
+    const std::vector<uint8_t> fixture = ReadBytes(FixturePath("Fixture.lss"));
+    EXPECT_EQ(data.keptChunks[0], std::vector<uint8_t>(fixture.begin() + kKept, fixture.end()));
     EXPECT_EQ(data.sessions.size(), 3u);
 }
 

@@ -134,22 +134,24 @@ TEST_F(RecordsTest, SessionsMergeWithinHalfAnHourOfTheSameModelAndSite)
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CUserAdmin admin;
-        admin.Load("Pilot");
-        TUserFrameState s = Flying();
-        s.modelSerial = 12;
-        s.dt = 61.0f;
-        admin.UpdateStatsWith(s);
-        ASSERT_TRUE(admin.Save());
-        // The next start of the program, after the pause.
-        m_Time.unixTime += c.pause_s;
-        admin.Load("Pilot");
-        s.scenarioSerial = c.secondScenario;
-        admin.UpdateStatsWith(s);
-        ASSERT_TRUE(admin.Save());
-        ASSERT_EQ(admin.m_Profile.sessions.size(), c.stored);
-        EXPECT_EQ(admin.m_Profile.sessions[0].merged, c.merged);
-        EXPECT_EQ(admin.m_TotalStored.flight_s, 122.0f);
+        {
+            CUserAdmin admin;
+            admin.Load("Pilot");
+            TUserFrameState s = Flying();
+            s.modelSerial = 12;
+            s.dt = 61.0f;
+            admin.UpdateStatsWith(s);
+            ASSERT_TRUE(admin.Save());
+            // The next start of the program, after the pause.
+            m_Time.unixTime += c.pause_s;
+            admin.Load("Pilot");
+            s.scenarioSerial = c.secondScenario;
+            admin.UpdateStatsWith(s);
+            ASSERT_TRUE(admin.Save());
+            ASSERT_EQ(admin.m_Profile.sessions.size(), c.stored);
+            EXPECT_EQ(admin.m_Profile.sessions[0].merged, c.merged);
+            EXPECT_EQ(admin.m_TotalStored.flight_s, 122.0f);
+        }
         std::filesystem::remove(m_Dir.File("Pilot.lss"));
     }
 }

@@ -111,16 +111,17 @@ int main(int argc, char** argv)
     // The logo: a swept wing with a fuselage line above "KORVANE RC" and a small subtitle.
     TCanvas logo(2048, 512);
     const float wingX[6] = {560, 1024, 1488, 1430, 1024, 618};
-    const float wingY[6] = {150, 40, 150, 178, 96, 178};
+    const float wingY[6] = {130, 20, 130, 158, 76, 158};
     FillPolygon(logo, wingX, wingY, 6, 243, 119, 82);
     const float tailX[4] = {1000, 1048, 1060, 988};
-    const float tailY[4] = {60, 60, 196, 196};
+    const float tailY[4] = {40, 40, 176, 176};
     FillPolygon(logo, tailX, tailY, 4, 243, 119, 82);
     const char* name = "KORVANE RC";
-    const int size = 200;
-    DrawText(logo, bold, size, name, (2048 - TextWidth(bold, size, name)) / 2, 400, 24, 44, 96);
+    // The lower fifth stays clear: the certificate's text rows begin there.
+    const int size = 180;
+    DrawText(logo, bold, size, name, (2048 - TextWidth(bold, size, name)) / 2, 340, 24, 44, 96);
     const char* sub = "RC FLIGHT SIMULATOR";
-    DrawText(logo, bold, 56, sub, (2048 - TextWidth(bold, 56, sub)) / 2, 480, 243, 119, 82);
+    DrawText(logo, bold, 48, sub, (2048 - TextWidth(bold, 48, sub)) / 2, 400, 243, 119, 82);
     if (!WriteTgaRle((out + "/LogoKorvaneRC_2048x512.tga").c_str(), logo))
         return 1;
 
