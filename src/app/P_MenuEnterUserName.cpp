@@ -60,6 +60,9 @@ void CProcMenuEnterUserName::OnEnterProcess(int previous)
     if (m_pPage)
         m_pPage->RequestFocus(&m_Name);
     m_Keyboard.Reset();
+    // The certificate's backdrop is loaded when first needed, as the menus' backgrounds are.
+    if (g_pSpriteList)
+        g_pSpriteList->LoadDeferred(g_SpriteIds[SPR_CERTIFICATE_BK]);
 }
 
 void CProcMenuEnterUserName::Run()
