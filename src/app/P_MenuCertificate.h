@@ -25,6 +25,8 @@ public:
     void Reshape() override;
 
     CCertificate* GetCertificate() const { return m_pCertificate; }
+    CCI_CheckBox& Information() { return m_Information; }
+    CCI_Button& SaveButton() { return m_Save; }
     bool IsRecomposePending() const { return !m_RecomposeClock.IsStopped(); }
     int GetComposeCount() const { return m_nComposed; }
 
