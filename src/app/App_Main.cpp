@@ -385,6 +385,7 @@ bool AppRunFrame()
     TimeStat_Stop("Sync");
     TraceFirstCycles("Sync2");
     WriteAviFrame();
+    AppTestFramesAfterSync();
     TraceFirstCycles("FPS2");
 
     if (!WIN_IsAppActive() && g_SleepWhenNotActive >= 0)

@@ -2,6 +2,7 @@
 #include "app/App_Screenshot.h"
 
 #include "core/FrameClock.h"
+#include "core/FrameClockHooks.h"
 #include "core/Log.h"
 #include "fly/FLY_Readings.h"
 #include "graphics/Win_Window.h"
@@ -13,6 +14,7 @@
 #include <osg/ref_ptr>
 #include <osgDB/WriteFile>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -77,4 +79,33 @@ void AppScreenshotAfterRender()
     LogMsg(__LINE__, __FILE__, ok ? LOGF_INFO : LOGF_ERROR, "SCREENSHOT", "%s <%s>",
            ok ? "Written" : "Cannot write", path.c_str());
     frame = -2;
+}
+
+void AppTestFramesAfterSync()
+{
+    static bool s_read = false;
+    static FILE* s_counter = nullptr;
+    // Frames of the main loop: they go on while the program is paused, when the frame clock's
+    // counter stands still.
+    static unsigned s_frames = 0;
+    ++s_frames;
+    if (!s_read)
+    {
+        s_read = true;
+        const long fps = strtol(PLAT_GetEnvOr("KORVANE_FRAME_RATE", "0").c_str(), nullptr, 10);
+        if (fps > 0 && fps <= 1000)
+        {
+            SetFrameSteppedRate((int)fps);
+            LogMsg(__LINE__, __FILE__, LOGF_INFO, "TIME", "Clocks count frames at %ld a second", fps);
+        }
+        std::string path;
+        if (PLAT_GetEnv("KORVANE_FRAME_COUNTER", path) && !path.empty())
+            s_counter = PLAT_FOpen(path.c_str(), "w");
+    }
+    if (s_counter)
+    {
+        PLAT_FSeek(s_counter, 0, SEEK_SET);
+        fprintf(s_counter, "%010u\n", s_frames);
+        fflush(s_counter);
+    }
 }

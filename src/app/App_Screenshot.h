@@ -8,5 +8,12 @@
 void AppScreenshotAfterRender();
 // Only the picture on request (the loading screen, which swaps its own buffers).
 void AppScreenshotOnRequest();
+// Frame-stepped runs for the end-to-end tests, called after every frame of the main loop:
+// with KORVANE_FRAME_RATE=<fps> in the environment every clock of the program counts frames
+// (1/fps s each) from the first frame on, so a run does the same whatever the machine's load;
+// with KORVANE_FRAME_COUNTER=<file> the number of main-loop frames run so far (they go on
+// while the program is paused) is written to that file
+// after each frame ("%010u\n", overwritten in place), so a test waits for frames, not seconds.
+void AppTestFramesAfterSync();
 // Reads the window's back buffer (w x h pixels) and writes it to `path` as PNG.
 bool AppWriteScreenshot(const char* path);

@@ -7,6 +7,14 @@
 namespace {
 bool s_bAviRecording = false;
 int s_AviFps = 25;
+int s_SteppedFps = 0;
+
+// The fixed step of the frame clock for the capture or the frame-stepped rate.
+void UpdateFixedFrameTime()
+{
+    const int fps = GetVideoTimeFps();
+    g_FixedFrameTime = fps > 0 ? 1.0 / (double)fps : 0.0;
+}
 } // namespace
 
 float g_RenderTime = 0.0f;
@@ -45,5 +53,20 @@ void SetAviRecordingState(bool recording, int fps)
     s_bAviRecording = recording;
     s_AviFps = fps;
     // A rate of 0 or below gives no fixed step: the frame clock keeps measuring real time.
-    g_FixedFrameTime = (recording && fps > 0) ? 1.0 / (double)fps : 0.0;
+    UpdateFixedFrameTime();
+}
+
+void SetFrameSteppedRate(int fps)
+{
+    s_SteppedFps = fps > 0 ? fps : 0;
+    UpdateFixedFrameTime();
+}
+
+int GetFrameSteppedRate() { return s_SteppedFps; }
+
+int GetVideoTimeFps()
+{
+    if (s_bAviRecording)
+        return s_AviFps > 0 ? s_AviFps : s_SteppedFps;
+    return s_SteppedFps;
 }

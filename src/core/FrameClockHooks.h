@@ -18,6 +18,17 @@ int GetAviFps();
 // g_FixedFrameTime = 1/fps while recording (0 afterwards).
 void SetAviRecordingState(bool recording, int fps);
 
+// ---- Frame-stepped time ----
+// With a rate above 0 every clock of the program counts frames instead of real time, each frame
+// 1/rate s, as during a capture: what a run does then depends on the frames drawn, not on how
+// busy the machine is (the end-to-end tests' setting KORVANE_FRAME_RATE). 0 ends it. A running
+// capture's rate takes precedence while it lasts.
+void SetFrameSteppedRate(int fps);
+int GetFrameSteppedRate();
+// The rate the clocks count frames at now: the capture's while one runs with a rate, else the
+// frame-stepped rate; 0 when they keep real time.
+int GetVideoTimeFps();
+
 // ---- Application frame ----
 // Seconds the last visible frame spent in Render up to the buffer swap (the main loop stores it).
 extern float g_RenderTime;

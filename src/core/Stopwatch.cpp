@@ -54,7 +54,7 @@ void CStopwatch::Restart()
 
 bool CStopwatch::IsOnVideoTime()
 {
-    return IsAviRecording() && GetAviFps() > 0;
+    return GetVideoTimeFps() > 0;
 }
 
 double CStopwatch::GetElapsed()
@@ -62,22 +62,20 @@ double CStopwatch::GetElapsed()
     if (m_bStopped)
         return m_Accumulated;
 
-    if (IsAviRecording()) {
-        const int fps = GetAviFps();
-        if (fps > 0) {
-            // The real clock continues from here once the capture ends.
-            m_LastReading = PLAT_Ticks();
-            if (m_FrameSnapshot == 0)
-                m_FrameSnapshot = g_FrameCounter;
-            m_Accumulated += (double)(uint32_t)(g_FrameCounter - m_FrameSnapshot) / (double)fps;
+    // A capture without a frame rate cannot define video time: it falls back to real time.
+    if (IsAviRecording() && GetAviFps() <= 0 && !s_bBadCaptureRateLogged) {
+        s_bBadCaptureRateLogged = true;
+        LOGMSG(LOGF_WARN, "TIME", "Video capture frame rate is %d: stopwatches keep real time", GetAviFps());
+    }
+    const int fps = GetVideoTimeFps();
+    if (fps > 0) {
+        // The real clock continues from here once the frames stop counting.
+        m_LastReading = PLAT_Ticks();
+        if (m_FrameSnapshot == 0)
             m_FrameSnapshot = g_FrameCounter;
-            return m_Accumulated;
-        }
-        // A capture without a frame rate cannot define video time: fall back to real time.
-        if (!s_bBadCaptureRateLogged) {
-            s_bBadCaptureRateLogged = true;
-            LOGMSG(LOGF_WARN, "TIME", "Video capture frame rate is %d: stopwatches keep real time", fps);
-        }
+        m_Accumulated += (double)(uint32_t)(g_FrameCounter - m_FrameSnapshot) / (double)fps;
+        m_FrameSnapshot = g_FrameCounter;
+        return m_Accumulated;
     }
 
     m_FrameSnapshot = 0;

@@ -3,6 +3,8 @@
 
 #include "core/Config.h"
 #include "core/DebugView.h"
+#include "core/FrameClockHooks.h"
+#include "core/Stopwatch.h"
 #include "core/Str.h"
 #include "input/J2_KeyDefList.h"
 #include "platform/Plat_Time.h"
@@ -37,7 +39,19 @@ const TKeyEventQueueHooks& GetKeyEventQueueHooks() { return s_Hooks; }
 
 double GetInputTime()
 {
-    return double(PLAT_Ticks()) / double(PLAT_TicksPerSecond());
+    const double real = double(PLAT_Ticks()) / double(PLAT_TicksPerSecond());
+    // While the clocks count frames (the end-to-end tests' setting), so does this one: a mouse
+    // that rests for so many frames has rested so many seconds. It goes on from where the real
+    // clock was, so the time never runs back.
+    static double s_SteppedFrom = -1.0, s_AppFrom = 0.0;
+    if (GetFrameSteppedRate() > 0 && g_pTimerApp)
+    {
+        const double app = g_pTimerApp->GetElapsed();
+        if (s_SteppedFrom < 0.0)
+            s_SteppedFrom = real, s_AppFrom = app;
+        return s_SteppedFrom + (app - s_AppFrom);
+    }
+    return real;
 }
 
 void TKeyEvent::Init(int k, uint32_t f, float v)

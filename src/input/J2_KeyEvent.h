@@ -134,5 +134,6 @@ void SetEventKeyDefList(const CKeyDefList* list);
 // that early pushes and tests have a queue).
 CKeyEventQueue& GetKeyEventQueue();
 
-// Seconds on the input layer's clock (the program's time source; tests drive it).
+// Seconds on the input layer's clock (the program's time source; tests drive it; with the
+// frame-stepped clocks of the end-to-end tests, frames).
 double GetInputTime();

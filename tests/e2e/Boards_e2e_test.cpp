@@ -13,7 +13,7 @@ class CBoardsRun : public CFlyRun
 {
 public:
     CBoardsRun(CE2eHome& home, const std::string& shotBase, bool loadingShot)
-        : CFlyRun(home, (loadingShot && (std::ofstream(shotBase + ".take") << "take", true), shotBase)),
+        : CFlyRun(home, (loadingShot && (std::ofstream(shotBase + ".take") << "take", true), shotBase), 30),
           m_shotBase(shotBase)
     {
     }
@@ -112,19 +112,18 @@ TEST(BoardsE2e, MessagesAppearSlideUpWhenTheLineAboveGoesAndExpire)
     WriteConfig(home, {{"SELECTED_MODEL", "\"Glider\""}, {"SELECTED_CONTROLLER", "\"Keys\""}});
     CBoardsRun run(home, home.Root() + "/board", false);
     ASSERT_TRUE(run.Start()) << run.Program().Stderr();
-    Sleep(2.0);
+    run.Fly(2.0);
     osg::ref_ptr<osg::Image> before = run.Picture("boards_before");
     run.Xdo({"key", "g"});   // no retractable gear: a 2 s message
-    Sleep(1.0);
+    run.Fly(1.0);
     run.Xdo({"key", "b"});   // no brakes: a second line under the first
-    const auto second = std::chrono::steady_clock::now();
-    Sleep(0.5);
+    run.Fly(0.5);
     osg::ref_ptr<osg::Image> two = run.Picture("boards_two_messages");
     // The first goes 2.5 s after it came (1.5 s after the second), the second 1 s later: in
     // between it slides up into the free line.
-    std::this_thread::sleep_until(second + std::chrono::milliseconds(1950));
+    run.Fly(1.45);
     osg::ref_ptr<osg::Image> slid = run.Picture("boards_slid_up");
-    Sleep(2.5);
+    run.Fly(2.5);
     osg::ref_ptr<osg::Image> none = run.Picture("boards_expired");
     ASSERT_EQ(run.Exit(), 0) << run.Program().Stderr();
     ASSERT_TRUE(before.valid() && two.valid() && slid.valid() && none.valid());
@@ -148,18 +147,16 @@ TEST(BoardsE2e, TheWarningLampsLightForAnEmptyBatteryAndTheDistanceRestriction)
                        {"RESTRICTIONS_DISTANCE_VAL", "8"}});
     CBoardsRun run(home, home.Root() + "/lamps", false);
     ASSERT_TRUE(run.Start()) << run.Program().Stderr();
-    Sleep(1.0);
+    run.Fly(1.0);
     osg::ref_ptr<osg::Image> before = run.Picture("boards_lamps_off");
     // Armed and on full throttle the park flyer rolls away from its start row.
     run.Xdo({"key", "5"});
-    Sleep(0.5);
-    run.Xdo({"keydown", "q"});
-    Sleep(1.0);
-    run.Xdo({"keyup", "q"});
-    Sleep(3.0);
+    run.Fly(0.5);
+    run.Hold("q", 1.0);
+    run.Fly(3.0);
     osg::ref_ptr<osg::Image> distance = run.Picture("boards_lamps_distance");
     run.Xdo({"key", "shift+ctrl+z"});   // the battery down to 1 %
-    Sleep(1.5);   // past the lamp's first second of blinking
+    run.Fly(1.5);   // past the lamp's first second of blinking
     osg::ref_ptr<osg::Image> battery = run.Picture("boards_lamps_battery");
     ASSERT_EQ(run.Exit(), 0) << run.Program().Stderr();
     ASSERT_TRUE(before.valid() && distance.valid() && battery.valid());

@@ -99,9 +99,12 @@ TEST(ControllerE2e, AUinputJoystickGetsAControllerAndMapAndMovesTheRollFunction)
     CE2eHome home;
     CE2eProgram run(home, {});
     ASSERT_TRUE(run.WaitForWindow());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(run.WaitForFrame(10));
     stick.Move(ABS_X, CUinputStick::AXIS_MAX);   // full right roll
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The joystick's event reaches SDL through the kernel, not the X server: give it real time,
+    // then frames for the hub to read it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(run.WaitFrames(30));
     ASSERT_TRUE(run.SendKey("alt+F4"));
     ASSERT_EQ(run.WaitExit(), 0) << run.Stderr();
 
@@ -130,11 +133,11 @@ TEST(ControllerE2e, AUinputJoystickGetsAControllerAndMapAndMovesTheRollFunction)
 TEST(ControllerE2e, WithoutItsTransmitterTheDefaultMapHoldsTheTrainerAtIdle)
 {
     CE2eHome home;
-    CE2eProgram run(home, {});
+    CE2eProgram run(home, {}, {{"KORVANE_FRAME_RATE", "30"}});
     ASSERT_TRUE(run.WaitForWindow());
-    std::this_thread::sleep_for(std::chrono::seconds(3));   // the site and the model load
+    ASSERT_TRUE(run.WaitForFrame(10));   // the site and the model are loaded before the first
     run.SendKey("q");
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    ASSERT_TRUE(run.WaitFrames(150));    // five seconds of flight
     ASSERT_TRUE(run.SendKey("alt+F4"));
     ASSERT_EQ(run.WaitExit(), 0) << run.Stderr();
 

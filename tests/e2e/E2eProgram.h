@@ -1,6 +1,13 @@
 // Runs the real Korvane-RC for the end-to-end tests: each run gets fresh XDG folders, its own
 // stderr file and a deadline; the window is found by the program's process id, so tests that
 // run side by side under one X server never touch each other's windows.
+//
+// Tests that must hold on a busy machine wait for the program's frames, never for seconds:
+// WaitFrames, HoldFrames, Hover and Click count the frames the program reports
+// (KORVANE_FRAME_COUNTER), and a run started with KORVANE_FRAME_RATE=<fps> makes every clock
+// of the program count 1/fps s a frame, so N frames are N/fps s of flight however slow the
+// frames come. A click sends the pointer's position with the press (the tests share one X
+// server and its pointer).
 #pragma once
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
@@ -8,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -69,17 +77,21 @@ private:
 class CE2eProgram
 {
 public:
+    // The value that removes a variable from the program's environment.
+    static inline const std::string kUnset = "\x01unset";
     static std::string ExePath() { return PLAT_ExeDir() + "/Korvane-RC"; }
 
     // `cwd`: the folder the program is started from (empty: this process's own).
     CE2eProgram(const CE2eHome& home, std::vector<std::string> args,
                 std::vector<std::pair<std::string, std::string>> env = {},
                 std::string exe = ExePath(), std::string cwd = "")
-        : m_stderrPath(home.Root() + "/stderr_" + std::to_string(++s_runs) + ".txt")
+        : m_stderrPath(home.Root() + "/stderr_" + std::to_string(++s_runs) + ".txt"),
+          m_counterPath(home.Root() + "/frames_" + std::to_string(s_runs) + ".txt")
     {
         std::vector<std::string> envText = {"XDG_DATA_HOME=" + home.Root() + "/data",
                                             "XDG_CONFIG_HOME=" + home.Root() + "/config",
-                                            "KORVANE_DIALOGS=none", "ALSOFT_DRIVERS=null"};
+                                            "KORVANE_DIALOGS=none", "ALSOFT_DRIVERS=null",
+                                            "KORVANE_FRAME_COUNTER=" + m_counterPath};
         for (const auto& kv : env)
         {
             // A caller's value replaces the default of the same name.
@@ -101,6 +113,13 @@ public:
             if (!replaced)
                 envText.push_back(s);
         }
+        // A variable given the value kUnset is left out of the program's environment.
+        envText.erase(std::remove_if(envText.begin(), envText.end(),
+                                     [](const std::string& e) {
+                                         return e.size() >= kUnset.size() &&
+                                                e.compare(e.size() - kUnset.size(), kUnset.size(), kUnset) == 0;
+                                     }),
+                      envText.end());
         args.insert(args.begin(), exe);
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(&a[0]);
@@ -123,7 +142,7 @@ public:
     // Takes over a program this test process became the parent of (a restarted program, with
     // this process as the subreaper).
     explicit CE2eProgram(pid_t running, const CE2eHome& home)
-        : m_pid(running), m_stderrPath(home.Root() + "/stderr_none")
+        : m_pid(running), m_stderrPath(home.Root() + "/stderr_none"), m_counterPath(home.Root() + "/frames_none")
     {
     }
     ~CE2eProgram()
@@ -145,26 +164,89 @@ public:
                            code == 0;
         return shown;
     }
-    bool SendKey(const char* key)
+    bool SendKey(const char* key) { return Xdo({"key", key}); }
+    // An xdotool command chain on the program's window ("%1" names it).
+    bool Xdo(std::vector<std::string> args)
     {
+        args.insert(args.begin(), {"timeout", "20", "xdotool", "search", "--pid", std::to_string(m_pid), "--name",
+                                   "^Korvane RC"});
         int code = -1;
-        return PLAT_Spawn({"timeout", "20", "xdotool", "search", "--pid", std::to_string(m_pid),
-                           "--name", "^Korvane RC", "key", key},
-                          true, &code) &&
-               code == 0;
+        return PLAT_Spawn(args, true, &code) && code == 0;
+    }
+
+    // ---- Waiting by frames (the program writes how many frames its main loop ran) ----
+    // The main loop's frames so far; 0 before the first.
+    unsigned Frames() const
+    {
+        std::ifstream in(m_counterPath);
+        unsigned n = 0;
+        in >> n;
+        return in ? n : 0;
+    }
+    // Waits until the program has run `n` more frames. False when it ended first or when the
+    // frames did not come within `seconds` (a hung program, not a slow one: keep it generous).
+    bool WaitFrames(unsigned n, int seconds = 120) { return WaitForFrame(Frames() + n, seconds); }
+    // Waits until the program's main loop has run `frame` frames in all.
+    bool WaitForFrame(unsigned frame, int seconds = 120)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (Frames() < frame)
+        {
+            if (std::chrono::steady_clock::now() > deadline || !IsRunning())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    // Holds a key down for `frames` frames of the program.
+    bool HoldFrames(const char* key, unsigned frames)
+    {
+        const bool down = Xdo({"keydown", key});
+        const bool waited = WaitFrames(frames);
+        return Xdo({"keyup", key}) && down && waited;
+    }
+    // The pointer moved to (x, y) of the window and kept there for `frames` frames: the tests
+    // share one X server, so the position is sent again every few frames in case another test
+    // moved the pointer away.
+    bool Hover(int x, int y, unsigned frames)
+    {
+        const unsigned end = Frames() + frames;
+        bool ok = true;
+        do
+        {
+            ok = MoveTo(x, y) && ok;
+            if (!WaitForFrame(std::min(Frames() + 3, end)))
+                return false;
+        } while (Frames() < end);
+        return ok;
+    }
+    bool MoveTo(int x, int y) { return Xdo({"mousemove", "--window", "%1", std::to_string(x), std::to_string(y)}); }
+    // A click at (x, y) of the window: the pointer goes there and rests a few frames (the
+    // first click on a window only focuses it), then the press goes with its position sent again.
+    bool Click(int x, int y, int button = 1)
+    {
+        return MoveTo(x, y) && WaitFrames(3) &&
+               Xdo({"mousemove", "--window", "%1", std::to_string(x), std::to_string(y), "click",
+                    std::to_string(button)});
+    }
+    bool IsRunning()
+    {
+        if (m_exitCode != kRunning)
+            return false;
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+        {
+            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return false;
+        }
+        return true;
     }
     // The exit code, 128 + signal when a signal ended it, -1 when it still runs at the deadline.
     int WaitExit(int seconds = 60)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (m_exitCode == kRunning && std::chrono::steady_clock::now() < deadline)
-        {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-                m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        while (IsRunning() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return m_exitCode == kRunning ? -1 : m_exitCode;
     }
     void Kill()
@@ -181,6 +263,7 @@ private:
     pid_t m_pid = -1;
     int m_exitCode = kRunning;
     std::string m_stderrPath;
+    std::string m_counterPath;
 };
 
 // The messages of the log lines whose source field starts with `source` and whose category

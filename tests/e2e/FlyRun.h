@@ -39,42 +39,59 @@ inline float Horizontal(const TModelLine& a, const TModelLine& b) { return std::
 
 inline void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds((int)(seconds * 1000))); }
 
+// The program on its fly screen. With `frameRate` above 0 every clock of the program counts
+// frames (KORVANE_FRAME_RATE): Fly(s) and HoldFor(key, s) then last s seconds of the flight
+// whatever the machine's load, which is how a test whose outcome rests on timing is written.
 class CFlyRun
 {
 public:
-    CFlyRun(CE2eHome& home, const std::string& shotBase)
-        : m_home(home), m_shot(shotBase),
-          m_run(home, {}, {{"KORVANE_SCREENSHOT", shotBase}, {"KORVANE_SCREENSHOT_FRAME", "-1"}})
+    CFlyRun(CE2eHome& home, const std::string& shotBase, int frameRate = 0)
+        : m_home(home), m_shot(shotBase), m_rate(frameRate),
+          m_run(home, {},
+                {{"KORVANE_SCREENSHOT", shotBase},
+                 {"KORVANE_SCREENSHOT_FRAME", "-1"},
+                 {"KORVANE_FRAME_RATE", std::to_string(frameRate)}})
     {
     }
+    // The window is up and the main loop ran its first frames (the site and the model are
+    // loaded before the first).
     bool Start()
     {
         if (!m_run.WaitForWindow())
             return false;
-        Sleep(3.0);   // the site and the model are loaded before the first frame
-        return true;
+        return m_run.WaitForFrame(10);
     }
-    bool Xdo(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), {"timeout", "20", "xdotool", "search", "--pid", std::to_string(m_run.Pid()),
-                                   "--name", "^Korvane RC"});
-        int code = -1;
-        return PLAT_Spawn(args, true, &code) && code == 0;
-    }
+    bool Xdo(std::vector<std::string> args) { return m_run.Xdo(std::move(args)); }
+    // Holds a key for `seconds` of the flight (frames when the clocks count frames).
     void Hold(const char* key, double seconds)
     {
+        if (m_rate > 0)
+        {
+            m_run.HoldFrames(key, Frames(seconds));
+            return;
+        }
         Xdo({"keydown", key});
         Sleep(seconds);
         Xdo({"keyup", key});
     }
+    // Lets `seconds` of the flight pass (frames when the clocks count frames).
+    bool Fly(double seconds)
+    {
+        if (m_rate > 0)
+            return m_run.WaitFrames(Frames(seconds));
+        Sleep(seconds);
+        return true;
+    }
+    unsigned Frames(double seconds) const { return (unsigned)std::lround(seconds * (m_rate > 0 ? m_rate : 60)); }
     // A picture of the next frame, kept as e2e_fly_<name>.png beside the test program.
     osg::ref_ptr<osg::Image> Picture(const std::string& name)
     {
         const std::string request = m_shot + ".take", shot = m_shot + ".shot.png";
         PLAT_DeleteFile(shot.c_str());
         { std::ofstream(request) << "take"; }
-        for (int i = 0; i < 200 && PLAT_IsFile(request.c_str()); ++i)
-            Sleep(0.05);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (PLAT_IsFile(request.c_str()) && m_run.IsRunning() && std::chrono::steady_clock::now() < deadline)
+            Sleep(0.01);
         if (!PLAT_IsFile(shot.c_str()))
             return nullptr;
         PLAT_CopyFile(shot.c_str(), (PLAT_ExeDir() + "/e2e_fly_" + name + ".png").c_str());
@@ -90,6 +107,6 @@ public:
 private:
     CE2eHome& m_home;
     std::string m_shot;
+    int m_rate;
     CE2eProgram m_run;
 };
-

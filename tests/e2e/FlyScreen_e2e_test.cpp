@@ -33,7 +33,7 @@ TEST(FlyScreenE2e, TheTrainerStartsOnTheRunwayFliesFromTheKeysAndTheResetAndCame
     CE2eHome home;
     // The keyboard is the pilot's controller.
     home.WriteConfig({{"SELECTED_CONTROLLER", "\"Keys\""}});
-    CFlyRun fly(home, home.Root() + "/fly");
+    CFlyRun fly(home, home.Root() + "/fly", 30);
     ASSERT_TRUE(fly.Start());
     osg::ref_ptr<osg::Image> start = fly.Picture("start");
     ASSERT_TRUE(start.valid());
@@ -48,14 +48,14 @@ TEST(FlyScreenE2e, TheTrainerStartsOnTheRunwayFliesFromTheKeysAndTheResetAndCame
     for (int i = 0; i < 16; ++i)
     {
         fly.Hold("Up", 0.12);
-        Sleep(0.5);
+        fly.Fly(0.5);
     }
     osg::ref_ptr<osg::Image> flight = fly.Picture("after_10s");
     fly.Xdo({"key", "space"});
-    Sleep(2.5);
+    fly.Fly(2.5);
     osg::ref_ptr<osg::Image> reset = fly.Picture("after_reset");
     fly.Xdo({"key", "F2"});
-    Sleep(1.5);
+    fly.Fly(1.5);
     osg::ref_ptr<osg::Image> follow = fly.Picture("follow_camera");
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
     ASSERT_TRUE(flight.valid() && reset.valid() && follow.valid());
@@ -96,16 +96,16 @@ TEST(FlyScreenE2e, TheParkFlyerTakesOffUnderTheKeyboard)
 {
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"ParkFlyer\""}, {"SELECTED_CONTROLLER", "\"Keys\""}});
-    CFlyRun fly(home, home.Root() + "/parkflyer");
+    CFlyRun fly(home, home.Root() + "/parkflyer", 30);
     ASSERT_TRUE(fly.Start());
     fly.Xdo({"key", "5"});
-    Sleep(0.5);
+    fly.Fly(0.5);
     fly.Hold("q", 1.0);
-    Sleep(4.0);   // the take-off roll on full power
+    fly.Fly(4.0);   // the take-off roll on full power
     for (int i = 0; i < 12; ++i)
     {
         fly.Hold("Up", 0.12);
-        Sleep(0.5);
+        fly.Fly(0.5);
     }
     osg::ref_ptr<osg::Image> climbing = fly.Picture("parkflyer_climbing");
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
@@ -140,11 +140,11 @@ TEST(FlyScreenE2e, TheGliderStartsInThePilotsHandAndGlidesAwayWhenThrown)
     // The configuration of a pilot who flew the glider last, from the keyboard.
     home.WriteConfig({{"SELECTED_MODEL", "\"Glider\""}, {"SELECTED_CONTROLLER", "\"Keys\""}});
 
-    CFlyRun fly(home, home.Root() + "/glider");
+    CFlyRun fly(home, home.Root() + "/glider", 30);
     ASSERT_TRUE(fly.Start());
     osg::ref_ptr<osg::Image> held = fly.Picture("glider_in_hand");
     fly.Xdo({"key", "ctrl+space"});
-    Sleep(5.0);
+    fly.Fly(5.0);
     osg::ref_ptr<osg::Image> gliding = fly.Picture("glider_thrown");
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
     ASSERT_TRUE(held.valid() && gliding.valid());
@@ -204,7 +204,8 @@ float Brightness(const osg::Image& a, int x0, int y0, int x1, int y1)
 TEST(FlyScreenE2e, TheTopMenuOpensOnHoverItsCheckEntryFollowsTheViewAndTheKeyDoesTheSame)
 {
     CE2eHome home;
-    CFlyRun fly(home, home.Root() + "/menu");
+    CFlyRun fly(home, home.Root() + "/menu", 30);
+    CE2eProgram& run = fly.Program();
     ASSERT_TRUE(fly.Start());
     osg::ref_ptr<osg::Image> start = fly.Picture("menu_start");
     ASSERT_TRUE(start.valid());
@@ -212,12 +213,9 @@ TEST(FlyScreenE2e, TheTopMenuOpensOnHoverItsCheckEntryFollowsTheViewAndTheKeyDoe
     EXPECT_GT(Brightness(*start, 20, 2, 120, 20), 0.6f);
 
     // Hover "View" (the third group) with a moving mouse: its list drops down under it.
-    fly.Xdo({"mousemove", "--window", "%1", "400", "400"});
-    Sleep(1.0);
-    fly.Xdo({"mousemove", "--window", "%1", "222", "12"});
-    Sleep(0.05);
-    fly.Xdo({"mousemove", "--window", "%1", "226", "13"});
-    Sleep(0.1);
+    ASSERT_TRUE(run.Hover(400, 400, fly.Frames(1.0)));
+    ASSERT_TRUE(run.Hover(222, 12, 2));
+    ASSERT_TRUE(run.Hover(226, 13, 3));
     osg::ref_ptr<osg::Image> open = fly.Picture("menu_view_open");
     ASSERT_TRUE(open.valid());
     // The list's grey panel covers the grass and sky below the bar (x 215..420, y 40..300).
@@ -225,10 +223,8 @@ TEST(FlyScreenE2e, TheTopMenuOpensOnHoverItsCheckEntryFollowsTheViewAndTheKeyDoe
     EXPECT_GT(RegionDifference(*start, *open, 240, 60, 400, 280), 0.15f);
 
     // Click the close-up entry, the fifth of the list (after four entries and a separator).
-    fly.Xdo({"mousemove", "--window", "%1", "300", "132"});
-    Sleep(0.1);
-    fly.Xdo({"click", "1"});
-    Sleep(0.6);
+    ASSERT_TRUE(run.Click(300, 132));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.6)));
     osg::ref_ptr<osg::Image> checked = fly.Picture("menu_closeup_checked");
     ASSERT_TRUE(checked.valid());
     // The list stays open (the entry does not close menus) and its box now holds the check.
@@ -238,17 +234,16 @@ TEST(FlyScreenE2e, TheTopMenuOpensOnHoverItsCheckEntryFollowsTheViewAndTheKeyDoe
     EXPECT_GT(RegionDifference(*open, *checked, w / 2, h / 4, w, h), 0.02f);
 
     // Away from the menu: the mouse rests and the list closes.
-    fly.Xdo({"mousemove", "--window", "%1", "640", "600"});
-    Sleep(1.5);
+    ASSERT_TRUE(run.Hover(640, 600, fly.Frames(1.5)));
     // The same command from its key: F7 on a shown window maximises it, again closes it, and a
     // third time opens it as the menu did.
     fly.Xdo({"key", "F7"});
-    Sleep(0.8);
+    fly.Fly(0.8);
     fly.Xdo({"key", "F7"});
-    Sleep(0.8);
+    fly.Fly(0.8);
     osg::ref_ptr<osg::Image> keyClosed = fly.Picture("menu_key_closed");
     fly.Xdo({"key", "F7"});
-    Sleep(0.8);
+    fly.Fly(0.8);
     osg::ref_ptr<osg::Image> keyOpen = fly.Picture("menu_key_open");
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
     ASSERT_TRUE(keyClosed.valid() && keyOpen.valid());
@@ -265,7 +260,8 @@ TEST(FlyScreenE2e, TheTopMenuOpensOnHoverItsCheckEntryFollowsTheViewAndTheKeyDoe
 TEST(FlyScreenE2e, TheStartOptionsPanelSlidesInOnHoverAndItsItemsQueueTheirCommands)
 {
     CE2eHome home;
-    CFlyRun fly(home, home.Root() + "/options");
+    CFlyRun fly(home, home.Root() + "/options", 30);
+    CE2eProgram& run = fly.Program();
     ASSERT_TRUE(fly.Start());
     osg::ref_ptr<osg::Image> closed = fly.Picture("start_options_closed");
     ASSERT_TRUE(closed.valid());
@@ -273,11 +269,10 @@ TEST(FlyScreenE2e, TheStartOptionsPanelSlidesInOnHoverAndItsItemsQueueTheirComma
     const int top = (h - 430) / 2;
 
     // The handle: the left edge, 115..195 pixels below the panel's top.
-    fly.Xdo({"mousemove", "--window", "%1", "8", std::to_string(top + 150)});
-    Sleep(1.0);
+    ASSERT_TRUE(run.Hover(8, top + 150, fly.Frames(1.0)));
     // Over the panel now, on the airplane item (143..267, 11..84 inside the panel).
-    fly.Xdo({"mousemove", "--window", "%1", "200", std::to_string(top + 45)});
-    Sleep(0.6);
+    ASSERT_TRUE(run.Hover(200, top + 45, fly.Frames(0.6)));
+    run.MoveTo(200, top + 45);
     osg::ref_ptr<osg::Image> open = fly.Picture("start_options_open");
     ASSERT_TRUE(open.valid());
     // The panel covers the left part of the scene.
@@ -286,8 +281,8 @@ TEST(FlyScreenE2e, TheStartOptionsPanelSlidesInOnHoverAndItsItemsQueueTheirComma
     const osg::Vec4 lit = Pixel(*open, 160, top + 75), unlit = Pixel(*open, 300, top + 75);
     EXPECT_GT(lit.b(), unlit.b() + 0.15f);
 
-    fly.Xdo({"click", "1"});
-    Sleep(2.0);
+    ASSERT_TRUE(run.Click(200, top + 45));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(2.0)));
     osg::ref_ptr<osg::Image> after = fly.Picture("start_options_after_choice");
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
     ASSERT_TRUE(after.valid());
@@ -306,10 +301,10 @@ TEST(FlyScreenE2e, TheIntroFliesOverTheIslandAndHandsOverToThePilotsView)
 {
     CE2eHome home(false);
     home.WriteConfig({{"SKIP_SCENARIO_INTRO", "0"}});
-    CFlyRun fly(home, home.Root() + "/intro");
+    CFlyRun fly(home, home.Root() + "/intro", 30);
     ASSERT_TRUE(fly.Start());
     osg::ref_ptr<osg::Image> path = fly.Picture("intro_path");
-    Sleep(12.0);   // the rest of the 8 s path and its slow last second
+    fly.Fly(12.0);   // the rest of the 8 s path and its slow last second
     osg::ref_ptr<osg::Image> after = fly.Picture("intro_end");
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
     ASSERT_TRUE(path.valid() && after.valid());

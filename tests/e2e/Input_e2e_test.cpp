@@ -8,12 +8,6 @@
 
 namespace
 {
-bool Xdotool(std::vector<std::string> args)
-{
-    args.insert(args.begin(), {"timeout", "20", "xdotool"});
-    int code = -1;
-    return PLAT_Spawn(args, true, &code) && code == 0;
-}
 
 TEST(InputE2e, AClickAndKeysReachTheProgramAndTheExitKeyEndsIt)
 {
@@ -24,14 +18,10 @@ TEST(InputE2e, AClickAndKeysReachTheProgramAndTheExitKeyEndsIt)
     { std::ofstream marker(home.Output() + "/log/DEBUG"); }
     CE2eProgram run(home, {}, {{"KORVANE_DIALOGS", "interactive"}});
     ASSERT_TRUE(run.WaitForWindow());
-    const std::string pid = std::to_string(run.Pid());
 
     // Moving onto the window gives it the focus; a click in the same instant would count as
-    // the focusing click, which the window layer ignores. A hand takes longer than that.
-    ASSERT_TRUE(Xdotool({"search", "--pid", pid, "--name", "^Korvane RC", "mousemove", "--window", "%1", "300",
-                         "200"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(Xdotool({"click", "1"}));
+    // the focusing click, which the window layer ignores: Click rests the pointer first.
+    ASSERT_TRUE(run.Click(300, 200));
     ASSERT_TRUE(run.SendKey("Escape"));
     EXPECT_EQ(run.WaitExit(2), -1) << "Escape belongs to the top menu: the program flies on";
 

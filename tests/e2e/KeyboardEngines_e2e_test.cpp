@@ -28,19 +28,19 @@ std::vector<TReading> StartFromTheKeys(const char* model, int throttleTaps)
 {
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", std::string("\"") + model + "\""}, {"SELECTED_CONTROLLER", "\"Keys\""}});
-    CFlyRun fly(home, home.Root() + "/" + model);
+    CFlyRun fly(home, home.Root() + "/" + model, 30);
     if (!fly.Start())
         return {};
     fly.Picture(std::string(model) + "_stopped");
     fly.Xdo({"key", "5"});
-    Sleep(1.0);
+    fly.Fly(1.0);
     fly.Picture(std::string(model) + "_idle");
     for (int i = 0; i < throttleTaps; ++i)
     {
         fly.Hold("q", 0.05);   // a sixth of the throttle's travel
-        Sleep(0.3);
+        fly.Fly(0.3);
     }
-    Sleep(3.0);
+    fly.Fly(3.0);
     fly.Picture(std::string(model) + "_running");
     EXPECT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
     const std::vector<TReading> r = Readings(home.LogText());

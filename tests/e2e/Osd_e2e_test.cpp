@@ -90,25 +90,25 @@ void FlyAndShoot(int w, int h, int compassType)
     CE2eHome home;
     WriteConfig(home, {{"SELECTED_MODEL", "\"ParkFlyer\""}, {"SELECTED_CONTROLLER", "\"Keys\""}});
     WriteInstruments(home, compassType);
-    CFlyRun fly(home, home.Root() + "/osd");
+    CFlyRun fly(home, home.Root() + "/osd", 30);
     ASSERT_TRUE(fly.Start());
     // Armed, full throttle, the take-off roll, then 100 m up (the "0" key) at flying speed.
     fly.Xdo({"key", "5"});
-    Sleep(0.5);
+    fly.Fly(0.5);
     fly.Hold("q", 1.0);
-    Sleep(4.0);
+    fly.Fly(4.0);
     fly.Xdo({"key", "0"});
-    Sleep(1.5);
+    fly.Fly(1.5);
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     fly.Xdo({"key", "F8"});   // feedback only -> every instrument
-    Sleep(1.0);               // the panel fades in
+    fly.Fly(1.0);               // the panel fades in
     osg::ref_ptr<osg::Image> panel = fly.Picture("osd_" + size + "_panel");
     fly.Xdo({"key", "F8"});   // the panel off: the OSD alone, as a pilot flying by video sees it
     fly.Xdo({"key", "F9"});   // hidden -> text
-    Sleep(0.5);
+    fly.Fly(0.5);
     osg::ref_ptr<osg::Image> text = fly.Picture("osd_" + size + "_text");
     fly.Xdo({"key", "F9"});   // text -> navigation
-    Sleep(0.5);
+    fly.Fly(0.5);
     osg::ref_ptr<osg::Image> nav = fly.Picture("osd_" + size + "_nav");
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
     ASSERT_TRUE(panel.valid() && text.valid() && nav.valid());
