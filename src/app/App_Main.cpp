@@ -13,6 +13,7 @@
 #include "core/FrameClock.h"
 #include "core/FrameClockHooks.h"
 #include "fly/FLY_AviCapture.h"
+#include "fly/FLY_RecordFile.h"
 #include "fly/FLY_Splash.h"
 #include "core/Log.h"
 #include "core/Stopwatch.h"
@@ -257,10 +258,20 @@ int AppStartUp(int argc, const char* const* argv)
     CStr logPath;
     PathJoin(&logPath, g_DirTable[DIR_LOG],
              sw.download ? "Log_download.txt" : sw.upload ? "Log_upload.txt" : "Log.txt");
+    if (!sw.download && !sw.upload)
+    {
+        // The last run's log stays readable beside the new one (a crash is reported by this run).
+        CStr previous;
+        PathJoin(&previous, g_DirTable[DIR_LOG], "Log_previous.txt");
+        if (PLAT_IsFile(PLAT_NativePath(logPath).c_str()))
+            PLAT_MoveFile(PLAT_NativePath(logPath).c_str(), PLAT_NativePath(previous).c_str());
+    }
     if (!OpenLog(logPath))
         return EndEarly(1);   // OpenLog has shown "Cannot open file ..."
     LogVersion();
     LogStartInfo(argc, argv);
+    // A recording a killed run left is kept, cut after its last whole frame.
+    SetLeftoverKeeper([](const char* folder, const char* name) { return RecRecoverLeftover(folder, name); });
     RemoveLeftoverTempFiles();
 
     if (sw.download || sw.upload)

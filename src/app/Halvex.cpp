@@ -31,6 +31,7 @@
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Sprite.h"
 #include "graphics/GR_Texture.h"
+#include "graphics/GR_Tga.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/Win_Window.h"
 #include "fly/FLY_FeedbackText.h"
@@ -226,6 +227,7 @@ bool CHalvex::Init()
     CommandFeedbackInit();
     INIT_LOG("CCommandFeedback");
     InitFrameClock();
+    GR_InstallPictureGuard();
     CreateGlobalSignalGenerators();
     g_pFileSystem = new FileSystem;
     // later: g_pPluginAdmin with its 16 entries, plug-in folder scan
@@ -283,9 +285,10 @@ bool CHalvex::Init()
     if (!WIN_CreateWindow())
     {
         LogMsg(__LINE__, kSrc, LOGF_ERROR, "INIT", "CreateHalvexWindow failed");
-        ShowMessageBox("The program window or its OpenGL context could not be created.\n"
-                       "Check the graphics driver and the display. The program will now exit.",
-                       "Korvane RC");
+        const std::string text = std::string("The program window or its OpenGL context could not be created:\n") +
+                                 WIN_GetCreateError() +
+                                 "\nCheck the graphics driver and the display. The program will now exit.";
+        ShowMessageBox(text.c_str(), "Korvane RC");
         return false;
     }
     INIT_LOG("CreateHalvexWindow");

@@ -74,8 +74,20 @@ void CConfig::WriteKeyDefs(CFile* pFile) const
 void CConfig::ReadInstrumentPosEntry(TInstrumentPos* pEntry, CLoader* pBlock)
 {
     static const int s_Zero[2] = {0, 0};
+    // Screen positions and sizes: a pair beyond any screen would overflow the layout's sums,
+    // so it is read as not given (0 0, the instrument's own place).
+    const int32_t kMaxPixels = 65536;
     for (const TPosField& f : s_PosFields)
-        pBlock->GetIntPair(f.tag, PairOf(pEntry, f), s_Zero);
+    {
+        int32_t* pair = PairOf(pEntry, f);
+        pBlock->GetIntPair(f.tag, pair, s_Zero);
+        if (pair[0] < -kMaxPixels || pair[0] > kMaxPixels || pair[1] < -kMaxPixels || pair[1] > kMaxPixels)
+        {
+            LOGMSG(LOGF_WARN, "CONFIG", "INSTRUMENT_CONFIG .%s %d %d lies beyond %d pixels: not taken", f.tag, pair[0],
+                   pair[1], kMaxPixels);
+            pair[0] = pair[1] = 0;
+        }
+    }
 }
 
 void CConfig::InstrumentPos_LoadConfig(CLoader* pLoader)

@@ -53,23 +53,32 @@ std::string JoinNative(const char* folder, const char* name)
     return joined.c_str();
 }
 
+// Whether the folder holds settings the program wrote: a Config2.txt of sensible size with the
+// program's own keys (a file of that name alone is not enough: the folder may be the user's).
+bool HoldsOwnSettings(const char* folder)
+{
+    const std::string path = JoinNative(folder, "Config2.txt");
+    const int64_t size = PLAT_FileSize(path.c_str());
+    std::string text;
+    if (size <= 0 || size > (1 << 20) || !PLAT_ReadWholeFile(path.c_str(), text))
+        return false;
+    for (const char* key : {".SELECTED_MODEL", ".SELECTED_SCENARIO", ".VIDEO_WIDTH", ".SWAP_INTERVAL"})
+        if (text.find(key) == std::string::npos)
+            return false;
+    return true;
+}
+
 // A folder the program may take as its output folder as it stands: one it will create, an empty
-// one, one named as the program names its own, or one that already holds the program's files
-// (its marker, its settings, its log: users of earlier versions keep their folder). Any other
-// folder belongs to the user, who named it as the place to put the program's folder in.
+// one, one that carries the program's marker, or a complete output folder of an earlier version
+// (its settings file with the program's keys: users of earlier versions keep their folder). Any
+// other folder belongs to the user, who named it as the place to put the program's folder in:
+// the program never empties its temp folder or replaces its log.
 bool IsOwnOutputFolder(const char* folder)
 {
     if (!PLAT_IsDir(folder))
         return true;
-    CStr trimmed(folder), name;
-    while (trimmed.GetLength() > 1 && EndsWithSeparator(trimmed))
-        trimmed.CutRight(1);
-    SplitPath(trimmed, &name, nullptr);
-    if (StrEqualsNoCase(name.c_str(), OWN_FOLDER_NAME))
+    if (PLAT_IsFile(JoinNative(folder, OUTPUT_MARKER).c_str()) || HoldsOwnSettings(folder))
         return true;
-    for (const char* own : {OUTPUT_MARKER, "Config2.txt", "log\\Log.txt"})
-        if (PLAT_IsFile(JoinNative(folder, own).c_str()))
-            return true;
     std::vector<TPlatDirEntry> entries;
     if (!PLAT_ListDir(folder, "*", entries))
         return false;
@@ -233,6 +242,13 @@ void UnlockOutputFolder()
     s_LockHandle = -1;
 }
 
+namespace
+{
+TLeftoverKeeper s_LeftoverKeeper = nullptr;
+}  // namespace
+
+void SetLeftoverKeeper(TLeftoverKeeper keeper) { s_LeftoverKeeper = keeper; }
+
 int RemoveLeftoverTempFiles()
 {
     // Only with the instance lock held: another run's save in progress is not a leftover.
@@ -249,6 +265,8 @@ int RemoveLeftoverTempFiles()
         {
             const std::string path = JoinNative(folder, e.name.c_str());
             if (e.isDir || !PLAT_IsSafeWriterTempName(e.name.c_str()) || !PLAT_IsFile(path.c_str()))
+                continue;
+            if (slot == DIR_OUTPUT && s_LeftoverKeeper && s_LeftoverKeeper(folder, e.name.c_str()))
                 continue;
             const bool ok = PLAT_DeleteFile(path.c_str());
             LogMsg(__LINE__, __FILE__, ok ? LOGF_INFO : LOGF_WARN, "INIT", "%s temporary file <%s> left by an earlier run",

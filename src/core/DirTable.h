@@ -86,7 +86,11 @@ int LockOutputFolder();
 void UnlockOutputFolder();
 // With the lock held: deletes the temporary files an interrupted save left in the output folder
 // and its temp, log and snapshot folders (logging each). Returns how many went.
+// A temporary file of the output folder is first offered to the keeper (when one is set): a
+// keeper that returns true has dealt with it (a recording is recovered, not deleted).
 int RemoveLeftoverTempFiles();
+typedef bool (*TLeftoverKeeper)(const char* folder, const char* name);
+void SetLeftoverKeeper(TLeftoverKeeper keeper);
 
 // The reset of "-r": deletes Config2.txt, Config.txt, Config_v0600.txt, Sound.txt and
 // Instruments.txt from the output folder, printing OK or FAIL for each. Returns true when the

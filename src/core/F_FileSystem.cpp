@@ -193,6 +193,8 @@ void CFileDisk::Truncate(int64_t position)
         LogMsg(__LINE__, __FILE__, LOGF_ERROR_SYSERR, "File", "SetEndOfFile()");
 }
 
+bool CFileDisk::Flush() { return m_pStream && std::fflush(m_pStream) == 0; }
+
 bool CFileDisk::CloseChecked()
 {
     bool ok = true;

@@ -51,6 +51,9 @@ public:
     virtual int64_t GetSize() = 0;
     // Cuts the file at the position (from the start).
     virtual void Truncate(int64_t position) = 0;
+    // Hands what was written so far to the system (it survives the process); the base has
+    // nothing to hand over.
+    virtual bool Flush() { return true; }
     virtual ~CFile();
     virtual void Close();
 
@@ -82,6 +85,7 @@ public:
     int64_t Tell() override;
     int64_t GetSize() override;
     void Truncate(int64_t position) override;
+    bool Flush() override;
     void Close() override;
     // Close that reports the outcome: for FILE_MODE_WRITE, false when the new file could not be
     // committed and renamed over the target (the old file then stays, the temporary one is gone).

@@ -326,6 +326,11 @@ void CLoader::BuildIndex()
                 m_Tags.push_back(TTagRef{p, name, end - name});
         }
     }
+    // A block whose text runs to the end of the file: the file was cut short (or a brace is
+    // missing). What it holds is read; what it lacks takes its defaults.
+    if (p >= m_TextLength && m_pRoot != this)
+        LogMsg(__LINE__, __FILE__, LOGF_WARN, "LOADER", "File <%s> ends inside a block (cut short?): the rest takes its defaults",
+               GetPath());
 }
 
 bool CLoader::FindTag(const char* tag)
@@ -590,7 +595,11 @@ bool CLoader::GetQuotedText(const char* tag, char* buffer, int size, const char*
     m_Pos = p + 1;
     const int length = p - first;
     if (length > size - 1)
+    {
+        LogMsg(__LINE__, __FILE__, LOGF_WARN, "LOADER", "Text of <%s> in file <%s> is %d characters long, more than %d: not read",
+               tag, GetPath(), length, size - 1);
         return false;
+    }
     memcpy(buffer, text + first, static_cast<size_t>(length));
     buffer[length] = 0;
     return true;

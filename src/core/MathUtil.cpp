@@ -612,7 +612,12 @@ bool ParseLatLonChecked(const char* text, double* pDegrees)
     const double deg = ReadNumberC(tokens[1]);
     const double min = ReadNumberC(tokens[2]);
     const double sec = ReadNumberC(tokens[3]);
-    *pDegrees = sign * (deg + min / 60.0 + sec / 3600.0);
+    const double degrees = sign * (deg + min / 60.0 + sec / 3600.0);
+    // "N 1e400 0 0" reads as infinity: no place on the globe, and no number for the integer
+    // fields of the degree texts either.
+    if (!std::isfinite(degrees) || std::fabs(degrees) > 360.0)
+        return false;
+    *pDegrees = degrees;
     return true;
 }
 

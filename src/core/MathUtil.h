@@ -267,7 +267,8 @@ const char* BoolEdgeShortName(unsigned kind);  // "RI" ..., "???" for others
 
 // "N 47 30 15,5" -> 47.504305...; 0 for a malformed text.
 double ParseLatLon(const char* text);
-// As ParseLatLon, but tells a malformed text (false, 0) from a real 0 degrees (true).
+// As ParseLatLon, but tells a malformed text (false, 0) from a real 0 degrees (true). A value
+// that is not finite or lies beyond 360 degrees counts as malformed.
 bool ParseLatLonChecked(const char* text, double* pDegrees);
 // sign is +1 for degrees > 0, else -1.
 void SplitDegMinSec(double degrees, int* sign, int* deg, int* min, float* sec);

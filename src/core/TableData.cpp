@@ -92,7 +92,8 @@ void CTableData::AddRow(float x, const float* values, int count)
         count = MAX_COLUMNS;
     }
     m_nColumns = count;
-    if (m_nRows + 1 > m_nCapacity && !Reserve(m_nRows + ROW_GROW_STEP))
+    // Grown by half again each time: a long table is not copied over once per ten rows.
+    if (m_nRows + 1 > m_nCapacity && !Reserve(m_nRows + ROW_GROW_STEP + m_nCapacity / 2))
         return;
     TTableDataRow& row = m_pRows[m_nRows++];
     std::memset(&row, 0, sizeof(row));

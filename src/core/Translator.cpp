@@ -39,6 +39,7 @@ bool IsExcludedFromPercentCheck(const char* key)
 // TranslatedFormat, which takes its key from here; add the key here before formatting it.
 const TTranslatedFormat s_Formats[] = {
     {"IDS_MSG_MODEL_NOT_FOUND", "%s", "Model %s not found"},
+    {"IDS_MSG_SCENARIO_NOT_FOUND", "%s", "Site %s not found"},
     {"IDS_MSG_OUTPUT_DIR_NOT_VALID", "%s",
      "The output folder %s cannot be written to. Your settings and flights cannot be saved."},
     {"IDS_MSG_CONFIG_DAMAGED", "%s%s",
@@ -51,6 +52,7 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_FDBK_PRESS_KEY_TO_HAND_LAUNCH_MODEL", "%s", "Press %s to throw the model"},
     {"IDS_FDBK_AUTO_HAND_LAUNCH_IN_N_SECS", "%d", "Hand launch in %d s"},
     {"IDS_MODEL_HAS_BEEN_SAVED", "%s", "Model %s has been saved"},
+    {"IDS_MODEL_HAS_NO_FLIGHT_MODE", "%d", "This model has no flight mode %d"},
 };
 
 // Appends the signature of the next printf conversion starting at text[i] (just

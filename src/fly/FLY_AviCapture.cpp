@@ -169,20 +169,48 @@ const char* AviCodecName(const char* codec, int quality, char* buffer, int size)
 
 const char* GetAviFileName() { return s_Capture.writer ? s_Capture.path.Get() : s_Capture.lastPath.Get(); }
 
+std::string CheckAviSettings(TAviSettingsCheck& s)
+{
+    std::string changed;
+    auto clamp = [&changed](const char* key, int& value, int low, int high) {
+        const int was = value;
+        value = value < low ? low : value > high ? high : value;
+        if (value != was)
+            changed += (changed.empty() ? "" : ", ") + std::string(key) + " " + std::to_string(was) + " -> " +
+                       std::to_string(value);
+    };
+    clamp("AVI_DX", s.width, 16, 4096);
+    clamp("AVI_DY", s.height, 16, 4096);
+    clamp("AVI_FPS", s.fps, 1, 120);
+    clamp("AVI_SUBPIXELS", s.subpixels, 1, 2);
+    clamp("AVI_QUALITY", s.quality, 0, 10000);
+    return changed;
+}
+
 int StartAviRecording()
 {
     TCapture& c = s_Capture;
     if (c.writer)
         return 0;
     const CPropertySet_Config* cfg = g_pConfigPropertySet;
-    c.settings.width = cfg ? cfg->m_AviDX : 640;
-    c.settings.height = cfg ? cfg->m_AviDY : 480;
-    c.settings.fps = cfg && cfg->m_AviFps > 0 ? cfg->m_AviFps : 15;
+    // Checked before the window is resized or a buffer sized from them.
+    TAviSettingsCheck check{cfg ? cfg->m_AviDX : 640, cfg ? cfg->m_AviDY : 480,
+                            cfg && cfg->m_AviFps > 0 ? cfg->m_AviFps : 15, cfg ? cfg->m_AviSubpixels : 1,
+                            cfg ? cfg->m_AviQuality : 7500};
+    const std::string corrected = CheckAviSettings(check);
+    if (!corrected.empty())
+    {
+        LOGMSG(LOGF_WARN, "AVI", "Video settings out of range, corrected: %s", corrected.c_str());
+        Tell(("Video settings corrected: " + corrected).c_str(), TColorRGBA8{255, 200, 80, 255});
+    }
+    c.settings.width = check.width;
+    c.settings.height = check.height;
+    c.settings.fps = check.fps;
     c.settings.codec = cfg && !cfg->m_AviCodec.IsEmpty() ? cfg->m_AviCodec.Get() : "mjpeg";
-    c.settings.quality = cfg ? cfg->m_AviQuality : 7500;
-    c.subpixels = cfg ? cfg->m_AviSubpixels : 1;
+    c.settings.quality = check.quality;
+    c.subpixels = check.subpixels;
     c.useBgr = cfg ? cfg->m_AviUseGlBgrExt != 0 : true;
-    const int s = c.subpixels > 0 ? c.subpixels : 1;
+    const int s = c.subpixels;
     const int captureW = s * c.settings.width, captureH = s * c.settings.height;
     c.skipNextFrame = true;
     c.partCounter = 0;

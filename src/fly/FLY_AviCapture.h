@@ -10,6 +10,7 @@
 // Settings (configuration): AVI_DX, AVI_DY, AVI_FPS, AVI_SUBPIXELS (2: rendered at twice the
 // size, each 2 x 2 block averaged), AVI_USE_GL_BGR_EXT, AVI_OUTPUT_DIR, AVI_CODEC, AVI_QUALITY.
 #pragma once
+#include <string>
 
 // Starts a capture; nothing when one runs already. Returns 0.
 int StartAviRecording();
@@ -21,3 +22,13 @@ void StopAviRecording(bool discard);
 const char* GetAviFileName();
 // The codec's name as it goes into the file name, e.g. "MJPEG_Q75" for mjpeg at quality 7500.
 const char* AviCodecName(const char* codec, int quality, char* buffer, int size);
+
+// The capture settings as read from the configuration, checked before anything is sized:
+// width and height 16..4096, AVI_SUBPIXELS 1 or 2, 1..120 frames a second, quality 0..10000.
+struct TAviSettingsCheck
+{
+    int width, height, fps, subpixels, quality;
+};
+// Puts every value into its range; returns the names and old values of those it changed
+// ("AVI_DX -640 -> 16, ..."), "" when all were good.
+std::string CheckAviSettings(TAviSettingsCheck& s);

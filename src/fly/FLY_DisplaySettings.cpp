@@ -63,18 +63,15 @@ void CProcFly::SaveScreenshot()
     const char* folder = g_DirTable[DIR_SNAPSHOT];
     TPlatLocalTime now;
     PLAT_LocalTime(now);
-    CStr base, name, partName, path, partPath;
+    CStr base, name, path;
     base.Format("img-%2.2d%2.2d%2.2d%2.2d%2.2d%2.2d", (now.year - 2000) % 100, now.month, now.day, now.hour,
                 now.minute, now.second);
     // Two screenshots in one second keep both pictures.
     FreeFileName(&name, folder, base, ".jpg");
-    // Written whole under a passing name, then given its own: no half picture under the name.
-    partName.Format("~%s", name.Get());
+    // Save writes it whole under a temporary name, then gives it its own.
     PathJoin(&path, folder, name);
-    PathJoin(&partPath, folder, partName);
-    if (!m_pScreenshot->Save(partPath) || !FileSystem::Move(partName, folder, name, folder))
+    if (!m_pScreenshot->Save(path))
     {
-        FileSystem::Delete(partName, folder);
         LogMsg(__LINE__, kSrc, LOGF_ERROR, "SNAPSHOT", "Screenshot <%s> could not be written", path.Get());
         if (g_pFeedbackText)
             g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 120, 120, 255}, "The screenshot could not be saved", 3.0f);

@@ -3,6 +3,7 @@
 #include "fly/FLY_RecordFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -414,4 +415,102 @@ void FreeFileName(CStr* pOut, const char* folder, const char* base, const char* 
 void RecMakeFileName(CStr* pOut, int year, int month, int day, int hour, int minute, int second)
 {
     pOut->Format("REC-%2.2d%2.2d%2.2d%2.2d%2.2d%2.2d.bin", (year - 2000) % 100, month, day, hour, minute, second);
+}
+
+namespace
+{
+CStr s_LastRecovered;
+}  // namespace
+
+const char* RecLastRecovered() { return s_LastRecovered.Get(); }
+
+bool RecRecoverLeftover(const char* folder, const char* tempName, CStr* pKept)
+{
+    // The safe writer's name for "REC-....bin": "." + name + ".tmp" + six characters.
+    const std::string temp = tempName ? tempName : "";
+    if (!PLAT_IsSafeWriterTempName(temp.c_str()) || temp.compare(0, 5, ".REC-") != 0)
+        return false;
+    const std::string target = temp.substr(1, temp.size() - 1 - 10);
+    if (target.size() < 5 || target.compare(target.size() - 4, 4, ".bin") != 0)
+        return false;
+    CStr path;
+    PathJoin(&path, folder, temp.c_str());
+    const std::string native = PLAT_NativePath(path);
+
+    // Walk the chunk heads: a frame is whole once its part states (the last of its chunks) are
+    // all on disk.
+    int64_t keep = 0;
+    double lastTime = -1.0, frameTime = -1.0;
+    int wholeFrames = 0;
+    bool header = false;
+    std::FILE* f = PLAT_FOpen(native.c_str(), "r+b");
+    if (f)
+    {
+        const int64_t size = PLAT_FSize(f);
+        int64_t at = 0;
+        int seen = 0;   // 1 time, 2 body, 3 controls
+        uint8_t head[REC_CHUNK_HEAD];
+        while (at + REC_CHUNK_HEAD <= size && PLAT_FSeek(f, at, SEEK_SET) && std::fread(head, 1, sizeof head, f) == sizeof head)
+        {
+            int32_t type;
+            uint16_t chunkSize;
+            std::memcpy(&type, head, 4);
+            std::memcpy(&chunkSize, head + 4, 2);
+            if (chunkSize < REC_CHUNK_HEAD || at + chunkSize > size)
+                break;
+            if (at == 0)
+            {
+                header = type == REC_CHUNK_HEADER && chunkSize == REC_HEADER_SIZE;
+                if (!header)
+                    break;
+            }
+            else if (type == REC_CHUNK_TIME && chunkSize == REC_TIME_SIZE)
+            {
+                double t = -1.0;
+                seen = std::fread(&t, 1, sizeof t, f) == sizeof t && std::isfinite(t) && t >= 0.0 && t > lastTime ? 1 : 0;
+                frameTime = t;
+            }
+            else if (type == REC_CHUNK_BODY && chunkSize == REC_BODY_SIZE)
+                seen = seen == 1 ? 2 : 0;
+            else if (type == REC_CHUNK_CONTROLS && chunkSize == REC_CONTROLS_SIZE)
+                seen = seen == 2 ? 3 : 0;
+            else if (type == REC_CHUNK_PARTS && seen == 3)
+            {
+                seen = 0;
+                keep = at + chunkSize;
+                lastTime = frameTime;
+                wholeFrames++;
+            }
+            else if (type != REC_CHUNK_MODEL_NAME)
+                seen = 0;
+            at += chunkSize;
+        }
+        bool ok = header && wholeFrames >= 2 && PLAT_FTruncate(f, keep);
+        if (ok)
+        {
+            // The header's duration is written at the end of a recording: the killed run never did.
+            const float duration = (float)lastTime;
+            ok = PLAT_FSeek(f, REC_CHUNK_HEAD + RecInfo::DURATION_OFFSET, SEEK_SET) &&
+                 std::fwrite(&duration, 1, sizeof duration, f) == sizeof duration;
+        }
+        ok = std::fflush(f) == 0 && ok;
+        std::fclose(f);
+        if (ok)
+        {
+            CStr kept;
+            FreeFileName(&kept, folder, target.substr(0, target.size() - 4).append("-recovered").c_str(), ".bin");
+            if (FileSystem::Move(temp.c_str(), folder, kept, folder))
+            {
+                LOGMSG(LOGF_WARN, "REC", "Recording <%s> of an interrupted run recovered as <%s>: %d frames, %.1f s",
+                       target.c_str(), kept.Get(), wholeFrames, lastTime);
+                if (pKept)
+                    *pKept = kept;
+                s_LastRecovered = kept;
+                return true;
+            }
+        }
+    }
+    LOGMSG(LOGF_WARN, "REC", "Recording <%s> of an interrupted run holds no whole frames: removed", target.c_str());
+    PLAT_DeleteFile(native.c_str());
+    return true;
 }

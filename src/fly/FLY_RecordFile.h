@@ -39,6 +39,9 @@ constexpr int REC_HEADER_SIZE = REC_CHUNK_HEAD + REC_INFO_BYTES;
 // The size field is 16 bits: a chunk never holds more than this.
 constexpr int REC_MAX_CHUNK = 65535;
 constexpr int REC_MAX_PART_STATES = REC_MAX_CHUNK - REC_CHUNK_HEAD;   // 65529
+// The largest recording replayed: some two days of flight (a frame of a few hundred bytes every
+// fifth of a second). Larger files are refused before they are read.
+constexpr int64_t REC_MAX_FILE_BYTES = 256LL << 20;
 
 // Fills the 6 head bytes of a chunk.
 void RecPutChunkHead(uint8_t* out, int32_t type, uint16_t size);
@@ -171,3 +174,13 @@ void FreeFileName(CStr* pOut, const char* folder, const char* base, const char* 
 
 // "REC-yymmddhhmmss.bin" of a local time.
 void RecMakeFileName(CStr* pOut, int year, int month, int day, int hour, int minute, int second);
+
+// A recording a killed run left under its temporary name `tempName` in `folder` (the output
+// folder): cut after its last whole frame, its header's duration set to that frame's time, and
+// kept as "REC-<time>-recovered.bin". Returns false when the name is no recording's temporary
+// name (the caller then deletes it as any leftover). A recording with no whole frame is deleted.
+// The file is read chunk head by chunk head, never whole. pKept (optional) receives the new name.
+bool RecRecoverLeftover(const char* folder, const char* tempName, CStr* pKept = nullptr);
+// The name the last recovery kept ("" when none): the fly screen's "replay the last recording"
+// plays it until a new recording is made.
+const char* RecLastRecovered();

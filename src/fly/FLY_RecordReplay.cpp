@@ -1,6 +1,7 @@
 // FLY_RecordReplay.cpp - the frame writer and the replay: see FLY_RecordReplay.h.
 #include "fly/FLY_RecordReplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -59,6 +60,32 @@ float LerpAngle(float a, float b, float x, float lo)
     return a + x * (b - a);
 }
 
+// The body's and the controls' values of a frame are finite numbers within bounds no flight
+// comes near: positions of 10,000 km, speeds of 100 km/s, angles of a few turns, sticks and
+// switches 10,000 times their travel. Time likewise (the index checks that it rises).
+bool FrameValuesSound(const TRecFrame& f)
+{
+    if (!std::isfinite(f.time) || f.time < 0.0 || f.time > 1e7)
+        return false;
+    const float limits[REC_BODY_FLOATS] = {1e7f, 1e7f, 1e7f, 1e5f, 1e5f, 1e5f, 1e4f, 1e4f, 1e4f, 100.0f, 100.0f, 100.0f};
+    float v[REC_CONTROL_CHANNELS];
+    if (f.body)
+    {
+        GetFloats(v, f.body, REC_BODY_FLOATS);
+        for (int i = 0; i < REC_BODY_FLOATS; i++)
+            if (!std::isfinite(v[i]) || std::fabs(v[i]) > limits[i])
+                return false;
+    }
+    if (f.controls)
+    {
+        GetFloats(v, f.controls, REC_CONTROL_CHANNELS);
+        for (int i = 0; i < REC_CONTROL_CHANNELS; i++)
+            if (!std::isfinite(v[i]) || std::fabs(v[i]) > 1e4f)
+                return false;
+    }
+    return true;
+}
+
 void ShowInvalid()
 {
     LOGMSG(LOGF_WARN, "REC", "Invalid Flight Recording");
@@ -67,7 +94,7 @@ void ShowInvalid()
 }
 }
 
-CRecordReplay::CRecordReplay() : m_PartScratch(PART_SCRATCH_BYTES) {}
+CRecordReplay::CRecordReplay() : m_LastFileName(RecLastRecovered()), m_PartScratch(PART_SCRATCH_BYTES) {}
 
 CRecordReplay::~CRecordReplay()
 {
@@ -98,8 +125,9 @@ bool CRecordReplay::CreateFile()
     return true;
 }
 
-void CRecordReplay::StartClock()
+void CRecordReplay::StartClock(const char* scenarioName)
 {
+    m_ScenarioName = scenarioName ? scenarioName : "";
     m_StartTime = g_AppTime;
     m_RecordingTime = 0.0f;
     m_bHeaderPending = true;
@@ -223,6 +251,14 @@ bool CRecordReplay::RecordFrame(CEngineDynamic* pModel)
     {
         uint8_t header[REC_HEADER_SIZE] = {};
         RecPutChunkHead(header, REC_CHUNK_HEADER, REC_HEADER_SIZE);
+        CPropertySet_Rec names;
+        names.m_Model = pModel->GetModelName();
+        names.m_Scenario = m_ScenarioName;
+        names.m_Duration = 0.0f;
+        RecInfo info;
+        info.Clear();
+        info.FromPropertySet(&names);
+        std::memcpy(header + REC_CHUNK_HEAD, info.bytes, REC_INFO_BYTES);
         if (!WriteChunk(header, sizeof header) || !WriteModelName(pModel->GetModelName()))
         {
             StopOnWriteError();
@@ -238,6 +274,8 @@ bool CRecordReplay::RecordFrame(CEngineDynamic* pModel)
         StopOnWriteError();
         return false;
     }
+    // Each frame reaches the file at once: a run killed now keeps all but this moment.
+    m_pFile->Flush();
     return true;
 }
 
@@ -257,16 +295,34 @@ bool CRecordReplay::LoadFile(const CPropertySet_Rec* pRec)
         LOGMSG(LOGF_ERROR, "REC", "Recording name <%s> refused: not a plain name", name);
         return false;
     }
-    int size = 0;
-    char* pData = ReadBinaryFile(name, folder, &size);
-    if (!pData)
+    CFile* pFile = FileSystem::Open(name, folder, FILE_MODE_READ);
+    if (!pFile)
+    {
+        LOGMSG(LOGF_WARN, "REC", "Recording <%s> cannot be opened", name);
         return false;
-    // Zero bytes after the end: a part that reads more than it wrote reads zeros, never memory
-    // outside the buffer, before the size check below the read refuses the frame.
-    m_FileBuffer.assign((const uint8_t*)pData, (const uint8_t*)pData + size);
-    m_FileBuffer.resize((size_t)size + REC_MAX_CHUNK, 0);
-    delete[] pData;
-    if (!m_Index.Parse(m_FileBuffer.data(), size))
+    }
+    // The size first: a file larger than any flight could make is refused before anything is
+    // read or sized from it (a day's flight is some 130 MB).
+    const int64_t fileSize = pFile->GetSize();
+    if (fileSize < 0 || fileSize > REC_MAX_FILE_BYTES)
+    {
+        FileSystem::Close(&pFile);
+        LOGMSG(LOGF_ERROR, "REC", "Recording <%s> refused: %lld bytes, more than the %lld a recording may have", name,
+               (long long)fileSize, (long long)REC_MAX_FILE_BYTES);
+        if (g_pFeedbackText)
+            g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 120, 120, 255}, "Recording too large to replay", 3.0f);
+        return false;
+    }
+    // Read in blocks straight into the buffer the replay uses (no second copy). Zero bytes after
+    // the end: a part that reads more than it wrote reads zeros, never memory outside the
+    // buffer, before the size check of the replay refuses the frame.
+    const int size = (int)fileSize;
+    m_FileBuffer.assign((size_t)size + REC_MAX_CHUNK, 0);
+    int got = 0;
+    for (int n; got < size && (n = pFile->Read(m_FileBuffer.data() + got, std::min(size - got, 1 << 20))) > 0;)
+        got += n;
+    FileSystem::Close(&pFile);
+    if (!m_Index.Parse(m_FileBuffer.data(), got))
         LOGMSG(LOGF_WARN, "REC", "Recording <%s> is damaged: %d complete frames are used", name,
                (int)m_Index.m_Frames.size());
     // Frame times must rise, or the search for the frames around a time has no answer.
@@ -274,6 +330,16 @@ bool CRecordReplay::LoadFile(const CPropertySet_Rec* pRec)
         if (!(m_Index.m_Frames[i].time > m_Index.m_Frames[i - 1].time))
         {
             LOGMSG(LOGF_WARN, "REC", "Recording <%s>: frame times do not rise at frame %d", name, (int)i);
+            m_Index.m_Frames.resize(i);
+            break;
+        }
+    // Every number the replay hands to the model is checked first: a frame with a value that is
+    // no finite number in its range ends the usable part of the recording.
+    for (size_t i = 0; i < m_Index.m_Frames.size(); i++)
+        if (!FrameValuesSound(m_Index.m_Frames[i]))
+        {
+            LOGMSG(LOGF_WARN, "REC", "Recording <%s>: frame %d holds a value out of range; %d frames are used", name,
+                   (int)i, (int)i);
             m_Index.m_Frames.resize(i);
             break;
         }

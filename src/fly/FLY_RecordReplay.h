@@ -32,8 +32,10 @@ public:
     // A new "REC-<local time>.bin" in the user's output folder, never over an existing file.
     // False (with a log line) when it cannot be created.
     bool CreateFile();
-    // Recording time counts from here; the next RecordFrame writes the header and a frame.
-    void StartClock();
+    // Recording time counts from here; the next RecordFrame writes the header and a frame. The
+    // header names the model and the site from the start, so that a recording a crash cut short
+    // is still played with them.
+    void StartClock(const char* scenarioName = "");
     float GetTime() const { return m_RecordingTime; }
     // Closes the file (the name becomes the last file name). False when the file could not be
     // completed on disk.
@@ -84,6 +86,7 @@ private:
     double m_StartTime = 0.0;        // application time at the start
     float m_RecordingTime = 0.0f;    // s, of the last written frame
     bool m_bHeaderPending = false;
+    CStr m_ScenarioName;
     float m_LinearSum = 0.0f;
     float m_AngularSum = 0.0f;
     CStopwatch m_FrameWatch;         // real time since the last written frame

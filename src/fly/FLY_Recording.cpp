@@ -38,7 +38,7 @@ bool CProcFly::StartRecording()
     StopRecordingOrReplay();
     if (!m_pRecorder || !g_pEngineDynamic || !m_pRecorder->CreateFile())
         return false;
-    m_pRecorder->StartClock();
+    m_pRecorder->StartClock(g_pScenario ? g_pScenario->GetName() : "");
     m_nRecorderMode = 1;
     return true;
 }

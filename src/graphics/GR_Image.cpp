@@ -5,11 +5,13 @@
 #include <GL/gl.h>
 #include <osg/Image>
 #include <osgDB/ReadFile>
+#include <osgDB/Registry>
 #include <osgDB/WriteFile>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "core/DirTable.h"
@@ -127,9 +129,18 @@ bool CImage::Save(const char* file)
     const char* dot = std::strrchr(file, '.');
     if (dot && StrCompareNoCase(dot + 1, "tga") == 0)
         return SaveTGA(file);
-    if (!m_pImage)
+    if (!m_pImage || !dot)
         return false;
-    return osgDB::writeImageFile(*m_pImage, OsPath(file));
+    // Encoded in memory, then saved under a temporary name and renamed: a run killed while it
+    // writes leaves no half picture under the name (the next start removes the temporary file).
+    osgDB::ReaderWriter* writer = osgDB::Registry::instance()->getReaderWriterForExtension(dot + 1);
+    if (!writer)
+        return false;
+    std::ostringstream encoded;
+    if (!writer->writeImage(*m_pImage, encoded).success())
+        return false;
+    const std::string bytes = encoded.str();
+    return PLAT_SaveFileSafely(OsPath(file).c_str(), bytes.data(), bytes.size());
 }
 
 bool CImage::SaveTGA(const char* file)

@@ -44,7 +44,13 @@ int ComponentsOf(const osg::Image* image)
 // they can be made (see GR_AddMipmapChain).
 osg::ref_ptr<osg::Image> DecodePicture(const std::string& osPath)
 {
-    osg::ref_ptr<osg::Image> image = GR_ReadTga(osPath, true);
+    std::string refusal;
+    osg::ref_ptr<osg::Image> image = GR_ReadTga(osPath, true, &refusal);
+    if (!refusal.empty())
+    {
+        LOGMSG(LOGF_WARN, "TEXTURE", "Picture <%s> refused: %s", osPath.c_str(), refusal.c_str());
+        return nullptr;
+    }
     if (!image.valid())
         image = osgDB::readImageFile(osPath);
     if (image.valid())
@@ -65,15 +71,13 @@ std::string OsPath(const char* programPath)
 bool ReadTgaHeader(const std::string& osPath, int* pWidth, int* pHeight, int* pComponents)
 {
     unsigned char h[18];
-    FILE* f = PLAT_FOpen(osPath.c_str(), "rb");
-    if (!f)
-        return false;
-    const bool read = fread(h, 1, sizeof h, f) == sizeof h;
-    fclose(f);
+    int64_t size = 0;
     const size_t n = osPath.size();
-    if (!read || n < 4 || strcasecmp(osPath.c_str() + n - 4, ".tga") != 0)
+    if (n < 4 || strcasecmp(osPath.c_str() + n - 4, ".tga") != 0 || !GR_ReadTgaHead(osPath, h, &size))
         return false;
-    return GR_TgaHeaderSize(h, pWidth, pHeight, pComponents);
+    // A header that claims more than the file holds sizes nothing: the file is decoded at once,
+    // which refuses it.
+    return GR_TgaSizeAcceptable(h, (uint64_t)size, nullptr) && GR_TgaHeaderSize(h, pWidth, pHeight, pComponents);
 }
 // A texture file as given, else in the textures folder, else in the output folder.
 void FindTextureFile(const char* file, CStr* pPath)

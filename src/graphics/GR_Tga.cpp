@@ -1,7 +1,14 @@
 #include "graphics/GR_Tga.h"
 
+#include <osgDB/FileNameUtils>
+#include <osgDB/FileUtils>
+#include <osgDB/Registry>
+
+#include "core/Log.h"
+#include "core/Str.h"
 #include "platform/Plat_FS.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -56,6 +63,45 @@ bool GR_TgaHeaderSize(const unsigned char* h, int* pWidth, int* pHeight, int* pC
     *pHeight = height;
     *pComponents = bits / 8;
     return true;
+}
+
+bool GR_TgaSizeAcceptable(const unsigned char* h, uint64_t fileSize, std::string* why)
+{
+    const int idLength = h[0], colourMap = h[1], type = h[2], bits = h[16];
+    if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11)
+        return true;
+    const uint64_t width = h[12] | (h[13] << 8), height = h[14] | (h[15] << 8);
+    const uint64_t mapLength = h[5] | (h[6] << 8), mapBits = h[7];
+    const uint64_t pixelBytes = (bits + 7) / 8;
+    auto refuse = [&](const std::string& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (width > GR_MAX_PICTURE_SIDE || height > GR_MAX_PICTURE_SIDE)
+        return refuse("its header claims " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels, more than " + std::to_string(GR_MAX_PICTURE_SIDE) + " on a side");
+    const uint64_t pixels = width * height;
+    // Header, identification, colour map, then the pixels: plain, or run-length packets of at
+    // most 128 pixels, each a count byte and at least one pixel.
+    uint64_t need = 18 + (uint64_t)idLength + (colourMap ? mapLength * ((mapBits + 7) / 8) : 0);
+    need += type < 9 ? pixels * pixelBytes : (pixels + 127) / 128 * (1 + pixelBytes);
+    if (fileSize < need)
+        return refuse("its header claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels of " +
+                      std::to_string(bits) + " bits, which need at least " + std::to_string(need) + " bytes; the file has " +
+                      std::to_string(fileSize));
+    return true;
+}
+
+bool GR_ReadTgaHead(const std::string& osPath, unsigned char* header18, int64_t* pFileSize)
+{
+    FILE* f = PLAT_FOpen(osPath.c_str(), "rb");
+    if (!f)
+        return false;
+    const bool read = fread(header18, 1, 18, f) == 18;
+    *pFileSize = PLAT_FSize(f);
+    fclose(f);
+    return read && *pFileSize >= 18;
 }
 
 size_t GR_MipmapLayout(int width, int height, int comp, osg::Image::MipmapDataType* pOffsets)
@@ -118,7 +164,7 @@ void GR_AddMipmapChain(osg::Image* image)
 osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, const std::string& name, bool mipmaps)
 {
     int width = 0, height = 0, comp = 0;
-    if (size < 18 || !GR_TgaHeaderSize(bytes, &width, &height, &comp))
+    if (size < 18 || !GR_TgaHeaderSize(bytes, &width, &height, &comp) || !GR_TgaSizeAcceptable(bytes, size, nullptr))
         return nullptr;
     const int idLength = bytes[0], type = bytes[2], descriptor = bytes[17];
     // Right-to-left pictures are rare enough to leave to the general reader.
@@ -174,10 +220,73 @@ osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, c
     return image;
 }
 
-osg::ref_ptr<osg::Image> GR_ReadTga(const std::string& osPath, bool mipmaps)
+osg::ref_ptr<osg::Image> GR_ReadTga(const std::string& osPath, bool mipmaps, std::string* pRefusal)
 {
+    if (pRefusal)
+        pRefusal->clear();
+    const size_t n = osPath.size();
+    const bool tgaName = n >= 4 && StrCompareNoCase(osPath.c_str() + n - 4, ".tga") == 0;
+    // The header and the file's length first: nothing is read or sized from a header that
+    // claims more than the file holds.
+    unsigned char header[18];
+    int64_t fileSize = 0;
+    std::string why;
+    if (!GR_ReadTgaHead(osPath, header, &fileSize))
+        return nullptr;
+    if (tgaName && !GR_TgaSizeAcceptable(header, (uint64_t)fileSize, &why))
+    {
+        if (pRefusal)
+            *pRefusal = why;
+        return nullptr;
+    }
+    int width, height, comp;
+    if (!GR_TgaHeaderSize(header, &width, &height, &comp) || !GR_TgaSizeAcceptable(header, (uint64_t)fileSize, nullptr))
+        return nullptr;
     std::string bytes;
     if (!PLAT_ReadWholeFile(osPath.c_str(), bytes))
         return nullptr;
     return GR_DecodeTga(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), osPath, mipmaps);
+}
+
+namespace
+{
+// Why the TGA file cannot hold what its header claims; "" when it can (or is no TGA, or cannot
+// be read: the reader behind says so).
+std::string TgaRefusal(const std::string& osPath)
+{
+    unsigned char header[18];
+    int64_t size = 0;
+    std::string why;
+    if (!GR_ReadTgaHead(osPath, header, &size))
+        return PLAT_IsFile(osPath.c_str()) ? "the file is shorter than a TGA header" : "";
+    return !GR_TgaSizeAcceptable(header, (uint64_t)size, &why) ? why : "";
+}
+
+class CPictureGuard : public osgDB::ReadFileCallback
+{
+public:
+    osgDB::ReaderWriter::ReadResult readImage(const std::string& file, const osgDB::Options* options) override
+    {
+        if (osgDB::getLowerCaseFileExtension(file) == "tga")
+        {
+            const std::string found = osgDB::findDataFile(file, options);
+            const std::string why = found.empty() ? "" : TgaRefusal(found);
+            if (!why.empty())
+            {
+                LOGMSG(LOGF_WARN, "IMAGE", "Picture <%s> refused: %s", found.c_str(), why.c_str());
+                return osgDB::ReaderWriter::ReadResult(osgDB::ReaderWriter::ReadResult::ERROR_IN_READING_FILE);
+            }
+        }
+        return osgDB::ReadFileCallback::readImage(file, options);
+    }
+};
+}  // namespace
+
+void GR_InstallPictureGuard()
+{
+    static bool s_installed = false;
+    if (s_installed)
+        return;
+    s_installed = true;
+    osgDB::Registry::instance()->setReadFileCallback(new CPictureGuard);
 }

@@ -7,6 +7,7 @@
 #include <osg/Image>
 #include <osg/ref_ptr>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,34 @@
 // from its 18-byte header; false for every other kind of TGA.
 bool GR_TgaHeaderSize(const unsigned char* header, int* pWidth, int* pHeight, int* pComponents);
 
+// The longest side a picture file may claim: 8192 pixels (the largest texture most drivers
+// take; the shipped pictures are 2048 at most).
+constexpr int GR_MAX_PICTURE_SIDE = 8192;
+
+// Whether a TGA file of `fileSize` bytes with this 18-byte header can hold what the header
+// claims, checked before anything is sized from it: sides up to GR_MAX_PICTURE_SIDE, and the
+// file long enough for the pixels (plain pictures) or for the fewest run-length packets that
+// cover them. Any kind of TGA (colour-mapped, grey, true colour); `why` says what is wrong.
+// Files that are no TGA at all (an unknown image type) pass: they are not ours to judge.
+bool GR_TgaSizeAcceptable(const unsigned char* header, uint64_t fileSize, std::string* why);
+
+// The first 18 bytes of a file and its length, without reading the rest; false when the file
+// cannot be opened or is shorter than that.
+bool GR_ReadTgaHead(const std::string& osPath, unsigned char* header18, int64_t* pFileSize);
+
+// Puts the check above in front of every picture the scene-graph library reads (textures of
+// 3-D files, sky and shadow pictures): a TGA whose header claims more than its file holds is
+// refused with a log line instead of being sized from the header. Once is enough; later calls
+// do nothing.
+void GR_InstallPictureGuard();
+
 // The picture of the file, or null when the file is not such a TGA or is damaged (short,
 // runs past the picture). Never reads or writes outside the file's bytes and the picture.
 // With `mipmaps`, a picture whose sides are powers of two comes with its smaller sizes.
-osg::ref_ptr<osg::Image> GR_ReadTga(const std::string& osPath, bool mipmaps);
+// `pRefusal` (optional) receives why a TGA of any kind was refused before it was read (its
+// header claims more than the file holds or than any texture can be): such a file must not be
+// handed to another reader either. Empty when it was not refused.
+osg::ref_ptr<osg::Image> GR_ReadTga(const std::string& osPath, bool mipmaps, std::string* pRefusal = nullptr);
 // The same from bytes in memory (`name` only labels the picture).
 osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, const std::string& name, bool mipmaps);
 

@@ -164,6 +164,13 @@ void HandleInputEvent(const TPlatEvent& ev)
 
 void WIN_SetHooks(const TWinHooks& hooks) { g_hooks = hooks; }
 
+namespace
+{
+std::string g_createError;
+}  // namespace
+
+const char* WIN_GetCreateError() { return g_createError.c_str(); }
+
 bool WIN_CreateWindow()
 {
     if (g_hWnd)
@@ -188,7 +195,8 @@ bool WIN_CreateWindow()
     unsigned requestFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
     LogPixelFormat("Requested", requestFlags, params.colorBits, r, g, b, a, params.depthBits, 0);
 
-    std::string error;
+    std::string& error = g_createError;
+    error.clear();
     if (!PLAT_WindowCreate(params, &error))
     {
         LOGMSG(LOGF_ERROR, kCat, "CreateWindowEx failed: %s", error.c_str());

@@ -74,6 +74,8 @@ enum
 // table, logging every step. False, with an ERROR log line and nothing left half made, when
 // the window or the context could not be made: the caller reports it and stops.
 bool WIN_CreateWindow();
+// Why the last WIN_CreateWindow failed, in the platform's words ("" when it did not).
+const char* WIN_GetCreateError();
 // Releases the context and destroys the window; nothing when there is none.
 void WIN_DestroyWindow();
 // Handles every pending platform event without waiting.

@@ -2,7 +2,9 @@
 #include "input/J2_Controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/DebugView.h"
 #include "core/DirTable.h"
@@ -181,6 +183,17 @@ void TChannelCal::Load(CLoader* pBlock)
     RCV_MIN = v;
     pBlock->GetInt("RCV_MAX", &v, JOY_NO_VALUE);
     RCV_MAX = v;
+    // Raw values lie in 0..65535 and "no value" is a million away: anything beyond would
+    // overflow the range sums of the normalisation. Such a channel finds its range anew.
+    const float limit = (float)-JOY_NO_VALUE;
+    auto beyond = [limit](float x) { return !(std::fabs(x) <= limit); };
+    if (beyond(MIN) || beyond(CLO) || beyond(CHI) || beyond(MAX) || beyond((float)RCV_MIN) || beyond((float)RCV_MAX))
+    {
+        LOGMSG(LOGF_WARN, "CONTROLLER", "Channel calibration %g %g %g %g (seen %d..%d) lies beyond the raw range: the channel finds its range anew",
+               MIN, CLO, CHI, MAX, RCV_MIN, RCV_MAX);
+        Clear();
+        return;
+    }
     Validate();
 }
 
@@ -364,8 +377,21 @@ bool CController::Load(const char* fileName)
     PREFERRED_SN = text.Get();
     loader.GetQuotedTextStr("CONTROLLER_NAME", &text, "");
     CONTROLLER_NAME = text.Get();
-    loader.GetQuotedTextStr("AXES_NAMES", &text, "");
-    SetAxesNames(text.Get());
+    // A missing list reads as the default "\x01"; one that cannot be read (malformed, or longer
+    // than any joystick's names) as "". Such a file is used but never rewritten.
+    std::vector<char> names(1 << 16);
+    loader.GetQuotedText("AXES_NAMES", names.data(), (int)names.size(), "\x01");
+    const std::string axes = names[0] == '\x01' ? std::string() : std::string(names.data());
+    const long count = axes.empty() ? 0 : 1 + (long)std::count(axes.begin(), axes.end(), ',');
+    m_bKeepFile = names[0] == 0 || count > JOY_CHANNELS;
+    if (m_bKeepFile)
+    {
+        LOGMSG(LOGF_WARN, "CONTROLLER", "File <%s>: AXES_NAMES %s: the file is used as far as it can be read and left as it is",
+               fileName, names[0] == 0 ? "cannot be read" : "lists more names than a joystick has channels");
+        SetAxesNames("");
+    }
+    else
+        SetAxesNames(axes);
     for (TChannelCal& c : m_Cal)
     {
         c.Clear();
@@ -398,7 +424,7 @@ void CController::BuildFileText(CTaggedTextWriter& writer) const
 
 bool CController::Save(bool* pUnchanged)
 {
-    if (m_FileName.empty() || JOYSTICK_NAME.empty())
+    if (m_FileName.empty() || JOYSTICK_NAME.empty() || m_bKeepFile)
     {
         if (pUnchanged)
             *pUnchanged = true;

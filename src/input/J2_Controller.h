@@ -130,6 +130,7 @@ private:
     std::vector<std::string> m_AxesList;   // "" then the names of AXES_NAMES
     CJoystick* m_pJoystick = nullptr;      // not owned
     CChannelHistory* m_pHistory = nullptr; // owned, made on demand
+    bool m_bKeepFile = false;              // the file holds what cannot be read: never rewritten
 };
 
 class CControllerManager

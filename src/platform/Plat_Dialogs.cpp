@@ -4,6 +4,7 @@
 
 #include "platform/Plat_Env.h"
 #include "platform/Plat_Process.h"
+#include "platform/Plat_Window.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -122,9 +123,7 @@ bool ChooseProgram(std::string& program, std::string* noteOut)
 
 bool VideoReady()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        return true;
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return PLAT_VideoInit(nullptr);
 }
 } // namespace
 
@@ -183,7 +182,11 @@ EPlatMsgAnswer PLAT_MessageBox(const char* title, const char* text, EPlatMsgButt
     box.buttons = data.data();
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0)
+    {
+        // Not shown (no display): the text still reaches the user.
+        fprintf(stderr, "[%s] %s\n", title ? title : "", text ? text : "");
         return PLAT_ANSWER_NONE;
+    }
     return pressed < 0 ? escape : (EPlatMsgAnswer)pressed;
 }
 

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -25,13 +26,7 @@ bool g_framed = false;
 
 bool EnsureVideo(std::string* errorOut)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-        return true;
-    if (errorOut)
-        *errorOut = std::string("SDL video: ") + SDL_GetError();
-    return false;
+    return PLAT_VideoInit(errorOut);
 }
 
 // ---- start-up warm-up ----
@@ -349,6 +344,56 @@ SDL_Cursor* g_systemCursors[PLAT_CURSOR_HELP + 1] = {};
 }  // namespace
 
 // ---------------------------------------------------------------- window and context
+
+bool PLAT_VideoInit(std::string* errorOut)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    static std::string s_error;
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    if (asked && asked[0])
+    {
+        // The user (or a test) chose the driver, the offscreen and dummy ones included.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        s_error = std::string("SDL video: ") + SDL_GetError();
+    }
+    else
+    {
+        // Only a driver that shows a window: SDL falls back to its offscreen driver when no
+        // display opens, and the program would run unseen. A display that is slow to answer
+        // (a loaded X server) gets two more tries.
+        std::string why;
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            why.clear();
+            for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+            {
+                const char* name = SDL_GetVideoDriver(i);
+                if (!name || !strcmp(name, "offscreen") || !strcmp(name, "dummy") || !strcmp(name, "evdev"))
+                    continue;
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+                const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+                if (!ok)
+                    why += std::string(why.empty() ? "" : "; ") + SDL_GetError();
+                SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+                if (ok)
+                    return true;
+            }
+            const char* display = getenv("DISPLAY");
+            if (!display || !display[0])
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        const char* display = getenv("DISPLAY");
+        s_error = "no display could be opened (DISPLAY " +
+                  std::string(display && display[0] ? std::string("is \"") + display + "\"" : "is not set") +
+                  "): SDL video: " + (why.empty() ? std::string("no video driver") : why);
+    }
+    if (errorOut)
+        *errorOut = s_error;
+    return false;
+}
 
 std::string PLAT_SessionBusAddressForStart(const char* address, const char* runtimeDir)
 {

@@ -39,6 +39,10 @@ struct TPlatGLInfo
 // on a helper thread. Call once, first thing, before the program starts other threads;
 // harmless where the driver cannot be told or is missing.
 void PLAT_WindowWarmUp();
+// Starts SDL's video once. Without SDL_VIDEODRIVER in the environment only a driver that shows
+// a window is taken (never the offscreen or dummy one); false, with SDL's own reasons and the
+// display asked for in `errorOut`, when none opens.
+bool PLAT_VideoInit(std::string* errorOut);
 // SDL talks to the session's message bus (screen saver, input methods). With no bus named and
 // none at the usual place ($XDG_RUNTIME_DIR/bus), the bus library would launch a fresh, empty
 // one through the X server: a tenth of a second at every start and a daemon left behind, for

@@ -178,6 +178,50 @@ TEST_F(AviCaptureTest, AnUnknownCodecStartsNothingAndSaysSo)
     EXPECT_EQ(Shell("ls '" + m_Dir.Path() + "' | wc -l"), "0\n");
 }
 
+// Settings that once threw or overflowed before the window was resized to them: the capture
+// starts with each value put into its range, the window takes the corrected size and the board
+// says what was corrected.
+TEST_F(AviCaptureTest, SettingsOutOfRangeAreCorrectedBeforeTheWindowIsSized)
+{
+    m_Config.m_AviDX = -640;
+    m_Config.m_AviDY = 100000;
+    m_Config.m_AviSubpixels = 100000;
+    m_Config.m_AviFps = 15;
+    m_Config.m_AviCodec = "mjpeg";
+    const std::string file = Film(3, false);
+    EXPECT_NE(file.find("_16x4096_15FPS.avi"), std::string::npos) << file;
+    EXPECT_EQ(m_Board.CountShown(), 1);
+    EXPECT_GT(WIN_GetClientWidth(), 0);
+    EXPECT_LE(WIN_GetClientWidth(), 32);
+}
+
+TEST(AviSettings, EveryValueIsPutIntoItsRange)
+{
+    const struct
+    {
+        TAviSettingsCheck in, out;
+        const char* changed;
+    } cases[] = {
+        {{640, 480, 15, 1, 7500}, {640, 480, 15, 1, 7500}, ""},
+        {{-640, 480, 15, 1, 7500}, {16, 480, 15, 1, 7500}, "AVI_DX -640 -> 16"},
+        {{100000, 100000, 15, 100000, 7500}, {4096, 4096, 15, 2, 7500},
+         "AVI_DX 100000 -> 4096, AVI_DY 100000 -> 4096, AVI_SUBPIXELS 100000 -> 2"},
+        {{640, 0, 100000, 0, -5}, {640, 16, 120, 1, 0}, "AVI_DY 0 -> 16, AVI_FPS 100000 -> 120, AVI_SUBPIXELS 0 -> 1, AVI_QUALITY -5 -> 0"},
+        {{2147483647, -2147483647 - 1, 1, 2, 10001}, {4096, 16, 1, 2, 10000},
+         "AVI_DX 2147483647 -> 4096, AVI_DY -2147483648 -> 16, AVI_QUALITY 10001 -> 10000"},
+    };
+    for (const auto& c : cases)
+    {
+        TAviSettingsCheck s = c.in;
+        EXPECT_EQ(CheckAviSettings(s), c.changed);
+        EXPECT_EQ(s.width, c.out.width);
+        EXPECT_EQ(s.height, c.out.height);
+        EXPECT_EQ(s.fps, c.out.fps);
+        EXPECT_EQ(s.subpixels, c.out.subpixels);
+        EXPECT_EQ(s.quality, c.out.quality);
+    }
+}
+
 TEST(AviCodecName, NamesCarryTheQualityWhereItMatters)
 {
     char b[64];

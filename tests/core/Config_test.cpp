@@ -232,6 +232,26 @@ TEST_F(ConfigTest, InstrumentPositionsPerScreenSize)
     EXPECT_EQ(m_pConfig->GetInstrumentPosCount(), 3);
 }
 
+// Pairs beyond any screen (they once overflowed the layout's sums) are read as not given, with
+// a log line each; the others of the entry stay.
+TEST_F(ConfigTest, InstrumentPositionsBeyondAnyScreenAreNotTaken)
+{
+    WriteOutput("Config_v0600.txt", ".INSTRUMENT_CONFIG \r\n{\r\n  .VIDEO_RES 1024 768\r\n"
+                                    "  .HOR_POS 2147483647 20\r\n  .ALT_POS 10 -2147483648\r\n"
+                                    "  .COMP_POS -65536 65536\r\n  .FUEL_POS 30 40\r\n}\r\n");
+    Start();
+    TInstrumentPos* pEntry = m_pConfig->GetInstrumentPositions(1024, 768, nullptr);
+    ASSERT_NE(pEntry, nullptr);
+    EXPECT_EQ(pEntry->horPos[0], 0);
+    EXPECT_EQ(pEntry->horPos[1], 0);
+    EXPECT_EQ(pEntry->altPos[1], 0);
+    EXPECT_EQ(pEntry->compPos[0], -65536);
+    EXPECT_EQ(pEntry->fuelPos[1], 40);
+    const std::string log = NewText();
+    EXPECT_NE(log.find("INSTRUMENT_CONFIG .HOR_POS 2147483647 20 lies beyond"), std::string::npos) << log;
+    EXPECT_NE(log.find("INSTRUMENT_CONFIG .ALT_POS 10 -2147483648 lies beyond"), std::string::npos) << log;
+}
+
 TEST_F(ConfigTest, DeveloperKeySwitchesPluginDeveloperModeOn)
 {
     WriteOutput("Config2.txt", "  .I_AM_DEVELOPER_OF_PLUGIN 1\r\n");

@@ -81,22 +81,28 @@ TEST_F(DirTableTest, RegistryOutputIsUsedAsItStandsWhenUsable)
 }
 
 // The registry may name any folder. The program takes it as its output folder only when it is
-// the program's own; a folder of the user's gets a "Korvane_RC" folder of the program's inside,
-// and nothing of the user's is deleted, even in a "temp" folder of theirs.
+// the program's own (its marker, or the settings of an earlier version with the program's keys)
+// or empty; a folder of the user's gets a "Korvane_RC" folder of the program's inside, and
+// nothing of the user's is deleted, even in a "temp" folder of theirs.
 TEST_F(DirTableTest, RegistryFolderIsAdoptedOnlyWhenItIsTheProgramsOwn)
 {
+    const std::string settings = m_root.ReadFile(std::string(KORVANE_DATA_DIR) + "Config2_default.txt");
+    ASSERT_NE(settings.find(".SELECTED_MODEL"), std::string::npos);
     struct TCase
     {
         const char* folder;      // below the test root
         const char* userFile;    // made in it before the start (null: none)
+        std::string content;
         bool adopted;            // used as it stands, else "Korvane_RC" inside it
     } cases[] = {
-        {"Documents", "notes.txt", false},
-        {"Documents2", "temp/holiday.jpg", false},
-        {"EmptyFolder", nullptr, true},
-        {"OldUser", "Config2.txt", true},
-        {"OldLog", "log/Log.txt", true},
-        {"Elsewhere/Korvane_RC", "Flight.MDL", true},
+        {"Documents", "notes.txt", "mine", false},
+        {"Documents2", "temp/holiday.jpg", "mine", false},
+        {"EmptyFolder", nullptr, "", true},
+        {"Marked", ".korvane_rc_output", "mine", true},
+        {"OldUser", "Config2.txt", settings, true},
+        {"SomeonesConfig2", "Config2.txt", "mine", false},
+        {"OldLog", "log/Log.txt", "mine", false},
+        {"Elsewhere/Korvane_RC", "Flight.MDL", "mine", false},
     };
     for (const TCase& c : cases)
     {
@@ -105,7 +111,7 @@ TEST_F(DirTableTest, RegistryFolderIsAdoptedOnlyWhenItIsTheProgramsOwn)
         if (c.userFile)
         {
             fs::create_directories(fs::path(named + "/" + c.userFile).parent_path());
-            std::ofstream(named + "/" + c.userFile) << "mine";
+            std::ofstream(named + "/" + c.userFile) << c.content;
         }
         ASSERT_TRUE(RegistryWriteString(REG_ROOT_CURRENT_USER, KORVANE_REGISTRY_KEY, "output", named.c_str()));
         InitCapturingConsole();
@@ -117,7 +123,7 @@ TEST_F(DirTableTest, RegistryFolderIsAdoptedOnlyWhenItIsTheProgramsOwn)
         testing::internal::GetCapturedStdout();
         if (c.userFile)
         {
-            EXPECT_EQ(m_root.ReadFile(named + "/" + c.userFile), "mine") << c.folder;
+            EXPECT_EQ(m_root.ReadFile(named + "/" + c.userFile), c.content) << c.folder;
         }
         // The next start keeps the folder it chose.
         ASSERT_TRUE(RegistryWriteString(REG_ROOT_CURRENT_USER, KORVANE_REGISTRY_KEY, "output", g_DirTable[DIR_OUTPUT]));

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "LoaderTestSupport.h"
@@ -210,6 +214,33 @@ TEST(Translator, OnlyListedKeysAreFormatsAndTheirBuiltInTextsFitTheirArguments)
     const TTranslatedFormat* table = TranslatedFormatTable(&count);
     for (int i = 0; i < count; ++i)
         EXPECT_TRUE(SamePrintfConversions(table[i].english, table[i].conversions)) << table[i].key;
+}
+
+// Every key the program's code formats is in the table of formats (and so in the checks above):
+// the sources are searched for the calls.
+TEST(Translator, EveryKeyTheProgramFormatsIsInTheTableOfFormats)
+{
+    const std::string src = std::string(KORVANE_TEST_DATA) + "../../src";
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(src))
+        if (e.path().extension() == ".cpp" || e.path().extension() == ".h")
+            files.push_back(e.path().string());
+    ASSERT_GT(files.size(), 100u);
+    const std::regex call("TranslatedFormat\\(\\s*\"([A-Z0-9_]+)\"");
+    int calls = 0;
+    for (const std::string& file : files)
+    {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        for (std::sregex_iterator it(s.begin(), s.end(), call), end; it != end; ++it)
+        {
+            ++calls;
+            EXPECT_NE(FindTranslatedFormat((*it)[1].str().c_str()), nullptr) << (*it)[1] << " in " << file;
+        }
+    }
+    EXPECT_GT(calls, 10);
 }
 
 TEST(Translator, PrintfConversionSignatures)

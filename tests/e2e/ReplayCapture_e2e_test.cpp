@@ -80,19 +80,17 @@ TEST(ReplayCaptureE2e, ScreenshotsAndAReplayFilmedAtTheConfiguredRateSizeAndCode
                        {"AVI_QUALITY", "8000"},
                        // The capture key is a developer's (the recordings view is the pilot's way).
                        {"I_AM_DEVELOPER_OF_PLUGIN", "1"}});
-    CE2eProgram run(home, {});
+    // Every clock counts frames, 30 a second: the recording's length is the frames waited.
+    CE2eProgram run(home, {}, {{"KORVANE_FRAME_RATE", "30"}});
     ASSERT_TRUE(run.WaitForWindow()) << run.Stderr();
-    Sleep(3.0);   // the site and the model are loaded
-    auto xdo = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), {"timeout", "20", "xdotool", "search", "--pid", std::to_string(run.Pid()), "--name",
-                                   "^Korvane RC"});
-        int code = -1;
-        return PLAT_Spawn(args, true, &code) && code == 0;
-    };
+    ASSERT_TRUE(run.WaitForFrame(10));   // the site and the model are loaded before the first
+    auto xdo = [&](std::vector<std::string> args) { return run.Xdo(std::move(args)); };
     // Two screenshots in the same breath (far enough apart to fall into two frames even on a slow
     // machine): two pictures, neither over the other.
-    ASSERT_TRUE(xdo({"key", "--delay", "400", "c", "c"}));
-    Sleep(1.0);
+    ASSERT_TRUE(xdo({"key", "c"}));
+    ASSERT_TRUE(run.WaitFrames(5));
+    ASSERT_TRUE(xdo({"key", "c"}));
+    ASSERT_TRUE(run.WaitFrames(15));
     const std::vector<std::string> shots = FilesEndingIn(home.Output() + "/snapshot", ".jpg");
     EXPECT_EQ(shots.size(), 2u);
     for (const std::string& shot : shots)
@@ -106,11 +104,11 @@ TEST(ReplayCaptureE2e, ScreenshotsAndAReplayFilmedAtTheConfiguredRateSizeAndCode
 
     // Thrown, then about two seconds of the glide recorded.
     ASSERT_TRUE(xdo({"key", "ctrl+space"}));
-    Sleep(0.5);
+    ASSERT_TRUE(run.WaitFrames(15));
     ASSERT_TRUE(xdo({"key", "Insert"}));
-    Sleep(2.1);
+    ASSERT_TRUE(run.WaitFrames(63));
     ASSERT_TRUE(xdo({"key", "End"}));
-    Sleep(0.5);
+    ASSERT_TRUE(run.WaitFrames(15));
     const std::vector<std::string> recordings = FilesEndingIn(home.Output(), ".bin");
     ASSERT_EQ(recordings.size(), 1u);
     const double length = RecordingLength(recordings[0]);
@@ -165,5 +163,57 @@ TEST(ReplayCaptureE2e, ScreenshotsAndAReplayFilmedAtTheConfiguredRateSizeAndCode
     RecordProperty("gap_frames", std::to_string(p - a));
     RecordProperty("replay_seconds", std::to_string(length));
     RecordProperty("video_frames", frames);
+}
+}  // namespace
+
+namespace
+{
+// A recording cut short by a killed run: the next start keeps it as "...-recovered.bin", cut
+// after its last whole frame, and the replay key plays it to its end.
+TEST(ReplayCaptureE2e, ARecordingOfAKilledRunIsRecoveredAtTheNextStartAndReplays)
+{
+    CE2eHome home;
+    WriteConfig(home, {{"SELECTED_MODEL", "\"Glider\""}, {"SELECTED_CONTROLLER", "\"Keys\""}});
+    {
+        CE2eProgram run(home, {}, {{"KORVANE_FRAME_RATE", "30"}});
+        ASSERT_TRUE(run.WaitForWindow()) << run.Stderr();
+        ASSERT_TRUE(run.WaitForFrame(10));
+        ASSERT_TRUE(run.Xdo({"key", "ctrl+space"}));
+        ASSERT_TRUE(run.WaitFrames(15));
+        ASSERT_TRUE(run.Xdo({"key", "Insert"}));
+        ASSERT_TRUE(run.WaitFrames(60));   // two seconds of the glide
+        run.Kill();
+    }
+    const std::vector<std::string> left = FilesEndingIn(home.Output(), "");
+    bool temporary = false;
+    for (const std::string& f : left)
+        temporary |= f.find("/.REC-") != std::string::npos;
+    ASSERT_TRUE(temporary) << "the killed run left its recording under the temporary name";
+
+    CE2eProgram run(home, {}, {{"KORVANE_FRAME_RATE", "30"}});
+    ASSERT_TRUE(run.WaitForWindow()) << run.Stderr();
+    ASSERT_TRUE(run.WaitForFrame(10));
+    const std::vector<std::string> recovered = FilesEndingIn(home.Output(), "-recovered.bin");
+    ASSERT_EQ(recovered.size(), 1u) << home.LogText();
+    const double length = RecordingLength(recovered[0]);
+    EXPECT_GT(length, 1.0);
+    EXPECT_LT(length, 2.5);
+    ASSERT_TRUE(run.Xdo({"key", "Home"}));   // the last recording: the recovered one
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (home.LogText().find("Replay ended at frame") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline && run.IsRunning())
+        Sleep(0.05);
+    run.SendKey("alt+F4");
+    EXPECT_EQ(run.WaitExit(), 0) << run.Stderr();
+
+    const std::string log = home.LogText();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("recovered as <[^>]*-recovered\\.bin>: (\\d+) frames"))) << log;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("Replay of <[^>]*-recovered\\.bin> started at frame (\\d+) \\(([0-9.]+) s"))) << log;
+    const long start = std::stol(m[1]);
+    EXPECT_NEAR(std::stod(m[2]), length, 0.01);
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("Replay ended at frame (\\d+)"))) << log;
+    // Played to its last frame, one thirtieth of a second a frame.
+    EXPECT_NEAR((double)(std::stol(m[1]) - start), length * 30, 2.0);
 }
 }  // namespace

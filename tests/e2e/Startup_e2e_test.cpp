@@ -137,6 +137,8 @@ TEST(StartScreenE2e, KilledRunIsReportedAtTheNextArgumentlessStart)
         first.Kill();
     }
     ASSERT_TRUE(PLAT_IsFile((home.Output() + "/CrashMarker").c_str()));
+    const std::string killedLog = home.LogText();
+    ASSERT_FALSE(killedLog.empty());
 
     CE2eProgram second(home, {});
     ASSERT_TRUE(second.WaitForWindow());
@@ -145,6 +147,8 @@ TEST(StartScreenE2e, KilledRunIsReportedAtTheNextArgumentlessStart)
     EXPECT_NE(second.Stderr().find("did not end normally"), std::string::npos) << second.Stderr();
     EXPECT_FALSE(LogMessages(home.LogText(), "log", "MSGBOX").empty());
     EXPECT_FALSE(PLAT_Exists((home.Output() + "/CrashMarker").c_str()));
+    // The killed run's log is kept beside the new one.
+    EXPECT_EQ(CE2eHome::ReadAll(home.Output() + "/log/Log_previous.txt"), killedLog);
 }
 
 // A child of this process named Korvane-RC other than `except`, or 0.
@@ -266,14 +270,40 @@ namespace
 {
 TEST(StartScreenE2e, WindowThatCannotBeMadeIsReportedAndTheRunFails)
 {
-    CE2eHome home;
-    CE2eProgram run(home, {}, {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}});
-    EXPECT_EQ(run.WaitExit(), 1);
-    EXPECT_NE(run.Stderr().find("could not be created"), std::string::npos) << run.Stderr();
-    const std::string log = home.LogText();
-    EXPECT_FALSE(LogMessages(log, "src\\Halvex", "END").empty());
-    EXPECT_EQ(LogMessages(log, "src\\MainHLVX", "END").back(),
-              "Closing log file. Thank you for your attention.");
-    EXPECT_FALSE(PLAT_Exists((home.Output() + "/CrashMarker").c_str()));
+    // No display at all, a display that cannot be opened, and the X driver asked for by name
+    // with no display: SDL's offscreen driver is never taken in their place.
+    const struct
+    {
+        const char* display;
+        const char* driver;
+        const char* reason;
+    } cases[] = {
+        {nullptr, nullptr, "DISPLAY is not set"},
+        {":987", nullptr, "DISPLAY is \":987\""},
+        {"", "x11", "SDL video: "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.display ? c.display : "(unset)");
+        CE2eHome home;
+        CE2eProgram run(home, {},
+                        {{"DISPLAY", c.display ? c.display : CE2eProgram::kUnset},
+                         {"WAYLAND_DISPLAY", CE2eProgram::kUnset},
+                         {"SDL_VIDEODRIVER", c.driver ? c.driver : CE2eProgram::kUnset}});
+        EXPECT_EQ(run.WaitExit(), 1);
+        const std::string err = run.Stderr();
+        EXPECT_NE(err.find("could not be created"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        const std::string log = home.LogText();
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        EXPECT_FALSE(LogMessages(log, "src\\Halvex", "END").empty());
+        EXPECT_EQ(LogMessages(log, "src\\MainHLVX", "END").back(),
+                  "Closing log file. Thank you for your attention.");
+        EXPECT_FALSE(PLAT_Exists((home.Output() + "/CrashMarker").c_str()));
+        // The output folder is free for the next start.
+        int handle = -1;
+        EXPECT_EQ(PLAT_TryLockFile((home.Output() + "/.korvane_rc.lock").c_str(), &handle), 1);
+        PLAT_UnlockFile(handle);
+    }
 }
 }  // namespace

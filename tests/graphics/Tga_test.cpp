@@ -139,3 +139,68 @@ TEST(Tga, MipmapsAreTheMeanOfTheFourPixelsBelowDownToOnePixel)
     ASSERT_TRUE(three.valid());
     EXPECT_FALSE(three->isMipmap());
 }
+
+// Headers that claim more than their file holds, or more than any texture can be, are refused
+// before anything is sized from them; honest ones of every kind pass.
+TEST(Tga, AHeaderLargerThanItsFileIsRefusedBeforeAnythingIsSized)
+{
+    auto header = [](int type, int w, int h, int bits, int mapLength = 0) {
+        std::vector<unsigned char> f(18, 0);
+        f[1] = mapLength ? 1 : 0;
+        f[2] = (unsigned char)type;
+        f[5] = (unsigned char)(mapLength & 0xff);
+        f[6] = (unsigned char)(mapLength >> 8);
+        f[7] = mapLength ? 24 : 0;
+        f[12] = (unsigned char)(w & 0xff);
+        f[13] = (unsigned char)(w >> 8);
+        f[14] = (unsigned char)(h & 0xff);
+        f[15] = (unsigned char)(h >> 8);
+        f[16] = (unsigned char)bits;
+        return f;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<unsigned char> header;
+        uint64_t size;
+        bool acceptable;
+    } cases[] = {
+        {"18 bytes claiming 65535 x 65535", header(2, 65535, 65535, 32), 18, false},
+        {"a side past the cap, file long enough", header(2, 8193, 1, 32), 18 + 8193 * 4, false},
+        {"plain picture one byte short", header(2, 100, 100, 24), 18 + 30000 - 1, false},
+        {"plain picture exact", header(2, 100, 100, 24), 18 + 30000, true},
+        {"run-length picture with too few packets", header(10, 1000, 1000, 32), 18 + 100, false},
+        {"run-length picture of the fewest packets", header(10, 1000, 1000, 32), 18 + 7813 * 5, true},
+        {"colour map larger than the file", header(1, 2, 2, 8, 256), 18 + 4 + 100, false},
+        {"colour-mapped picture whole", header(1, 2, 2, 8, 256), 18 + 768 + 4, true},
+        {"grey run-length picture cut short", header(11, 4096, 4096, 8), 18 + 1000, false},
+        {"not a TGA image type", header(42, 65535, 65535, 32), 18, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        EXPECT_EQ(GR_TgaSizeAcceptable(c.header.data(), c.size, &why), c.acceptable) << why;
+        EXPECT_EQ(why.empty(), c.acceptable);
+    }
+}
+
+// The 18-byte file that once asked for 9 GB: refused by the fast reader with its reason, and by
+// the scene-graph library's reader too once the guard is in front of it.
+TEST(Tga, AnEighteenByteFileClaimingAHugePictureIsRefusedByEveryReader)
+{
+    std::string dir;
+    ASSERT_TRUE(PLAT_MakeTempDir(nullptr, "korvane_tga_", dir));
+    const std::string file = dir + "/huge.tga";
+    std::vector<unsigned char> h(18, 0);
+    h[2] = 2;
+    h[12] = h[13] = h[14] = h[15] = 0xff;
+    h[16] = 32;
+    ASSERT_TRUE(PLAT_SaveFileSafely(file.c_str(), h.data(), h.size()));
+    std::string refusal;
+    EXPECT_FALSE(GR_ReadTga(file, true, &refusal).valid());
+    EXPECT_NE(refusal.find("65535 x 65535"), std::string::npos) << refusal;
+    GR_InstallPictureGuard();
+    EXPECT_FALSE(osg::ref_ptr<osg::Image>(osgDB::readImageFile(file)).valid());
+    PLAT_RemoveTree(dir.c_str());
+}

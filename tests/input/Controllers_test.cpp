@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "../common/TestSupport.h"
@@ -483,5 +484,50 @@ TEST(ChannelCal, NormaliseFollowsTheCalibrationPoints)
     reversed.MIN = 219, reversed.MAX = 34;
     reversed.Validate();
     EXPECT_EQ(reversed.CAL, TChannelCal::CAL_AUTO_RANGE);
+}
+}  // namespace
+
+namespace
+{
+// Calibrations from the file beyond the raw range (they once overflowed the range sums): the
+// channel finds its range anew and reads a finite value; the sound channels keep theirs.
+TEST_F(Controllers, ACalibrationBeyondTheRawRangeIsNotTaken)
+{
+    Start();
+    Stop();
+    std::string file = m_dir.Read("CC_KorvaneRC.txt");
+    const std::string good = ".MIN 0\t.CLO 32768\t.CHI 32768\t.MAX 65535\t.RCV_MIN 0\t.RCV_MAX 65535";
+    const size_t first = file.find(good);
+    ASSERT_NE(first, std::string::npos);
+    file.replace(first, good.size(), ".MIN -2147483648\t.CLO 32768\t.CHI 32768\t.MAX 2147483647\t.RCV_MIN -2147483648\t.RCV_MAX 2147483647");
+    m_dir.Write("CC_KorvaneRC.txt", file);
+    Start();
+    CController* c = g_pControllerManager->Find("FS-i6S");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->m_Cal[0].CAL, TChannelCal::CAL_AUTO_RANGE);
+    EXPECT_EQ(c->m_Cal[1].CAL, TChannelCal::CAL_CALIBRATED);
+    for (int raw : {0, 32768, 65535})
+        EXPECT_TRUE(std::isfinite(c->m_Cal[0].Normalise(raw)));
+}
+
+// A controller file whose axis names no joystick could have (10,000 of them): the controller
+// is used, the file is never rewritten.
+TEST_F(Controllers, AControllerFileWithTenThousandAxisNamesIsLeftAsItIs)
+{
+    Start();
+    Stop();
+    std::string file = m_dir.Read("CC_KorvaneRC.txt");
+    std::string names;
+    for (int i = 0; i < 10000; ++i)
+        names += (i ? ",A" : "A") + std::to_string(i);
+    const std::string line = ".AXES_NAMES \"Ch1,Ch2,Ch3,Ch4,Ch5,Ch6,Ch7\"";
+    ASSERT_NE(file.find(line), std::string::npos);
+    file.replace(file.find(line), line.size(), ".AXES_NAMES \"" + names + "\"");
+    m_dir.Write("CC_KorvaneRC.txt", file);
+    Start();
+    ASSERT_NE(g_pControllerManager->Find("FS-i6S"), nullptr);
+    g_pControllerManager->SaveAll();
+    Stop();
+    EXPECT_EQ(m_dir.Read("CC_KorvaneRC.txt"), file);
 }
 }  // namespace

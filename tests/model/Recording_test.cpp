@@ -20,6 +20,7 @@
 #include "AirfoilScope.h"
 #include "fly/FLY_RecordFile.h"
 #include "fly/FLY_RecordReplay.h"
+#include "platform/Plat_FS.h"
 
 using modeltest::CModelHarness;
 using testsupport::CTempDir;
@@ -246,6 +247,19 @@ TEST_F(RecordingTest, DamagedFilesAreRefusedWithoutTouchingTheModel)
         cases.push_back({"part states shorter than their total", b});
     }
     cases.push_back({"header only", good.substr(0, REC_HEADER_SIZE)});
+    {
+        // Values that would reach the physics: not a number, and a position past any flight.
+        const float nan = std::nanf(""), far = 1e30f;
+        std::string b = good;
+        std::memcpy(&b[firstFrame + REC_TIME_SIZE + REC_CHUNK_HEAD + 4], &nan, 4);
+        cases.push_back({"not a number in the first frame's speed", b});
+        b = good;
+        std::memcpy(&b[firstFrame + REC_TIME_SIZE + REC_CHUNK_HEAD], &far, 4);
+        cases.push_back({"a position of 1e30 m in the first frame", b});
+        b = good;
+        std::memcpy(&b[firstFrame + REC_TIME_SIZE + REC_BODY_SIZE + REC_CHUNK_HEAD], &nan, 4);
+        cases.push_back({"not a number in the first frame's sticks", b});
+    }
     cases.push_back({"garbage", std::string(3000, '\x5a')});
 
     for (const TCase& c : cases)
@@ -274,6 +288,77 @@ TEST_F(RecordingTest, DamagedFilesAreRefusedWithoutTouchingTheModel)
         EXPECT_EQ(p.y, 8.0f);
         EXPECT_EQ(p.z, 9.0f);
     }
+}
+
+// A recording a killed run left under the safe writer's temporary name: kept as
+// "...-recovered.bin", cut after its last whole frame, its duration that frame's time, and
+// replayed to that frame. Other temporary names are left to the caller; a recording without
+// whole frames goes.
+TEST_F(RecordingTest, ARecordingLeftByAKilledRunIsRecoveredUpToItsLastWholeFrame)
+{
+    CModelHarness h;
+    CRecordReplay rec;
+    const std::string file = FlyAndRecord(h, rec, 3.0f, nullptr);
+    const std::string whole = m_Out.Read(file);
+    CRecIndex index;
+    ASSERT_TRUE(index.Parse((const uint8_t*)whole.data(), (int)whole.size()));
+    ASSERT_GT(index.m_Frames.size(), 10u);
+    // Killed while the eleventh frame's body was written.
+    const TRecFrame& cut = index.m_Frames[10];
+    const size_t killedAt = (size_t)(cut.body->payload - (const uint8_t*)whole.data()) + 20;
+    const std::string temp = ".REC-260102030405.bin.tmpAb3dE9";
+    m_Out.Write(temp, whole.substr(0, killedAt));
+    m_Out.Write(".Config2.txt.tmpQw12Er", "half a configuration");
+
+    EXPECT_FALSE(RecRecoverLeftover(m_Out.c_str(), ".Config2.txt.tmpQw12Er"));
+    CStr kept;
+    ASSERT_TRUE(RecRecoverLeftover(m_Out.c_str(), temp.c_str(), &kept));
+    EXPECT_STREQ(kept.Get(), "REC-260102030405-recovered.bin");
+    EXPECT_STREQ(RecLastRecovered(), "REC-260102030405-recovered.bin");
+    EXPECT_FALSE(PLAT_Exists((std::string(m_Out.c_str()) + "/" + temp).c_str()));
+    const std::string recovered = m_Out.Read(kept.Get());
+    const size_t cutFrameStart = (size_t)(index.m_Chunks[cut.timeChunk].payload - (const uint8_t*)whole.data()) - REC_CHUNK_HEAD;
+    EXPECT_EQ(recovered.size(), cutFrameStart);
+    RecInfo info;
+    info.Clear();
+    ASSERT_TRUE(info.ReadFromFile(kept.Get()));
+    EXPECT_FLOAT_EQ(info.GetDuration(), (float)index.m_Frames[9].time);
+
+    CPropertySet_Rec set;
+    UserRec(set, kept.Get());
+    ASSERT_TRUE(rec.LoadFile(&set));
+    EXPECT_EQ(rec.GetFrameCount(), 10);
+    EXPECT_FLOAT_EQ(rec.GetReplayLength(), (float)index.m_Frames[9].time);
+    rec.ResetReplay();
+    int frames = 0;
+    while (!rec.ReplayStepBy(&h.Model(), DT) && frames < 1000)
+        ++frames;
+    EXPECT_NEAR(frames * DT, index.m_Frames[9].time, 2 * DT) << "played to its last whole frame";
+
+    // Killed before a second whole frame: nothing worth keeping.
+    const std::string early = ".REC-260102030406.bin.tmpZx81Yu";
+    m_Out.Write(early, whole.substr(0, (size_t)(index.m_Frames[1].body->payload - (const uint8_t*)whole.data())));
+    EXPECT_TRUE(RecRecoverLeftover(m_Out.c_str(), early.c_str()));
+    EXPECT_FALSE(PLAT_Exists((std::string(m_Out.c_str()) + "/" + early).c_str()));
+    EXPECT_FALSE(PLAT_Exists((std::string(m_Out.c_str()) + "/REC-260102030406-recovered.bin").c_str()));
+}
+
+// A file of 2 GiB (sparse: it takes no room on the disk) is refused from its size, with a
+// message, before anything is read from it.
+TEST_F(RecordingTest, ARecordingLargerThanAnyFlightIsRefusedBeforeItIsRead)
+{
+    CModelHarness h;
+    const std::string path = std::string(m_Out.c_str()) + "/REC-huge.bin";
+    FILE* f = PLAT_FOpen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(PLAT_FTruncate(f, 2LL << 30));
+    fclose(f);
+    CRecordReplay rec;
+    CPropertySet_Rec set;
+    UserRec(set, "REC-huge.bin");
+    h.Board().RemoveTimed();
+    EXPECT_FALSE(rec.LoadFile(&set));
+    EXPECT_GE(h.Board().Find("Recording too large to replay"), 0);
 }
 
 TEST_F(RecordingTest, HeadingInterpolatesTheShortWayRound)

@@ -6,6 +6,8 @@
 // metre = 1e-5 degrees of latitude and 2e-5 degrees of longitude.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -107,6 +109,37 @@ TEST_F(NavWaypoints, ZeroDegreesIsAPlaceButAnUnreadableTextFallsBack)
     EXPECT_NEAR(nav.position[2].x, -400.0f, 0.5f);
     EXPECT_NEAR(nav.position[2].y, 200.0f, 0.5f);
     EXPECT_TRUE(ParseLatLonChecked(nav.latText[2], &v));
+}
+
+// Numbers no place has: they once reached the display's integer fields as infinity or NaN.
+// Each is an unreadable text (the waypoint falls back, with its log line); the edges of the
+// globe are places.
+TEST_F(NavWaypoints, AnglesThatAreNoPlaceAreUnreadable)
+{
+    const struct
+    {
+        const char* text;
+        bool readable;
+    } cases[] = {
+        {"N 1e400 0 0", false},      {"S 0 1e400 0", false},   {"E 0 0 -1e400", false},
+        {"N 1e300 1e300 0", false},
+        {"E 360 0 0", true},         {"E 360 0 1", false},     {"S 90 0 0", true},
+        {"N 47 30 15,5", true},
+    };
+    for (const auto& c : cases)
+    {
+        double v = 12.0;
+        EXPECT_EQ(ParseLatLonChecked(c.text, &v), c.readable) << c.text;
+        EXPECT_TRUE(std::isfinite(v)) << c.text;
+    }
+    CNavWaypoints nav;
+    Prepare(nav);
+    nav.latText[3].Assign("N 1e400 0 0");
+    nav.longText[3].Assign("E 0 0 0");
+    nav.used[3] = true;
+    nav.ComputePositions();
+    EXPECT_NEAR(nav.position[3].y, 200.0f, 0.5f) << "placed at the fallback";
+    EXPECT_TRUE(std::isfinite(nav.position[3].x));
 }
 
 TEST_F(NavWaypoints, NextWaypointSkipsUnusedAndAlwaysReachesHome)
