@@ -8,6 +8,7 @@
 #include "graphics/Win_Window.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
+#include "platform/Plat_Time.h"
 
 #include <GL/gl.h>
 #include <osg/Image>
@@ -85,6 +86,8 @@ void AppTestFramesAfterSync()
 {
     static bool s_read = false;
     static FILE* s_counter = nullptr;
+    static int s_rate = 0;
+    static int64_t s_due = 0;
     // Frames of the main loop: they go on while the program is paused, when the frame clock's
     // counter stands still.
     static unsigned s_frames = 0;
@@ -96,11 +99,24 @@ void AppTestFramesAfterSync()
         if (fps > 0 && fps <= 1000)
         {
             SetFrameSteppedRate((int)fps);
+            s_rate = (int)fps;
             LogMsg(__LINE__, __FILE__, LOGF_INFO, "TIME", "Clocks count frames at %ld a second", fps);
         }
         std::string path;
         if (PLAT_GetEnv("KORVANE_FRAME_COUNTER", path) && !path.empty())
             s_counter = PLAT_FOpen(path.c_str(), "w");
+    }
+    if (s_rate > 0)
+    {
+        // No faster than the rate in real time either: a key held for so many frames then lasts
+        // about as long as it did for a person, however quick the frames. A frame that comes
+        // late is not made up for.
+        const int64_t tps = PLAT_TicksPerSecond(), now = PLAT_Ticks(), period = tps / s_rate;
+        if (s_due == 0 || now > s_due + period)
+            s_due = now;
+        s_due += period;
+        if (s_due > now)
+            PLAT_SleepPrecise((double)(s_due - now) / (double)tps);
     }
     if (s_counter)
     {

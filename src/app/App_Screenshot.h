@@ -10,7 +10,8 @@ void AppScreenshotAfterRender();
 void AppScreenshotOnRequest();
 // Frame-stepped runs for the end-to-end tests, called after every frame of the main loop:
 // with KORVANE_FRAME_RATE=<fps> in the environment every clock of the program counts frames
-// (1/fps s each) from the first frame on, so a run does the same whatever the machine's load;
+// (1/fps s each) from the first frame on, so a run does the same whatever the machine's load
+// (and the frames come no faster than fps a second in real time);
 // with KORVANE_FRAME_COUNTER=<file> the number of main-loop frames run so far (they go on
 // while the program is paused) is written to that file
 // after each frame ("%010u\n", overwritten in place), so a test waits for frames, not seconds.

@@ -155,8 +155,9 @@ TEST(ReplayCaptureE2e, ScreenshotsAndAReplayFilmedAtTheConfiguredRateSizeAndCode
     const long written = number("Video <[^>]*> written: (\\d+) frames");
     ASSERT_TRUE(a > 0 && p >= a && b > p && written > 0) << a << " " << p << " " << b << " " << written;
     EXPECT_EQ(frames, written);
-    // The replay ran one 1/AVI_FPS step a frame: it lasted its length times the rate...
-    EXPECT_NEAR((double)(b - p), length * fps, 1.0);
+    // The replay ran one 1/AVI_FPS step a frame: it lasted its length times the rate (a frame
+    // either way where the length is a whole number of steps)...
+    EXPECT_NEAR((double)(b - p), length * fps, 1.5);
     // ...and the video holds every frame from its start to the replay's end (the first frame
     // after the start is skipped: it was drawn before the window took the video's size).
     EXPECT_NEAR(frames, b - a - 1, 1.0);
