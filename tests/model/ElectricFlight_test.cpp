@@ -78,21 +78,25 @@ TEST_F(ParkFlyer, AtFullThrottleItRollsLiftsOffAndClimbs)
     EXPECT_GT(pProp->GetThrust(), 0.25f * h.Body().m_Mass * 9.81f);
     EXPECT_GT(pMotor->GetCurrent(), 5.0f);
     EXPECT_LT(pBattery->GetVoltage(), rest + 1.5f);
-    // It rolls on its wheels, and with a touch of up elevator it rotates and leaves the ground.
-    h.Step(120, DT);
-    EXPECT_GT(h.Body().m_Velocity.y, 10.0f);
-    EXPECT_LT(Height(), 0.3f);
-    Sticks(1.0f, 0.2f);
-    float liftOff = -1.0f;
+    // It rolls on its wheels; trimmed for its cruise near 11 m/s, it leaves the ground by itself
+    // as it reaches that speed, and a touch of up elevator climbs it away.
+    float liftOff = -1.0f, liftOffSpeed = 0.0f;
     for (int frame = 0; frame < 8 * 60; ++frame)
     {
+        if (frame == 60)
+            Sticks(1.0f, 0.2f);
         HoldWingsLevel();
         h.Frame(DT);
-        if (liftOff < 0.0f && Height() > 1.0f)
+        if (liftOff < 0.0f && Height() > 0.3f)
+        {
             liftOff = frame * DT;
+            liftOffSpeed = Vec3Length(h.Body().m_Velocity);
+        }
     }
     ASSERT_GT(liftOff, 0.0f) << "never left the ground";
     EXPECT_LT(liftOff, 3.0f);
+    EXPECT_GT(liftOffSpeed, 8.0f);
+    EXPECT_LT(liftOffSpeed, 12.0f);
     EXPECT_GT(Height(), 20.0f);
     EXPECT_GT(h.Body().m_Velocity.z, 1.0f);
     EXPECT_EQ(h.Model().m_nBrokenBlades, 0);

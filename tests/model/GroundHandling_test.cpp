@@ -52,16 +52,17 @@ protected:
 
 TEST_F(GroundHandling, TheJetHoldsOnAThreeDegreeSlopeWithItsBrakesAndRollsWithout)
 {
-    // Down the slope pulls W sin 3 deg = 0.052 W (5.2 N for the 10.2 kg jet). Released, the
-    // wheels resist with their dynamic forward friction 0.02 of the load and a rolling
-    // resistance of about 1 N per m/s: the jet rolls back. Braked, each main wheel brakes with
-    // 100 v at full brake, a force that grows with the speed: the jet creeps at no more than
-    // 5.2 N / 200 N s/m = 2.6 cm/s, and less with the rolling resistance.
+    // Down the slope pulls W sin 5 deg = 0.087 W (8.2 N for the 9.6 kg jet) against the
+    // turbine's idle thrust of 5 N (on 3 degrees the idle thrust alone would hold the jet).
+    // Released, the wheels resist with their dynamic forward friction 0.02 of the load and a
+    // rolling resistance of about 1 N per m/s: the jet rolls back. Braked, each main wheel brakes
+    // with 100 v at full brake, a force that grows with the speed: the jet creeps at no more than
+    // 3.2 N / 200 N s/m = 1.6 cm/s, and less with the rolling resistance.
     for (float brake : {1.0f, -1.0f})
     {
         SCOPED_TRACE(brake);
         modeltest::CModelHarness h;
-        modeltest::CGroundWorld world(GROUND_Z, 3.0f);
+        modeltest::CGroundWorld world(GROUND_Z, 5.0f);
         Stand(h, world, "SportJet.MDL", brake);
         const TVec3 start = h.Body().m_Position;
         h.Step(static_cast<int>(5.0f / DT), DT);
@@ -112,8 +113,11 @@ TEST_F(GroundHandling, FullBrakesStopTheJetFromFiveMetresASecondWithinTheBraking
         const float travelled = std::fabs(h.Body().m_Position.y - start.y);
         EXPECT_LT(Vec3Length(h.Body().m_Velocity), 0.05f);
         EXPECT_LT(travelled, bound);
-        // Not a wall either: braking is limited by the grip of the main wheels.
-        EXPECT_GT(travelled, speed * speed / (2.0f * 9.80665f));
+        // Not a wall either: rolling forward, braking is limited by the grip of the main wheels.
+        // (Rolling backwards the jet, its centre of gravity 14 cm ahead of the main wheels and
+        // 0.3 m up, rocks back onto its tail under full brakes, and the tail's skid drags too.)
+        if (speed > 0.0f)
+            EXPECT_GT(travelled, speed * speed / (2.0f * 9.80665f));
     }
 }
 
@@ -164,6 +168,9 @@ TEST_F(GroundHandling, TheJetRetractsItsGearOnTheSwitchAndItsWheelsStopTouching)
         EXPECT_TRUE(Wheel(h, i)->IsFullyRetracted());
     EXPECT_EQ(WheelsInContact(h), 0);
     // It lies on its belly and wing-tip points now.
+    // (At its real mass the jet rocks on its tail skid for a second or two as the legs fold
+    // back under it, then settles.)
+    h.Step(static_cast<int>(2.0f / DT), DT);
     EXPECT_GT(h.Model().m_nContacts, 0);
     // Down again: the wheels lift it back onto its gear.
     h.SetStick(RCH_GEAR, -1.0f);

@@ -256,14 +256,17 @@ TEST_F(JetTest, LevelTopSpeedIsWhereFullThrustMeetsTheDrag)
         h.Frame(DT);
     }
     ASSERT_FLOAT_EQ(pJet->GetThrust(), THRUST_MAX);
-    float speedSum = 0.0f;
+    float speedSum = 0.0f, heightSum = 0.0f;
     int samples = 0;
     const int frames = static_cast<int>(60.0f / DT);
     for (int i = 0; i < frames; ++i)
     {
-        // A pilot holding the height and the wings level.
+        // A pilot holding the height and the wings level; the jet is trimmed for its cruise, so at
+        // top speed the pilot also holds down elevator (the integral of the height error).
         const TVec3 attitude = h.AttitudeDeg() * 0.017453292f;
-        const float pitchTarget = 0.01f * (altitude - h.Body().m_Position.z) - 0.01f * h.Body().m_Velocity.z;
+        heightSum += (altitude - h.Body().m_Position.z) * DT;
+        const float pitchTarget =
+            0.01f * (altitude - h.Body().m_Position.z) - 0.01f * h.Body().m_Velocity.z + 0.002f * heightSum;
         const float elevator = 1.0f * (pitchTarget - attitude.y);
         const float aileron = 0.5f * attitude.z;
         h.SetStick(RCH_ELV, std::fmax(-1.0f, std::fmin(1.0f, elevator)));
