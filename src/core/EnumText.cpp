@@ -121,6 +121,14 @@ const char* CEnumTextList::GetInternalName(int value) const
     return m_pInternalNames[InRange(value) ? value : 0];
 }
 
+const char* CEnumTextList::GetIconName(int value) const
+{
+    if (!m_pIconNames || m_Count == 0)
+        return "";
+    const char* name = m_pIconNames[InRange(value) ? value : 0];
+    return name ? name : "";
+}
+
 int CEnumTextList::FindValue(const char* text, int defaultValue) const
 {
     if (!m_pKeys || !text)

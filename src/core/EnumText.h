@@ -47,6 +47,8 @@ public:
     int GetIcon(int value) const;
     int GetIconOn(int value) const;
     int GetIconOff(int value) const;
+    // The icon's base name ("" without icons); the first one when the value is out of range.
+    const char* GetIconName(int value) const;
 
 private:
     bool InRange(int value) const { return value >= 0 && value < m_Count; }

@@ -53,6 +53,10 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_FDBK_AUTO_HAND_LAUNCH_IN_N_SECS", "%d", "Hand launch in %d s"},
     {"IDS_MODEL_HAS_BEEN_SAVED", "%s", "Model %s has been saved"},
     {"IDS_MODEL_HAS_NO_FLIGHT_MODE", "%d", "This model has no flight mode %d"},
+    {"IDS_FLY_CONTROLS_SELECTED", "%s", "Controls: %s"},
+    {"IDS_FLY_COMMAND_NOT_AVAILABLE", "%s", "%s: not available in this version"},
+    {"IDS_FLY_LAMP_RECORDING", "%s", "REC %s"},
+    {"IDS_FLY_LAMP_REPLAY", "%s%s", "Replay %s / %s"},
 };
 
 // Appends the signature of the next printf conversion starting at text[i] (just

@@ -496,6 +496,8 @@ void CEngineDynamic::Repair()
     ResetCrashFlags();
     if (m_pPartSet)
         m_pPartSet->RepairAll();
+    // A repaired model's old damage no longer stands on the board.
+    ReleaseDamageMessage();
 }
 
 void CEngineDynamic::PauseSounds(bool pause)

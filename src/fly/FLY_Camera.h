@@ -33,6 +33,7 @@ class CSceneObject;
 class CPartCamera;
 struct TKeyEvent;
 class CCameraShips;
+struct TGRRect;
 
 // The six camera modes.
 enum ECameraMode
@@ -173,6 +174,8 @@ public:
     // UC_CAMERA_CONTROLS toggles this on both cameras.
     void SetPagesShown(bool shown) { pagesShown = shown; }
     bool ArePagesShown() const { return pagesShown; }
+    // The camera page's rectangle while one shows (view pixels); false when none does.
+    bool GetShownPageRect(TGRRect* pRect) const;
     // UC_DEBUG_CAMERA on the main camera.
     void ToggleMarkers();
 

@@ -238,6 +238,15 @@ void CCameraShips::SetAlpha(int alpha)
 
 bool CCameraShips::IsPointerOverPage(int /*mode*/) const { return UI_MouseRectWasHit(m_pCamera->pageMouseRect); }
 
+bool CCameraShips::GetShownRect(int mode, TGRRect* pRect) const
+{
+    const int page = CameraShipPageOfMode(mode);
+    if (page < 0 || m_Alpha <= 0 || !m_pCamera->pagesShown)
+        return false;
+    *pRect = m_Pages[page].GetPageRect();
+    return true;
+}
+
 void CCameraShips::ReleaseGraphics() { UI_ReleaseMouseRect(&m_pCamera->pageMouseRect); }
 
 void CCameraShips::Render(int mode)
@@ -377,6 +386,11 @@ void CCamera::Render2D()
 {
     if (m_pShips && pageAlpha.CurrentValue > 0.0f)
         m_pShips->Render(mode);
+}
+
+bool CCamera::GetShownPageRect(TGRRect* pRect) const
+{
+    return m_pShips && pageAlpha.CurrentValue > 0.0f && m_pShips->GetShownRect(mode, pRect);
 }
 
 void CCamera::ReleaseGraphics()

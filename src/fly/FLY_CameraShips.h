@@ -63,6 +63,8 @@ public:
     void ReleaseGraphics();
     // The pointer is over the mode's page this frame.
     bool IsPointerOverPage(int mode) const;
+    // The rectangle of the mode's page while it shows; false when none does.
+    bool GetShownRect(int mode, TGRRect* pRect) const;
     CControlPageEx& GetPage(int page) { return m_Pages[page]; }
     CCI_Button* GetControl(int control) { return m_apControls[control]; }
 

@@ -9,6 +9,7 @@
 
 #include "core/ConfigSet.h"
 #include "core/FrameClock.h"
+#include "core/Str.h"
 #include "core/Log.h"
 #include "core/EnumText.h"
 #include "core/Translator.h"
@@ -37,12 +38,22 @@ namespace
 {
 const char kSrc[] = "src/FLY_Commands";
 
+// A command whose part of the program is not there: the log names the part, the board tells
+// the pilot in a few words.
 int Refuse(int command, const char* what)
 {
     LogMsg(__LINE__, kSrc, LOGF_WARN, "COMMAND", "%s refused: %s does not exist yet",
            GetUserCommandName(command), what);
+    if (g_pFeedbackText)
+    {
+        CStr text;
+        text.Format(TranslatedFormat("IDS_FLY_COMMAND_NOT_AVAILABLE"), GetUserCommandShortText(command));
+        g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{200, 140, 50, 255}, text.c_str(), 3.0f);
+    }
     return 0;
 }
+
+const char* Text(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key) : key; }
 
 void FeedbackOnOff(bool on) { CommandFeedbackAppendState(on ? 1 : 0); }
 
@@ -147,10 +158,14 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     case UC_VIEW_CLOSE_UP_WINDOW: vc.ToggleCloseUpView(); return id;
     case UC_VIEW_MAP_WINDOW: return Refuse(id, "the map view");
     case UC_VIEW_INSTRUMENT_PANEL_NEXT:
+    {
         if (!m_pInsPanel)
             return 0;
-        CommandFeedbackSetText(SetInstrumentPanelMode(m_nInstrumentPanelMode % 3 + 1));
+        CStr key("IDS_FLY_INSTRUMENT_PANEL_");
+        key.Append(SetInstrumentPanelMode(m_nInstrumentPanelMode % 3 + 1));
+        CommandFeedbackSetCaption(Text(key.c_str()));
         return id;
+    }
     case UC_VIEW_INSTRUMENT_PANEL_SET_DEFAULT_POS:
         if (!m_pInsPanel)
             return 0;
@@ -560,7 +575,10 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
         if (!name || !g_pFunctionControlMapManager)
             return 0;
         g_pFunctionControlMapManager->SelectMap(name);
-        CommandFeedbackSetText(g_pFunctionControlMapManager->GetActiveMapName());
+        CStr text;
+        text.Format(TranslatedFormat("IDS_FLY_CONTROLS_SELECTED"),
+                    ControlMapDisplayName(g_pFunctionControlMapManager->GetActiveMapName()));
+        CommandFeedbackSetCaption(text.c_str());
         MarkActiveControlMap();
         return id;
     }

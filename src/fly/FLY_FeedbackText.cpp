@@ -1,6 +1,7 @@
 // FLY_FeedbackText.cpp - the message boards (see FLY_FeedbackText.h).
 #include "fly/FLY_FeedbackText.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Log.h"
@@ -172,7 +173,23 @@ int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
     (void)w;   // the lines' x is the drawing's business
     int y = 0;
     if (m_nLayout == LAYOUT_CENTRED)
+    {
         y = (2 * h) / 3;
+        // Lifted so that its lines end above the instrument panel.
+        if (m_nBottomLimit > 0)
+        {
+            int total = 0;
+            for (int i = 0; i < m_nCount; ++i)
+                if (m_aSlots[i].active && m_aSlots[i].started)
+                {
+                    int tw = 0, th = 0;
+                    GR_MeasureText(m_nFont, m_aSlots[i].text.c_str(), &tw, &th);
+                    total += (int)(m_fScale * th) + (int)(0.25f * m_fScale * th);
+                }
+            if (y + total > m_nBottomLimit)
+                y = std::max(m_nTopLimit, m_nBottomLimit - total);
+        }
+    }
     else if (m_nLayout == LAYOUT_RIGHT)
     {
         y = m_bEditModelLayout ? h / 8 : h / 3 - 20;
@@ -260,7 +277,7 @@ void CFeedbackText::Render()
     }
     else if (m_nLayout == LAYOUT_RIGHT)
     {
-        x = w - 20;
+        x = m_nRightEdge > 0 ? m_nRightEdge : w - 20;
         flags = GR_TEXT_TOP | GR_TEXT_RIGHT | GR_TEXT_SHADOW2;
     }
     const uint32_t savedFlags = g_GRTextFlags;

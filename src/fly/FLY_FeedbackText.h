@@ -96,6 +96,12 @@ public:
     // The right board's first line starts no higher than this (pixels from the view's top): the
     // main view puts it below the on-screen display's top rows while they show, 0 otherwise.
     int m_nTopLimit = 0;
+    // The centred board's last line ends no lower than this (pixels from the view's top): the
+    // main view puts it above the instrument panel while that shows, 0 for no limit.
+    int m_nBottomLimit = 0;
+    // The right board's right edge (pixels from the view's left), 0 for 20 pixels from the
+    // view's right: the main view moves it left of a camera page that shows.
+    int m_nRightEdge = 0;
 
 private:
     int TakeSlot(const char* text);

@@ -2,6 +2,7 @@
 #include "fly/FLY_InsFeedback.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/EnumText.h"
 #include "core/Str.h"
@@ -92,9 +93,9 @@ int CInsFeedback::ListIcons(const TFeedbackState& st, TFeedbackIcon* out)
         if (style == 0)
             continue;
         bool on = style == 9 ? st.throttleHold != 0 : st.flightMode == m;
-        const char* base = g_pEnumFlightModeGroup ? g_pEnumFlightModeGroup->GetInternalName(style) : nullptr;
-        if (!base || !*base)
-            base = "FMG_TBD5";
+        const char* base = g_pEnumFlightModeGroup ? g_pEnumFlightModeGroup->GetIconName(style) : nullptr;
+        if (!base || !*base || std::strcmp(base, "Dummy") == 0)
+            continue;
         snprintf(s_SpriteNames[m][0], sizeof s_SpriteNames[m][0], "%s_ON", base);
         snprintf(s_SpriteNames[m][1], sizeof s_SpriteNames[m][1], "%s_OFF", base);
         add(on ? s_SpriteNames[m][0] : s_SpriteNames[m][1], s_SpriteNames[m][0], H_MODE0 + m, nullptr,

@@ -198,6 +198,23 @@ void CInstrumentPanel::Render(bool show)
     }
 }
 
+int CInstrumentPanel::GetDrawnTop() const
+{
+    if (!instruments[0] || alpha < 5.0f / 255.0f)
+        return -1;
+    // As Render draws them: the feedback instrument always, the dials in the full mode unless
+    // hidden, the vario unless hidden.
+    int top = instruments[0]->y;
+    for (int i = 1; i < INS_COUNT; ++i)
+    {
+        const CBInstrument* p = instruments[i];
+        const bool drawn = p && !p->hidden && (i == INS_VARIO || mode != 0);
+        if (drawn && p->y < top)
+            top = p->y;
+    }
+    return top;
+}
+
 void CInstrumentPanel::SetMode(int newMode)
 {
     mode = newMode;

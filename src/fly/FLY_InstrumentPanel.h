@@ -23,6 +23,8 @@ struct TKeyEvent;
 // Needle angles in radians, counter-clockwise on screen (so clockwise dials turn negative).
 // Airspeed in the shown unit: one turn per 200 units, per 20 m/s when the unit is m/s.
 float InsAirspeedNeedle(float airspeed, int unit);
+// The value between two numbers of the airspeed dial (ten numbers per turn) in a unit.
+int InsAirspeedDialStep(int unit);
 // Altimeter: one turn per 100 units (long) and per 1000 units (short).
 float InsAltimeterLongNeedle(float altitude);
 float InsAltimeterShortNeedle(float altitude);
@@ -193,6 +195,9 @@ public:
     void Render(bool show);
     void SetMode(int newMode);
     int GetMode() const { return mode; }
+    // The top edge (view pixels) of the instruments drawn in the present mode, -1 when the
+    // panel shows nothing: the message board above it keeps its lines clear of it.
+    int GetDrawnTop() const;
     void Layout();
     void Relayout() { Layout(); }
     void SetLayoutOffset(int ox, int oy);

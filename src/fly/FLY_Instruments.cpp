@@ -34,6 +34,7 @@ constexpr char kDeg = 127;  // the program font's degree sign
 constexpr uint32_t TR = GR_TEXT_TOP | GR_TEXT_RIGHT;
 constexpr uint32_t TL = GR_TEXT_TOP | GR_TEXT_LEFT;
 constexpr uint32_t TC = GR_TEXT_TOP | GR_TEXT_CENTER;
+constexpr uint32_t MC = GR_TEXT_MIDDLE | GR_TEXT_CENTER;
 constexpr uint32_t BL = GR_TEXT_BOTTOM | GR_TEXT_LEFT;
 constexpr uint32_t BR = GR_TEXT_BOTTOM | GR_TEXT_RIGHT;
 
@@ -102,10 +103,15 @@ bool BlinkOn()
 }  // namespace
 
 // ---------------------------------------------------------------- needle formulas
+// One turn per 200 units, per 20 in m/s: the dial's ten numbers follow the unit.
 float InsAirspeedNeedle(float airspeed, int unit)
 {
-    float a = -airspeed / 200.0f * kTwoPi;
-    return unit == UNIT_METER_PER_SECOND ? a * 10.0f : a;
+    return -airspeed / (10.0f * InsAirspeedDialStep(unit)) * kTwoPi;
+}
+
+int InsAirspeedDialStep(int unit)
+{
+    return unit == UNIT_METER_PER_SECOND ? 2 : 20;
 }
 
 float InsAltimeterLongNeedle(float altitude)
@@ -214,9 +220,18 @@ void CInsAirSpeed::Render()
 {
     char text[32];
     DrawAt(this, "INS_AIRSPEED", 0, 0, 255, 255, 255, 0.3f);
+    // The numbers round the rim, every 36 degrees clockwise from the top.
+    const int step = InsAirspeedDialStep(unit);
+    for (int i = 0; i < 10; ++i)
+    {
+        const float a = kTwoPi * float(i) / 10.0f;
+        snprintf(text, sizeof text, "%d", i * step);
+        Text(this, 64 + int(std::lround(std::sin(a) * 41.0f)), 63 - int(std::lround(std::cos(a) * 41.0f)), MC, 0.8f,
+             text, F_10_PixelBorder_NP);
+    }
     snprintf(text, sizeof text, unit == UNIT_METER_PER_SECOND ? "%.1f" : "%4.0f", airspeed);
     Text(this, 119, 9, TR, 0.8f, text);
-    Text(this, 64, 92, TC, 0.4f, GetUnitName(unit));
+    Text(this, 64, 76, TC, 0.4f, GetUnitName(unit));   // between the pivot and the 10
     snprintf(text, sizeof text, "%4.0f", groundSpeed);
     Text(this, 120, 110, TR, 0.8f, text);
     DrawRotated(this, "INS_ALT_ARROW_L", 64, 63, needle, 12, 59, 255, 255, 100, 1.0f);

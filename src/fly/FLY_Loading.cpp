@@ -363,6 +363,7 @@ bool CProcFly::SaveModel(const char* name)
 
 void CProcFly::ResetModel()
 {
+    m_bLeftStart = false;
     if (g_pEngineDynamic)
     {
         CEngineDynamic& model = *g_pEngineDynamic;
@@ -477,8 +478,12 @@ void CProcFly::ResetPosition()
         g_pCameraMain->OnTargetMoved(g_pEngineDynamic->GetRigidBody()->m_Position);
 }
 
+// Once the model has left its start it counts as gone until it is placed again: a model that
+// flew back over its start, or one a crash reset finds there, returns to the same row.
 bool CProcFly::HasLeftStart() const
 {
+    if (m_bLeftStart)
+        return true;
     if (m_nStartKind == START_KIND_GROUND)
         return g_pScenario && g_pScenario->GetModelDistanceFromStart() > 1.0f;
     if (m_nStartKind == START_KIND_HAND_LAUNCH)
@@ -618,11 +623,13 @@ void CProcFly::FinishResetWait()
     // A reset by time machine (the command, or the automatic time-machine mode) goes back to the
     // snapshot 3 s of moving flight before the crash when there is one; every other reset, and
     // one with nothing to go back to, puts the model at its start.
-    const bool timeMachine = m_nResetKind == RESET_KIND_TIME_MACHINE ||
-                             (g_pConfigPropertySet && g_pConfigPropertySet->m_AutoResetMode == AUTO_RESET_TIME_MACHINE_AUTO);
+    // An automatic reset soon after a rewind is the same crash again: that one goes to the start.
+    const bool automatic = m_nResetKind != RESET_KIND_TIME_MACHINE && g_pConfigPropertySet &&
+                           g_pConfigPropertySet->m_AutoResetMode == AUTO_RESET_TIME_MACHINE_AUTO;
+    const bool timeMachine = m_nResetKind == RESET_KIND_TIME_MACHINE || automatic;
     TVec3 where;
     if (timeMachine && m_pTimeMachine && m_pTimeMachine->GetRewindIndex() >= 0 &&
-        m_pTimeMachine->Rewind(g_pEngineDynamic, &where))
+        m_pTimeMachine->RewindAllowed(g_AppTime, automatic) && m_pTimeMachine->Rewind(g_pEngineDynamic, &where))
         ShiftCameras(where);
     else
         GetKeyEventQueue().PushCommand(UC_MODEL_RESET_POSITION, KEYF_PRESS | KEYF_POSTED);
@@ -635,6 +642,8 @@ void CProcFly::FinishResetWait()
 
 void CProcFly::RunResetSequence()
 {
+    if (!m_bLeftStart && HasLeftStart())
+        m_bLeftStart = true;
     // later: the time-machine switch of the function maps
     // Snapshots only of free flight: not in the phases after a crash, not while frozen.
     if (m_pTimeMachine && g_pEngineDynamic)

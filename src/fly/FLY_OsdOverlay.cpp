@@ -62,27 +62,32 @@ const char* HelpText(int item)
     return s_Texts[item] ? s_Texts[item] : "";
 }
 
-// The displayed value: the number in its unit through its format.
-void FormatValue(char* out, size_t size, const CUnitFormat& format, float valueSI)
-{
-    float v = ConvertToUnit(valueSI, format.m_Unit);
-    std::snprintf(out, size, format.GetFormat(), double(v));
-}
-
-// "mm:ss" of whole seconds; "##:##" from 100 minutes.
-void MinSecText(char* out, size_t size, float seconds)
-{
-    if (!(seconds >= 0.0f))
-        seconds = 0.0f;
-    std::snprintf(out, size, "%s", FormatMinSecShort(seconds));
-}
-
 TColorRGBA8 WithAlpha(TColorRGBA8 c, int alpha)
 {
     c.a = static_cast<uint8_t>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
     return c;
 }
 }  // namespace
+
+// ---------------------------------------------------------------- texts
+// The displayed value: the number in its unit through its format.
+void OsdFormatValue(char* out, size_t size, const CUnitFormat& format, float valueSI)
+{
+    float v = ConvertToUnit(valueSI, format.m_Unit);
+    std::snprintf(out, size, format.GetFormat(), double(v));
+    // A small negative value that rounds to zero reads "0", not "-0".
+    char* minus = std::strchr(out, '-');
+    if (minus && std::strtod(minus, nullptr) == 0.0)
+        std::memmove(minus, minus + 1, std::strlen(minus));
+}
+
+// "mm:ss" of whole seconds; "hh:mm:ss" from 100 minutes.
+void OsdMinSecText(char* out, size_t size, float seconds)
+{
+    if (!(seconds >= 0.0f))
+        seconds = 0.0f;
+    std::snprintf(out, size, "%s", seconds < 6000.0f ? FormatMinSecShort(seconds) : FormatHMS(seconds));
+}
 
 // ---------------------------------------------------------------- geometry
 TOsdLayout OsdLayout(int w, int h, int mode, int glyphAdvance, int fontLine)
@@ -355,12 +360,12 @@ void COsdOverlay::DrawText()
     const CPropertySet_Config* cfg = g_pConfigPropertySet;
     const bool blink = RestrictionBlinkOn();
 
-    FormatValue(text, sizeof text, speedFormat, t.groundSpeed);
+    OsdFormatValue(text, sizeof text, speedFormat, t.groundSpeed);
     Item(ITEM_GROUND_SPEED, x0, y0, false, text);
     if (OsdValueVisible(t.altitude, cfg && cfg->m_bRestrictionsAltitudeEn, cfg ? cfg->m_RestrictionsAltitudeVal : 0.0f,
                         blink))
     {
-        FormatValue(text, sizeof text, altitudeFormat, t.altitude);
+        OsdFormatValue(text, sizeof text, altitudeFormat, t.altitude);
         Item(ITEM_ALTITUDE, x0 + 29.0f * c, y0, true, text);
     }
     if (compassType == 1)
@@ -370,7 +375,7 @@ void COsdOverlay::DrawText()
     }
     else
         DrawRibbon();
-    FormatValue(text, sizeof text, verticalFormat, t.verticalSpeed);
+    OsdFormatValue(text, sizeof text, verticalFormat, t.verticalSpeed);
     Item(ITEM_VERTICAL_SPEED, x0 + 29.0f * c, y0 + L, true, text);
     text[0] = char(t.vsGlyph);
     text[1] = 0;
@@ -407,12 +412,12 @@ void COsdOverlay::DrawText()
     if (current != 0 || OsdValueVisible(t.homeDistance, cfg && cfg->m_bRestrictionsDistanceEn,
                                         cfg ? cfg->m_RestrictionsDistanceVal : 0.0f, blink))
     {
-        FormatValue(text, sizeof text, distanceFormat, t.wpDistance);
+        OsdFormatValue(text, sizeof text, distanceFormat, t.wpDistance);
         Item(ITEM_WP_RANGE, x0 + 10.0f * c, bottom, false, text);
     }
-    MinSecText(text, sizeof text, t.wpEta);
+    OsdMinSecText(text, sizeof text, t.wpEta);
     Item(ITEM_WP_ETA, x0 + 17.0f * c, bottom, false, text);
-    MinSecText(text, sizeof text, flightTime);
+    OsdMinSecText(text, sizeof text, flightTime);
     Item(ITEM_FLIGHT_TIME, x0 + 29.0f * c, bottom, true, text);
 }
 

@@ -61,6 +61,10 @@ enum { OSD_COLUMNS = 29 };
 // The largest 4:3 area inside a w x h view less a margin of 5 % of the smaller side (70 % of
 // the view in mode 3); glyphAdvance and fontLine are the font's advance and line height.
 TOsdLayout OsdLayout(int w, int h, int mode, int glyphAdvance, int fontLine);
+// A value given in SI units written in its format's unit ("0", never "-0").
+void OsdFormatValue(char* out, size_t size, const CUnitFormat& format, float valueSI);
+// "mm:ss" of whole seconds, "hh:mm:ss" from 100 minutes.
+void OsdMinSecText(char* out, size_t size, float seconds);
 
 // The first pixel row below a layout's three top text rows (ground speed, heading, altitude;
 // vertical speed; the climb arrow), with a gap of 4 pixels.

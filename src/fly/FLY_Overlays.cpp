@@ -11,14 +11,18 @@
 #include "core/ConfigSet.h"
 #include "core/FrameClock.h"
 #include "core/MathUtil.h"
+#include "core/Stopwatch.h"
+#include "core/Str.h"
 #include "core/TimeStatistic.h"
 #include "core/Translator.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_Camera.h"
+#include "fly/FLY_CommandMenu.h"
 #include "fly/FLY_DwpPanel.h"
 #include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_InstrumentPanel.h"
+#include "fly/FLY_RecordReplay.h"
 #include "fly/FLY_Splash.h"
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Draw2D.h"
@@ -31,6 +35,7 @@
 #include "scenario/SCN_Scenario.h"
 #include "scenario/SCN_Sky.h"
 #include "views/V_ViewAdmin.h"
+#include "views/V_ViewFly.h"
 
 namespace
 {
@@ -73,9 +78,10 @@ void CProcFly::RenderOverlays()
     if (!g_bLessonRunning && !g_bAsteroidsActive && !modal)
         RenderTopMenu();
 
+    int lampBottom = RenderRecorderLamp(w);
     if (g_TimeScale != 1.0f && g_TimeScaleLabel && g_TimeScaleLabel[0])
-        DrawShadowed(F_12_Arial_W, w - 10, 10, g_TimeScaleLabel, 1.0f, GR_TEXT_RIGHT | GR_TEXT_TOP | GR_TEXT_SHADOW1,
-                     g_StdColors[COL_YELLOW], 255);
+        DrawShadowed(F_12_Arial_W, w - 10, lampBottom + 4, g_TimeScaleLabel, 1.0f,
+                     GR_TEXT_RIGHT | GR_TEXT_TOP | GR_TEXT_SHADOW1, g_StdColors[COL_YELLOW], 255);
 
     // later: the plug-in's debug information and the running lesson's display
 
@@ -91,6 +97,57 @@ void CProcFly::RenderOverlays()
 
     GR_SetViewport2DDisplay(4, "Overlays");
     // later: the wind's, the model's and the scene's debug texts
+}
+
+// The recorder's lamp at the top right: a red record mark and the recorded time while recording,
+// a green play mark and the time of the replay while one runs. It sits in the menu bar's row
+// when the bar leaves room beside it, else under the bar, and under the close-up window while
+// that covers the place. Returns the lamp's bottom edge (the top margin when none shows).
+int CProcFly::RenderRecorderLamp(int w)
+{
+    const CCommandMenu* bar = GetTopMenuBar();
+    const bool barShown = bar && !bar->collapsed && bar->h > 0;
+    int top = barShown ? bar->y + bar->h + 4 : 30;
+    if (!m_pRecorder || (m_nRecorderMode != 1 && m_nRecorderMode != 3))
+        return top;
+    const bool recording = m_nRecorderMode == 1;
+    CStr text;
+    if (recording)
+        text.Format(TranslatedFormat("IDS_FLY_LAMP_RECORDING"), FormatMinSecShort(m_pRecorder->GetTime()));
+    else
+    {
+        CStr length(FormatMinSecShort(m_pRecorder->GetReplayLength()));
+        text.Format(TranslatedFormat("IDS_FLY_LAMP_REPLAY"), FormatMinSecShort(m_pRecorder->GetReplayTime()),
+                    length.c_str());
+    }
+    const int size = 20;
+    int textW = 0, textH = 0;
+    GR_MeasureText(F_12_Arial_W, text.c_str(), &textW, &textH);
+    const int boxW = textW + size + 18, boxH = size + 6;
+    const int boxX = w - 10 - boxW;
+    if (barShown && bar->x + bar->w + 10 <= boxX)
+        top = bar->y + (bar->h - boxH) / 2;
+    else if (const CViewFly* closeUp = m_ViewConfig.GetCloseUpView())
+    {
+        int vx, vy, vw, vh;
+        closeUp->GetRect(&vx, &vy, &vw, &vh);
+        if (closeUp->IsVisible() && vx < w - 10 && vx + vw > boxX && vy < top + boxH)
+            top = vy + vh + 4;
+    }
+    if (top < 0)
+        top = 0;
+    const TColorRGBA8 colour = recording ? TColorRGBA8{255, 70, 60, 255} : TColorRGBA8{110, 230, 110, 255};
+    g_GRColor = TColorRGBA8{0, 0, 0, 150};
+    GR_FillRect(boxX, top, boxW, boxH);
+    const int sprite = GR_FindSpriteQuiet(recording ? "APP_CIRCLE_UC_REC" : "APP_RIGHT_P_PLAY");
+    if (sprite >= 0)
+    {
+        g_GRColor = colour;
+        GR_DrawSpriteEx(sprite, (float)(boxX + 6), (float)(top + 3), size, size);
+    }
+    DrawShadowed(F_12_Arial_W, w - 16, top + boxH / 2, text.c_str(), 1.0f,
+                 GR_TEXT_RIGHT | GR_TEXT_MIDDLE | GR_TEXT_SHADOW1, colour, 255);
+    return top + boxH;
 }
 
 void CProcFly::RestartUserBoxTimer() { m_UserBoxClock.Restart(); }

@@ -7,8 +7,10 @@
 #include "core/FrameClock.h"
 #include "core/FrameClockHooks.h"
 #include "core/Log.h"
+#include "core/Translator.h"
 #include "dynamics/EngineDynamic.h"
 #include "fly/FLY_AviCapture.h"
+#include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_Prompts.h"
 #include "fly/FLY_RecordReplay.h"
 #include "scenario/SCN_Scenario.h"
@@ -35,7 +37,17 @@ void CProcFly::StopRecordingOrReplay()
 
 bool CProcFly::StartRecording()
 {
-    StopRecordingOrReplay();
+    // A recording or a replay that runs goes on: Record again neither cuts the flight into two
+    // files nor ends a replay. The board says why nothing happened.
+    if (m_nRecorderMode != 0)
+    {
+        if (g_pFeedbackText && g_pTranslator)
+            g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{200, 140, 50, 255},
+                                         g_pTranslator->GetText(m_nRecorderMode == 1 ? "IDS_FLY_ALREADY_RECORDING"
+                                                                                     : "IDS_FLY_REPLAY_RUNNING"),
+                                         3.0f);
+        return false;
+    }
     if (!m_pRecorder || !g_pEngineDynamic || !m_pRecorder->CreateFile())
         return false;
     m_pRecorder->StartClock(g_pScenario ? g_pScenario->GetName() : "");

@@ -17,7 +17,13 @@ void CTimeMachine::Reset()
     for (TSnapshot& s : m_aSlots)
         s.time = 0.0;
     m_NextIndex = 0;
+    m_LastRewind = -1.0;
     m_Trigger.SetPeriodSeconds(PERIOD_S);
+}
+
+bool CTimeMachine::RewindAllowed(double now, bool automatic) const
+{
+    return !automatic || m_LastRewind < 0.0 || now - m_LastRewind >= REPEAT_CRASH_S;
 }
 
 void CTimeMachine::Record(CEngineDynamic* pModel, bool allowed)
@@ -65,9 +71,7 @@ bool CTimeMachine::Rewind(CEngineDynamic* pModel, TVec3* pPosition)
     pModel->SetPosition(s.position);
     pModel->GetRigidBody()->CopyStateFrom(state);
     CPartSet* pSet = pModel->GetPartSet();
-    if (pSet)
-        pSet->RepairAll();
-    pModel->ResetCrashFlags();
+    pModel->Repair();
     pModel->SetPowerCut(false);
     if (pPosition)
         *pPosition = s.position;
@@ -82,5 +86,6 @@ bool CTimeMachine::Rewind(CEngineDynamic* pModel, TVec3* pPosition)
     for (int k = newest; k != j; k = (k - 1) & (SLOTS - 1))
         m_aSlots[k].time = 0.0;
     m_NextIndex = (j + 1) & (SLOTS - 1);
+    m_LastRewind = g_AppTime;
     return true;
 }

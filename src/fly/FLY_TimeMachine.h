@@ -23,6 +23,9 @@ public:
     enum { SLOTS = 256, REWIND_DISTANCE = 12 };
     static constexpr float PERIOD_S = 0.25f;
     static constexpr float MIN_SPEED_SQ = 4.0f;   // (m/s)^2: only moving flight is kept
+    // An automatic reset this soon after a rewind is the same crash again: the model goes to
+    // its start instead of into the same crash over and over.
+    static constexpr double REPEAT_CRASH_S = 8.0;
 
     struct TSnapshot
     {
@@ -44,12 +47,17 @@ public:
     // with nothing changed, when there is none. *pPosition (may be null) receives where the model
     // went, for the cameras to follow.
     bool Rewind(CEngineDynamic* pModel, TVec3* pPosition);
+    // Whether a reset at application time `now` may rewind: the pilot's own time-machine command
+    // always may, an automatic reset only when the last rewind is REPEAT_CRASH_S or more ago.
+    bool RewindAllowed(double now, bool automatic) const;
 
     const TSnapshot& GetSlot(int i) const { return m_aSlots[i & (SLOTS - 1)]; }
     int GetNextIndex() const { return m_NextIndex; }
+    double GetLastRewindTime() const { return m_LastRewind; }
 
 private:
     CPeriodicTrigger m_Trigger;
     TSnapshot m_aSlots[SLOTS];
     int32_t m_NextIndex = 0;
+    double m_LastRewind = -1.0;   // application time of the last rewind, -1 for none
 };

@@ -5,6 +5,8 @@
 // changes what it must show (see P_ProcFly.h).
 #include "fly/P_ProcFly.h"
 
+#include <cstring>
+
 #include "core/ConfigSet.h"
 #include "core/DebugView.h"
 #include "core/Log.h"
@@ -283,11 +285,22 @@ void CProcFly::BuildControlMapEntries()
         addMap("Keys", true);
     // Captions point into the kept names.
     for (size_t k = 0; k < m_ControlMapItems.size(); ++k)
-        m_ControlMapItems[k]->SetCaption(m_ControlMapNames[k].c_str());
+        m_ControlMapItems[k]->SetCaption(ControlMapDisplayName(m_ControlMapNames[k].c_str()));
     if (!m_ControlMapItems.empty())
         m_ControlMapItems.back()->separator = true;
     list.AddItem()->SetCommandEntry(UC_MENU_KEY_DEF, 0);
     MarkActiveControlMap();
+}
+
+const char* ControlMapDisplayName(const char* name)
+{
+    if (!name || !g_pTranslator)
+        return name ? name : "";
+    if (std::strcmp(name, "Keys") == 0)
+        return g_pTranslator->GetText("IDS_FLY_CONTROL_MAP_KEYS");
+    if (std::strcmp(name, "Mouse") == 0)
+        return g_pTranslator->GetText("IDS_FLY_CONTROL_MAP_MOUSE");
+    return name;
 }
 
 const char* CProcFly::GetControlMapEntryName(int k) const

@@ -409,9 +409,17 @@ void CFlyViewConfig::LayoutFlyViews()
     CViewLayout& layout = m_pAdmin->GetLayout();
     int shown = 0;
     CView* extra[2] = {nullptr, nullptr};
+    // A maximised close-up or map view shares the screen with the main view; a normal one is a
+    // small window over the main view where its relative rectangle (the close-up's from the
+    // CLOSEUP_VIEW_* settings) places it.
     for (int v : {FV_CLOSEUP, FV_MAP})
         if (IsShownOrPending(v))
-            extra[shown++] = m_apViews[v];
+        {
+            if (m_apViews[v]->IsMaximized())
+                extra[shown++] = m_apViews[v];
+            else
+                m_apViews[v]->ApplyRelativeRect();
+        }
     layout.Reset();
     layout.AddView(m_apViews[FV_MAIN]);
     for (int i = 0; i < shown; ++i)

@@ -39,6 +39,7 @@
 #include "sound/DX_SoundAdmin.h"
 #include "views/V_ViewAdmin.h"
 #include "views/V_ViewFly.h"
+#include "views/V_ViewInfo.h"
 
 CProcFly* g_pProcFly = nullptr;
 
@@ -542,8 +543,14 @@ int CProcFly::DeliverKeyEvent(const TKeyEvent& ev)
     // Escape opens and closes it while the main fly view has the focus.
     if (g_pCameraMain ? !g_pCameraMain->IsPathPlaying() : true)
     {
+        // Escape belongs to the menu unless the focused view closes with it (an information
+        // page): the menu comes back after a camera page, a panel or the close-up took the focus.
         if (CCommandMenu* bar = GetTopMenuBar())
-            bar->escapeToggles = m_ViewConfig.IsFocused(GetMainView());
+        {
+            const CViewAdmin* admin = m_ViewConfig.GetAdmin();
+            const CView* focus = admin ? admin->GetFocusView() : nullptr;
+            bar->escapeToggles = !dynamic_cast<const CViewInfo*>(focus) && !(admin && admin->IsModalViewActive());
+        }
         if (!(ev.flags & KEYF_POSTED))
             if (int r = TopMenuHandleEvent(ev))
                 return r;

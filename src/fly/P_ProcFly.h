@@ -54,6 +54,9 @@ enum
     AUTO_RESET_TIME_MACHINE_AUTO = 3,
 };
 
+// The name a pilot reads for a control map: the built-in maps' names translated.
+const char* ControlMapDisplayName(const char* name);
+
 class CProcFly : public CProcess
 {
 public:
@@ -88,6 +91,7 @@ public:
     // Pause text, warning panel, top menu, time scale, mouse emulation, pilot box, corner
     // logos and debug texts over the whole window.
     void RenderOverlays();
+    int RenderRecorderLamp(int w);
     // The main fly view's 2-D pass: the instrument panel and both message boards.
     void RenderInstrumentPanel();
     void RenderCameraPathFade();
@@ -282,6 +286,7 @@ private:
 
     // Reset sequence and automatic resets.
     int m_nStartKind = START_KIND_GROUND;
+    bool m_bLeftStart = false;   // the model has left its start since it was placed there
     bool m_bModelHasMoved = false;
     CStopwatch m_StopResetWatch;
     CStopwatch m_UprightWatch;

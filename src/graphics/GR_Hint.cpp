@@ -81,7 +81,8 @@ void GR_DrawHint(const char* text, int iconSprite, bool expandMark, int maxAlpha
     const uint8_t a = uint8_t(alpha);
     g_GRColor = {255, 255, 231, a};
     GR_DrawBlackBox(boxX, boxY, boxW, boxH);
-    g_GRColor = {255, 255, 255, a};
+    // Dark text on the light box: the bold font's glyphs are white, so the colour is the text's.
+    g_GRColor = {24, 24, 28, a};
     g_GRTextFlags = 9;
     GR_DrawText(F_10_Arial_B, boxX + textX + 4, boxY + textY + 3, wrapped.c_str(), 1.0f);
     if (iconSprite >= 0)

@@ -12,6 +12,7 @@ const float ECHO_SECONDS = 2.0f;
 
 int s_Command = 0;
 CStr s_State;
+CStr s_Caption;
 CStr s_Last;
 TColorRGBA8 s_Colour = COLOUR_ON;
 TCommandFeedbackSink s_Sink = nullptr;
@@ -21,6 +22,7 @@ void CommandFeedbackInit()
 {
     s_Command = 0;
     s_State.Empty();
+    s_Caption.Empty();
     s_Last.Empty();
     s_Colour = COLOUR_ON;
 }
@@ -30,6 +32,8 @@ void CommandFeedbackFree() { CommandFeedbackFreeText(); }
 void CommandFeedbackSetCommand(int command) { s_Command = command; }
 
 void CommandFeedbackSetText(const char* text) { s_State.Assign(text ? text : ""); }
+
+void CommandFeedbackSetCaption(const char* text) { s_Caption.Assign(text ? text : ""); }
 
 void CommandFeedbackAppendState(int kind)
 {
@@ -45,8 +49,8 @@ void CommandFeedbackShow()
     const TUserCommand* row = GetUserCommand(s_Command);
     if (row && s_Command != UC_NULL && !(row->flags & UCF_NO_FEEDBACK))
     {
-        CStr text(GetUserCommandShortText(s_Command));
-        if (!s_State.IsEmpty())
+        CStr text(s_Caption.IsEmpty() ? GetUserCommandShortText(s_Command) : s_Caption.c_str());
+        if (s_Caption.IsEmpty() && !s_State.IsEmpty())
         {
             text.Append(" ");
             text.Append(s_State);
@@ -60,12 +64,14 @@ void CommandFeedbackShow()
     }
     s_Command = 0;
     s_State.Empty();
+    s_Caption.Empty();
     s_Colour = COLOUR_ON;
 }
 
 void CommandFeedbackFreeText()
 {
     s_State.Empty();
+    s_Caption.Empty();
     s_Last.Empty();
 }
 

@@ -13,6 +13,8 @@ void CommandFeedbackFree();
 void CommandFeedbackSetCommand(int command);
 // Replaces the state text.
 void CommandFeedbackSetText(const char* text);
+// Replaces the whole echo (caption and state) with a text of its own.
+void CommandFeedbackSetCaption(const char* text);
 // 0 appends "OFF" in the OFF colour, 1 "ON" in the ON colour, 2 only selects the OFF colour.
 void CommandFeedbackAppendState(int kind);
 // Shows the echo (when there is one) and clears the stored command and state.

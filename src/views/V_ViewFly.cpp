@@ -10,12 +10,14 @@
 #include "core/FrameClock.h"
 #include "core/Log.h"
 #include "core/TimeStatistic.h"
+#include "core/Translator.h"
 #include "dynamics/COL_CollisionDB.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_FeedbackText.h"
+#include "fly/FLY_InstrumentPanel.h"
 #include "fly/FLY_OsdOverlay.h"
 #include "fly/P_ProcFly.h"
 #include "graphics/GR_Colors.h"
@@ -131,7 +133,8 @@ void CViewFly::Init(const char* title, uint32_t flags, int kind)
 {
     LogMsg(__LINE__, kSrc, LOGF_INFO, "INIT", "ViewFly inh::Init");
     m_nKind = kind;
-    SetTitle(title, flags);
+    // The caption reads the title key's text.
+    SetTitle(g_pTranslator && title ? g_pTranslator->GetText(title) : title, flags);
     LogMsg(__LINE__, kSrc, LOGF_INFO, "INIT", "ViewFly ViewPort");
     CViewPort* vp = GetViewPort();
     vp->SetPerspective(1.0f, 15000.0f);
@@ -407,13 +410,23 @@ void CViewFly::Render2D()
     if (g_pCameraMain && g_pCameraMain->IsPathPlaying() && !g_bLessonRunning)
         return;
     SetViewport2DClient("ViewFly");
+    const CInstrumentPanel* panel = m_nKind == VIEW_FLY_MAIN && g_pProcFly ? g_pProcFly->GetInstrumentPanel() : nullptr;
+    const int panelTop = panel ? panel->GetDrawnTop() : -1;
     m_pOsd->Render(m_nOsdMode);
     // The main view carries the fly screen's instrument panel and message boards.
     if (m_nKind == VIEW_FLY_MAIN && g_pProcFly)
     {
         // The command echo on the right board stays below the OSD's top rows.
         if (g_pFeedbackTextLower)
+        {
             g_pFeedbackTextLower->m_nTopLimit = m_pOsd->topRowsBottom;
+            // and left of the camera page that shows.
+            TGRRect page;
+            g_pFeedbackTextLower->m_nRightEdge = m_pCamera->GetShownPageRect(&page) ? page.x - 10 : 0;
+        }
+        // The centred board keeps its lines above the instrument panel.
+        if (g_pFeedbackText)
+            g_pFeedbackText->m_nBottomLimit = panelTop > 0 ? panelTop - 4 : 0;
         g_pProcFly->RenderInstrumentPanel();
         SetViewport2DClient("ViewFly");
     }

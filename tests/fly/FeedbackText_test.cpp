@@ -3,8 +3,13 @@
 // below slide up when one goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/Config.h"
 #include "fly/FLY_FeedbackText.h"
+#include "fly/FLY_InstrumentPanel.h"
 #include "fly/FLY_OsdOverlay.h"
+#include "graphics/GR_Font.h"
 #include "platform/Plat_Time.h"
 
 namespace
@@ -246,6 +251,47 @@ TEST_F(FeedbackText, TheCommandEchoStaysBelowTheOsdsTopRows)
         EXPECT_GT(m_Lines[0].y, osd.area.y + 4 + 3.0f * osd.lineHeight) << v.w << " x " << v.h;
         if (v.room)
             EXPECT_EQ(m_Lines[0].y, v.h / 3 - 20) << v.w << " x " << v.h;
+    }
+}
+
+// At every window size from 800 x 600 up, with the board full, the centred board's lines do not
+// reach into the instrument panel, whose top the main view gives it as its bottom limit; in the
+// feedback-only mode (the sticks alone) and with every dial.
+TEST_F(FeedbackText, TheBoardEndsAboveTheInstrumentPanelAtEveryWindowSize)
+{
+    const int sizes[][2] = {{800, 600}, {1024, 768}, {1280, 720}, {1280, 1024}, {1366, 768}, {1920, 1080}};
+    for (const auto& size : sizes)
+    {
+        const int w = size[0], h = size[1];
+        TInstrumentPos pos{};
+        CInstrumentPanel::FillDefaultLayout(&pos, w, h);
+        const int dials[][2] = {{pos.airspeedPos[0], pos.airspeedPos[1]}, {pos.altPos[0], pos.altPos[1]},
+                                {pos.horPos[0], pos.horPos[1]},           {pos.climbPos[0], pos.climbPos[1]},
+                                {pos.compPos[0], pos.compPos[1]},         {pos.engPos[0], pos.engPos[1]},
+                                {pos.fuelPos[0], pos.fuelPos[1]},         {pos.radioPosEtal[0], pos.radioPosEtal[1]}};
+        int fullTop = pos.radioPosEtal[1];
+        for (const auto& d : dials)
+            fullTop = std::min(fullTop, d[1]);
+        for (int panelTop : {pos.radioPosOnly[1], fullTop})
+        {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << ", panel top " << panelTop);
+            CFeedbackText board(20, -1, CFeedbackText::LAYOUT_CENTRED, 0.5f);
+            for (const char* text : {"Engine is stopped", "Push the throttle to start the engine", "Damage: 40%",
+                                     "Wheel damaged", "Crashed! Press Space to reset the model"})
+                board.AddOrUpdate(0, kWhite, text, 10.0f);
+            board.m_nBottomLimit = panelTop - 4;
+            m_Time.Advance(0.1);
+            const int n = board.Step(w, h, m_Lines);
+            ASSERT_EQ(n, 5);
+            int tw = 0, th = 0;
+            GR_MeasureText(-1, "Wheel damaged", &tw, &th);
+            ASSERT_GT(th, 0);
+            const int lineH = int(0.5f * th) + int(0.125f * th);
+            for (int i = 1; i < n; ++i)
+                EXPECT_GE(m_Lines[i].y, m_Lines[i - 1].y + int(0.5f * th)) << "lines " << i - 1 << " and " << i;
+            EXPECT_LE(m_Lines[n - 1].y + lineH, panelTop) << "the last line reaches into the panel";
+            EXPECT_GE(m_Lines[0].y, 0);
+        }
     }
 }
 

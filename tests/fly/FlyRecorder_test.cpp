@@ -70,4 +70,59 @@ TEST_F(FlyRecorder, TheTimeMachineResetUndoesACrash)
     // Back in the air where it glided, not at the start row.
     EXPECT_GT(Body().m_Position.z, crashed + 20.0f);
 }
+
+TEST_F(FlyRecorder, AnAutomaticResetSoonAfterARewindIsTheSameCrash)
+{
+    CProcFly& fly = Enter();
+    CTimeMachine& tm = *fly.GetTimeMachine();
+    EXPECT_TRUE(tm.RewindAllowed(100.0, true)) << "no rewind yet";
+    Launch(*this, fly);
+    Frames(5 * 60);
+    ASSERT_TRUE(tm.Rewind(g_pEngineDynamic, nullptr));
+    const double at = tm.GetLastRewindTime();
+    const struct
+    {
+        double sinceRewind;
+        bool automatic, allowed;
+    } cases[] = {
+        {1.0, true, false}, {5.0, true, false}, {7.9, true, false}, {8.0, true, true},
+        {30.0, true, true}, {1.0, false, true}, {5.0, false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tm.RewindAllowed(at + c.sinceRewind, c.automatic), c.allowed)
+            << c.sinceRewind << " s, automatic " << c.automatic;
+    tm.Reset();
+    EXPECT_TRUE(tm.RewindAllowed(at + 1.0, true)) << "a new start forgets the rewind";
+}
+
+// With the automatic time machine a model that cannot avoid its crash is rewound once; the same
+// crash a few seconds later puts it back on its start row.
+TEST_F(FlyRecorder, TheAutomaticTimeMachineRewindsOnceThenResetsToTheStart)
+{
+    m_Config.m_AutoResetMode = AUTO_RESET_TIME_MACHINE_AUTO;
+    CProcFly& fly = Enter();
+    const TVec3 start = g_pScenario->GetModelStartPosition();
+    Launch(*this, fly);
+    Frames(5 * 60);
+    auto dive = [&]() {
+        // Straight into the ground, far from the start.
+        for (int i = 0; i < 6 * 60 && !fly.IsResetRunning(); ++i)
+        {
+            Body().m_Velocity.Set(0.0f, 10.0f, -30.0f);
+            Frame();
+        }
+        EXPECT_TRUE(fly.IsResetRunning()) << "the crash starts the automatic reset";
+        for (int i = 0; i < 5 * 60 && fly.IsResetRunning(); ++i)
+            Frame();
+    };
+    dive();
+    Frames(2);
+    EXPECT_GT(g_pEngineDynamic->m_fHeightAboveTerrain, 20.0f) << "the first crash is undone in the air";
+    dive();
+    Frames(2);
+    TVec3 d = Body().m_Position - start;
+    d.z = 0.0f;
+    EXPECT_LT(Vec3Length(d), 2.0f) << "the same crash again: back on the start row";
+    EXPECT_LT(g_pEngineDynamic->m_fHeightAboveTerrain, 1.0f);
+}
 }  // namespace

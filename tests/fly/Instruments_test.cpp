@@ -14,6 +14,7 @@
 
 #include "core/Config.h"
 #include "core/ConfigInsSet.h"
+#include "core/EnumText.h"
 #include "core/MathUtil.h"
 #include "core/Units.h"
 #include "fly/FLY_InsFeedback.h"
@@ -45,6 +46,30 @@ TEST(InstrumentNeedles, AirspeedTurnsOncePer200UnitsOrPer20MetresPerSecond)
     };
     for (const TNeedleCase& c : cases)
         EXPECT_NEAR(InsAirspeedNeedle(c.value, c.unit), c.expected, 1e-4f) << c.what;
+}
+
+// The dial prints ten numbers, every 36 degrees clockwise from the top: the needle at a
+// printed number's value points at that number in every unit (21 m/s is a turn and 1).
+TEST(InstrumentNeedles, AirspeedNeedlePointsAtTheDialsPrintedNumbers)
+{
+    const struct
+    {
+        int unit;
+        int numbers[10];
+    } dials[] = {
+        {UNIT_METER_PER_SECOND, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18}},
+        {UNIT_KILOMETER_PER_HOUR, {0, 20, 40, 60, 80, 100, 120, 140, 160, 180}},
+        {UNIT_KNOT, {0, 20, 40, 60, 80, 100, 120, 140, 160, 180}},
+    };
+    for (const auto& d : dials)
+        for (int i = 0; i < 10; ++i)
+        {
+            EXPECT_EQ(InsAirspeedDialStep(d.unit) * i, d.numbers[i]) << d.unit;
+            EXPECT_NEAR(InsAirspeedNeedle(float(d.numbers[i]), d.unit), -2 * PI * i / 10, 1e-4f)
+                << "unit " << d.unit << " number " << d.numbers[i];
+        }
+    EXPECT_NEAR(std::remainder(InsAirspeedNeedle(21.0f, UNIT_METER_PER_SECOND), 2 * PI),
+                InsAirspeedNeedle(1.0f, UNIT_METER_PER_SECOND), 1e-4f);
 }
 
 TEST(InstrumentNeedles, AltimeterLongAndShortNeedles)
@@ -179,8 +204,24 @@ TEST(InstrumentVario, HistorySamplesEachSecondAndClipsAtTheTop)
     EXPECT_EQ(vario.count, 0);
 }
 
+// The flight-mode lamps take their pictures from the flight-mode-group list's icon names.
+struct TFlightModeIcons
+{
+    TFlightModeIcons()
+    {
+        static const char* const kIcons[] = {"Dummy", "FMG_IDLE_UP_0", "FMG_IDLE_UP_1", "FMG_IDLE_UP_2",
+                                             "FMG_IDLE_UP_3", "FMG_FLIGHT_MODE_0", "FMG_FLIGHT_MODE_1",
+                                             "FMG_FLIGHT_MODE_2", "FMG_FLIGHT_MODE_3", "FMG_THROTTLE_HOLD"};
+        list.SetIcons(kIcons, true);
+        g_pEnumFlightModeGroup = &list;
+    }
+    ~TFlightModeIcons() { g_pEnumFlightModeGroup = nullptr; }
+    CEnumTextList list{10, 0};
+};
+
 TEST(InstrumentFeedback, EveryPossibleIconFitsInTheGrid)
 {
+    TFlightModeIcons modeIcons;
     TFeedbackState st;
     st.usesArming = 1;
     for (int m = 0; m < 4; ++m)
@@ -190,6 +231,8 @@ TEST(InstrumentFeedback, EveryPossibleIconFitsInTheGrid)
     TFeedbackIcon icons[CInsFeedback::MAX_ICONS];
     int n = CInsFeedback::ListIcons(st, icons);
     EXPECT_EQ(n, 14);
+    EXPECT_STREQ(icons[1].sprite, "FMG_IDLE_UP_0_OFF");
+    EXPECT_STREQ(icons[4].sprite, "FMG_IDLE_UP_3_OFF");
     int lastX = 0, lastY = 0;
     for (int i = 0; i < n; ++i)
     {
@@ -207,6 +250,7 @@ TEST(InstrumentFeedback, EveryPossibleIconFitsInTheGrid)
 
 TEST(InstrumentFeedback, OnlyPresentIconsArePackedFromTheFirstSlot)
 {
+    TFlightModeIcons modeIcons;
     TFeedbackState st;
     st.lights = 1;
     st.modeStyle[1] = 9;  // throttle hold: lit by the hold, not the selected mode
@@ -215,7 +259,7 @@ TEST(InstrumentFeedback, OnlyPresentIconsArePackedFromTheFirstSlot)
     TFeedbackIcon icons[CInsFeedback::MAX_ICONS];
     ASSERT_EQ(CInsFeedback::ListIcons(st, icons), 2);
     EXPECT_EQ(icons[0].handle, CInsFeedback::H_MODE1);
-    EXPECT_NE(std::string(icons[0].sprite).find("_OFF"), std::string::npos);
+    EXPECT_STREQ(icons[0].sprite, "FMG_THROTTLE_HOLD_OFF");
     EXPECT_STREQ(icons[1].sprite, "LIGHTS_ON");
 }
 

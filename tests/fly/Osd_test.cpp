@@ -131,6 +131,37 @@ TEST(Osd, AltitudeAndRangeBlinkOnlyWhileTheirRestrictionIsSwitchedOn)
             << c.value << " on " << c.on << " limit " << c.limit << " blink " << c.blink;
 }
 
+TEST(Osd, NumbersReadWithoutMinusZeroAndLongTimesKeepTheirValue)
+{
+    CUnitFormat speed;
+    speed.Set(1.0f, 20.0f, CUnitFormat::FLAG_SYMBOL);
+    speed.m_Unit = UNIT_METER_PER_SECOND;
+    speed.BuildFormat();
+    const struct
+    {
+        float value;
+        const char* shown;
+    } speeds[] = {{-0.3f, "0m/s"}, {0.3f, "0m/s"}, {-2.0f, "-2m/s"}, {3.6f, "4m/s"}};
+    char text[32];
+    for (const auto& c : speeds)
+    {
+        OsdFormatValue(text, sizeof text, speed, c.value);
+        std::string s(text);
+        s.erase(0, s.find_first_not_of(' '));
+        EXPECT_EQ(s, c.shown) << c.value;
+    }
+    const struct
+    {
+        float seconds;
+        const char* shown;
+    } times[] = {{75.0f, " 1:15"}, {5999.0f, "99:59"}, {6000.0f, "01:40:00"}, {7325.0f, "02:02:05"}};
+    for (const auto& c : times)
+    {
+        OsdMinSecText(text, sizeof text, c.seconds);
+        EXPECT_STREQ(text, c.shown) << c.seconds;
+    }
+}
+
 TEST(Osd, TheMapsRingsGrowWithTheDistanceAndFarPointsSitDimmedOnTheOuterCircle)
 {
     // 6 NM from home: rings of 3, 6 and 9 NM.

@@ -180,13 +180,19 @@ TEST_F(FlyProcess, TheGliderStartsInThePilotsHandAndFliesAwayWhenThrown)
     EXPECT_EQ(fly.GetStartKind(), START_KIND_HAND_LAUNCH);
 }
 
-TEST_F(FlyProcess, EveryShippedModelStandsStillOnItsStartRow)
+TEST_F(FlyProcess, EveryShippedModelStandsStillOnEveryStartRow)
 {
     CProcFly& fly = Enter();
+    const int rows = g_pScenario->GetConfig().m_nStartRows;
+    ASSERT_GE(rows, 3);
     for (const char* model : {"Trainer40", "ParkFlyer", "SportJet", "Heli50", "Quad450"})
+    for (int row = 0; row < rows; ++row)
     {
+        SCOPED_TRACE(testing::Message() << model << " on row " << row + 1);
         ASSERT_TRUE(fly.LoadModel(model, true, false)) << model;
         ASSERT_EQ(fly.GetStartKind(), START_KIND_GROUND) << model;
+        Command(UC_MODEL_PREDEF_RESET_POSITION_1 + row);
+        ASSERT_EQ(g_pScenario->GetCurrentRow(), row);
         Frame();
         const float placed = Body().m_Position.z - g_pEngineDynamic->m_fTerrainHeight;
         Frames(89);

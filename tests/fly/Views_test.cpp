@@ -205,10 +205,19 @@ TEST_F(FlyViewSet, TheViewsHoldTheirAdminIndicesAndTheFlyConfigurationShowsTheMa
     // focus; the close-up and the map are hidden in FLY.
     EXPECT_TRUE(vc.IsShown(FV_START_OPTIONS));
     EXPECT_TRUE(vc.IsFocused(vc.GetView(FV_MAIN)));
+    // F7: the close-up is a small window over the main view where the CLOSEUP_VIEW_* settings
+    // place it (0.7, 0.05, 0.25, 0.25 of the window), not a half of a split screen.
     vc.ToggleCloseUpView();
     Frame();
     EXPECT_TRUE(vc.IsShown(FV_CLOSEUP));
-    EXPECT_EQ(admin->GetLayout().GetLayout(), 2);
+    EXPECT_EQ(admin->GetLayout().GetLayout(), 1);
+    int mx, my, mw, mh, cx, cy, cw, ch;
+    vc.GetView(FV_MAIN)->GetRect(&mx, &my, &mw, &mh);
+    vc.GetView(FV_CLOSEUP)->GetRect(&cx, &cy, &cw, &ch);
+    EXPECT_EQ(cx, int(0.7f * mw));
+    EXPECT_EQ(cw, int(0.25f * mw));
+    EXPECT_LT(cy + ch, mh / 2) << "in the upper part of the main view";
+    EXPECT_FALSE(vc.GetView(FV_CLOSEUP)->IsMaximized());
     vc.SetViewConfig(VIEWCONFIG_FLY);
     Frame();
     EXPECT_FALSE(vc.IsShown(FV_CLOSEUP));

@@ -34,8 +34,8 @@ TEST_F(ScenarioLoad, IslandLoadsIntoItsSceneWithStartRowsOnTheGround)
     EXPECT_EQ(s.GetScenarioNumber(), 1);
     EXPECT_GT(g_pScene->GetCollisionDB() ? 1 : 0, 0);
 
-    // Three rows: runway, heli pad, hand launch. Models stand on the ground, the pilot's eye
-    // 1.7 m above it, the hand-launched model 1.5 m up.
+    // Three rows: runway, heli pad, the grass beside the pilots. Models stand on the ground,
+    // the pilot's eye 1.7 m above it.
     ASSERT_EQ(s.GetStartRowCount(), 3);
     const TStartVariant& rwy = s.GetStartVariant(0, SCN_VARIANT_RWY);
     EXPECT_NEAR(rwy.modelPos.z, Ground(rwy.modelPos.x, rwy.modelPos.y), 1e-3f);
@@ -45,8 +45,8 @@ TEST_F(ScenarioLoad, IslandLoadsIntoItsSceneWithStartRowsOnTheGround)
     const TStartVariant& pad = s.GetStartVariant(1, SCN_VARIANT_PAD);
     EXPECT_NEAR(pad.modelPos.z, Ground(pad.modelPos.x, pad.modelPos.y), 1e-3f);
     EXPECT_GT(pad.modelPos.z, 3.0f) << "the pad stands on the field";
-    const TStartVariant& hand = s.GetStartVariant(2, SCN_VARIANT_RWY);
-    EXPECT_NEAR(hand.modelPos.z, Ground(hand.modelPos.x, hand.modelPos.y) + 1.5f, 1e-3f);
+    const TStartVariant& grass = s.GetStartVariant(2, SCN_VARIANT_RWY);
+    EXPECT_NEAR(grass.modelPos.z, Ground(grass.modelPos.x, grass.modelPos.y), 1e-3f);
 
     // Selecting a row moves model, pilot and windsock; a row past the end takes the last.
     s.SelectModelPredefPos(5);

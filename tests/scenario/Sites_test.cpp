@@ -65,15 +65,14 @@ TEST_F(Sites, FieldsAndDesertLoadWithTheirStartRowsOnTheGround)
             for (float y = -1500; y <= 1500; y += 250)
                 EXPECT_GT(Ground(x, y), 20.0f) << x << ", " << y;
 
-        // Rows: strip, pad, hand launch; models on the ground (the hand launch 1.5 m up), the
-        // pilot's eye 1.7 m above it.
+        // Rows: strip, pad, the grass beside the pilots; every model on the ground (a model
+        // dropped from above tips over or breaks on its start row), the pilot's eye 1.7 m above it.
         ASSERT_EQ(s.GetStartRowCount(), 3);
         for (int r = 0; r < 3; r++)
             for (int v = 0; v < SCN_VARIANT_COUNT; v++)
             {
                 const TStartVariant& sv = s.GetStartVariant(r, v);
-                const float lift = (r == 2 && v != SCN_VARIANT_PAD) ? 1.5f : 0.0f;
-                EXPECT_NEAR(sv.modelPos.z, Ground(sv.modelPos.x, sv.modelPos.y) + lift, 1e-3f) << r << " " << v;
+                EXPECT_NEAR(sv.modelPos.z, Ground(sv.modelPos.x, sv.modelPos.y), 1e-3f) << r << " " << v;
                 EXPECT_NEAR(sv.camPos.z, Ground(sv.camPos.x, sv.camPos.y) + 1.7f, 1e-3f) << r << " " << v;
                 EXPECT_NEAR(sv.windsockPos.z, Ground(sv.windsockPos.x, sv.windsockPos.y), 1e-3f);
             }

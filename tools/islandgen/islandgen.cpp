@@ -768,7 +768,7 @@ std::string ScenarioFile()
     const std::vector<TStartRow> rows = {
         {{{0, -80, -1000, 0}, {40, -60, -1000, 0}, {14, -62, -1000, 0}}, {12, -55, -1001.7f}, {-14, -40, -1000}},
         {{{40, -60, -1000, 0}, {40, -60, -1000, 0}, {40, -60, -1000, 0}}, {30, -75, -1001.7f}, {-14, -40, -1000}},
-        {{{16, -50, -1001.5f, 0}, {40, -60, -1000, 0}, {16, -50, -1001.5f, 0}}, {15, -52, -1001.7f}, {-14, -40, -1000}},
+        {{{16, -50, -1000, 0}, {40, -60, -1000, 0}, {16, -50, -1000, 0}}, {15, -52, -1001.7f}, {-14, -40, -1000}},
     };
     // The opening camera flight: in from the sea, along the runway, round to the pilots; it ends
     // at the eye of the first row's pilot, looking at the model on the runway with the pilot's

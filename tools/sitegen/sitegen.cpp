@@ -107,14 +107,14 @@ std::string ScenarioText(const TScenarioDef& def, const std::vector<TStartRow>& 
 }
 
 // Start rows shared by both sites: the strip (model 90 m down it, pilots beside it), the pad
-// (at `pad`) and a hand launch 1.5 m up beside the pilots.
+// (at `pad`) and the grass beside the pilots, where a model that is thrown starts from their hand.
 std::vector<TStartRow> StartRows(const osg::Vec2& pad)
 {
     const float px = pad.x(), py = pad.y();
     return {
         {{{0, -90, -1000, 0}, {px, py, -1000, 0}, {14, -66, -1000, 0}}, {14, -62, -1001.7f}, {-20, -40, -1000}},
         {{{px, py, -1000, 0}, {px, py, -1000, 0}, {px, py, -1000, 0}}, {px - 10, py - 14, -1001.7f}, {-20, -40, -1000}},
-        {{{18, -56, -1001.5f, 0}, {px, py, -1000, 0}, {18, -56, -1001.5f, 0}}, {17, -58, -1001.7f}, {-20, -40, -1000}},
+        {{{18, -56, -1000, 0}, {px, py, -1000, 0}, {18, -56, -1000, 0}}, {17, -58, -1001.7f}, {-20, -40, -1000}},
     };
 }
 

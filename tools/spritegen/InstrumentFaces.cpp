@@ -43,7 +43,8 @@ void Label(CPainter& p, float cx, float cy, float r, float a, const char* text, 
     p.Text(text, q.x - 14, q.y - 8, 28, 16, kText, px, true);
 }
 
-// A full-turn dial: `major` numbered ticks (values 0, step, ...) and minor ticks between.
+// A full-turn dial: `major` numbered ticks (values 0, step, ...) and minor ticks between;
+// step 0 leaves the numbers to the instrument.
 void TurnDial(CPainter& p, float x, float y, int major, int step, int minorPerMajor)
 {
     Face(p, x, y);
@@ -56,7 +57,7 @@ void TurnDial(CPainter& p, float x, float y, int major, int step, int minorPerMa
         Tick(p, cx, cy, a, big ? 49 : 54, 60, big ? 2.5f : 1.2f);
     }
     char text[16];
-    for (int i = 0; i < major; ++i)
+    for (int i = 0; step > 0 && i < major; ++i)
     {
         std::snprintf(text, sizeof text, "%d", i * step);
         Label(p, cx, cy, 40, 360.0f * float(i) / float(major), text);
@@ -98,8 +99,8 @@ bool InstrumentSpriteSize(const std::string& n, int* w, int* h)
 bool PaintInstrument(CPainter& p, const std::string& n, float x, float y, float w, float h)
 {
     const float cx = x + 64, cy = y + 64;
-    if (n == "INS_AIRSPEED")  // one turn per 200 units
-        TurnDial(p, x, y, 10, 20, 4);
+    if (n == "INS_AIRSPEED")  // one turn per 200 units or 20 m/s: the instrument writes the numbers
+        TurnDial(p, x, y, 10, 0, 4);
     else if (n == "INS_ALTIMETER")  // long needle: one turn per 100 units
         TurnDial(p, x, y, 10, 10, 5);
     else if (n == "INS_ENGINE")  // one turn per 20000 rpm, numbers in thousands

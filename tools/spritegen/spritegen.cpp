@@ -105,6 +105,15 @@ std::string Label(const std::string& name, bool narrow = false)
         }
         out += ch;
     }
+    // A small tile writes a long word on two lines, split where it reads, so it stays legible.
+    static const char* const kSplits[][2] = {{"DISARMED", "DIS\nARMED"}, {"PARACHUTE", "PARA\nCHUTE"}};
+    if (narrow)
+        for (const auto& sp : kSplits)
+        {
+            const size_t at = out.find(sp[0]);
+            if (at != std::string::npos)
+                out.replace(at, std::strlen(sp[0]), sp[1]);
+        }
     return out;
 }
 
