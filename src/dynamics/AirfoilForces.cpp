@@ -18,8 +18,6 @@ constexpr float CONTROL_FULL_DEFLECTION = PI_F / 4.0f;
 constexpr float CONTROL_MAX_CL = 0.8f;
 // Height (m) at which the ground effect is complete.
 constexpr float GROUND_EFFECT_FULL_HEIGHT = 0.04f;
-// The least height, in disc radii, a disc's inflow in ground effect is taken at.
-constexpr float DISC_GROUND_MIN_HEIGHT_R = 0.26f;
 
 float ControlLiftCoefficient(float deflection, float chordFraction, float sideslip)
 {
@@ -135,11 +133,11 @@ void CalcAngleOfAttackAndSideslip(float* pAngleA, float* pAngleB, const TVec3& v
     *pAngleB = -std::atan2(l.x, l.z);
 }
 
-float DiscGroundInflowFactor(float height, float radius)
+float DiscGroundInflowFactor(float height, float radius, float minHeightR)
 {
     if (radius <= 0.0f)
         return 1.0f;
-    const float h = std::max(std::fabs(height), DISC_GROUND_MIN_HEIGHT_R * radius);
+    const float h = std::max(std::fabs(height), minHeightR * radius);
     const float k = radius / (4.0f * h);
     return 1.0f - k * k;
 }

@@ -30,10 +30,13 @@ void CalcAirfoilAerodynamicForces(TVec3* pLift, TVec3* pDrag, float* pCL, float*
 void CalcGroundEffectFactors(float* pLiftFactor, float* pDragFactor, float height, float chord, float span,
                              float scale);
 
+// The least height, in disc radii, a disc's inflow in ground effect is taken at.
+constexpr float DISC_GROUND_MIN_HEIGHT_R = 0.26f;
 // What is left of a disc's induced inflow at a height (m) over the ground, for the same thrust
 // (Cheeseman and Bennett): 1 - (R / 4h)^2. Their image-vortex model loses its meaning below a
-// quarter radius, where it would take all the inflow away; the height is kept above that.
-float DiscGroundInflowFactor(float height, float radius);
+// quarter radius, where it would take all the inflow away; the height is taken no lower than
+// minHeightR radii (a quarter radius and a little by default).
+float DiscGroundInflowFactor(float height, float radius, float minHeightR = DISC_GROUND_MIN_HEIGHT_R);
 
 // The velocity expressed in the frame (B x A, B, A): *pAngleA = -atan2(l.y, l.z),
 // *pAngleB = -atan2(l.x, l.z). With A the chord axis and B the normal axis these are the angle of

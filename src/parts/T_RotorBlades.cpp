@@ -30,6 +30,12 @@ const float SEGMENT_AREA[CPartRotor::SEGMENTS] = {0.375f, 0.25f, 0.2f, 0.175f};
 const int BLADE_PROBES[CPartRotor::BLADES][3] = {{1, 0, 7}, {3, 4, 5}, {5, 6, 7}, {1, 2, 3}};
 // The blade's pitch lags its motion through the model's rotation: a small gyroscopic term.
 const float GYRO_LAG = 0.0001f;
+// The least height, in radii, the rotor's inflow in ground effect is taken at. The image model
+// over-predicts below half a radius; without the tip losses and the recirculating wake that
+// temper a real rotor there, the blades would take nearly all the inflow away at a quarter radius
+// (2.2 times the free-air thrust at a fixed collective). Taken no lower than 0.37 radii, the
+// rotor gives 1.45 times at a quarter radius, within the 1.4 to 1.6 measured on rotors.
+const float ROTOR_GROUND_MIN_HEIGHT_R = 0.37f;
 }  // namespace
 
 float CPartRotor::CalcBladeForces(float w)
@@ -106,7 +112,8 @@ float CPartRotor::CalcBlade(CStr* pDebug, int blade, float deflection, float w, 
     const float scale = m_Set.GetFloat(CPropertySet_Rotor::ROW_GROUND_EFFECT_SCALE);
 
     // Ground effect on the inflow (Cheeseman and Bennett), from the blade's height.
-    const float inflowFactor = scale != 0.0f ? DiscGroundInflowFactor(height / scale, m_fRadius) : 1.0f;
+    const float inflowFactor =
+        scale != 0.0f ? DiscGroundInflowFactor(height / scale, m_fRadius, ROTOR_GROUND_MIN_HEIGHT_R) : 1.0f;
 
     // The model's and the wind's speed through the disc are the same for every segment.
     const TVec3 V = pBody->m_Velocity;

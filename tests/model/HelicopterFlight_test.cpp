@@ -363,6 +363,72 @@ TEST_F(HelicopterFlight, InvalidOrStruckRotorTakesNoTorqueAndSeizesItsShaft)
     EXPECT_FALSE(r.IsDamaged());
 }
 
+// Ground effect on the main rotor alone, at 5 degrees of collective and the governed head speed,
+// the model held level with the hub at a height h over flat ground: the thrust against the
+// thrust in free air. Expected: blade-element momentum theory at the fixed collective,
+// C_T = sigma a / 6 (theta - 1.5 k lambda) with lambda = sqrt(C_T / 2), its theta taken from the
+// free-air thrust, and Cheeseman and Bennett's inflow factor k = 1 - (R / 4h)^2. Below half a
+// radius their image model loses its meaning (at a quarter radius it would take all the inflow
+// away); the rotor takes the inflow at no less than 0.37 R and gives there what measured rotors
+// give near the ground, 1.3 to 1.7 times the free-air thrust.
+TEST_F(HelicopterFlight, GroundEffectOnTheRotorFollowsCheesemanAndBennettDownToAQuarterRadius)
+{
+    const float R = 0.67f, A = 3.14159265f * R * R, sigmaA = 0.2995f;
+    auto thrustAt = [&](float heightR) {
+        modeltest::CModelHarness g;
+        modeltest::CGroundWorld ground(10.0f);
+        EXPECT_TRUE(g.LoadData("Heli50.MDL"));
+        ground.Attach(g.Model());
+        // The hub is 0.3 m above the model's reference point.
+        g.Place({0, 0, 10.0f + heightR * R - 0.3f}, 0, 0, 0);
+        CPartRotor* pRotor = g.FindPart<CPartRotor>("Main");
+        pRotor->m_apServos[0]->m_fPosition = 5.0f / 11.0f;
+        g_bDisableCollisionSequencing = true;
+        float thrust = 0.0f;
+        for (int i = 0; i < 400; ++i)
+        {
+            g.Model().ComputeTerrainElevation();
+            pRotor->PreForces(0.002f);
+            g.Model().m_pColDB->CalcIntersectionQueryList();
+            float q = 0.0f;
+            pRotor->CalcLoad(MAIN_RADPS, 0.002f, &q);
+            if (i >= 300)
+                thrust += pRotor->GetThrust() / 100.0f;
+        }
+        g_bDisableCollisionSequencing = false;
+        return thrust;
+    };
+    const float free = thrustAt(1000.0f);
+    const float ct0 = free / (1.225f * A * MAIN_RADPS * R * MAIN_RADPS * R);
+    const float theta = 6.0f * ct0 / sigmaA + 1.5f * std::sqrt(ct0 / 2.0f);
+    auto expected = [&](float heightR) {
+        const float q = 1.0f / (4.0f * heightR), k = 1.0f - q * q;
+        float lo = 0.0f, hi = 0.1f;
+        for (int i = 0; i < 60; ++i)
+        {
+            const float ct = 0.5f * (lo + hi);
+            (6.0f * ct / sigmaA + 1.5f * k * std::sqrt(ct / 2.0f) > theta ? hi : lo) = ct;
+        }
+        return 0.5f * (lo + hi) / ct0;
+    };
+    for (float heightR : {0.25f, 0.5f, 1.0f, 2.0f})
+    {
+        const float ratio = thrustAt(heightR) / free;
+        if (heightR >= 0.5f)
+            EXPECT_NEAR(ratio, expected(heightR), 0.03f) << heightR;
+        else
+        {
+            EXPECT_GT(ratio, 1.3f);
+            EXPECT_LT(ratio, 1.7f);
+        }
+        if (heightR >= 0.5f)
+            std::printf("rotor ground effect at %.2f R: %.3f x the free-air thrust (Cheeseman and Bennett %.3f)\n", heightR,
+                        ratio, expected(heightR));
+        else
+            std::printf("rotor ground effect at %.2f R: %.3f x the free-air thrust (measured rotors 1.4 to 1.6)\n", heightR, ratio);
+    }
+}
+
 // ---- The helicopter on its own radio: engine, clutch and the flight modes' curves ----
 
 namespace
