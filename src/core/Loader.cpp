@@ -667,7 +667,15 @@ bool CLoader::GetTable(const char* tag, CTableData* pTable)
             }
         }
         if (!complete || width == 0)
+        {
+            // The table ends at its closing brace; anything else stops it early, and the rows
+            // behind it are not read.
+            if (token[0] != 0 && token[0] != '}')
+                LogMsg(__LINE__, __FILE__, LOGF_WARN, "LOADER",
+                       "Table <%s> in file <%s> stops at <%s>, which is not a number: %d rows read, the rest ignored",
+                       tag, GetPath(), token, pTable->GetRowCount());
             break;
+        }
         // A row holding a number that is not finite is left out; the rows around it stand.
         if (values > 0 && finite)
             pTable->AddRow(row[0], row + 1, values);

@@ -37,6 +37,9 @@ const TPartPropertyRow s_Rows[CPropertySet_JetEngine::ROWS] = {
 };
 
 const char* const TABLE_FILE = "TableJetEngine.txt";
+// The shipped table has 21 rows; a table far longer than any curve needs is refused rather than
+// sorted and searched on every lookup.
+const int TABLE_MAX_ROWS = 1000;
 const float RPM_TO_RADPS = 6.2831855f / 60.0f;
 // A running turbine may overspeed this far above RPM_MAX before the rpm is capped.
 const float RPM_OVERSPEED = 1.2f;
@@ -73,23 +76,25 @@ float Clamp(float x, float lo, float hi)
 bool LoadJetEngineTable(const char* folder, CTableData* pTable)
 {
     CLoader loader;
-    const char* fault = nullptr;
+    CStr fault;
     if (!folder || !loader.Init(TABLE_FILE, folder))
         fault = "is missing";
     else if (!loader.GetTable("TABLE_JET_ENGINE", pTable))
         fault = "has no TABLE_JET_ENGINE";
+    else if (pTable->GetRowCount() > TABLE_MAX_ROWS)
+        fault.Format("has too many rows (%d, at most %d)", pTable->GetRowCount(), TABLE_MAX_ROWS);
     else if (pTable->GetRowCount() < 2 || pTable->GetColumnCount() < 2)
-        fault = "has fewer than two rows of spool, thrust and fuel flow";
-    if (fault)
+        fault.Format("has fewer than two rows of spool, thrust and fuel flow (%d read)", pTable->GetRowCount());
+    if (!fault.IsEmpty())
     {
         LOGMSG(LOGF_WARN, "PARTS", "<%s> %s: the jet engines use linear thrust and fuel-flow fractions", TABLE_FILE,
-               fault);
+               fault.Get());
         FillLinear(pTable);
     }
     pTable->m_ColumnNames[0] = "Thrust";
     pTable->m_ColumnNames[1] = "Fuel Flow";
     pTable->m_Name = "Thrust & FuelFlow vs RPM";
-    return fault == nullptr;
+    return fault.IsEmpty();
 }
 
 const TPartPropertyRow* CPropertySet_JetEngine::Table()

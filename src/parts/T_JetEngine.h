@@ -47,9 +47,10 @@ public:
 };
 
 // Reads "TableJetEngine.txt" from `folder` into `pTable`: rows of spool position (0..1), thrust
-// fraction and fuel-flow fraction. A missing file, a file without TABLE_JET_ENGINE or with
-// fewer than two rows of two values gives the linear table (fractions equal to the spool
-// position) and one log line. Returns whether the file's table was taken.
+// fraction and fuel-flow fraction. A missing file, a file without TABLE_JET_ENGINE, with fewer
+// than two rows of two values or with more than a thousand rows gives the linear table
+// (fractions equal to the spool position) and one log line. Returns whether the file's table
+// was taken.
 bool LoadJetEngineTable(const char* folder, CTableData* pTable);
 
 class CPartJetEngine : public CEngineCommon

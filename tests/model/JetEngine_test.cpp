@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -99,6 +100,67 @@ TEST(JetTable, ShippedTableRunsFromIdleToFullAndAMissingOneIsLinear)
         table.Interpolate(0.3f, v, 2);
         EXPECT_FLOAT_EQ(v[0], 0.3f);
         EXPECT_FLOAT_EQ(v[1], 0.3f);
+    }
+}
+
+
+// A table written by the test: `rows` rows from spool 0 to 1, thrust and fuel rising with it;
+// with `exponents` the spool positions are written as a script's str() of a float writes them.
+std::string JetTableText(int rows, bool exponents = false)
+{
+    std::string text = ".TABLE_JET_ENGINE\r\n{\r\n";
+    char line[80];
+    for (int i = 0; i < rows; ++i)
+    {
+        const double x = rows > 1 ? (double)i / (rows - 1) : 0.5;
+        std::snprintf(line, sizeof(line), exponents ? "  %g %.6f %.6f\r\n" : "  %.6f %.6f %.6f\r\n", x, x * x,
+                      0.1 + 0.9 * x);
+        text += line;
+    }
+    return text + "}\r\n";
+}
+
+TEST(JetTable, EachRowCountIsTakenOrRefusedWithItsOwnReason)
+{
+    testsupport::CTempDir dir;
+    const struct
+    {
+        int rows;
+        bool exponents;
+        bool taken;
+        const char* message;  // the WARN line's reason, or null for no warning
+    } cases[] = {
+        {1, false, false, "has fewer than two rows of spool, thrust and fuel flow (1 read)"},
+        {2, false, true, nullptr},
+        {21, false, true, nullptr},
+        {1000, false, true, nullptr},
+        {100000, false, false, "has too many rows (100000, at most 1000)"},
+        // 1/99999 is written "1.00001e-05": the table stops at the second row and says where.
+        {100000, true, false, "stops at <1.00001e-05>, which is not a number: 1 rows read"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rows);
+        dir.Write("TableJetEngine.txt", JetTableText(c.rows, c.exponents));
+        testsupport::CLogCapture log;
+        ASSERT_TRUE(log.Opened());
+        CTableData table;
+        EXPECT_EQ(LoadJetEngineTable(dir.c_str(), &table), c.taken);
+        float v[2];
+        table.Interpolate(0.5f, v, 2);
+        if (c.taken)
+        {
+            EXPECT_EQ(table.GetRowCount(), c.rows);
+            EXPECT_NEAR(v[0], c.rows == 2 ? 0.5f : 0.25f, 0.01f);  // the file's curve (x squared)
+            EXPECT_FALSE(log.Has("WARN"));
+        }
+        else
+        {
+            EXPECT_EQ(table.GetRowCount(), 2);
+            EXPECT_FLOAT_EQ(v[0], 0.5f);
+            EXPECT_TRUE(log.Has(c.message)) << log.Text();
+            EXPECT_TRUE(log.Has("the jet engines use linear thrust and fuel-flow fractions"));
+        }
     }
 }
 
