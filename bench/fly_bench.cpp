@@ -8,9 +8,9 @@
 //
 // BM_FrameTimeHud_KorvaneRC and BM_FrameTimeHud_CRRCsim measure both programs the same way from
 // the outside: started fresh with Mesa's frame-time counter (GALLIUM_HUD with a dump folder,
-// 0.1 s periods, vblank off; CRRCsim asked for a 1280 x 720 window, Korvane-RC filling the
-// 1280 x 720 screen, its site's intro flight skipped), left at their first screen with the
-// model at its start for 15 s;
+// 0.1 s periods, vblank off; both windows as large as the screen, CRRCsim's through its
+// settings file, Korvane-RC's site's intro flight skipped), left at their first screen with the
+// model at its start for 15 s (ended then, or earlier on a failure, and reported);
 // the periods after the first 5 s give the median and the 95th percentile of the frame time.
 #include "app/App_Main.h"
 #include "core/FrameClock.h"
@@ -29,7 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -128,19 +128,24 @@ void FrameTimeHud(benchmark::State& state, const std::string& exe, const std::ve
         const std::string home = BenchFreshHome("korvane_flybench_");
         const std::string dump = home + "/hud";
         PLAT_MakeDir(dump.c_str());
-        BenchSkipIntro(home);   // Korvane-RC's settings; CRRCsim has no intro
+        BenchSkipIntro(home);          // Korvane-RC's settings; CRRCsim has no intro
+        BenchCrrcsimSettings(home);    // its window as large as the screen, as Korvane-RC's
         std::vector<std::string> env = BenchUserEnv(home);
         for (const char* e : {"vblank_mode=0", "GALLIUM_HUD=frametime", "GALLIUM_HUD_PERIOD=0.1"})
             env.push_back(e);
         env.push_back("GALLIUM_HUD_DUMP_DIR=" + dump);
-        const TBenchChild child = BenchSpawn(exe, args, env, -1, home);
-        std::this_thread::sleep_for(std::chrono::seconds(15));
-        kill(child.pid, SIGKILL);
-        peakSum += BenchReap(child.pid);
+        CBenchChild child(exe, args, env, -1, home);
+        while (child.Running() && child.SecondsSinceStart() < 15.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const double seconds = child.SecondsSinceStart();
+        const bool ended = !child.Running();
+        peakSum += child.End();
+        if (ended)
+            fprintf(stderr, "%s ended before 15 s of frames\n", exe.c_str());
         const std::vector<double> times = HudFrameTimes(dump, 50);
         all.insert(all.end(), times.begin(), times.end());
         PLAT_RemoveTree(home.c_str());
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - child.started).count());
+        state.SetIterationTime(seconds);
     }
     if (all.empty())
     {
@@ -158,8 +163,7 @@ BENCHMARK(BM_FrameTimeHud_KorvaneRC)->UseManualTime()->Unit(benchmark::kMillisec
 
 void BM_FrameTimeHud_CRRCsim(benchmark::State& state)
 {
-    // Its own window at the same size as Korvane-RC's under this X server.
-    FrameTimeHud(state, kCrrcsim, {"-x", "1280", "-y", "720"});
+    FrameTimeHud(state, kCrrcsim, {});
 }
 BENCHMARK(BM_FrameTimeHud_CRRCsim)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace

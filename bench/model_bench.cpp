@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/BenchAirfoils.h"
+#include "support/BenchLaunch.h"
 
 #include <filesystem>
 #include <string>
@@ -23,20 +24,9 @@
 
 namespace
 {
-// The data slots of the directory set name the repository's Data/ as the installed program's
-// do, so every model finds its 3-D object, textures and the stand-in object as it would in
-// flight; without them each load falls back to a missing dummy and the frame draws on nothing.
-void SetProgramFolders()
-{
-    static const char* const s_Data = KORVANE_SOURCE_ROOT "Data/";
-    g_DirTable[DIR_EXE] = KORVANE_SOURCE_ROOT;
-    for (int slot = DIR_AIRFOIL; slot <= DIR_SOUND; ++slot)
-        g_DirTable[slot] = s_Data;
-}
-
 void BM_ModelFrame(benchmark::State& state, std::string folder, std::string file)
 {
-    SetProgramFolders();
+    CBenchDataFolders folders;   // every model finds its 3-D object and textures as in flight
     g_pAirfoilBank = BenchAirfoilBank();
     CEngineDynamic model;
     g_pEngineDynamic = &model;
@@ -70,7 +60,7 @@ void BM_ModelFrame(benchmark::State& state, std::string folder, std::string file
 // collision batch included. The model first settles for two seconds untimed.
 void BM_ModelFrameOnGround(benchmark::State& state, std::string file)
 {
-    SetProgramFolders();
+    CBenchDataFolders folders;   // every model finds its 3-D object and textures as in flight
     g_pAirfoilBank = BenchAirfoilBank();
     CEngineDynamic model;
     g_pEngineDynamic = &model;
@@ -102,7 +92,7 @@ void BM_ModelFrameOnGround(benchmark::State& state, std::string file)
 // is known to be of turning propellers.
 void BM_PoweredFrame(benchmark::State& state, std::string file)
 {
-    SetProgramFolders();
+    CBenchDataFolders folders;   // every model finds its 3-D object and textures as in flight
     g_pAirfoilBank = BenchAirfoilBank();
     CEngineDynamic model;
     g_pEngineDynamic = &model;

@@ -16,6 +16,7 @@
 #include "parts/T_EngineCommon.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
+#include "support/BenchLaunch.h"
 #include "parts/T_RadioChannels.h"
 
 namespace
@@ -47,9 +48,7 @@ void BM_PoweredFrame(benchmark::State& state, std::string file)
         s_Bank.ListAirfoilFiles(DATA);
         s_bListed = true;
     }
-    g_DirTable[DIR_EXE] = KORVANE_SOURCE_ROOT;
-    for (int slot = DIR_AIRFOIL; slot <= DIR_SOUND; ++slot)
-        g_DirTable[slot] = DATA;
+    CBenchDataFolders folders;
     g_pAirfoilBank = &s_Bank;
     CEngineDynamic model;
     g_pEngineDynamic = &model;

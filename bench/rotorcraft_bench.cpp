@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include "support/BenchAirfoils.h"
+#include "support/BenchLaunch.h"
 
-#include "core/DirTable.h"
 #include "core/FrameClock.h"
 #include "dynamics/Airfoil.h"
 #include "dynamics/EngineDynamic.h"
@@ -65,7 +65,7 @@ void RunFrames(benchmark::State& state, CEngineDynamic& model, float throttle, b
 // throttle, or the quadcopter armed with its altitude hold on and the throttle centred.
 void BM_RotorcraftFrame(benchmark::State& state, bool helicopter)
 {
-    g_DirTable[DIR_EXE] = KORVANE_SOURCE_ROOT;
+    CBenchDataFolders folders;   // the models' objects and textures load as in the program
     g_pAirfoilBank = BenchAirfoilBank();
     CEngineDynamic model;
     g_pEngineDynamic = &model;

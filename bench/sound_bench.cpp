@@ -1,31 +1,29 @@
 // The sound subsystem's per-frame work: the admin's update over a full table of 200 sounds
 // (40 of them looping with a volume and a rate that change every frame, as engine loops do),
-// and one engine sound set's update (table lookup, tracker step, volume and rate of four loops).
+// and one engine sound set's update (table lookup, tracker step, volume and rate of its loops).
 //
 // The device is OpenAL Soft's null output (ALSOFT_DRIVERS=null unless the caller set another),
-// so OpenAL's own mixing thread runs as it would with a sound card. The sounds are 0.5 s tones
-// written to a temporary folder.
+// so OpenAL's own mixing thread runs as it would with a sound card. The data folders are the
+// program's: its reserved "Dummy.wav", the engine loop "Motor1_loop.wav" and the turbine's
+// sound set "Vavu-VUZ21" (two loops crossfaded by speed).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "core/DirTable.h"
 #include "core/FrameClock.h"
-#include "platform/Plat_Audio.h"
 #include "platform/Plat_Env.h"
-#include "platform/Plat_FS.h"
 #include "sound/DX_SoundAdmin.h"
 #include "sound/DX_SoundPowerPlant.h"
+#include "support/BenchLaunch.h"
 
 namespace
 {
-// A temporary SOUND and CONFIG folder with a tone and a four-loop sound set; the admin installed.
+// The program's data folders; the admin installed.
 struct CSoundBenchRig
 {
-    std::string dir;
-    const char* saved[2];
+    CBenchDataFolders folders;
     SoundAdmin admin;
 
     CSoundBenchRig()
@@ -33,34 +31,10 @@ struct CSoundBenchRig
         std::string value;
         if (!PLAT_GetEnv("ALSOFT_DRIVERS", value))
             PLAT_SetEnv("ALSOFT_DRIVERS", "null");
-        PLAT_MakeTempDir(nullptr, "korvane_soundbench_", dir);
-        dir += "/";
-        std::vector<int16_t> tone(11025);
-        for (size_t i = 0; i < tone.size(); ++i)
-            tone[i] = int16_t(10000.0 * std::sin(2.0 * M_PI * 440.0 * double(i) / 22050.0));
-        PLAT_WriteWaveFile16((dir + "tone.wav").c_str(), 1, 22050, tone.data(), tone.size());
-        const std::string set =
-            ".SOUND_POWER_PLANT\n{\n .WAV_FILE_0 \"tone.wav\"\n .WAV_FILE_1 \"tone.wav\"\n .WAV_FILE_2 \"tone.wav\"\n"
-            " .WAV_FILE_3 \"tone.wav\"\n .WAV_RPM_0 2000\n .WAV_RPM_1 5000\n .WAV_RPM_2 8000\n .WAV_RPM_3 11000\n"
-            " .MAX_RPM 14000\n .WAV_VOL_0 1\n .WAV_VOL_1 1\n .WAV_VOL_2 1\n .WAV_VOL_3 1\n .CROSS_RPM_01 3500\n"
-            " .CROSS_RPM_12 6500\n .CROSS_RPM_23 9500\n .CROSS_BW_01 500\n .CROSS_BW_12 500\n .CROSS_BW_23 500\n"
-            " .WAV_START_FILE \"\"\n .WAV_STOP_FILE \"\"\n .WAV_START_VOL 1\n .WAV_STOP_VOL 1\n"
-            " .TIME_START_OVERLAP_IDLE 0\n .TIME_STOPOVERLAP_IDLE 0\n .TRACKER_VOLUME_VELOCITY 2\n"
-            " .VOLUME_AT_MIN_THROTTLE 0.3\n}\n";
-        PLAT_SaveFileSafely((dir + "Bench.PPS").c_str(), set.data(), set.size());
-        saved[0] = g_DirTable[DIR_SOUND];
-        saved[1] = g_DirTable[DIR_CONFIG];
-        g_DirTable[DIR_SOUND] = g_DirTable[DIR_CONFIG] = dir.c_str();
         admin.Init();
         g_pSoundAdmin = &admin;
     }
-    ~CSoundBenchRig()
-    {
-        g_pSoundAdmin = nullptr;
-        g_DirTable[DIR_SOUND] = saved[0];
-        g_DirTable[DIR_CONFIG] = saved[1];
-        PLAT_RemoveTree(dir.c_str());
-    }
+    ~CSoundBenchRig() { g_pSoundAdmin = nullptr; }
 };
 
 void BM_SoundAdminUpdate_200Sounds(benchmark::State& state)
@@ -75,7 +49,7 @@ void BM_SoundAdminUpdate_200Sounds(benchmark::State& state)
     for (int i = 1; i < SoundAdmin::MAX_SOUNDS; ++i)
     {
         int index = 0;
-        rig.admin.Create(index, "tone.wav");
+        rig.admin.Create(index, "Motor1_loop.wav");
         sounds.push_back(index);
     }
     for (int i = 0; i < 40; ++i)
@@ -98,11 +72,11 @@ void BM_SoundAdminUpdate_200Sounds(benchmark::State& state)
 }
 BENCHMARK(BM_SoundAdminUpdate_200Sounds)->Unit(benchmark::kMicrosecond);
 
-void BM_SoundPowerPlantUpdate_FourLoops(benchmark::State& state)
+void BM_SoundPowerPlantUpdate_TurbineSet(benchmark::State& state)
 {
     CSoundBenchRig rig;
     CSoundPowerPlant plant;
-    if (!plant.Load("Bench"))
+    if (!plant.Load("Vavu-VUZ21"))
     {
         state.SkipWithError("sound set not loaded");
         return;
@@ -113,12 +87,12 @@ void BM_SoundPowerPlantUpdate_FourLoops(benchmark::State& state)
     float rpm = 0;
     for (auto _ : state)
     {
-        rpm = rpm > 14000 ? 0 : rpm + 37.0f;
+        rpm = rpm > 18000 ? 0 : rpm + 37.0f;
         plant.SetRotationSpeed(rpm * 2.0f * float(M_PI) / 60.0f);
         plant.SetSourceMotion(position, velocity);
         plant.Update();
         rig.admin.Update();
     }
 }
-BENCHMARK(BM_SoundPowerPlantUpdate_FourLoops)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoundPowerPlantUpdate_TurbineSet)->Unit(benchmark::kMicrosecond);
 }  // namespace

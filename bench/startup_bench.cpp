@@ -1,31 +1,48 @@
-// Start-up and frame cost of the program under the X server the caller provides (run it with
-// xvfb-run -a).
+// Start-up and memory of the program side by side with CRRCsim (the yardstick, when the
+// `crrcsim` package is installed), both under the X server the caller provides and at its
+// screen's size: run it as
+//   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 0,1 build/bench_startup_bench
+// Every program a benchmark starts is ended whatever happens; a start that fails (CRRCsim
+// sometimes crashes as it starts) is counted in "failed_starts" and printed, and the next one
+// is tried, up to five.
 //
-// BM_ExecToFirstSwappedFrame starts the real program as a user does, a child process from exec
-// on, with fresh user folders holding only the settings that name a pilot (a first start: the
-// site's intro flight plays; without a pilot the name screen would open), and stops the
-// clock when the program reports its first swapped frame (KORVANE_FIRST_FRAME_FD); the program
-// then ends, and its peak resident memory is reported. BM_ExecToFirstFlyingFrame does the same
-// for the usual start: the user folders of an earlier start, with the intro skipped, so that
-// the first frame is the model on its start row. BM_ExecToWindowShown starts a program and stops the clock when its window is first
-// visible to the X server; it runs for Korvane-RC and, when installed, for CRRCsim, with the
-// same method, as the side-by-side yardstick (its peak memory is taken after two seconds of
-// running). BM_FirstScreenFrame is the steady frame of the first screen (the fly screen) in-process (frame
-// limiter included, as the user sees it).
+// BM_ExecToFirstSwappedFrame starts the real program as a user does, with fresh user folders
+// holding only the settings that name a pilot (a first start: the site's intro flight plays),
+// and stops the clock when the program reports
+// its first swapped frame (KORVANE_FIRST_FRAME_FD).
+//
+// BM_ExecToFirstFlyingFrame_* time the usual start (the user folders of an earlier start, the
+// intro skipped) from exec to the swap of the first frame that shows the site with the model on
+// its row. Both programs run with the swap logger preloaded (bench/shim), which notes the time
+// and the processor time of every swap and a coarse copy of each frame. Korvane-RC tells which
+// swap it is (KORVANE_FIRST_FLYING_FRAME_FD); for CRRCsim it is the first frame that looks more
+// like its scene after 6 s than like its first, empty frame (from the coarse copies; the glider
+// on its start is in view from its first drawn frame on). "cpu_s" is the processor time
+// of all the program's threads to that swap. With KORVANE_BENCH_PICTURES naming a folder, an
+// extra start writes Korvane-RC's first flying frame there as first_flying_frame.png.
+//
+// BM_Memory_* run the usual start for 12 s with the model on its row: "peak_MiB" is the peak
+// resident memory (VmHWM), "steady_MiB" the median of the resident memory sampled every 0.25 s
+// over the last 6 s.
+//
+// BM_ExecToWindowShown_* stop the clock when the program's window is first visible to the X
+// server (xdotool). BM_FirstScreenFrame is the steady frame of the first screen (the fly
+// screen) in-process, frame limiter included, as the user sees it.
 #include "app/App_Main.h"
 #include "core/FrameClockHooks.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
-#include "platform/Plat_Process.h"
 #include "support/BenchLaunch.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <csignal>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -34,6 +51,390 @@ namespace
 {
 const char* const kArgv[] = {"Korvane-RC", nullptr};
 const char kCrrcsim[] = "/usr/games/crrcsim";
+const int kAttempts = 5;
+
+std::string KorvaneExe()
+{
+    return PLAT_ExeDir() + "/Korvane-RC";
+}
+
+// One swap of the logger's file (see bench/shim/SwapShim.cpp).
+struct TSwap
+{
+    long number = 0;
+    double seconds = 0.0;   // CLOCK_MONOTONIC, the steady clock's
+    double cpu = 0.0;
+    std::vector<int> picture;   // 16 x 9 RGB cells, empty when none was taken
+};
+
+std::vector<TSwap> ReadSwapLog(const std::string& path)
+{
+    std::vector<TSwap> swaps;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        std::istringstream fields(line);
+        TSwap s;
+        std::string picture;
+        if (!(fields >> s.number >> s.seconds >> s.cpu))
+            break;   // the last line may be cut off by the kill
+        fields >> picture;
+        if (picture.size() == 16 * 9 * 6)
+            for (size_t i = 0; i < picture.size(); i += 2)
+                s.picture.push_back((int)strtol(picture.substr(i, 2).c_str(), nullptr, 16));
+        swaps.push_back(std::move(s));
+    }
+    return swaps;
+}
+
+// The mean difference of two coarse pictures per colour channel (0..255).
+double PictureDistance(const std::vector<int>& a, const std::vector<int>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return 255.0;
+    double sum = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        sum += std::abs(a[i] - b[i]);
+    return sum / double(a.size());
+}
+
+// The first swap whose picture looks more like the scene of the last pictured swap than like
+// the first swap's (the window's first, empty frame), or null. A model that flies off after
+// its start (CRRCsim's glider) keeps the later frames changing; the site around it does not.
+const TSwap* FirstSceneSwap(const std::vector<TSwap>& swaps)
+{
+    const TSwap* last = nullptr;
+    for (const TSwap& s : swaps)
+        if (!s.picture.empty())
+            last = &s;
+    if (!last || swaps.empty())
+        return nullptr;
+    const double start = PictureDistance(swaps[0].picture, last->picture);
+    for (const TSwap& s : swaps)
+        if (PictureDistance(s.picture, last->picture) < 0.5 * start)
+            return &s;
+    return nullptr;
+}
+
+double SinceStart(const CBenchChild& child, double monotonicSeconds)
+{
+    return monotonicSeconds - std::chrono::duration<double>(child.Started().time_since_epoch()).count();
+}
+
+// The environment of a start with the swap logger writing to `log`.
+std::vector<std::string> LoggedEnv(const std::string& home, const std::string& log)
+{
+    int w = 0, h = 0;
+    BenchScreenSize(&w, &h);
+    std::vector<std::string> env = BenchUserEnv(home);
+    env.push_back("LD_PRELOAD=" + PLAT_ExeDir() + "/libkorvane_swapshim.so");
+    env.push_back("KORVANE_SWAP_LOG=" + log);
+    env.push_back("KORVANE_SWAP_SIZE=" + std::to_string(w) + "x" + std::to_string(h));
+    return env;
+}
+
+// Reads what the program writes to `fd` until it closes it or `limitSeconds` pass.
+std::string ReadReport(int fd, double limitSeconds)
+{
+    std::string text;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return text;
+        struct pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, (int)left.count()) <= 0)
+            return text;
+        char buf[64];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0)
+            return text;
+        text.append(buf, (size_t)n);
+    }
+}
+
+bool NeedsDisplayAnd(benchmark::State& state, const std::string& exe)
+{
+    if (BenchHasDisplay() && PLAT_IsFile(exe.c_str()))
+        return true;
+    state.SkipWithError("needs an X display (run under xvfb-run) and the program");
+    return false;
+}
+
+void NoteFailedStart(benchmark::State& state, const char* what, const std::string& why)
+{
+    state.counters["failed_starts"] += 1;
+    fprintf(stderr, "%s: a start failed (%s)\n", what, why.c_str());
+}
+
+// ---------------------------------------------------------------- first swapped frame (a first start)
+
+void BM_ExecToFirstSwappedFrame(benchmark::State& state)
+{
+    if (!NeedsDisplayAnd(state, KorvaneExe()))
+        return;
+    double peakSum = 0.0, cpuSum = 0.0;
+    for (auto _ : state)
+    {
+        // A pilot's first start: the settings name the pilot (without one the name screen
+        // would open), and the site's intro plays.
+        const std::string home = BenchFreshHome("korvane_bench_");
+        int fds[2];
+        if (home.empty() || !BenchWriteSettings(home, false) || pipe(fds) != 0)
+        {
+            state.SkipWithError("cannot prepare the user folders");
+            return;
+        }
+        std::vector<std::string> env = BenchUserEnv(home);
+        env.push_back("KORVANE_FIRST_FRAME_FD=" + std::to_string(fds[1]));
+        CBenchChild child(KorvaneExe(), {}, env, fds[0]);
+        close(fds[1]);
+        const bool reported = !ReadReport(fds[0], 120.0).empty();
+        const double seconds = child.SecondsSinceStart();
+        close(fds[0]);
+        double cpu = 0.0;
+        peakSum += child.End(&cpu);
+        cpuSum += cpu;
+        PLAT_RemoveTree(home.c_str());
+        if (!reported)
+        {
+            state.SkipWithError("the program showed no frame (it was ended)");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["peak_rss_MiB"] = peakSum / double(state.iterations());
+    state.counters["cpu_s_whole_run"] = cpuSum / double(state.iterations());
+}
+BENCHMARK(BM_ExecToFirstSwappedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---------------------------------------------------------------- first flying frame (the usual start)
+
+struct TFlyingFrame
+{
+    double seconds = 0.0;
+    double cpu = 0.0;
+    double firstSwap = 0.0;
+    long swap = 0;
+};
+
+// One usual start of Korvane-RC timed to its first flying frame; "" or why it failed.
+std::string KorvaneFlyingFrame(const std::string& home, const std::string& picture, TFlyingFrame* pOut)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe";
+    const std::string log = home + "/swaps.txt";
+    std::vector<std::string> env = LoggedEnv(home, log);
+    env.push_back("KORVANE_FIRST_FLYING_FRAME_FD=" + std::to_string(fds[1]));
+    if (!picture.empty())
+        env.push_back("KORVANE_FIRST_FLYING_FRAME_SHOT=" + picture);
+    CBenchChild child(KorvaneExe(), {}, env, fds[0]);
+    close(fds[1]);
+    const std::string report = ReadReport(fds[0], 120.0);
+    close(fds[0]);
+    child.End();
+    const long swap = atol(report.c_str());
+    const std::vector<TSwap> swaps = ReadSwapLog(log);
+    PLAT_DeleteFile(log.c_str());
+    if (swap <= 0)
+        return "no flying frame was reported";
+    if ((long)swaps.size() < swap || swaps[size_t(swap - 1)].number != swap)
+        return "the swap logger was not loaded";
+    const TSwap& s = swaps[size_t(swap - 1)];
+    *pOut = TFlyingFrame{SinceStart(child, s.seconds), s.cpu, SinceStart(child, swaps[0].seconds), swap};
+    return "";
+}
+
+// One start of CRRCsim run for 6 s, its first flying frame found in its pictures.
+std::string CrrcsimFlyingFrame(const std::string& home, TFlyingFrame* pOut)
+{
+    const std::string log = home + "/swaps.txt";
+    CBenchChild child(kCrrcsim, {}, LoggedEnv(home, log), -1, home);
+    while (child.Running() && child.SecondsSinceStart() < 6.0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool crashed = !child.Running();
+    child.End();
+    const std::vector<TSwap> swaps = ReadSwapLog(log);
+    PLAT_DeleteFile(log.c_str());
+    if (crashed)
+        return "it ended within 6 s";
+    const TSwap* s = FirstSceneSwap(swaps);
+    if (!s)
+        return "no frame was logged";
+    *pOut = TFlyingFrame{SinceStart(child, s->seconds), s->cpu, SinceStart(child, swaps[0].seconds), s->number};
+    return "";
+}
+
+void ExecToFirstFlyingFrame(benchmark::State& state, bool korvane)
+{
+    const std::string exe = korvane ? KorvaneExe() : kCrrcsim;
+    if (!NeedsDisplayAnd(state, exe))
+        return;
+    const std::string home = BenchFreshHome("korvane_bench_");
+    if (home.empty() || !(korvane ? BenchSkipIntro(home) : BenchCrrcsimSettings(home)))
+    {
+        state.SkipWithError("cannot prepare the user folders");
+        return;
+    }
+    state.counters["failed_starts"] = 0;
+    TFlyingFrame frame;
+    // A first untimed start leaves the user folders of an earlier start (and the picture).
+    std::string pictures;
+    PLAT_GetEnv("KORVANE_BENCH_PICTURES", pictures);
+    if (korvane)
+        KorvaneFlyingFrame(home, pictures.empty() ? "" : pictures + "/first_flying_frame.png", &frame);
+    double cpuSum = 0.0, firstSwapSum = 0.0, swapSum = 0.0;
+    for (auto _ : state)
+    {
+        std::string failure = "not tried";
+        for (int attempt = 0; attempt < kAttempts && !failure.empty(); ++attempt)
+        {
+            failure = korvane ? KorvaneFlyingFrame(home, "", &frame) : CrrcsimFlyingFrame(home, &frame);
+            if (!failure.empty())
+                NoteFailedStart(state, exe.c_str(), failure);
+        }
+        if (!failure.empty())
+        {
+            state.SkipWithError(("no start reached a flying frame: " + failure).c_str());
+            break;
+        }
+        state.SetIterationTime(frame.seconds);
+        cpuSum += frame.cpu;
+        firstSwapSum += frame.firstSwap;
+        swapSum += double(frame.swap);
+    }
+    PLAT_RemoveTree(home.c_str());
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["cpu_s"] = cpuSum / n;
+    state.counters["first_swap_ms"] = 1000.0 * firstSwapSum / n;
+    state.counters["swap_number"] = swapSum / n;
+}
+
+void BM_ExecToFirstFlyingFrame_KorvaneRC(benchmark::State& state)
+{
+    ExecToFirstFlyingFrame(state, true);
+}
+BENCHMARK(BM_ExecToFirstFlyingFrame_KorvaneRC)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ExecToFirstFlyingFrame_CRRCsim(benchmark::State& state)
+{
+    ExecToFirstFlyingFrame(state, false);
+}
+BENCHMARK(BM_ExecToFirstFlyingFrame_CRRCsim)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---------------------------------------------------------------- memory
+
+void Memory(benchmark::State& state, bool korvane)
+{
+    const std::string exe = korvane ? KorvaneExe() : kCrrcsim;
+    if (!NeedsDisplayAnd(state, exe))
+        return;
+    state.counters["failed_starts"] = 0;
+    double peakSum = 0.0, steadySum = 0.0;
+    for (auto _ : state)
+    {
+        const std::string home = BenchFreshHome("korvane_bench_");
+        if (home.empty() || !(korvane ? BenchSkipIntro(home) : BenchCrrcsimSettings(home)))
+        {
+            state.SkipWithError("cannot prepare the user folders");
+            break;
+        }
+        bool done = false;
+        for (int attempt = 0; attempt < kAttempts && !done; ++attempt)
+        {
+            CBenchChild child(exe, {}, BenchUserEnv(home), -1, home);
+            std::vector<double> steady;
+            double peak = 0.0;
+            while (child.Running() && child.SecondsSinceStart() < 12.0)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                const double rss = child.ResidentMiB();
+                if (child.SecondsSinceStart() >= 6.0 && rss > 0.0)
+                    steady.push_back(rss);
+                peak = std::max(peak, child.PeakResidentMiB());
+            }
+            done = child.Running() && !steady.empty();
+            child.End();
+            if (!done)
+            {
+                NoteFailedStart(state, exe.c_str(), "it ended within 12 s");
+                continue;
+            }
+            peakSum += peak;
+            steadySum += BenchPercentile(steady, 0.5);
+        }
+        PLAT_RemoveTree(home.c_str());
+        if (!done)
+        {
+            state.SkipWithError("no start ran for 12 s");
+            break;
+        }
+    }
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["peak_MiB"] = peakSum / n;
+    state.counters["steady_MiB"] = steadySum / n;
+}
+
+void BM_Memory_KorvaneRC(benchmark::State& state)
+{
+    Memory(state, true);
+}
+BENCHMARK(BM_Memory_KorvaneRC)->Unit(benchmark::kSecond)->Iterations(2);
+
+void BM_Memory_CRRCsim(benchmark::State& state)
+{
+    Memory(state, false);
+}
+BENCHMARK(BM_Memory_CRRCsim)->Unit(benchmark::kSecond)->Iterations(2);
+
+// ---------------------------------------------------------------- window shown
+
+void ExecToWindowShown(benchmark::State& state, bool korvane)
+{
+    const std::string exe = korvane ? KorvaneExe() : kCrrcsim;
+    if (!NeedsDisplayAnd(state, exe))
+        return;
+    state.counters["failed_starts"] = 0;
+    for (auto _ : state)
+    {
+        const std::string home = BenchFreshHome("korvane_bench_");
+        if (!korvane)
+            BenchCrrcsimSettings(home);
+        EBenchWindow outcome = EBenchWindow::ENDED;
+        double seconds = 0.0;
+        for (int attempt = 0; attempt < kAttempts && outcome != EBenchWindow::SHOWN; ++attempt)
+        {
+            CBenchChild child(exe, {}, BenchUserEnv(home), -1, home);
+            outcome = BenchWaitForWindow(child, 60.0, &seconds);
+            if (outcome != EBenchWindow::SHOWN)
+                NoteFailedStart(state, exe.c_str(), BenchWindowFailure(outcome));
+        }
+        PLAT_RemoveTree(home.c_str());
+        if (outcome != EBenchWindow::SHOWN)
+        {
+            state.SkipWithError(BenchWindowFailure(outcome));
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_ExecToWindowShown_KorvaneRC(benchmark::State& state)
+{
+    ExecToWindowShown(state, true);
+}
+BENCHMARK(BM_ExecToWindowShown_KorvaneRC)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ExecToWindowShown_CRRCsim(benchmark::State& state)
+{
+    ExecToWindowShown(state, false);
+}
+BENCHMARK(BM_ExecToWindowShown_CRRCsim)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---------------------------------------------------------------- in-process first screen
 
 // The program folder is the working folder; user folders go to a throw-away place.
 bool PrepareEnvironment()
@@ -52,163 +453,6 @@ bool PrepareEnvironment()
     ready = PLAT_SetCwd(PLAT_ExeDir().c_str());
     return ready;
 }
-
-// One start of the program in `home`, timed to its first swapped frame: the elapsed seconds,
-// its peak resident memory and processor seconds (all the run, its end included); false when
-// the program ended before its first frame.
-bool TimedStart(const std::string& exe, const std::string& home, double* pSeconds, double* pPeakMiB, double* pCpu)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    std::vector<std::string> env = BenchUserEnv(home);
-    env.push_back("KORVANE_FIRST_FRAME_FD=" + std::to_string(fds[1]));
-    const TBenchChild child = BenchSpawn(exe, {}, env, fds[0], "");
-    close(fds[1]);
-    char byte = 0;
-    const bool reported = read(fds[0], &byte, 1) == 1;
-    *pSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - child.started).count();
-    close(fds[0]);
-    *pPeakMiB = BenchReap(child.pid, pCpu);
-    return reported;
-}
-
-// `usual`: the user folders of an earlier start (settings, control maps and the output
-// folder exist) with the intro skipped, the start of a pilot who goes straight to flying;
-// otherwise each start is a first start with fresh user folders and the intro playing.
-void ExecToFirstFrame(benchmark::State& state, bool usual)
-{
-    if (!BenchHasDisplay())
-    {
-        state.SkipWithError("needs an X display (run under xvfb-run)");
-        return;
-    }
-    const std::string exe = PLAT_ExeDir() + "/Korvane-RC";
-    std::string home;
-    double seconds = 0.0, peak = 0.0, cpu = 0.0;
-    if (usual)
-    {
-        home = BenchFreshHome("korvane_bench_");
-        if (home.empty() || !BenchSkipIntro(home) || !TimedStart(exe, home, &seconds, &peak, &cpu))
-        {
-            state.SkipWithError("cannot prepare the user folders");
-            return;
-        }
-    }
-    double peakSum = 0.0, cpuSum = 0.0;
-    for (auto _ : state)
-    {
-        if (!usual)
-        {
-            home = BenchFreshHome("korvane_bench_");
-            // A pilot's first start: the settings name the pilot, and the site's intro plays.
-            if (!home.empty())
-                BenchWriteSettings(home, false);
-        }
-        const bool reported = !home.empty() && TimedStart(exe, home, &seconds, &peak, &cpu);
-        peakSum += peak;
-        cpuSum += cpu;
-        if (!usual)
-            PLAT_RemoveTree(home.c_str());
-        if (!reported)
-        {
-            state.SkipWithError("the program ended before its first frame");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-    if (usual)
-        PLAT_RemoveTree(home.c_str());
-    state.counters["peak_rss_MiB"] = peakSum / double(state.iterations());
-    state.counters["cpu_s"] = cpuSum / double(state.iterations());
-}
-
-void BM_ExecToFirstSwappedFrame(benchmark::State& state)
-{
-    ExecToFirstFrame(state, false);
-}
-BENCHMARK(BM_ExecToFirstSwappedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
-
-void BM_ExecToFirstFlyingFrame(benchmark::State& state)
-{
-    ExecToFirstFrame(state, true);
-}
-BENCHMARK(BM_ExecToFirstFlyingFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
-
-// True once a visible window of the process exists (xdotool asks the X server).
-bool WindowShown(pid_t pid)
-{
-    int code = -1;
-    return PLAT_Spawn({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, true, &code) &&
-           code == 0;
-}
-
-// Resident memory of a running process in MiB (VmRSS), 0 when unknown.
-double ResidentMiB(pid_t pid)
-{
-    std::string status;
-    if (!PLAT_ReadWholeFile(("/proc/" + std::to_string(pid) + "/status").c_str(), status))
-        return 0.0;
-    const size_t at = status.find("VmRSS:");
-    return at == std::string::npos ? 0.0 : std::atof(status.c_str() + at + 6) / 1024.0;
-}
-
-void ExecToWindowShown(benchmark::State& state, const std::string& exe)
-{
-    if (!BenchHasDisplay() || !PLAT_IsFile(exe.c_str()))
-    {
-        state.SkipWithError("needs an X display and the program");
-        return;
-    }
-    double peakSum = 0.0, rssSum = 0.0;
-    for (auto _ : state)
-    {
-        const std::string home = BenchFreshHome("korvane_bench_");
-        TBenchChild child;
-        bool shown = false;
-        auto elapsed = std::chrono::steady_clock::duration::zero();
-        // CRRCsim sometimes crashes at start: a start that ends before its window is tried again.
-        for (int attempt = 0; attempt < 5 && !shown; ++attempt)
-        {
-            child = BenchSpawn(exe, {}, BenchUserEnv(home), -1, "");
-            bool ended = false;
-            for (int i = 0; i < 3000 && !shown && !ended; ++i)
-            {
-                shown = WindowShown(child.pid);
-                elapsed = std::chrono::steady_clock::now() - child.started;
-                int status = 0;
-                ended = !shown && waitpid(child.pid, &status, WNOHANG) == child.pid;
-            }
-        }
-        // Both run on for two seconds, so that the peak memory of their first screen is counted;
-        // the memory they still hold then is their steady use.
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        rssSum += ResidentMiB(child.pid);
-        kill(child.pid, SIGKILL);
-        peakSum += BenchReap(child.pid);
-        PLAT_RemoveTree(home.c_str());
-        if (!shown)
-        {
-            state.SkipWithError("no window came up");
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
-    }
-    state.counters["peak_rss_MiB"] = peakSum / double(state.iterations());
-    state.counters["rss_at_2s_MiB"] = rssSum / double(state.iterations());
-}
-
-void BM_ExecToWindowShown_KorvaneRC(benchmark::State& state)
-{
-    ExecToWindowShown(state, PLAT_ExeDir() + "/Korvane-RC");
-}
-BENCHMARK(BM_ExecToWindowShown_KorvaneRC)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_ExecToWindowShown_CRRCsim(benchmark::State& state)
-{
-    ExecToWindowShown(state, kCrrcsim);
-}
-BENCHMARK(BM_ExecToWindowShown_CRRCsim)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FirstScreenFrame(benchmark::State& state)
 {

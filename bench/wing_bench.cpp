@@ -9,6 +9,7 @@
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
 #include "parts/T_Wing3.h"
+#include "support/BenchLaunch.h"
 
 namespace
 {
@@ -40,6 +41,7 @@ public:
     }
     CPartWing3* Wing() { return dynamic_cast<CPartWing3*>(m_Model.GetPartSet()->FindPartByName("Wing")); }
 
+    CBenchDataFolders m_Folders;   // the model's object and textures load as in the program
     CAirfoilBank m_Bank;
     CAirfoilBank* m_pOldBank = nullptr;
     CEngineDynamic m_Model;

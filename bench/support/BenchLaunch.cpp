@@ -3,12 +3,172 @@
 #include "app/App_Main.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
+#include "platform/Plat_Process.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+CBenchChild::CBenchChild(const std::string& exe, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env, int closeFd, const std::string& cwd)
+{
+    // Everything the child needs is built before the fork.
+    std::vector<std::string> envText = env;
+    for (char** e = environ; *e; ++e)
+        envText.push_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : envText)
+        envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    std::vector<std::string> argText = args;
+    argText.insert(argText.begin(), exe);
+    std::vector<char*> argv;
+    for (auto& a : argText)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+
+    m_Started = std::chrono::steady_clock::now();
+    m_Pid = fork();
+    if (m_Pid == 0)
+    {
+        if (closeFd >= 0)
+            close(closeFd);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+            _exit(126);
+        const int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0)
+        {
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (m_Pid < 0)
+        m_bReaped = true;
+}
+
+CBenchChild::~CBenchChild()
+{
+    End();
+}
+
+double CBenchChild::SecondsSinceStart() const
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Started).count();
+}
+
+void CBenchChild::Reap(int options)
+{
+    if (m_bReaped)
+        return;
+    int status = 0;
+    struct rusage usage = {};
+    pid_t got;
+    do
+        got = wait4(m_Pid, &status, options, &usage);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)   // not ours to wait for any more: nothing is left running
+    {
+        m_bReaped = true;
+        return;
+    }
+    if (got != m_Pid)
+        return;
+    m_bReaped = true;
+    m_bExitedZero = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    m_Cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    m_PeakMiB = double(usage.ru_maxrss) / 1024.0;
+}
+
+bool CBenchChild::Running()
+{
+    Reap(WNOHANG);
+    return !m_bReaped;
+}
+
+double CBenchChild::End(double* pCpu)
+{
+    if (!m_bReaped)
+    {
+        Reap(WNOHANG);
+        if (!m_bReaped)
+            kill(m_Pid, SIGKILL);
+        Reap(0);
+    }
+    if (pCpu)
+        *pCpu = m_Cpu;
+    return m_PeakMiB;
+}
+
+namespace
+{
+// A field of /proc/<pid>/status in MiB ("VmRSS:", "VmHWM:"), 0 when unknown.
+double StatusMiB(pid_t pid, const char* field)
+{
+    std::string status;
+    if (!PLAT_ReadWholeFile(("/proc/" + std::to_string(pid) + "/status").c_str(), status))
+        return 0.0;
+    const size_t at = status.find(field);
+    return at == std::string::npos ? 0.0 : std::atof(status.c_str() + at + strlen(field)) / 1024.0;
+}
+
+// True once a visible window of the process exists (xdotool asks the X server).
+bool WindowShown(pid_t pid)
+{
+    int code = -1;
+    return PLAT_Spawn({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, true, &code) &&
+           code == 0;
+}
+}  // namespace
+
+double CBenchChild::ResidentMiB() const
+{
+    return m_bReaped ? 0.0 : StatusMiB(m_Pid, "VmRSS:");
+}
+
+double CBenchChild::PeakResidentMiB() const
+{
+    return m_bReaped ? m_PeakMiB : StatusMiB(m_Pid, "VmHWM:");
+}
+
+EBenchWindow BenchWaitForWindow(CBenchChild& child, double limitSeconds, double* pSeconds)
+{
+    for (;;)
+    {
+        const bool shown = WindowShown(child.Pid());
+        *pSeconds = child.SecondsSinceStart();
+        if (shown)
+            return EBenchWindow::SHOWN;
+        if (!child.Running())
+            return EBenchWindow::ENDED;
+        if (*pSeconds >= limitSeconds)
+            return EBenchWindow::TIMED_OUT;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+const char* BenchWindowFailure(EBenchWindow outcome)
+{
+    switch (outcome)
+    {
+    case EBenchWindow::SHOWN:
+        return "";
+    case EBenchWindow::ENDED:
+        return "the program ended before it showed a window";
+    case EBenchWindow::TIMED_OUT:
+        break;
+    }
+    return "no window came up in time (the program was ended)";
+}
 
 std::string BenchFreshHome(const char* prefix)
 {
@@ -48,60 +208,35 @@ bool BenchWriteSettings(const std::string& home, bool skipIntro)
 
 bool BenchSkipIntro(const std::string& home) { return BenchWriteSettings(home, true); }
 
+bool BenchScreenSize(int* pWidth, int* pHeight)
+{
+    std::string out;
+    int code = -1;
+    if (!BenchHasDisplay() || !PLAT_SpawnCapture({"xdotool", "getdisplaygeometry"}, out, &code) || code != 0)
+        return false;
+    return sscanf(out.c_str(), "%d %d", pWidth, pHeight) == 2 && *pWidth > 0 && *pHeight > 0;
+}
+
+bool BenchCrrcsimSettings(const std::string& home)
+{
+    int w = 0, h = 0;
+    if (!BenchScreenSize(&w, &h))
+        return false;
+    // Without a colour depth of 0 (the screen's) it fails to open any window under Xvfb and
+    // falls back to 640 x 480.
+    const std::string xml = "<?xml version=\"1.0\" ?>\n<crrcsimConfig version=\"2\">\n"
+                            "  <video color_depth=\"0\">\n    <resolution>\n      <window x=\"" +
+                            std::to_string(w) + "\" y=\"" + std::to_string(h) +
+                            "\"/>\n    </resolution>\n  </video>\n</crrcsimConfig>\n";
+    const std::string folder = home + "/.crrcsim";
+    PLAT_MakeDir(folder.c_str());
+    return PLAT_SaveFileSafely((folder + "/crrcsim.xml").c_str(), xml.data(), xml.size());
+}
+
 bool BenchHasDisplay()
 {
     std::string display;
     return PLAT_GetEnv("DISPLAY", display) && !display.empty();
-}
-
-TBenchChild BenchSpawn(const std::string& exe, const std::vector<std::string>& args,
-                       const std::vector<std::string>& env, int closeFd, const std::string& cwd)
-{
-    // Everything the child needs is built before the fork.
-    std::vector<std::string> envText = env;
-    for (char** e = environ; *e; ++e)
-        envText.push_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : envText)
-        envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    std::vector<std::string> argText = args;
-    argText.insert(argText.begin(), exe);
-    std::vector<char*> argv;
-    for (auto& a : argText)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-
-    TBenchChild child;
-    child.started = std::chrono::steady_clock::now();
-    child.pid = fork();
-    if (child.pid == 0)
-    {
-        if (closeFd >= 0)
-            close(closeFd);
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
-            _exit(126);
-        const int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0)
-        {
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-        }
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    return child;
-}
-
-double BenchReap(pid_t pid, double* pCpu)
-{
-    int status = 0;
-    struct rusage usage = {};
-    wait4(pid, &status, 0, &usage);
-    if (pCpu)
-        *pCpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 double BenchPercentile(std::vector<double> values, double p)
@@ -120,4 +255,19 @@ void BenchEndProgram()
     {
     }
     AppShutDown();
+}
+
+CBenchDataFolders::CBenchDataFolders()
+{
+    for (int slot = 0; slot < DIR_COUNT; ++slot)
+        m_Saved[slot] = g_DirTable[slot];
+    g_DirTable[DIR_EXE] = KORVANE_SOURCE_ROOT;
+    for (int slot : {DIR_AIRFOIL, DIR_MODEL, DIR_TEXTURES, DIR_3D, DIR_CONFIG, DIR_SOUND})
+        g_DirTable[slot] = KORVANE_SOURCE_ROOT "Data/";
+}
+
+CBenchDataFolders::~CBenchDataFolders()
+{
+    for (int slot = 0; slot < DIR_COUNT; ++slot)
+        g_DirTable[slot] = m_Saved[slot];
 }

@@ -2,16 +2,67 @@
 // from exec on as a user starts it, or the program run in-process and ended as it ends.
 #pragma once
 
+#include "core/DirTable.h"
+
 #include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
-struct TBenchChild
+// A program a benchmark started (fork + exec). It is ended when this goes, whatever happened
+// before: killed when still running, then reaped, so that no copy is left drawing and slowing
+// down the benchmarks after it.
+class CBenchChild
 {
-    pid_t pid = -1;
-    std::chrono::steady_clock::time_point started;
+public:
+    // `exe` with `args`, the caller's environment plus `env` ("NAME=value"), output to
+    // /dev/null, in `cwd` when not empty; `closeFd` (when >= 0) is closed in the child. The
+    // clock starts just before the fork.
+    CBenchChild(const std::string& exe, const std::vector<std::string>& args, const std::vector<std::string>& env,
+                int closeFd = -1, const std::string& cwd = "");
+    ~CBenchChild();
+    CBenchChild(const CBenchChild&) = delete;
+    CBenchChild& operator=(const CBenchChild&) = delete;
+
+    pid_t Pid() const { return m_Pid; }
+    std::chrono::steady_clock::time_point Started() const { return m_Started; }
+    double SecondsSinceStart() const;
+    // False once the program has ended by itself (it is reaped then) or was ended.
+    bool Running();
+    // Kills the program when it still runs and reaps it; returns its peak resident memory in
+    // MiB, and its processor seconds (user + system, all its threads) in *pCpu when asked. A
+    // second call returns the figures of the first.
+    double End(double* pCpu = nullptr);
+    // True when it ended by itself with exit code 0 (false while it runs or after a kill).
+    bool EndedCleanly() const { return m_bReaped && m_bExitedZero; }
+    // Its resident memory now and its peak so far (VmRSS, VmHWM) in MiB; 0 when unknown.
+    double ResidentMiB() const;
+    double PeakResidentMiB() const;
+
+private:
+    void Reap(int options);
+
+    pid_t m_Pid = -1;
+    std::chrono::steady_clock::time_point m_Started;
+    bool m_bReaped = false;
+    bool m_bExitedZero = false;
+    double m_PeakMiB = 0.0;
+    double m_Cpu = 0.0;
 };
+
+// How a start watched up to its first visible window went.
+enum class EBenchWindow
+{
+    SHOWN,      // a visible window of the program came up
+    ENDED,      // the program ended before it showed one
+    TIMED_OUT,  // none came up within the time given
+};
+
+// Waits until the child shows a visible window (asked of the X server with xdotool, every
+// 10 ms), ends by itself or `limitSeconds` pass. *pSeconds: from the start to that moment.
+EBenchWindow BenchWaitForWindow(CBenchChild& child, double limitSeconds, double* pSeconds);
+// The text a benchmark reports for an outcome other than SHOWN.
+const char* BenchWindowFailure(EBenchWindow outcome);
 
 // A fresh folder with "data" and "config" below it, so that each start is a first start alike;
 // "" when it cannot be made.
@@ -24,18 +75,27 @@ std::vector<std::string> BenchUserEnv(const std::string& home);
 bool BenchSkipIntro(const std::string& home);
 // The shipped settings with the pilot "Pilot" selected, the intro skipped or not.
 bool BenchWriteSettings(const std::string& home, bool skipIntro);
+// CRRCsim's settings in `home` (HOME is `home` for it): its window as large as the X screen,
+// which is the size Korvane-RC's window takes. False when they cannot be written.
+bool BenchCrrcsimSettings(const std::string& home);
+// The X screen's size (xdotool getdisplaygeometry); false without a display.
+bool BenchScreenSize(int* pWidth, int* pHeight);
 // True when an X display is there to draw in.
 bool BenchHasDisplay();
-// fork + exec of `exe` with `args`, the caller's environment plus `env`, output to /dev/null,
-// in `cwd` when not empty; `closeFd` (when >= 0) is closed in the child. The clock starts just
-// before the fork.
-TBenchChild BenchSpawn(const std::string& exe, const std::vector<std::string>& args,
-                       const std::vector<std::string>& env, int closeFd, const std::string& cwd);
-// Waits for an ended (or killed) child; its peak resident memory in MiB, and its processor
-// seconds (user + system, all its threads) in *pCpu when asked: on a loaded machine they vary
-// less than the elapsed time.
-double BenchReap(pid_t pid, double* pCpu = nullptr);
 // The value below which the fraction p of the values lie (nearest rank); 0 for none.
 double BenchPercentile(std::vector<double> values, double p);
 // Ends the program started in-process with AppStartUp as a user's exit would.
 void BenchEndProgram();
+
+// The program's data folders (models, objects, textures, sounds, airfoils, settings) pointed at
+// the shipped Data folder of the source tree for as long as this lives, as the program has them
+// when it runs; the slots before are put back afterwards.
+class CBenchDataFolders
+{
+public:
+    CBenchDataFolders();
+    ~CBenchDataFolders();
+
+private:
+    const char* m_Saved[DIR_COUNT] = {};
+};

@@ -23,12 +23,14 @@
 #include "core/Win_Services.h"
 #include "core/Win_Ver.h"
 #include "graphics/GR_DisplaySettings.h"
+#include "graphics/GR_Texture.h"
 #include "graphics/Win_Window.h"
 #include "platform/Plat_Audio.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
 #include "platform/Plat_Process.h"
 #include "platform/Plat_Window.h"
+#include "views/V_ViewFly.h"
 
 #include <cstdlib>
 #include <string>
@@ -56,22 +58,58 @@ bool g_crashMarkerCreated = false;
 CStopwatch g_frameWatch;
 CStopwatch g_renderWatch;
 
-// The start-up benchmark times a real start, from exec to the first swapped frame: given a
-// descriptor number in KORVANE_FIRST_FRAME_FD, the first swap writes one byte to it and the run
-// ends after that frame.
+// The start-up benchmarks time a real start from exec on. Given a descriptor number in
+// KORVANE_FIRST_FRAME_FD, the first swap writes one byte to it and the run ends after that
+// frame. Given one in KORVANE_FIRST_FLYING_FRAME_FD, the swap of the first frame that shows the
+// site with the model in the main view (outside the intro flight) writes the number of swaps so
+// far as text to it (a tool counting swaps from outside finds the same frame) and the run ends
+// after it; with a path in KORVANE_FIRST_FLYING_FRAME_SHOT that frame is also written there as
+// a picture.
+long g_nSwaps = 0;
+
+int ReportFd(const char* name)
+{
+    std::string fdText;
+    if (!PLAT_GetEnv(name, fdText) || fdText.empty())
+        return -1;
+    const int fd = atoi(fdText.c_str());
+    return fd > 2 ? fd : -1;
+}
+
 void ReportFirstSwap()
 {
     static bool s_reported = false;
     if (s_reported)
         return;
     s_reported = true;
-    std::string fdText;
-    if (!PLAT_GetEnv("KORVANE_FIRST_FRAME_FD", fdText) || fdText.empty())
-        return;
-    const int fd = atoi(fdText.c_str());
-    if (fd <= 2)
+    const int fd = ReportFd("KORVANE_FIRST_FRAME_FD");
+    if (fd < 0)
         return;
     PLAT_FdWrite(fd, "1", 1);
+    PLAT_FdClose(fd);
+    RequestAppExit(0);
+}
+
+// Before the swap: true when this frame is the first flying one (its picture is taken then).
+bool IsFirstFlyingFrame()
+{
+    static bool s_seen = false;
+    if (s_seen || CViewFly::FlyingFramesDrawn() == 0)
+        return false;
+    s_seen = true;
+    std::string shot;
+    if (PLAT_GetEnv("KORVANE_FIRST_FLYING_FRAME_SHOT", shot) && !shot.empty())
+        AppWriteScreenshot(shot.c_str());
+    return true;
+}
+
+void ReportFirstFlyingSwap()
+{
+    const int fd = ReportFd("KORVANE_FIRST_FLYING_FRAME_FD");
+    if (fd < 0)
+        return;
+    const std::string count = std::to_string(g_nSwaps) + "\n";
+    PLAT_FdWrite(fd, count.data(), count.size());
     PLAT_FdClose(fd);
     RequestAppExit(0);
 }
@@ -379,8 +417,20 @@ bool AppRunFrame()
         TraceFirstCycles("Render");
         TimeStat_Stop("Render");
         AppScreenshotAfterRender();
+        const bool firstFlying = IsFirstFlyingFrame();
         WIN_SwapBuffers();
+        ++g_nSwaps;
         ReportFirstSwap();
+        if (firstFlying)
+        {
+            // Loading is over: the pictures it decoded (ahead, or to measure glyphs) that are
+            // not drawn, and the memory its passing buffers took, go back.
+            GR_DropPrefetchedPictures();
+            if (g_pTextureList)
+                g_pTextureList->DropUndrawnPictures();
+            PLAT_ReturnFreedMemory();
+            ReportFirstFlyingSwap();
+        }
         TraceFirstCycles("Swap");
         g_renderWatch.Pause();
         g_RenderTime = (float)g_renderWatch.GetElapsed();

@@ -281,12 +281,14 @@ void CTranslator::Clear()
     for (int i = 0; i < MAX_ENTRIES; ++i)
         m_pEntries[i] = TEntry{nullptr, nullptr, KIND_UNUSED};
     m_Count = 0;
+    m_Index.clear();
 }
 
 void CTranslator::Load(int language, int secondLanguage)
 {
     m_Language = language;
     m_Count = 0;
+    m_Index.clear();
     if (language != LANGUAGE_COMMON && !g_pTranslatorFallback && secondLanguage != -1 && secondLanguage != language)
     {
         g_pTranslatorFallback = new CTranslator();
@@ -389,6 +391,7 @@ void CTranslator::ParseEntries()
             }
             *w = 0;
         }
+        m_Index.emplace(std::string_view(key), m_Count);   // a repeated key keeps its first entry
         m_pEntries[m_Count++] = TEntry{key, text, kind};
     }
 }
@@ -416,13 +419,8 @@ int CTranslator::FindKey(const char* key) const
 {
     if (!key)
         return -1;
-    for (int i = 0; i < m_Count; ++i)
-    {
-        const char* k = m_pEntries[i].key;
-        if (k[0] == key[0] && strcmp(k, key) == 0)
-            return i;
-    }
-    return -1;
+    const auto found = m_Index.find(std::string_view(key));
+    return found == m_Index.end() ? -1 : found->second;
 }
 
 void CTranslator::ResolveReferenceKinds()

@@ -18,6 +18,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/Str.h"
 
@@ -56,6 +58,7 @@ public:
     // Parses a language text already in memory (UTF-8, as in the file).
     void LoadFromText(int language, const char* text);
 
+    // The index of key's entry (the first one when a file lists a key twice), -1 when none.
     int FindKey(const char* key) const;
     // The text of key ("" when none, never null). bNoAlert = false marks the text
     // as compulsory: a missing one is reported. pEmpty is set when this table had
@@ -91,6 +94,8 @@ private:
     char* m_pText;      // owned; every key and text points into it
     TEntry* m_pEntries; // MAX_ENTRIES slots
     int32_t m_Count;
+    // Key -> index of its first entry; keys point into m_pText, so it is rebuilt with the table.
+    std::unordered_map<std::string_view, int32_t> m_Index;
 };
 
 extern CTranslator* g_pTranslator;

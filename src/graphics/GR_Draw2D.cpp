@@ -177,7 +177,7 @@ void GR_ClearScreen(const TColorRGBA8& color, int mode)
 
 int GR_LoadTexture(const char* file)
 {
-    return g_pTextureList ? g_pTextureList->LoadTexture(file) : 1;
+    return g_pTextureList ? g_pTextureList->LoadTexture(file, false) : 1;
 }
 
 void GR_ReleaseTexture(int index)

@@ -102,7 +102,9 @@ void GR_ClearScreen(const TColorRGBA8& color, int mode);
 void GR_SetSwapBuffersFunction(void (*swap)());
 
 // ---------------------------------------------------------------- textures (forwards)
-int GR_LoadTexture(const char* file);     // 1 (the dummy) when missing
+// A texture for the 2-D layer (sprite and glyph sheets, panels), uploaded without mipmaps;
+// 1 (the dummy) when missing.
+int GR_LoadTexture(const char* file);
 void GR_ReleaseTexture(int index);
 void GR_BindTexture(int index);           // 0 binds the dummy
 int GR_GetTextureWidth(int index);

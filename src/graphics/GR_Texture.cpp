@@ -2,6 +2,7 @@
 // osg::State) and the shared, reference-counted texture list.
 #include "graphics/GR_Texture.h"
 
+#include <GL/gl.h>
 #include <osg/ContextData>
 #include <osg/GLObjects>
 #include <osg/Image>
@@ -40,12 +41,27 @@ int ComponentsOf(const osg::Image* image)
     return (int)(image->getPixelSizeInBits() / 8);
 }
 
+// A picture whose colour channels are equal everywhere (the glyph sheets) goes to OpenGL as
+// luminance and alpha: half the memory of RGBA, and it samples to the very same colours.
+void UseLuminanceWhenGray(osg::Image* image)
+{
+    if ((image->getPixelFormat() != GL_RGBA && image->getPixelFormat() != GL_BGRA) ||
+        image->getDataType() != GL_UNSIGNED_BYTE || image->getPacking() > 4 || !image->data())
+        return;
+    const unsigned char* p = image->data();
+    const size_t n = (size_t)image->s() * (size_t)image->t();
+    for (size_t i = 0; i < n; ++i, p += 4)
+        if (p[0] != p[1] || p[1] != p[2])
+            return;
+    image->setInternalTextureFormat(GL_LUMINANCE8_ALPHA8);
+}
+
 // Reads a picture file (the program's own TGA reader first), with its smaller sizes where
-// they can be made (see GR_AddMipmapChain).
-osg::ref_ptr<osg::Image> DecodePicture(const std::string& osPath)
+// they can be made and are wanted (see GR_AddMipmapChain).
+osg::ref_ptr<osg::Image> DecodePicture(const std::string& osPath, bool mipmaps)
 {
     std::string refusal;
-    osg::ref_ptr<osg::Image> image = GR_ReadTga(osPath, true, &refusal);
+    osg::ref_ptr<osg::Image> image = GR_ReadTga(osPath, mipmaps, &refusal);
     if (!refusal.empty())
     {
         LOGMSG(LOGF_WARN, "TEXTURE", "Picture <%s> refused: %s", osPath.c_str(), refusal.c_str());
@@ -54,7 +70,11 @@ osg::ref_ptr<osg::Image> DecodePicture(const std::string& osPath)
     if (!image.valid())
         image = osgDB::readImageFile(osPath);
     if (image.valid())
-        GR_AddMipmapChain(image.get());
+    {
+        if (mipmaps)
+            GR_AddMipmapChain(image.get());
+        UseLuminanceWhenGray(image.get());
+    }
     return image;
 }
 
@@ -131,15 +151,16 @@ public:
         return nullptr;
     }
 
-    // Waits for the helper; the pictures not taken yet stay for their first use.
-    void Finish()
+    // Waits for the helper; the pictures not taken yet stay for their first use, unless
+    // `drop`: then they go (a later first use decodes its file).
+    void Finish(bool drop = false)
     {
         if (m_Worker.joinable())
             m_Worker.join();
         std::lock_guard<std::mutex> lock(m_Mutex);
         std::vector<TEntry> kept;
         for (TEntry& e : m_Entries)
-            if (e.state == DONE)
+            if (e.state == DONE && !drop)
                 kept.push_back(e);
         m_Entries.swap(kept);
     }
@@ -167,7 +188,8 @@ private:
                 m_Entries[i].state = DECODING;
                 path = m_Entries[i].path;
             }
-            osg::ref_ptr<osg::Image> image = DecodePicture(path);
+            // Only sprite and glyph sheets are fetched ahead: they are drawn without mipmaps.
+            osg::ref_ptr<osg::Image> image = DecodePicture(path, false);
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);
                 m_Entries[i].image = image;
@@ -210,6 +232,11 @@ void GR_FinishPrefetch()
     s_Prefetch.Finish();
 }
 
+void GR_DropPrefetchedPictures()
+{
+    s_Prefetch.Finish(true);
+}
+
 // ---------------------------------------------------------------- CTexture
 
 CTexture::CTexture() = default;
@@ -219,7 +246,7 @@ CTexture::~CTexture()
     Free();
 }
 
-bool CTexture::Load(const char* file)
+bool CTexture::Load(const char* file, bool mipmaps)
 {
     if (!file || !*file)
         return false;
@@ -257,6 +284,9 @@ bool CTexture::Load(const char* file)
 
     m_pTexture = new osg::Texture2D;
     m_pTexture->ref();
+    m_bMipmaps = mipmaps;
+    if (!mipmaps)   // the library would make the smaller sizes itself for a mipmap filter
+        m_pTexture->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR);
     if (image.valid())
     {
         m_pImage = image.get();
@@ -348,6 +378,7 @@ void CTexture::Free()
     m_bStateReady = false;
     m_bUploaded = false;
     m_bKeepPicture = false;
+    m_bMipmaps = true;
     m_Path.clear();
 }
 
@@ -358,8 +389,10 @@ bool CTexture::EnsurePicture() const
     if (m_Path.empty() || !m_pTexture)
         return false;
     osg::ref_ptr<osg::Image> image = s_Prefetch.Take(m_Path);
+    if (image.valid() && m_bMipmaps)
+        GR_AddMipmapChain(image.get());
     if (!image.valid())
-        image = DecodePicture(m_Path);
+        image = DecodePicture(m_Path, m_bMipmaps);
     if (!image.valid() || !image->data() || image->s() != m_Width || image->t() != m_Height)
     {
         LOGMSG(LOGF_ASSERT, "TEXTURE", "Error loading Texture <%s>", m_Path.c_str());
@@ -395,9 +428,25 @@ void CTexture::Apply()
     if (!m_bUploaded && !EnsurePicture())
         return;
     m_pTexture->apply(*m_pState);
+    // Without its smaller sizes the texture stays complete whatever minifying filter the 2-D
+    // layer sets on it later: only the full size is ever sampled.
+    if (!m_bUploaded)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, m_bMipmaps ? 1000 : 0);
     m_bUploaded = true;
     // The GL texture holds the picture now: the decoded copy is not kept for the whole run.
     DropPicture();
+}
+
+void CTexture::WantMipmaps()
+{
+    if (m_bMipmaps || !m_pTexture)
+        return;
+    m_bMipmaps = true;
+    m_pTexture->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR_MIPMAP_LINEAR);
+    if (m_pImage)
+        GR_AddMipmapChain(m_pImage);
+    if (m_bUploaded)
+        Dirty();   // uploaded with one level: again with all of them when next bound
 }
 
 void CTexture::Dirty()
@@ -518,16 +567,18 @@ int CTextureList::GetFreeSlot()
     return m_Slots.AddSlots(1);
 }
 
-int CTextureList::LoadTexture(const char* file)
+int CTextureList::LoadTexture(const char* file, bool mipmaps)
 {
     const int found = FindByName(file);
     if (found > 0)
     {
         Get(found)->AddRef();
+        if (mipmaps)
+            Get(found)->WantMipmaps();
         return found;
     }
     CTexture* t = new CTexture;
-    if (t->Load(file))
+    if (t->Load(file, mipmaps))
     {
         const int index = GetFreeSlot();
         if (index >= 0)
@@ -611,6 +662,14 @@ void CTextureList::Dump(CStr* pText) const
         if (const CTexture* t = Get(i))
             t->Dump(pText);
     }
+}
+
+void CTextureList::DropUndrawnPictures()
+{
+    for (int i = 1; i < m_Slots.GetCount(); i++)
+        if (CTexture* t = Get(i))
+            if (!t->IsUploaded())
+                t->DropPicture();
 }
 
 void CTextureList::DestroyAll()

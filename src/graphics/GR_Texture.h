@@ -41,7 +41,11 @@ public:
 
     // Finds the file (as given, else in the TEXTURES folder, else in the OUTPUT folder), reads
     // it by extension and wraps it. False, with an error line, when nothing could be read.
-    bool Load(const char* file);
+    // Without `mipmaps` only the full size reaches OpenGL (sprite and glyph sheets, drawn at
+    // or near their size): a third less memory, and any filter the drawing sets samples it.
+    bool Load(const char* file, bool mipmaps = true);
+    // A texture loaded without mipmaps gets them (uploaded again when it was already).
+    void WantMipmaps();
     // Load; on failure an empty 512 x 512 placeholder named `file` (binds nothing, reads
     // black). Never fails.
     bool LoadOrDummy(const char* file);
@@ -81,13 +85,15 @@ public:
     void SampleBilinear(TColorRGBA8* out, float u, float v, int wrapMode) const;
     // Appends " <name padded to 35> <w>*<h> NumComponents <c> Refs<<n>>".
     void Dump(CStr* pText) const;
+    // Drops the decoded picture of a file (it is read again when needed); a picture the
+    // program changed and an image-made one stay.
+    void DropPicture();
 
 private:
     // A file's picture is decoded when first needed (drawn or read) and dropped once uploaded;
     // reading pixels afterwards decodes the file again. A picture the program changed (ToGray)
     // and an image-made one stay. False when there is no picture to be had.
     bool EnsurePicture() const;
-    void DropPicture();
 
     bool m_bLoaded = false;
     int m_Refs = 0;
@@ -102,6 +108,7 @@ private:
     bool m_bStateReady = false;            // the state's GL extension entry points are set up
     bool m_bUploaded = false;              // the GL texture object holds the picture
     bool m_bKeepPicture = false;
+    bool m_bMipmaps = true;
 };
 
 class CTextureList
@@ -115,7 +122,8 @@ public:
     // Empties the list; slot 0 stays empty, slot 1 = "DummyTexture.tga" (or its placeholder).
     void Init();
     // Index of the shared texture (a reference added), or 1 when the file cannot be loaded.
-    int LoadTexture(const char* file);
+    // `mipmaps` as CTexture::Load; a texture shared by a caller that wants them has them.
+    int LoadTexture(const char* file, bool mipmaps = true);
     // A new, unshared texture of the image's picture (refs 1), or 0 when it has none.
     int AddFromImage(const CImage& image);
     // Drops one reference; deletes the texture at 0. Ignores 0, 1, negative, out-of-range and
@@ -135,6 +143,9 @@ public:
     int GetCount() const { return m_Slots.GetCount(); }
     int GetFreeCount() const { return m_FreeCount; }
     void Dump(CStr* pText) const;
+    // Drops the decoded pictures of the textures not drawn yet (read for their size or their
+    // glyphs' widths): they are read again if ever drawn.
+    void DropUndrawnPictures();
     // Deletes the dummy; reports "Texture <%s> not Destroyed correctly" for every file
     // texture still held, and deletes it too so nothing outlives the GL context.
     void DestroyAll();
@@ -154,3 +165,6 @@ extern CTextureList* g_pTextureList;
 // first users are done); the pictures not used yet stay for their first use.
 void GR_PrefetchPictures(const std::vector<std::string>& files);
 void GR_FinishPrefetch();
+// Waits for the helper and drops the pictures fetched ahead that no screen has used yet (the
+// first flying frame is drawn: what it did not need may never be drawn).
+void GR_DropPrefetchedPictures();

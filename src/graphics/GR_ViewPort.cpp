@@ -7,6 +7,7 @@
 #include <osg/GL>
 #include <osg/LightModel>
 #include <osg/PolygonMode>
+#include <osgUtil/RenderStage>
 #include <osgUtil/SceneView>
 
 #include "core/FrameClockHooks.h"
@@ -269,6 +270,19 @@ void CViewPort::ApplyGLMatrices()
 
 // ---------------------------------------------------------------- drawing
 
+namespace
+{
+bool HasLeaves(const osgUtil::RenderBin* bin)
+{
+    if (!bin->getStateGraphList().empty() || !bin->getRenderLeafList().empty())
+        return true;
+    for (const auto& child : bin->getRenderBinList())
+        if (child.second.valid() && HasLeaves(child.second.get()))
+            return true;
+    return false;
+}
+}  // namespace
+
 void CViewPort::Traverse()
 {
     StatStart("update");
@@ -284,6 +298,7 @@ void CViewPort::Traverse()
     m_SceneView->draw();
     StatStop("draw");
     glPopAttrib();
+    m_bDrewScene = m_SceneView->getRenderStage() && HasLeaves(m_SceneView->getRenderStage());
 }
 
 void CViewPort::Render(const CRect* tempRect, int pass)

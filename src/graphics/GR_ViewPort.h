@@ -97,6 +97,9 @@ public:
     // pass 1 draws the single pass or the far part; pass 2 the near part (very-near only).
     // A rectangle given here replaces the stored one for this call only.
     void Render(const CRect* tempRect, int pass);
+    // True when the last traversal drew anything of its scene (false before the first one, and
+    // when everything was culled or there was no scene).
+    bool DrewScene() const { return m_bDrewScene; }
 
     // ---- Picking and projection ----
     bool WorldToWindow(const TVec3& point, float* x, float* y) const;
@@ -121,6 +124,7 @@ private:
     osg::Node* m_pNearPartScene = nullptr;   // not owned
     bool m_bInitialised = false;
     bool m_bSceneChanged = true;
+    bool m_bDrewScene = false;
     CRect m_Rect;
     osg::ref_ptr<osgUtil::SceneView> m_SceneView;
     TVec3 m_Eye;

@@ -3,6 +3,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -147,6 +148,16 @@ bool PLAT_WriteWaveFile16(const char* path, int channels, int samplesPerSec, con
 
 // ---- The device --------------------------------------------------------------------------
 
+namespace
+{
+// The program uses no effects: without auxiliary sends each source's mixing state is smaller.
+ALCcontext* CreateMixingContext(ALCdevice* device)
+{
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    return alcCreateContext(device, attributes);
+}
+}  // namespace
+
 bool PLAT_SoundOpen(int channels, int samplesPerSec, std::string& error)
 {
     (void)channels;
@@ -166,7 +177,7 @@ bool PLAT_SoundOpen(int channels, int samplesPerSec, std::string& error)
         return false;
     }
     if (!s_pContext)
-        s_pContext = alcCreateContext(s_pDevice, nullptr);
+        s_pContext = CreateMixingContext(s_pDevice);
     if (!s_pContext || !alcMakeContextCurrent(s_pContext))
     {
         error = "the audio device refused a mixing context";
@@ -188,7 +199,7 @@ void PLAT_SoundWarmUp()
     s_started = true;
     s_Early = std::async(std::launch::async, [] {
         ALCdevice* device = alcOpenDevice(nullptr);
-        ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+        ALCcontext* context = device ? CreateMixingContext(device) : nullptr;
         return std::make_pair(device, context);
     });
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -208,3 +209,8 @@ void PLAT_LibClose(void* lib)
 }
 
 std::string PLAT_LibError() { return g_libError; }
+
+void PLAT_ReturnFreedMemory()
+{
+    malloc_trim(0);
+}

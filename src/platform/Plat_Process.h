@@ -26,3 +26,7 @@ void* PLAT_LibOpen(const char* path);
 void* PLAT_LibSymbol(void* lib, const char* name);
 void PLAT_LibClose(void* lib);
 std::string PLAT_LibError();
+
+// Gives the memory the program freed (a load's passing buffers) back to the system, so that
+// it no longer counts as the program's resident memory.
+void PLAT_ReturnFreedMemory();

@@ -320,6 +320,21 @@ void CViewFly::OnResize()
         m_pCamera->LayoutShipPages();
 }
 
+long CViewFly::s_nFlyingFrames = 0;
+
+namespace
+{
+// The model's centre is in front of the camera and inside the viewport.
+bool ShowsModel(const CViewPort* vp)
+{
+    float x = 0.0f, y = 0.0f;
+    if (!g_pEngineDynamic || !vp->WorldToWindowFront(g_pEngineDynamic->GetRigidBody()->m_Position, &x, &y))
+        return false;
+    const CRect& r = vp->GetRect();
+    return x >= float(r.x) && x < float(r.x + r.w) && y >= float(r.y) && y < float(r.y + r.h);
+}
+}  // namespace
+
 void CViewFly::Render3D()
 {
     if (!IsVisible())
@@ -343,6 +358,9 @@ void CViewFly::Render3D()
         parts->RenderAll(vp);
 
     vp->Render(nullptr, 1);
+    if (m_nKind == VIEW_FLY_MAIN && g_pScenario && parts && m_bShowModel3D && vp->DrewScene() &&
+        !(g_pCameraMain && g_pCameraMain->IsPathPlaying()) && ShowsModel(vp))
+        ++s_nFlyingFrames;
     vp->ApplyGLMatrices();
     TimeStat_Start("Flock Birds");
     if (g_pProcFly && g_pProcFly->GetHandLaunch())

@@ -66,6 +66,9 @@ public:
     // The focal length in pixels of a viewport height and vertical field of view: the distance at
     // which one pixel spans one unit of the image plane.
     static float FocalLengthPixels(int viewportHeight, float vfovDeg);
+    // The number of frames in which the main view drew the site with the model in it, outside
+    // the intro flight: the first one is the first frame a pilot flies in.
+    static long FlyingFramesDrawn() { return s_nFlyingFrames; }
 
     int HandleEvent(const TKeyEvent& ev) override;
     void ReleaseGraphics() override;
@@ -86,6 +89,7 @@ public:
     TSunGlare m_SunGlare;
 
 private:
+    static long s_nFlyingFrames;
     void UpdateDepthPlanes();
 
     int m_nKind = 0;

@@ -81,6 +81,7 @@ TEST(Translator, EscapesQuotesAndLineForms)
                    "/* IDS_GONE\tx\r\n*/\r\n"
                    "IDS_ALONE\r\n"
                    "IDS_NEXT\tnext\r\n"
+                   "IDS_NEXT\trepeated: the first one holds\r\n"
                    "IDS_LAST\tno line end");
     struct TCase
     {

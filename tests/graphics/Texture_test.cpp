@@ -60,6 +60,15 @@ protected:
         return *m_pList;
     }
     void WriteDummy() { WriteTga("DummyTexture.tga", 8, 8, 3, 255); }
+    // A 64 x 64 window with its GL context; false (and why) when none can be made.
+    static bool OpenWindow(std::string* pWhy)
+    {
+        TPlatWindowParams params;
+        params.width = 64;
+        params.height = 64;
+        params.framed = true;
+        return PLAT_WindowCreate(params, pWhy);
+    }
 
     logtest::CTestDir m_files;
     std::string m_cwd;
@@ -281,12 +290,8 @@ TEST_F(TextureTest, PictureIsDecodedWhenFirstNeededAndDroppedOnceUploaded)
     EXPECT_EQ(4, tex->GetComponents());
     EXPECT_EQ(nullptr, tex->GetImage());   // only the header was read
 
-    TPlatWindowParams params;
-    params.width = 64;
-    params.height = 64;
-    params.framed = true;
     std::string why;
-    if (!PLAT_WindowCreate(params, &why))
+    if (!OpenWindow(&why))
     {
         list.ReleaseTexture(t);
         GTEST_SKIP() << "no window: " << why;
@@ -304,6 +309,89 @@ TEST_F(TextureTest, PictureIsDecodedWhenFirstNeededAndDroppedOnceUploaded)
     list.ReleaseTexture(t);
     delete m_pList;
     m_pList = nullptr;
+    PLAT_WindowDestroy();
+}
+TEST_F(TextureTest, SheetsOfTheTwoDLayerReachOpenGLWithoutMipmapsAndGreyOnesAsLuminance)
+{
+    WriteDummy();
+    WriteTga("colour.tga", 8, 8, 4, 200);   // (200, 1, 2) in a corner: coloured
+    CImage grey;
+    ASSERT_TRUE(grey.Create(8, 8, 4));
+    for (int i = 0; i < 8 * 8 * 4; i++)
+        grey.GetData()[i] = (i % 4 == 3) ? 255 : 90;
+    ASSERT_TRUE(grey.SaveTGA((m_files / "grey.tga").c_str()));
+    grey.Free();
+
+    std::string why;
+    if (!OpenWindow(&why))
+        GTEST_SKIP() << "no window: " << why;
+    struct TCase
+    {
+        const char* file;
+        bool mipmaps;
+        bool hasLevel1;
+        GLint format;
+        uint8_t drawnGreen;   // the picture's green, drawn with a mipmap filter set afterwards
+    } cases[] = {
+        {"colour.tga", true, true, GL_RGBA, 77},
+        {"colour.tga", false, false, GL_RGBA, 77},
+        {"grey.tga", false, false, GL_LUMINANCE8_ALPHA8, 90},
+    };
+    for (const TCase& c : cases)
+    {
+        CTextureList& list = List();
+        const int t = list.LoadTexture(c.file, c.mipmaps);
+        list.BindTexture(t);
+        GLint width1 = 0, format = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &width1);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(c.hasLevel1, width1 == 4) << c.file;
+        if (c.format == GL_LUMINANCE8_ALPHA8)
+            EXPECT_TRUE(format == GL_LUMINANCE8_ALPHA8 || format == GL_LUMINANCE_ALPHA) << std::hex << format;
+        else
+            EXPECT_TRUE(format == GL_RGBA || format == GL_RGBA8) << std::hex << format;
+
+        // The 2-D layer sets a minifying mipmap filter on whatever it binds: the texture must
+        // still be complete and draw its picture, not black.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glViewport(0, 0, 64, 64);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_BLEND);
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glBegin(GL_QUADS);   // 64 pixels of an 8-pixel picture's middle: magnified
+        glTexCoord2f(0.25f, 0.25f);
+        glVertex2f(-1, -1);
+        glTexCoord2f(0.75f, 0.25f);
+        glVertex2f(1, -1);
+        glTexCoord2f(0.75f, 0.75f);
+        glVertex2f(1, 1);
+        glTexCoord2f(0.25f, 0.75f);
+        glVertex2f(-1, 1);
+        glEnd();
+        glBegin(GL_QUADS);   // and 2 pixels of all of it in a corner: minified
+        glTexCoord2f(0, 0);
+        glVertex2f(-1, -1);
+        glTexCoord2f(1, 0);
+        glVertex2f(-0.9375f, -1);
+        glTexCoord2f(1, 1);
+        glVertex2f(-0.9375f, -0.9375f);
+        glTexCoord2f(0, 1);
+        glVertex2f(-1, -0.9375f);
+        glEnd();
+        glDisable(GL_TEXTURE_2D);
+        unsigned char middle[4] = {}, corner[4] = {};
+        glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, middle);
+        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+        EXPECT_EQ(c.drawnGreen, middle[1]) << c.file;
+        EXPECT_NEAR(c.drawnGreen, corner[1], 40) << c.file;
+        list.ReleaseTexture(t);
+        delete m_pList;
+        m_pList = nullptr;
+    }
     PLAT_WindowDestroy();
 }
 }  // namespace
