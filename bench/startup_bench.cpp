@@ -21,9 +21,9 @@
 // of all the program's threads to that swap. With KORVANE_BENCH_PICTURES naming a folder, an
 // extra start writes Korvane-RC's first flying frame there as first_flying_frame.png.
 //
-// BM_Memory_* run the usual start for 12 s with the model on its row: "peak_MiB" is the peak
-// resident memory (VmHWM), "steady_MiB" the median of the resident memory sampled every 0.25 s
-// over the last 6 s.
+// BM_Memory_* run the usual start (after an untimed one in the same user folders) for 12 s with
+// the model on its row: "peak_MiB" is the peak resident memory (VmHWM), "steady_MiB" the median
+// of the resident memory sampled every 0.25 s over the last 6 s.
 //
 // BM_ExecToWindowShown_* stop the clock when the program's window is first visible to the X
 // server (xdotool). BM_FirstScreenFrame is the steady frame of the first screen (the fly
@@ -333,15 +333,18 @@ void Memory(benchmark::State& state, bool korvane)
     if (!NeedsDisplayAnd(state, exe))
         return;
     state.counters["failed_starts"] = 0;
+    const std::string home = BenchFreshHome("korvane_bench_");
+    if (home.empty() || !(korvane ? BenchSkipIntro(home) : BenchCrrcsimSettings(home)))
+    {
+        state.SkipWithError("cannot prepare the user folders");
+        return;
+    }
+    TFlyingFrame frame;
+    if (korvane)   // the user folders of an earlier start
+        KorvaneFlyingFrame(home, "", &frame);
     double peakSum = 0.0, steadySum = 0.0;
     for (auto _ : state)
     {
-        const std::string home = BenchFreshHome("korvane_bench_");
-        if (home.empty() || !(korvane ? BenchSkipIntro(home) : BenchCrrcsimSettings(home)))
-        {
-            state.SkipWithError("cannot prepare the user folders");
-            break;
-        }
         bool done = false;
         for (int attempt = 0; attempt < kAttempts && !done; ++attempt)
         {
@@ -366,13 +369,13 @@ void Memory(benchmark::State& state, bool korvane)
             peakSum += peak;
             steadySum += BenchPercentile(steady, 0.5);
         }
-        PLAT_RemoveTree(home.c_str());
         if (!done)
         {
             state.SkipWithError("no start ran for 12 s");
             break;
         }
     }
+    PLAT_RemoveTree(home.c_str());
     const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["peak_MiB"] = peakSum / n;
     state.counters["steady_MiB"] = steadySum / n;

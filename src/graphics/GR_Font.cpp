@@ -5,7 +5,11 @@
 // font. What does not fit is logged and skipped, never written past.
 #include "graphics/GR_Font.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +93,96 @@ void MeasureGlyph(const CTexture* pTexture, TGRRect* pRect)
         pRect->w = right - left + 1;
     }
 }
+
+// The measured glyph cells of the proportional fonts, kept between runs in the output folder:
+// measuring needs the whole sheet decoded, and with the cells known a start decodes only the
+// sheets it draws, when it draws them. An entry holds for one sheet file (its size and write
+// time) and one cell layout; anything else is measured again and the file rewritten.
+class CGlyphCellCache
+{
+public:
+    void Load()
+    {
+        m_Entries.clear();
+        m_bChanged = false;
+        std::string text;
+        if (!Path(&m_Path) || !PLAT_ReadWholeFile(m_Path.c_str(), text))
+            return;
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line))
+        {
+            std::istringstream fields(line);
+            std::string key;
+            std::vector<int> cells;
+            int v = 0;
+            if (!(fields >> key))
+                continue;
+            while (fields >> v)
+                cells.push_back(v);
+            m_Entries[key] = cells;
+        }
+    }
+    bool IsEmpty() const { return m_Entries.empty(); }
+    const std::vector<int>* Find(const std::string& key) const
+    {
+        const auto it = m_Entries.find(key);
+        return it == m_Entries.end() ? nullptr : &it->second;
+    }
+    void Put(const std::string& key, const std::vector<int>& cells)
+    {
+        m_Entries[key] = cells;
+        m_bChanged = true;
+    }
+    void SaveIfChanged()
+    {
+        if (!m_bChanged || m_Path.empty())
+            return;
+        std::string text;
+        for (const auto& e : m_Entries)
+        {
+            text += e.first;
+            for (int v : e.second)
+                text += " " + std::to_string(v);
+            text += "\n";
+        }
+        if (!PLAT_SaveFileSafely(m_Path.c_str(), text.data(), text.size()))
+            LogMsg(__LINE__, __FILE__, LOGF_WARN, "GRAPH", "Cannot write <%s>", m_Path.c_str());
+        m_bChanged = false;
+    }
+    // The key of a sheet file and cell layout; "" when the file cannot be examined.
+    static std::string Key(const std::string& osPath, const char* sheet, const int layout[5])
+    {
+        TPlatFileInfo info;
+        if (osPath.empty() || !PLAT_Stat(osPath.c_str(), info))
+            return "";
+        std::string key = sheet;
+        for (char& c : key)
+            if (c == ' ' || c == '\t')
+                c = '?';
+        key += "|" + std::to_string(info.size) + "|" + std::to_string(info.writeTimeUnix);
+        for (int i = 0; i < 5; ++i)
+            key += "|" + std::to_string(layout[i]);
+        return key;
+    }
+
+private:
+    static bool Path(std::string* pPath)
+    {
+        if (!g_DirTable[DIR_OUTPUT][0])
+            return false;
+        CStr path(300);
+        PathJoin(&path, g_DirTable[DIR_OUTPUT], "FontCells.cache");
+        *pPath = PLAT_NativePath(path.c_str());
+        return true;
+    }
+
+    std::map<std::string, std::vector<int>> m_Entries;
+    std::string m_Path;
+    bool m_bChanged = false;
+};
+
+CGlyphCellCache s_GlyphCells;
 }  // namespace
 
 // ------------------------------------------------------------------------------------ CFont
@@ -143,6 +237,15 @@ bool CFont::Read(CLoader* pLoader)
     m_LastGlyph = -1;
     for (int i = 0; i < WIDTH_COUNT; ++i)
         m_Widths[i] = m_SpaceWidth;
+    // Proportional cells: from the cache when it knows this sheet, else measured (the sheet is
+    // decoded for it) and put in the cache, two numbers a glyph (x, width).
+    const int layout[5] = {m_CharWidth, m_CharHeight, m_SpaceWidth, columns, rows};
+    const std::string cacheKey =
+        m_bProportional && pTexture ? CGlyphCellCache::Key(pTexture->GetFilePath(), textureFile, layout) : "";
+    const std::vector<int>* pCached = cacheKey.empty() ? nullptr : s_GlyphCells.Find(cacheKey);
+    if (pCached && pCached->size() != size_t(2 * std::min(columns * rows, int(WIDTH_COUNT))))
+        pCached = nullptr;
+    std::vector<int> measured;
 
     int g = 0;
     for (int r = 0; r < rows && g < WIDTH_COUNT; ++r)
@@ -163,13 +266,21 @@ bool CFont::Read(CLoader* pLoader)
             }
             else if (m_bProportional)
             {
-                MeasureGlyph(pTexture, &rect);
+                if (pCached)
+                {
+                    rect.x = (*pCached)[size_t(2 * g)];
+                    rect.w = (*pCached)[size_t(2 * g + 1)];
+                }
+                else
+                    MeasureGlyph(pTexture, &rect);
                 m_Widths[g] = rect.w;
             }
             else
             {
                 m_Widths[g] = m_CharWidth;
             }
+            measured.push_back(rect.x);
+            measured.push_back(rect.w);
             // Every glyph holds its own reference to the sheet, released with the sprite list.
             CSprite* pSprite = new CSprite();
             pSprite->Set(rect, GR_LoadTexture(textureFile), nullptr);
@@ -182,6 +293,8 @@ bool CFont::Read(CLoader* pLoader)
         }
     }
     m_bGlyphs = m_FirstGlyph >= 0;
+    if (!cacheKey.empty() && !pCached)
+        s_GlyphCells.Put(cacheKey, measured);
     return true;
 }
 
@@ -233,8 +346,11 @@ void CFontList::LoadFile(const char* fileName, const char* folder)
     CLoader loader;
     if (loader.Init(fileName, folder))
     {
-        // Measuring a font decodes its sheet: the next sheets are decoded meanwhile.
-        GR_PrefetchPictures(FontSheets(fileName, folder));
+        // Measuring a font decodes its sheet: the next sheets are decoded meanwhile, unless
+        // the cells are known from an earlier run.
+        s_GlyphCells.Load();
+        if (s_GlyphCells.IsEmpty())
+            GR_PrefetchPictures(FontSheets(fileName, folder));
         for (CFont& font : m_Fonts)
         {
             GR_ReleaseTexture(font.m_Texture);
@@ -253,6 +369,7 @@ void CFontList::LoadFile(const char* fileName, const char* folder)
                        int(MAX_FONTS), name);
         }
         GR_FinishPrefetch();
+        s_GlyphCells.SaveIfChanged();
     }
     else
     {

@@ -69,6 +69,8 @@ public:
     }
     int GetRefCount() const { return m_Refs; }
     const char* GetName() const { return m_pName; }
+    // The OS path of the file it was loaded from ("" for an image-made or unreadable one).
+    const std::string& GetFilePath() const { return m_Path; }
     bool IsLoaded() const { return m_bLoaded; }
     // True once the picture has reached OpenGL.
     bool IsUploaded() const { return m_bUploaded; }

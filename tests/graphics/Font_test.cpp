@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "../core/LogTestUtil.h"
 #include "FontTestUtil.h"
+#include "core/DirTable.h"
+#include "graphics/GR_Texture.h"
+#include "platform/Plat_FS.h"
 
 using fonttest::CSyntheticFont;
 
@@ -144,6 +149,35 @@ TEST(TextLayout, MeasureOnlyDrawsNothingAndNeedsNoWindow)
 }
 
 // ----------------------------------------------------------------------------- loading
+
+TEST(FontList, MeasuredCellsAreKeptInTheOutputFolderAndSpareTheNextStartDecodingTheSheets)
+{
+    logtest::CTestDir output;
+    const char* savedOutput = g_DirTable[DIR_OUTPUT];
+    const std::string outputDir = output.Path() + "/";
+    g_DirTable[DIR_OUTPUT] = outputDir.c_str();
+    std::vector<int> widths[2];
+    for (int start = 0; start < 2; ++start)
+    {
+        fonttest::CGRSession session(KORVANE_DATA_DIR);
+        if (!session.Ok())
+        {
+            g_DirTable[DIR_OUTPUT] = savedOutput;
+            GTEST_SKIP() << "needs an X display";
+        }
+        const CFont* f = CFontList::Get(F_44_ArialBold);
+        for (int code = 33; code < 256; ++code)
+            widths[start].push_back(f->GetCharWidth((unsigned char)code));
+        // The first start measured the sheet (decoded, not drawn); the second read the cells.
+        const CTexture* sheet = g_pTextureList->Get(f->m_Texture);
+        ASSERT_NE(nullptr, sheet);
+        EXPECT_EQ(start == 0, sheet->GetImage() != nullptr) << start;
+        EXPECT_TRUE(PLAT_IsFile((outputDir + "FontCells.cache").c_str()));
+    }
+    g_DirTable[DIR_OUTPUT] = savedOutput;
+    EXPECT_EQ(widths[0], widths[1]);
+    EXPECT_LT(widths[1]['i' - 33], widths[1]['W' - 33]);
+}
 
 TEST(FontList, ShippedFontsLoadWithTheirIds)
 {
