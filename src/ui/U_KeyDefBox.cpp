@@ -126,6 +126,11 @@ void CCI_KeyDefBox::Render()
         FocusPulseColour();
         GR_FillRect(x - 2, y - 2, m_BoxWidth + 4, 20);
     }
+    if (m_bDuplicate)
+    {
+        WarningColour();
+        GR_FillRect(x - 2, y - 2, m_BoxWidth + 4, 20);
+    }
     g_GRColor = g_StdColors[m_bEnabled ? COL_GREY_100 : COL_GREY_070];
     GR_FillRect(x, y, m_BoxWidth, 16);
     if (ShouldDrawModifiedMark())

@@ -17,6 +17,9 @@ public:
     void Init(int x, int y, int boxWidth, const char* label, int labelSide);
     void SetKeyText(const char* text);
     const char* GetKeyText() const { return m_KeyText.c_str(); }
+    // Marks a box whose key another command uses too (a frame in the warning colour).
+    void SetDuplicate(bool duplicate) { m_bDuplicate = duplicate; }
+    bool IsDuplicate() const { return m_bDuplicate; }
 
     int HandleKeyEvent(const TKeyEvent& ev) override;
     void Render() override;
@@ -40,4 +43,5 @@ private:
     int32_t m_VisibleChars = 0;
     int32_t m_BoxRect = -1;
     int32_t m_LabelRect = -1;
+    bool m_bDuplicate = false;
 };
