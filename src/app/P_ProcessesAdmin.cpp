@@ -8,6 +8,7 @@
 #include "app/P_MenuEnterUserName.h"
 #include "app/P_MenuSession.h"
 #include "app/P_MenuUser.h"
+#include "app/P_MenuKeyAxis.h"
 #include "app/P_MenuKeyDef2.h"
 #include "fly/P_ProcFly.h"
 #include "core/Log.h"
@@ -84,6 +85,7 @@ void CProcessesAdmin::CreateProcesses()
         g_StartScenario.Empty();
     }
     SetProcess(PROC_FLY, fly, "FLY");
+    SetProcess(PROC_KEYAXIS, new CProcMenuKeyAxis, "KEYAXIS");
     SetProcess(PROC_KEYS, new CProcMenuKeyDef2, "KEYS");
 }
 

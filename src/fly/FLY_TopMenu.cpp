@@ -287,6 +287,7 @@ void CProcFly::BuildControlMapEntries()
     if (!m_ControlMapItems.empty())
         m_ControlMapItems.back()->separator = true;
     list.AddItem()->SetCommandEntry(UC_MENU_KEY_DEF, 0);
+    list.AddItem()->SetCommandEntry(UC_MENU_KEY_AXIS, 0);
     MarkActiveControlMap();
 }
 

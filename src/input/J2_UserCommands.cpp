@@ -261,7 +261,7 @@ TUserCommand g_UserCommandTable[UC_COUNT] = {
     {11, 251, "", 0x18000, nullptr, 0x200E, "UC_KEYAXIS_5_DEC"},
     {11, 252, "", 0x18000, nullptr, 0x200C, "UC_KEYAXIS_6_INC"},
     {11, 253, "", 0x18000, nullptr, 0x200C, "UC_KEYAXIS_6_DEC"},
-    {14, 254, "", 0x8000, nullptr, 0x205, "UC_MENU_KEY_AXIS"},
+    {14, 254, "", 0x8000, nullptr, 0x5, "UC_MENU_KEY_AXIS"},
     {14, 255, "ALT+Return", 0x8000, nullptr, 0x2104, "UC_VIEW_TOGGLE_FULL_SCREEN"},
     {14, 256, "CTRL+6", 0x8000, "B_GR_PHYSIC", 0x2210, "UC_VIEW_MODEL_PHYSIC"},
     {14, 257, "CTRL+7", 0x8000, "B_GR_ARTISTIC", 0x2210, "UC_VIEW_MODEL_ARTISTIC"},

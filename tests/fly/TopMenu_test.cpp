@@ -204,14 +204,16 @@ TEST_F(TopMenuTest, TheBarHoldsItsGroupsInOrderAndTheListsTheirEntries)
     EXPECT_EQ(ListOf(fly, 3)->GetItemCount(), 23);
     EXPECT_EQ(ListOf(fly, 0)->FindItem(UC_APP_LANGUAGE_EN)->caption.Compare("English"), 0);
 
-    // No function-control maps are stored here: the controls list offers Mouse and Keys.
+    // No function-control maps are stored here: the controls list offers Mouse and Keys, then the
+    // key definitions and the keyboard axes.
     CCommandMenu* ctrl = ListOf(fly, 11);
-    ASSERT_EQ(ctrl->GetItemCount(), 4);
+    ASSERT_EQ(ctrl->GetItemCount(), 5);
     EXPECT_EQ(ctrl->GetItemCommand(0), UC_APP_CONTROLLERS_J2);
     EXPECT_EQ(ctrl->GetItem(1)->caption.Compare("Mouse"), 0);
     EXPECT_EQ(ctrl->GetItem(2)->caption.Compare("Keys"), 0);
     EXPECT_TRUE(ctrl->GetItem(2)->separator);
     EXPECT_EQ(ctrl->GetItemCommand(3), UC_MENU_KEY_DEF);
+    EXPECT_EQ(ctrl->GetItemCommand(4), UC_MENU_KEY_AXIS);
     EXPECT_STREQ(fly.GetControlMapEntryName(1), "Keys");
 }
 
