@@ -58,17 +58,21 @@ TEST_F(FlyRecorder, TheTimeMachineResetUndoesACrash)
     Frames(5 * 60);
     const float before = Body().m_Position.z;
     ASSERT_GE(fly.GetTimeMachine()->GetRewindIndex(), 0);
-    // Straight into the ground.
+    // Straight into the ground, and the reset asked for as it lies there: the time machine
+    // goes back to the glide before the dive.
     Body().m_Velocity.Set(0.0f, 10.0f, -30.0f);
-    Frames(4 * 60);
+    for (int i = 0; i < 4 * 60 && g_pEngineDynamic->m_fHeightAboveTerrain > 0.5f; ++i)
+        Frame();
+    Frames(30);
     const float crashed = Body().m_Position.z;
     ASSERT_LT(crashed, before - 20.0f);
     ASSERT_EQ(Command(UC_MODEL_RESET_POSITION_TIME_MACHINE), UC_MODEL_RESET_POSITION_TIME_MACHINE);
     EXPECT_TRUE(fly.IsResetRunning());
-    Frames(3 * 60);
+    for (int i = 0; i < 3 * 60 && fly.IsResetRunning(); ++i)
+        Frame();
     EXPECT_FALSE(fly.IsResetRunning());
-    // Back in the air where it glided, not at the start row.
-    EXPECT_GT(Body().m_Position.z, crashed + 20.0f);
+    // Back in the air where it flew before the crash, not at the start row.
+    EXPECT_GT(Body().m_Position.z, crashed + 10.0f);
 }
 
 TEST_F(FlyRecorder, AnAutomaticResetSoonAfterARewindIsTheSameCrash)

@@ -228,7 +228,9 @@ TEST_F(ShippedObjectsTest, JointsSitOnTheHingesAxlesAndShaftsOfTheirParts)
                 const TWingSegment& s = pWing->GetSegment(i);
                 const osgSim::DOFTransform* dof = static_cast<osgSim::DOFTransform*>(pair->GetNode());
                 const osg::Vec3 hinge = ToOsg(s.position) + ToOsg(s.chordAxisRear) * (s.chord * (1.0f - s.controlChordFraction));
-                EXPECT_LT(DistanceToLine(hinge, Pivot(dof), Axis(dof)), 0.003f);
+                // Within a few millimetres: a tailplane's incidence turns its hinge line slightly
+                // off the pivot drawn in the 3-D object.
+                EXPECT_LT(DistanceToLine(hinge, Pivot(dof), Axis(dof)), 0.005f);
                 // In the chord plane, running out along the span (swept back with the wing).
                 EXPECT_LT(std::fabs(Axis(dof) * ToOsg(s.normalAxis)), 0.01f);
                 EXPECT_GT(std::fabs(Axis(dof) * ToOsg(s.spanAxis)), 0.8f);
