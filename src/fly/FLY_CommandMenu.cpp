@@ -304,8 +304,12 @@ void CCommandMenu::Layout(int px, int py)
         sizes.push_back(iw);
         sizes.push_back(ih);
     }
+    // The bar wraps its entries into rows at the window's right edge, so that every group stays
+    // reachable in a narrow window; the width takes part in the check for a changed layout.
+    const int limit = type == 0 ? GR_GetScreenWidth() : 0;
+    sizes.push_back(limit);
     const int tab = hasTab ? TAB_WIDTH : 0;
-    if (px + tab == x && py == y && sizes == m_LaidOutSizes && !sizes.empty())
+    if (px + tab == x && py == y && sizes == m_LaidOutSizes && sizes.size() > 1)
     {
         // Still in place; the sub-menus check their own captions.
         for (CCommandMenuItem* item : m_Items)
@@ -330,6 +334,11 @@ void CCommandMenu::Layout(int px, int py)
     for (size_t i = 0; i < m_Items.size(); ++i)
     {
         CCommandMenuItem* item = m_Items[i];
+        if (type == 0 && limit > 0 && cx > x && cx + sizes[2 * i] > limit)
+        {
+            cx = x;
+            cy = bottom;
+        }
         item->ix = cx;
         item->iy = cy;
         item->iw = type == 1 ? widest : sizes[2 * i];

@@ -428,9 +428,18 @@ void CViewFly::Render2D()
     if (g_pCameraMain && g_pCameraMain->IsPathPlaying() && !g_bLessonRunning)
         return;
     SetViewport2DClient("ViewFly");
+    // In the main view the on-screen display takes the part of the view above the instrument
+    // panel, so that neither writes over the other.
     const CInstrumentPanel* panel = m_nKind == VIEW_FLY_MAIN && g_pProcFly ? g_pProcFly->GetInstrumentPanel() : nullptr;
     const int panelTop = panel ? panel->GetDrawnTop() : -1;
+    if (panelTop > 4 && panelTop < GR_GetViewport()->h)
+    {
+        TGRRect above = *GR_GetViewport();
+        above.h = panelTop - 4;
+        GR_SetViewport2D(above, "ViewFly OSD");
+    }
     m_pOsd->Render(m_nOsdMode);
+    SetViewport2DClient("ViewFly");
     // The main view carries the fly screen's instrument panel and message boards.
     if (m_nKind == VIEW_FLY_MAIN && g_pProcFly)
     {
