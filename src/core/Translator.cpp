@@ -57,6 +57,7 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_FLY_COMMAND_NOT_AVAILABLE", "%s", "%s: not available in this version"},
     {"IDS_FLY_LAMP_RECORDING", "%s", "REC %s"},
     {"IDS_FLY_LAMP_REPLAY", "%s%s", "Replay %s / %s"},
+    {"IDS_WIN_GR_SET_CONFIRM_MESSAGE", "%d", "Keep this mode? It reverts in %d s."},
 };
 
 // Appends the signature of the next printf conversion starting at text[i] (just

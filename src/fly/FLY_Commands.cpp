@@ -152,7 +152,18 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     case UC_SETTINGS: return showView(FV_SETTINGS, "the settings view");
     case UC_RESTRICTIONS_MAX_ALT:
     case UC_RESTRICTIONS_MAX_DIST:
-    case UC_RESTRICTIONS_UNINVOLVED_PERSONS: return Refuse(id, "the restriction pages");
+    case UC_RESTRICTIONS_UNINVOLVED_PERSONS:
+    {
+        // The restrictions page opens with the value the command names in the focus.
+        CViewSettings* settings = static_cast<CViewSettings*>(vc.GetView(FV_SETTINGS));
+        if (id == UC_RESTRICTIONS_MAX_ALT)
+            settings->FocusMaxAltitude();
+        else if (id == UC_RESTRICTIONS_MAX_DIST)
+            settings->FocusMaxDistance();
+        else
+            settings->FocusPersonsDistance();
+        return showView(FV_SETTINGS, "the settings view");
+    }
 
     // ---- views and on-screen display
     case UC_VIEW_CLOSE_UP_WINDOW: vc.ToggleCloseUpView(); return id;

@@ -251,7 +251,8 @@ void CDwpPanel::DrawLamp(int i, float throttle)
 void CDwpPanel::DrawRestriction(int i, bool enabled, bool violated, float value)
 {
     TDwpIcon& icon = m_aIcons[i];
-    if (!g_bLampTest && !(enabled && (violated || icon.preview)))
+    // While the settings edit the restrictions every restriction lamp shows its value.
+    if (!g_bLampTest && !icon.preview && !(enabled && violated))
     {
         ReleaseMouseRect(&icon.mouseRect);
         return;
@@ -403,7 +404,10 @@ void CDwpPanel::Render()
                     c ? c->m_RestrictionsDistanceVal : 0.0f);
     DrawRestriction(RESTR_ALTITUDE, c && c->m_bRestrictionsAltitudeEn, pModel && pModel->m_bAltitudeViolated,
                     c ? c->m_RestrictionsAltitudeVal : 0.0f);
-    // later: the people-distance read-out (the site's people-safety monitor)
+    // later: the people-distance read-out (the site's people-safety monitor); until then the
+    // lamp shows only while its settings are edited
+    DrawRestriction(RESTR_PERSONS_DISTANCE, c && c->m_bRestrictionsPersonsDistanceEn, false,
+                    c ? c->m_PersonsNonLowSpeedModeMinDist : 0.0f);
     DrawReturnHome(pModel);
     DrawBatteryGauge(pModel);
     const float throttle = pModel && pModel->m_pRadio ? pModel->m_pRadio->GetPilotThrottle() : -1.0f;

@@ -28,6 +28,7 @@ public:
     void InitWithSpin(int x, int y, int boxWidth, const char* label, bool spin);
     void SetLabel(const char* label) { m_Label.SetText(label); }
     void SetLabelSide(int side) { m_Label.position = side; }
+    const char* GetLabel() const { return m_Label.text ? m_Label.text : ""; }
     // Value, last polled value and buffer all become the text; no change is reported for it.
     virtual void SetEditText(const char* text);
     const char* GetValue() const { return m_Value.c_str(); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "views/V_View.h"
+#include "views/V_ViewSettings.h"
 
 class CViewEmpty : public CView
 {
@@ -46,7 +47,6 @@ KORVANE_EMPTY_VIEW(CViewSaveModel)
 KORVANE_EMPTY_VIEW(CViewWeather)
 KORVANE_EMPTY_VIEW(CViewWeatherThermal)
 KORVANE_EMPTY_VIEW(CViewNight)
-KORVANE_EMPTY_VIEW(CViewSettings)
 KORVANE_EMPTY_VIEW(CViewGraphicSettingsConfirm)
 KORVANE_EMPTY_VIEW(CViewEditScenario)
 KORVANE_EMPTY_VIEW(CViewRecProgress)

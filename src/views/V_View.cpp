@@ -4,6 +4,7 @@
 #include "core/FrameClock.h"
 #include "core/FrameClockHooks.h"
 #include "core/Log.h"
+#include "core/Translator.h"
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Cursor.h"
 #include "graphics/GR_Draw2D.h"
@@ -79,6 +80,9 @@ CView::~CView()
     delete m_pCloseButton;
     delete m_pMaximizeButton;
     delete m_pCircleButton;
+    delete m_pOkButton;
+    delete m_pCancelButton;
+    delete m_pResetButton;
     delete m_pCaptionBar;
     delete m_pViewPort;
 }
@@ -142,10 +146,41 @@ void CView::BuildControlPage(int width, int height)
         m_pClientPage = new CControlPageEx;
         m_pClientPage->Init("View::BuildControlPage");
     }
+    AddBottomButtons(height, width);
     int h = height + m_nCaptionHeight;
     if (m_Flags & (VIEWF_OK_BUTTON | VIEWF_CANCEL_BUTTON | VIEWF_RESET_BUTTON))
         h += BOTTOM_ROW_HEIGHT;
     SetRect(m_ClientX, m_ClientY - m_nCaptionHeight, width, h);
+}
+
+void CView::AddBottomButtons(int y, int width)
+{
+    if (!m_pClientPage)
+        return;
+    auto make = [&](CCI_Button** pp, uint32_t flag, const char* sprite) {
+        if (!(m_Flags & flag) || *pp)
+            return;
+        *pp = new CCI_Button;
+        (*pp)->Init(0, 0, 32, 32, sprite);
+        m_pClientPage->AddItem(*pp);
+    };
+    make(&m_pCancelButton, VIEWF_BACK_BUTTON | VIEWF_CANCEL_BUTTON,
+         (m_Flags & VIEWF_BACK_BUTTON) ? "APP_LEFT_BACK" : "APP_CANCEL");
+    make(&m_pResetButton, VIEWF_RESET_BUTTON, "APP_RESET");
+    if (m_pResetButton)
+        m_pResetButton->SetText(nullptr, g_pTranslator ? g_pTranslator->GetText("IDS_DEFAULT") : "IDS_DEFAULT");
+    make(&m_pOkButton, VIEWF_OK_BUTTON, "APP_OK");
+    PlaceBottomButtons(y, width);
+}
+
+void CView::PlaceBottomButtons(int y, int width)
+{
+    if (m_pCancelButton)
+        m_pCancelButton->SetPosition(10, y);
+    if (m_pResetButton)
+        m_pResetButton->SetPosition(m_pCancelButton ? 52 : 10, y);
+    if (m_pOkButton)
+        m_pOkButton->SetPosition(width - 42, y);
 }
 
 void CView::SetBackdrop(int sprite, int x, int y, int w, int h, const TColorRGBA8& colour)

@@ -75,7 +75,11 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     const char* GetTitle() const { return m_Title.Get(); }
     void EnableMaximizeButton(bool show, bool resetSprite);
+    // The client page, the bottom buttons of the flags at y = height, and the view's size.
     void BuildControlPage(int width, int height);
+    // The bottom row (OK, cancel or back, reset) at y in a client `width` wide; made once.
+    void AddBottomButtons(int y, int width);
+    void PlaceBottomButtons(int y, int width);
     void SetBackdrop(int sprite, int x, int y, int w, int h, const TColorRGBA8& colour);
     void StartTitleFlash();
 
@@ -116,6 +120,10 @@ public:
 
     CViewPort* GetViewPort() const { return m_pViewPort; }
     CControlPageEx* GetClientPage() const { return m_pClientPage; }
+    // Null until BuildControlPage made the bottom row (and for a flag that is not set).
+    CCI_Button* GetOkButton() const { return m_pOkButton; }
+    CCI_Button* GetCancelButton() const { return m_pCancelButton; }
+    CCI_Button* GetResetButton() const { return m_pResetButton; }
     void GetClientRect(int* x, int* y, int* w, int* h) const;
     int GetCaptionHeight() const { return m_nCaptionHeight; }
     int m_nMinWidth = 300;
@@ -144,6 +152,9 @@ private:
     CCI_Button* m_pMaximizeButton = nullptr;   // owned
     CCI_Button* m_pCircleButton = nullptr;     // owned
     CCaptionBar* m_pCaptionBar = nullptr;      // owned
+    CCI_Button* m_pOkButton = nullptr;         // owned
+    CCI_Button* m_pCancelButton = nullptr;     // owned
+    CCI_Button* m_pResetButton = nullptr;      // owned
     int m_ClientX = 0, m_ClientY = 0, m_ClientW = 0, m_ClientH = 0;
     uint8_t m_bVisible = 0;
     uint8_t m_bShowPending = 0;
