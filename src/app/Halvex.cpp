@@ -379,6 +379,9 @@ void CHalvex::End()
     {
         // The controllers and maps first: the active map's name goes into the configuration.
         LogControllerState();
+        // A calibration or map edit left open is not the user's choice: it goes first.
+        if (g_pProcessesAdmin)
+            g_pProcessesAdmin->DiscardUnconfirmed();
         if (g_pControllerManager)
             g_pControllerManager->SaveAll();
         if (g_pFunctionControlMapManager)

@@ -54,6 +54,9 @@ public:
     virtual void ReInit() {}
     // Re-layout after the window's client size changed.
     virtual void Reshape() {}
+    // The program ends while this process is current: edits the user has not confirmed are
+    // thrown away before the program saves its files.
+    virtual void DiscardUnconfirmed() {}
 
     // Asks the admin for a switch at the start of the next frame.
     void GoToProcess(int index);

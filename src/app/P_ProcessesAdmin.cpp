@@ -9,6 +9,8 @@
 #include "app/P_MenuSession.h"
 #include "app/P_MenuUser.h"
 #include "app/P_MenuKeyAxis.h"
+#include "app/P_MenuControllerCal.h"
+#include "app/P_MenuFnMaps.h"
 #include "app/P_MenuKeyDef2.h"
 #include "fly/P_ProcFly.h"
 #include "core/Log.h"
@@ -87,6 +89,9 @@ void CProcessesAdmin::CreateProcesses()
     SetProcess(PROC_FLY, fly, "FLY");
     SetProcess(PROC_KEYAXIS, new CProcMenuKeyAxis, "KEYAXIS");
     SetProcess(PROC_KEYS, new CProcMenuKeyDef2, "KEYS");
+    SetProcess(PROC_CONTROLLERS_J2, new CProcMenuFnMaps_J2, "CONTROLLERS_J2");
+    SetProcess(PROC_CONTROLLER_CALIBRATION_J2, new CProcMenuControllerCalibration_J2, "CONTROLLER_CALIBRATION_J2");
+    SetProcess(PROC_CONTROLLER_CAL_ADV_J2, new CProcMenuControllerCalAdv_J2, "CONTROLLER_CAL_ADV_J2");
 }
 
 void CProcessesAdmin::GoToProcess(int index)
@@ -159,6 +164,12 @@ void CProcessesAdmin::ReshapeAll()
     for (CProcess* p : m_pProcesses)
         if (p)
             p->Reshape();
+}
+
+void CProcessesAdmin::DiscardUnconfirmed()
+{
+    if (CProcess* p = GetCurrentProcess())
+        p->DiscardUnconfirmed();
 }
 
 void CProcessesAdmin::DeleteAll()

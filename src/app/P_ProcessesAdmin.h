@@ -35,6 +35,8 @@ public:
     CProcess* GetProcess(int index) const;
     // Reshape on every existing process, in slot order.
     void ReshapeAll();
+    // The program ends: the current process drops what the user has not confirmed.
+    void DiscardUnconfirmed();
     // Deletes every process in slot order and empties its slot.
     void DeleteAll();
 

@@ -26,6 +26,32 @@
 
 namespace uitest
 {
+// One frame as the main object runs it, for a screen or the process admin: pump, input hub,
+// mouse-rectangle hit test, key queue to the target, run, draw.
+template <class Target>
+void RunFrame(CPlatFakeTime& time, CInput& input, CMouseRectList& rects, CMouseRectHitList& hits, Target& target,
+              double dt)
+{
+    time.Advance(dt);
+    WIN_PumpMessages();
+    input.Update();
+    int x = 0, y = 0;
+    input.GetMousePos(x, y);
+    hits.HitTest(rects, x, y);
+    TKeyEvent ev;
+    while (GetKeyEventQueue().Pop(&ev))
+    {
+        rects.DeliverKeyEvent(ev);
+        target.DeliverKeyEvent(ev);
+    }
+    target.Run();
+    GR_ClearScreen(TColorRGBA8{0, 0, 0, 255}, 0);
+    target.Render();
+    GR_SetViewport2DDisplay(3, "test");
+    rects.Render();
+    WIN_SwapBuffers();
+}
+
 // Screen is a CProcMenuEx with an 800 x 600 page, centred in the 1024 x 768 window.
 template <class Screen>
 class CUiWindowTest : public ::testing::Test
@@ -74,27 +100,7 @@ protected:
         PLAT_SetTimeSource(nullptr);
     }
 
-    void Frame(double dt = 1.0 / 60.0)
-    {
-        m_time.Advance(dt);
-        WIN_PumpMessages();
-        m_input.Update();
-        int x = 0, y = 0;
-        m_input.GetMousePos(x, y);
-        m_hits.HitTest(m_rects, x, y);
-        TKeyEvent ev;
-        while (GetKeyEventQueue().Pop(&ev))
-        {
-            m_rects.DeliverKeyEvent(ev);
-            m_screen->DeliverKeyEvent(ev);
-        }
-        m_screen->Run();
-        GR_ClearScreen(TColorRGBA8{0, 0, 0, 255}, 0);
-        m_screen->Render();
-        GR_SetViewport2DDisplay(3, "test");
-        m_rects.Render();
-        WIN_SwapBuffers();
-    }
+    void Frame(double dt = 1.0 / 60.0) { RunFrame(m_time, m_input, m_rects, m_hits, *m_screen, dt); }
     void Frames(int n)
     {
         for (int i = 0; i < n; i++)

@@ -1,0 +1,588 @@
+// The controller screens: the rules of the list, the wizard and the advanced screen as tables,
+// and the screens in the real window under Xvfb, run by a process admin as the program runs
+// them, over the real controller and map managers with a virtual joystick named as the
+// program's own transmitter, driven by its sticks, clicks and keys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../common/TestSupport.h"
+#include "app/P_MenuControllerCal.h"
+#include "app/P_MenuFnMaps.h"
+#include "app/P_ProcessesAdmin.h"
+#include "core/ConfigSet.h"
+#include "core/DirTable.h"
+#include "core/Translator.h"
+#include "input/J2_Controller.h"
+#include "input/J2_FunctionControlMap.h"
+#include "input/J2_Joystick.h"
+#include "platform/Plat_Joystick.h"
+#include "ui/U_Button.h"
+#include "ui/U_ControlPage.h"
+#include "ui/U_EditField.h"
+#include "ui/U_Slider.h"
+#include "UiWindowTest.h"
+
+namespace
+{
+// ---------------------------------------------------------------- rules
+
+TEST(CalibrationRules, SweepZonesShrinkAndTheTopComesFirst)
+{
+    struct TCase
+    {
+        int left;
+        float margin;
+    };
+    // Range 200: a fifth, a tenth, a hundredth of it.
+    for (const TCase& c : {TCase{3, 40.0f}, TCase{2, 20.0f}, TCase{1, 2.0f}})
+        EXPECT_FLOAT_EQ(TCalSweep::Margin(c.left, c.left, 100, 300), c.margin) << c.left;
+    EXPECT_FLOAT_EQ(TCalSweep::Margin(1, 3, 100, 300), 40.0f) << "the larger count picks the zone";
+
+    TCalSweep s;
+    // A first move to the bottom counts nothing; the top does once the statistics fill.
+    for (int raw : {200, 160, 120, 100, 100, 100})
+        EXPECT_EQ(s.Check(raw, 100, 300), 0) << raw;
+    EXPECT_EQ(s.bottom, 3);
+    EXPECT_EQ(s.Check(265, 100, 300), 1) << "within 40 of the top";
+    EXPECT_EQ(s.Check(140, 100, 300), -1);
+    EXPECT_EQ(s.top, 2);
+    EXPECT_EQ(s.bottom, 2);
+    EXPECT_EQ(s.Check(285, 100, 300), 1);
+    EXPECT_EQ(s.Check(125, 100, 300), 0) << "the second bottom zone is 20";
+    EXPECT_EQ(s.Check(115, 100, 300), -1);
+    EXPECT_EQ(s.Check(297, 100, 300), 0) << "the last top zone is 2";
+    EXPECT_EQ(s.Check(299, 100, 300), 1);
+    EXPECT_EQ(s.Check(101, 100, 300), -1);
+    EXPECT_TRUE(s.IsFinished());
+}
+
+TEST(CalibrationRules, TheCentreGoesToSticksRestingNearTheMiddle)
+{
+    struct TCase
+    {
+        int rest;
+        bool centre;
+    };
+    for (const TCase& c : {TCase{32768, true}, TCase{40000, true}, TCase{45000, false}, TCase{0, false}})
+    {
+        TChannelCal cal;
+        cal.Clear();
+        cal.MAX = 65535;
+        cal.MIN = 0;
+        cal.Validate();
+        LearnCentre(cal, c.rest);
+        EXPECT_EQ(cal.HAS_CENTER, c.centre) << c.rest;
+        EXPECT_FLOAT_EQ(cal.CLO, (float)c.rest);
+        EXPECT_FLOAT_EQ(cal.CHI, (float)c.rest);
+        EXPECT_TRUE(cal.IsCalibrated()) << c.rest;
+    }
+}
+
+TEST(CalibrationRules, AdvancedFieldsVisibilityAndBand)
+{
+    TChannelCal cal;
+    cal.MAX = 1000, cal.MIN = -1000, cal.CHI = 31, cal.CLO = -20, cal.HAS_CENTER = true;
+    cal.Validate();
+    TAdvCalFields f = FillAdvCalFields(cal);
+    EXPECT_EQ(f.max, 1000);
+    EXPECT_EQ(f.upper, 31);
+    EXPECT_EQ(f.lower, -20);
+    EXPECT_EQ(f.center, 5) << "(31 - 20) / 2 rounded towards zero";
+    EXPECT_TRUE(f.deadBand);
+
+    struct TVis
+    {
+        bool centre;
+        float clo, chi;
+        TAdvCalVisibility v;
+    };
+    for (const TVis& c : {TVis{true, -20, 31, {true, false, true}}, TVis{true, 5, 5, {false, true, true}},
+                          TVis{false, -20, 31, {false, false, false}}})
+    {
+        cal.HAS_CENTER = c.centre, cal.CLO = c.clo, cal.CHI = c.chi;
+        const TAdvCalVisibility v = GetAdvCalVisibility(cal);
+        EXPECT_EQ(v.band, c.v.band);
+        EXPECT_EQ(v.center, c.v.center);
+        EXPECT_EQ(v.deadBand, c.v.deadBand);
+    }
+
+    cal.HAS_CENTER = true;
+    f.deadBand = true, f.upper = f.lower = 40;
+    ApplyAdvCalBand(f, cal);
+    EXPECT_EQ(f.upper, 41) << "equal edges become lower and lower + 1";
+    EXPECT_FLOAT_EQ(cal.CLO, 40.0f);
+    EXPECT_FLOAT_EQ(cal.CHI, 41.0f);
+    f.deadBand = false, f.center = 7;
+    ApplyAdvCalBand(f, cal);
+    EXPECT_FLOAT_EQ(cal.CLO, 7.0f);
+    EXPECT_FLOAT_EQ(cal.CHI, 7.0f);
+    EXPECT_TRUE(cal.IsCalibrated());
+}
+
+TEST(ControllerListRules, PicturesByName)
+{
+    struct TCase
+    {
+        const char* name;
+        const char* picture;
+    };
+    for (const TCase& c : {TCase{"FS-i6S emulator", "TX_FS_i6S_64"}, TCase{"FS-i6X", "TX_FS_i6_64"},
+                           TCase{"My FlySky", "TX_FS_i6_64"}, TCase{"Futaba T8J", "RADIO"},
+                           TCase{"Korvane RC", "TX_FR_X9DP_64"}})
+        EXPECT_STREQ(TransmitterPictureFor(c.name), c.picture) << c.name;
+}
+
+// A controller and its map in memory.
+CController* AddController(CControllerManager& ctl, const char* name, const char* joystick)
+{
+    CController* c = new CController;
+    c->CONTROLLER_NAME = name;
+    c->JOYSTICK_NAME = joystick;
+    ctl.Append(c);
+    return c;
+}
+int AddMap(CFunctionControlMapManager& maps, const char* name, const char* controller, const char* second = nullptr)
+{
+    CFunctionControlMap* m = new CFunctionControlMap;
+    m->MAP_NAME = name;
+    m->m_Entries[FN_ROLL].Set(true, controller, "X", false, FCAP_HI);
+    m->m_Entries[FN_PITCH].Set(true, second ? second : controller, "Y", false, FCAP_HI);
+    return maps.AppendMap(m);
+}
+
+TEST(ControllerListRules, RowsInTheirOrderWithMouseAndKeysLast)
+{
+    CControllerManager ctl;
+    CFunctionControlMapManager maps;
+    g_pControllerManager = &ctl;   // the maps find their controllers through it
+    EXPECT_TRUE(PlanFnMapRows(maps, &ctl).empty()) << "no stored map: an empty list";
+
+    AddController(ctl, "Gamepad", "Pad");
+    AddController(ctl, "TX", "Korvane RC");
+    AddController(ctl, "TX2", "Korvane RC");
+    AddMap(maps, "Gamepad", "Gamepad");
+    AddMap(maps, "Multi TX", "TX", "Gamepad");
+    AddMap(maps, "TX", "TX");
+    // A map renamed away from its controller still lists as the transmitter it drives.
+    AddMap(maps, "Left hand", "TX2");
+    const int pad = maps.FindMap("Gamepad"), multi = maps.FindMap("Multi TX"), tx = maps.FindMap("TX"),
+              renamed = maps.FindMap("Left hand");
+    const int first = std::min(tx, renamed), second = std::max(tx, renamed);
+    const std::vector<TFnMapRowPlan> rows = PlanFnMapRows(maps, &ctl);
+    const std::vector<std::pair<int, int>> expected = {
+        {FNROW_DEFAULT_KIND, first}, {FNROW_DEFAULT_KIND, second}, {FNROW_ADD, -3}, {FNROW_MULTI, multi},
+        {FNROW_OTHER, pad},       {FNROW_MOUSE, FCMT_MOUSE},     {FNROW_KEYS, FCMT_KEYS}};
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); i++)
+    {
+        EXPECT_EQ(rows[i].kind, expected[i].first) << i;
+        EXPECT_EQ(rows[i].map, expected[i].second) << i;
+    }
+    EXPECT_EQ(FindMapController(maps.GetMap(renamed), &ctl), ctl.Find("TX2"));
+    g_pControllerManager = nullptr;
+}
+
+// ---------------------------------------------------------------- the screens in the window
+
+class CIdleProcess : public CProcess
+{
+public:
+    void Init() override {}
+    void OnEnterProcess(int) override {}
+    void OnLeaveProcess() override {}
+    int DeliverKeyEvent(const TKeyEvent&) override { return 0; }
+    void Run() override {}
+};
+
+class ControllerScreens : public ::testing::Test
+{
+protected:
+    static constexpr int kW = 1024, kH = 768;
+
+    static void SetUpTestSuite()
+    {
+        if (!testsupport::HaveDisplay())
+            return;
+        s_ok = testsupport::OpenDrawingWindow(kW, kH, &s_cwd);
+        if (s_ok)
+            SetupSkinTable();
+        static CTranslator english;
+        if (!english.GetCount())
+            english.LoadFile(CTranslator::LANGUAGE_EN, "LANG_EN.txt", KORVANE_DATA_DIR);
+        s_pEnglish = &english;
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_ok)
+            testsupport::CloseDrawingWindow(s_cwd);
+        s_ok = false;
+    }
+    void SetUp() override
+    {
+        if (!testsupport::HaveDisplay())
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        ASSERT_TRUE(s_ok) << "no window";
+        g_pTranslator = s_pEnglish;
+        PLAT_SetTimeSource(&m_time);
+        m_rects.Init();
+        ASSERT_TRUE(testsupport::AttachInputHub(m_defs, m_rects, m_hits, m_input));
+        ASSERT_TRUE(PLAT_JoystickStart());
+        m_oldOutput = g_DirTable[DIR_OUTPUT];
+        g_DirTable[DIR_OUTPUT] = m_dir.c_str();
+        g_pConfigPropertySet = &m_config;
+        PLAT_PumpEvents();
+        PLAT_ClearEventQueues();
+        GetKeyEventQueue().Clear();
+    }
+    void TearDown() override
+    {
+        if (!testsupport::HaveDisplay() || !s_ok)
+            return;
+        delete g_pProcessesAdmin;
+        g_pProcessesAdmin = nullptr;
+        if (m_device >= 0)
+            PLAT_JoystickDetachVirtual(m_device);
+        delete g_pControllerManager;
+        delete g_pJoystickManager;
+        delete g_pFunctionControlMapManager;
+        g_pControllerManager = nullptr;
+        g_pJoystickManager = nullptr;
+        g_pFunctionControlMapManager = nullptr;
+        g_pConfigPropertySet = nullptr;
+        g_DirTable[DIR_OUTPUT] = m_oldOutput;
+        testsupport::DetachInputHub(m_input);
+        PLAT_SetTimeSource(nullptr);
+        g_pTranslator = nullptr;
+    }
+
+    // The program's start with the transmitter plugged in, then the screens in their slots.
+    void Start(bool withJoystick = true)
+    {
+        if (withJoystick)
+        {
+            m_device = PLAT_JoystickAttachVirtual("Korvane RC", 6, 8);
+            ASSERT_GE(m_device, 0);
+            for (int a = 0; a < 6; a++)
+                PLAT_JoystickSetVirtualAxis(m_device, a, 32768);
+        }
+        g_pJoystickManager = new CJoystickManager;
+        g_pControllerManager = new CControllerManager;
+        g_pFunctionControlMapManager = new CFunctionControlMapManager;
+        g_pControllerManager->Init();
+        g_pFunctionControlMapManager->Init();
+        g_pProcessesAdmin = new CProcessesAdmin;
+        g_pProcessesAdmin->SetProcess(PROC_FLY, new CIdleProcess, "FLY");
+        g_pProcessesAdmin->SetProcess(PROC_CONTROLLERS_J2, new CProcMenuFnMaps_J2, "CONTROLLERS_J2");
+        g_pProcessesAdmin->SetProcess(PROC_CONTROLLER_CALIBRATION_J2, new CProcMenuControllerCalibration_J2,
+                                      "CONTROLLER_CALIBRATION_J2");
+        g_pProcessesAdmin->SetProcess(PROC_CONTROLLER_CAL_ADV_J2, new CProcMenuControllerCalAdv_J2,
+                                      "CONTROLLER_CAL_ADV_J2");
+        g_pProcessesAdmin->GoToProcess(PROC_FLY);
+        Frames(2);
+        // The files as the program leaves them once the joystick was assigned.
+        g_pControllerManager->SaveAll();
+        g_pProcessesAdmin->GoToProcess(PROC_CONTROLLERS_J2);
+        Frames(3);
+    }
+
+    void Frame(double dt = 1.0 / 60.0)
+    {
+        uitest::RunFrame(m_time, m_input, m_rects, m_hits, *g_pProcessesAdmin, dt);
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; i++)
+            Frame();
+    }
+    void ClickAt(int x, int y, int clicks = 1)
+    {
+        ASSERT_TRUE(PLAT_SimulateMouseMotion(x, y, 0, 0));
+        Frames(2);
+        ASSERT_TRUE(PLAT_SimulateMouseMotion(x, y, 0, 0));
+        ASSERT_TRUE(PLAT_SimulateMouseButton(0, true, x, y, clicks));
+        Frame();
+        ASSERT_TRUE(PLAT_SimulateMouseMotion(x, y, 0, 0));
+        ASSERT_TRUE(PLAT_SimulateMouseButton(0, false, x, y, clicks));
+        Frames(2);
+    }
+    // An item of the menu (or of a page inside it) at a point inside it.
+    void ClickItem(const CBControlItem* item, int dx, int dy, int clicks = 1)
+    {
+        int x = item->GetAbsX() + dx, y = item->GetAbsY() + dy;
+        if (CControlPageEx* page = item->GetParent(); page && page->GetParent())
+            x += page->GetPageRect().x, y += page->GetPageRect().y;
+        ClickAt(x, y, clicks);
+    }
+    void ClickButton(const CCI_Button* b) { ClickItem(b, b->GetWidth() / 2, b->GetHeight() / 2); }
+    void Key(int key)
+    {
+        ASSERT_TRUE(PLAT_SimulateKey(key, true));
+        Frame();
+        ASSERT_TRUE(PLAT_SimulateKey(key, false));
+        Frames(2);
+    }
+    void Shoot(const char* name)
+    {
+        g_pProcessesAdmin->Render();
+        CImage shot;
+        ASSERT_TRUE(shot.Create(kW, kH, 3));
+        shot.ReadScreen(0, 0);
+        WIN_SwapBuffers();
+        const std::string out = std::string(::testing::TempDir()) + name;
+        EXPECT_TRUE(shot.Save(out.c_str()));
+        shot.Free();
+    }
+    // Sweeps an axis from the middle to the top and the bottom three times, a frame a step.
+    void Sweep(int axis)
+    {
+        for (int n = 0; n < 3; n++)
+        {
+            for (int raw = 32768; raw <= 65535; raw += 4096)
+                Stick(axis, raw);
+            Stick(axis, 65535);
+            for (int raw = 65535; raw >= 0; raw -= 4096)
+                Stick(axis, raw);
+            Stick(axis, 0);
+        }
+        Stick(axis, 32768);
+    }
+    // The controller channel a joystick axis drives.
+    int ChannelOf(int axis)
+    {
+        Stick(axis, 65535);
+        int found = -1;
+        for (int ch = 0; ch < JOY_AXIS_CHANNELS && found < 0; ch++)
+            if (Transmitter()->GetRawValue(ch) == 65535)
+                found = ch;
+        Stick(axis, 32768);
+        return found;
+    }
+    void Stick(int axis, int raw)
+    {
+        PLAT_JoystickSetVirtualAxis(m_device, axis, raw);
+        Frame();
+    }
+    int Current() const
+    {
+        for (int i = 0; i < PROC_COUNT; i++)
+            if (g_pProcessesAdmin->GetCurrentProcess() == g_pProcessesAdmin->GetProcess(i) &&
+                g_pProcessesAdmin->GetProcess(i))
+                return i;
+        return PROC_NONE;
+    }
+    CProcMenuFnMaps_J2* List() const
+    {
+        return static_cast<CProcMenuFnMaps_J2*>(g_pProcessesAdmin->GetProcess(PROC_CONTROLLERS_J2));
+    }
+    CProcMenuControllerCalibration_J2* Wizard() const
+    {
+        return static_cast<CProcMenuControllerCalibration_J2*>(
+            g_pProcessesAdmin->GetProcess(PROC_CONTROLLER_CALIBRATION_J2));
+    }
+    CProcMenuControllerCalAdv_J2* Advanced() const
+    {
+        return static_cast<CProcMenuControllerCalAdv_J2*>(g_pProcessesAdmin->GetProcess(PROC_CONTROLLER_CAL_ADV_J2));
+    }
+    CController* Transmitter() const { return g_pControllerManager->Get(0); }
+    std::string FileText(const std::string& name) const
+    {
+        std::ifstream in(std::string(m_dir.c_str()) + "/" + name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // From the list to the wizard of the transmitter's line.
+    void OpenWizard()
+    {
+        ASSERT_EQ(List()->GetRowKind(0), FNROW_DEFAULT_KIND);
+        ClickButton(List()->GetRowButton(0, 0));
+        Frames(2);
+        ASSERT_EQ(Current(), PROC_CONTROLLER_CALIBRATION_J2);
+    }
+
+    static inline std::string s_cwd;
+    static inline bool s_ok = false;
+    static inline CTranslator* s_pEnglish = nullptr;
+    CPlatFakeTime m_time;
+    CKeyDefList m_defs;
+    CMouseRectList m_rects;
+    CMouseRectHitList m_hits;
+    CInput m_input;
+    testsupport::CTempDir m_dir;
+    CPropertySet_Config m_config;
+    const char* m_oldOutput = "";
+    int m_device = -1;
+};
+
+TEST_F(ControllerScreens, TheListShowsTheTransmitterThenMouseAndKeysAndADoubleClickFliesWithKeys)
+{
+    Start();
+    ASSERT_EQ(Current(), PROC_CONTROLLERS_J2);
+    ASSERT_EQ(List()->GetRowCount(), 4);
+    EXPECT_EQ(List()->GetRowKind(0), FNROW_DEFAULT_KIND);
+    EXPECT_STREQ(List()->GetRowName(0), "FS-i6S") << "the first transmitter of the program's kind";
+    EXPECT_EQ(List()->GetRowKind(1), FNROW_ADD);
+    EXPECT_EQ(List()->GetRowKind(2), FNROW_MOUSE);
+    EXPECT_EQ(List()->GetRowKind(3), FNROW_KEYS);
+    // The graph follows the sticks.
+    for (int raw = 32768; raw <= 65535; raw += 2048)
+        Stick(0, raw);
+    Frames(5);
+    Shoot("controller_list.png");
+
+    ClickItem(List()->GetRowLabel(2), 400, 10);
+    EXPECT_EQ(g_pFunctionControlMapManager->GetActiveIndex(), FCMT_MOUSE) << "a click chooses";
+    EXPECT_EQ(Current(), PROC_CONTROLLERS_J2);
+    ClickItem(List()->GetRowLabel(3), 400, 10);
+    ClickItem(List()->GetRowLabel(3), 400, 10, 2);
+    Frames(2);
+    EXPECT_STREQ(g_pFunctionControlMapManager->GetActiveMapName(), "Keys");
+    EXPECT_EQ(Current(), PROC_FLY) << "a double click chooses and goes back to flying";
+}
+
+TEST_F(ControllerScreens, AddAndDeleteATransmitter)
+{
+    Start();
+    ClickButton(List()->GetRowButton(1, 3));
+    Frames(2);
+    ASSERT_EQ(g_pFunctionControlMapManager->GetMapCount(), 2);
+    ASSERT_EQ(List()->GetRowCount(), 5);
+    EXPECT_EQ(List()->GetRowKind(1), FNROW_DEFAULT_KIND);
+    const std::string added = List()->GetRowName(1);
+    ClickButton(List()->GetRowButton(1, 2));
+    Frames(2);
+    EXPECT_EQ(g_pFunctionControlMapManager->GetMapCount(), 1);
+    EXPECT_EQ(g_pControllerManager->Find(added.c_str()), nullptr) << "its controller goes with it";
+    EXPECT_EQ(List()->GetRowCount(), 4);
+}
+
+TEST_F(ControllerScreens, TheWizardLearnsEndsFromThreeSweepsAndCentresFromSticksAtRest)
+{
+    Start();
+    const int roll = ChannelOf(0), pitch = ChannelOf(1), throttle = ChannelOf(2);
+    ASSERT_GE(throttle, 0);
+    for (TChannelCal& cal : Transmitter()->m_Cal)
+        cal.Clear();
+    OpenWizard();
+    EXPECT_EQ(Wizard()->GetState(), CProcMenuControllerCalibration_J2::CALS_LEARNING_ALL_ENDS);
+    Sweep(0);
+    EXPECT_TRUE(Wizard()->GetSweep(roll).IsFinished());
+    EXPECT_TRUE(Wizard()->GetDoneButton()->IsHidden()) << "one stick is not enough";
+    Sweep(1);
+    Sweep(2);
+    ASSERT_FALSE(Wizard()->GetDoneButton()->IsHidden());
+    Shoot("calibration_wizard_learning.png");
+    ClickButton(Wizard()->GetDoneButton());
+    EXPECT_EQ(Wizard()->GetState(), CProcMenuControllerCalibration_J2::CALS_LEARNING_ALL_CENTERS);
+    Stick(2, 0);   // the throttle rests at the bottom
+    EXPECT_TRUE(Wizard()->GetDoneButton()->IsHidden());
+    for (int i = 0; i < 200; i++)
+        Frame();
+    ASSERT_FALSE(Wizard()->GetDoneButton()->IsHidden()) << "shown after three seconds";
+    ClickButton(Wizard()->GetDoneButton());
+    EXPECT_EQ(Wizard()->GetState(), CProcMenuControllerCalibration_J2::CALS_TESTING_CALIBRATED);
+    const TChannelCal* cal = Transmitter()->m_Cal;
+    EXPECT_TRUE(cal[roll].HAS_CENTER);
+    EXPECT_TRUE(cal[pitch].HAS_CENTER);
+    EXPECT_FALSE(cal[throttle].HAS_CENTER) << "a throttle at rest at its end gets no centre";
+    Shoot("calibration_wizard_testing.png");
+
+    ClickButton(Wizard()->GetBackButton());
+    EXPECT_EQ(Current(), PROC_CONTROLLERS_J2);
+    CController stored;
+    ASSERT_TRUE(stored.Load(Transmitter()->m_FileName.c_str()));
+    for (int ch : {roll, pitch, throttle})
+    {
+        EXPECT_FLOAT_EQ(stored.m_Cal[ch].MAX, 65535.0f) << ch;
+        EXPECT_FLOAT_EQ(stored.m_Cal[ch].MIN, 0.0f) << ch;
+        EXPECT_TRUE(stored.m_Cal[ch].IsCalibrated()) << ch;
+    }
+    EXPECT_TRUE(stored.m_Cal[roll].HAS_CENTER);
+    EXPECT_FALSE(stored.m_Cal[throttle].HAS_CENTER);
+}
+
+TEST_F(ControllerScreens, BackDuringSingleChannelLearningLeavesTheFileAsItWas)
+{
+    Start();
+    ASSERT_TRUE(Transmitter()->HasEnoughCalibratedChannels());
+    const std::string before = FileText(Transmitter()->m_FileName);
+    ASSERT_FALSE(before.empty());
+    OpenWizard();
+    EXPECT_EQ(Wizard()->GetState(), CProcMenuControllerCalibration_J2::CALS_TESTING_CALIBRATED)
+        << "enough valid channels: testing";
+    ClickButton(Wizard()->GetChannelButton(1));
+    ASSERT_EQ(Wizard()->GetState(), CProcMenuControllerCalibration_J2::CALS_LEARNING_SINGLE_ENDS);
+    EXPECT_FALSE(Transmitter()->m_Cal[1].IsCalibrated());
+    ClickButton(Wizard()->GetBackButton());
+    EXPECT_EQ(Wizard()->GetState(), CProcMenuControllerCalibration_J2::CALS_TESTING_CALIBRATED);
+    EXPECT_TRUE(Transmitter()->m_Cal[1].IsCalibrated());
+    Key(DIK_ESCAPE);
+    EXPECT_EQ(Current(), PROC_CONTROLLERS_J2);
+    EXPECT_EQ(FileText(Transmitter()->m_FileName), before);
+}
+
+TEST_F(ControllerScreens, TheProgramEndingWhileLearningKeepsTheFileAsItWas)
+{
+    Start();
+    const std::string before = FileText(Transmitter()->m_FileName);
+    OpenWizard();
+    ClickButton(Wizard()->GetRepeatButton());
+    ASSERT_EQ(Wizard()->GetState(), CProcMenuControllerCalibration_J2::CALS_LEARNING_ALL_ENDS);
+    Stick(0, 60000);
+    // The program's end: the current screen drops what was not confirmed, then all is saved.
+    g_pProcessesAdmin->DiscardUnconfirmed();
+    g_pControllerManager->SaveAll();
+    g_pFunctionControlMapManager->SaveAll();
+    EXPECT_EQ(FileText(Transmitter()->m_FileName), before);
+}
+
+TEST_F(ControllerScreens, AdvancedEditsActAtOnceAndCancelRestores)
+{
+    Start();
+    OpenWizard();
+    ClickButton(Wizard()->GetAdvancedButton());
+    Frames(2);
+    ASSERT_EQ(Current(), PROC_CONTROLLER_CAL_ADV_J2);
+    ASSERT_EQ(Advanced()->GetPanelCount(), 6);
+    const TChannelCal saved = Transmitter()->m_Cal[0];
+    EXPECT_FALSE(Advanced()->GetBackButton()->IsHidden());
+    EXPECT_TRUE(Advanced()->GetOkButton()->IsHidden());
+
+    Stick(0, 65535);
+    EXPECT_NEAR(Transmitter()->GetValue(0), 1.0f, 1e-3f);
+    Advanced()->GetEdit(0, 0)->SetValue(131070.0, false);   // MAX typed twice as high
+    Frame();
+    EXPECT_FLOAT_EQ(Transmitter()->m_Cal[0].MAX, 131070.0f);
+    Frame();
+    EXPECT_NEAR(Transmitter()->GetValue(0), (65535.0f - 32768.0f) / (131070.0f - 32768.0f), 1e-3f)
+        << "the value moves at once";
+    EXPECT_FALSE(Advanced()->GetOkButton()->IsHidden());
+    EXPECT_TRUE(Advanced()->GetBackButton()->IsHidden());
+
+    // A dead band, then its edges made equal, then the band unticked.
+    Advanced()->GetDeadBandBox(0)->SetChecked(true);
+    Advanced()->GetEdit(0, 1)->SetValue(30000.0, false);
+    Advanced()->GetEdit(0, 3)->SetValue(30000.0, false);
+    Frame();
+    EXPECT_FLOAT_EQ(Transmitter()->m_Cal[0].CLO, 30000.0f);
+    EXPECT_FLOAT_EQ(Transmitter()->m_Cal[0].CHI, 30001.0f);
+    Advanced()->GetDeadBandBox(0)->SetChecked(false);
+    Advanced()->GetEdit(0, 2)->SetValue(33000.0, false);
+    Frame();
+    EXPECT_FLOAT_EQ(Transmitter()->m_Cal[0].CLO, 33000.0f);
+    EXPECT_FLOAT_EQ(Transmitter()->m_Cal[0].CHI, 33000.0f);
+    Frames(20);
+    Shoot("advanced_calibration.png");
+
+    ClickButton(Advanced()->GetCancelButton());
+    EXPECT_EQ(Current(), PROC_CONTROLLER_CALIBRATION_J2);
+    EXPECT_FLOAT_EQ(Transmitter()->m_Cal[0].MAX, saved.MAX);
+    EXPECT_FLOAT_EQ(Transmitter()->m_Cal[0].CLO, saved.CLO);
+    EXPECT_FLOAT_EQ(Transmitter()->m_Cal[0].CHI, saved.CHI);
+}
+}  // namespace
