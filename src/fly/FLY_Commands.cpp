@@ -32,6 +32,7 @@
 #include "scenario/SCN_Sky.h"
 #include "scenario/Wind.h"
 #include "views/V_EmptyViews.h"
+#include "views/V_SelectModel.h"
 #include "views/V_ViewFly.h"
 
 namespace
@@ -129,10 +130,19 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     case UC_APP_ASTEROIDS_ENABLE: return Refuse(id, "the asteroids game");
 
     // ---- model, scenario and editor dialogs
-    case UC_APP_LOAD_MODEL:
+    case UC_APP_LOAD_MODEL: return showView(FV_SELECT_MODEL, "the model browser");
     case UC_APP_LOAD_MODEL_AIRPLANE:
     case UC_APP_LOAD_MODEL_HELI:
-    case UC_APP_LOAD_MODEL_MULTIROTOR: return showView(FV_SELECT_MODEL, "the model browser");
+    case UC_APP_LOAD_MODEL_MULTIROTOR:
+    {
+        // The kind buttons open the browser on their kind alone.
+        CViewSelectModel* browser = vc.GetSelectModelView();
+        browser->SetFilterMask(id == UC_APP_LOAD_MODEL_HELI ? CViewSelectModel::KIND_HELI
+                               : id == UC_APP_LOAD_MODEL_AIRPLANE ? CViewSelectModel::KIND_FIXED_WING
+                                                                  : CViewSelectModel::KIND_MULTIROTOR);
+        vc.ShowView(browser, true);
+        return id;
+    }
     case UC_APP_LOAD_SCENARIO:
     case UC_APP_EXPORT_SCENARIO:
     case UC_APP_IMPORT_SCENARIO:

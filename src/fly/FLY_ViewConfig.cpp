@@ -13,6 +13,7 @@
 #include "views/V_ViewInfo.h"
 #include "input/J2_Joystick.h"
 #include "views/V_EmptyViews.h"
+#include "views/V_SelectModel.h"
 #include "views/V_StartOptions.h"
 #include "views/V_ViewAdmin.h"
 #include "views/V_ViewFly.h"
@@ -129,6 +130,10 @@ CFlyViewConfig::~CFlyViewConfig()
 CViewFly* CFlyViewConfig::GetMainView() const { return static_cast<CViewFly*>(m_apViews[FV_MAIN]); }
 CViewFly* CFlyViewConfig::GetCloseUpView() const { return static_cast<CViewFly*>(m_apViews[FV_CLOSEUP]); }
 CViewMap* CFlyViewConfig::GetMapView() const { return static_cast<CViewMap*>(m_apViews[FV_MAP]); }
+CViewSelectModel* CFlyViewConfig::GetSelectModelView() const
+{
+    return static_cast<CViewSelectModel*>(m_apViews[FV_SELECT_MODEL]);
+}
 
 bool CFlyViewConfig::IsEmptyView(int view) const
 {
@@ -181,7 +186,7 @@ void CFlyViewConfig::CreateViews()
         {
         case FV_GRAPHIC_EDIT_MODEL: view = MakeEmpty<CViewGraphicEditModel>(title); break;
         case FV_DIALOG_EDIT_MODEL: view = MakeEmpty<CViewDialogEditModel>(title); break;
-        case FV_SELECT_MODEL: view = MakeEmpty<CViewSelectModel>(title); break;
+        case FV_SELECT_MODEL: view = new CViewSelectModel; break;
         case FV_SELECT_SCENARIO: view = MakeEmpty<CViewSelectScenario>(title); break;
         case FV_SAVE_MODEL: view = MakeEmpty<CViewSaveModel>(title); break;
         case FV_WEATHER: view = MakeEmpty<CViewWeather>(title); break;

@@ -15,6 +15,7 @@ class CViewAdmin;
 class CViewFly;
 class CViewEmpty;
 class CViewMap;
+class CViewSelectModel;
 struct TKeyEvent;
 
 enum EViewConfig
@@ -111,6 +112,7 @@ public:
     CViewFly* GetMainView() const;
     CViewFly* GetCloseUpView() const;
     CViewMap* GetMapView() const;
+    CViewSelectModel* GetSelectModelView() const;
     // True when the view has no contents yet (an empty view); false for a null view too.
     bool IsEmptyView(int view) const;
     bool IsShown(int view) const;

@@ -19,7 +19,7 @@
 #include "graphics/GR_Texture.h"
 #include "lessons/LES_TrainingProgress.h"
 #include "records/USR_UserAdmin.h"
-#include "views/V_EmptyViews.h"
+#include "views/V_SelectModel.h"
 #include "views/V_ModelList.h"
 
 namespace

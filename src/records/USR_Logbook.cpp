@@ -14,7 +14,7 @@
 #include "core/Win_Services.h"
 #include "input/J2_UserCommands.h"
 #include "lessons/LES_TrainingProgress.h"
-#include "views/V_EmptyViews.h"
+#include "views/V_SelectModel.h"
 
 namespace
 {

@@ -18,7 +18,7 @@
 #include "core/Win_Ver.h"
 #include "input/J2_FunctionControlMap.h"
 #include "lessons/LES_TrainingProgress.h"
-#include "views/V_EmptyViews.h"
+#include "views/V_SelectModel.h"
 #include "views/V_ModelList.h"
 
 CUserAdmin* g_pUserAdmin = nullptr;

@@ -7,7 +7,7 @@
 #include "graphics/GR_Font.h"
 #include "lessons/LES_TrainingProgress.h"
 #include "ui/U_Panels.h"
-#include "views/V_EmptyViews.h"
+#include "views/V_SelectModel.h"
 
 namespace
 {

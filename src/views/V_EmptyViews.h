@@ -30,18 +30,6 @@ public:
 };
 KORVANE_EMPTY_VIEW(CViewGraphicEditModel)
 KORVANE_EMPTY_VIEW(CViewDialogEditModel)
-struct TModelListEntry;
-// The model list by serial number (V_ModelList.cpp) is what other screens ask of this view.
-class CViewSelectModel : public CViewEmpty
-{
-public:
-    // The entry of a serial (name and picture), or null.
-    static const TModelListEntry* GetModelById(int serial);
-    // The model's name, "" when unknown.
-    static const char* GetModelNameById(int serial);
-    // The model-info name of the model file's header, "" when unknown.
-    static const char* GetModelInfoTextById(int serial);
-};
 KORVANE_EMPTY_VIEW(CViewSelectScenario)
 KORVANE_EMPTY_VIEW(CViewSaveModel)
 KORVANE_EMPTY_VIEW(CViewWeather)

@@ -1,43 +1,24 @@
-// V_ModelList.cpp - the model list by serial number.
+// V_ModelList.cpp - the catalogue of installed models (see V_ModelList.h).
 #include "views/V_ModelList.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "core/DirTable.h"
+#include "core/EnumText.h"
 #include "core/F_FileSystem.h"
+#include "core/Loader.h"
+#include "core/Log.h"
+#include "core/Stopwatch.h"
 #include "core/StrList.h"
-#include "views/V_EmptyViews.h"
+#include "parts/T_ModelInfo.h"
+#include "platform/Plat_FS.h"
 
 namespace
 {
-std::vector<TModelListEntry> s_List;
-bool s_bRead = false;
+const char kSrc[] = "src/V_ModelList";
 
-// The text after `key` up to the line end, quotes removed; empty when the key is missing.
-void ValueOf(const char* text, const char* key, CStr& out)
-{
-    out.Empty();
-    const char* at = std::strstr(text, key);
-    while (at && at[std::strlen(key)] != ' ' && at[std::strlen(key)] != '\t')
-        at = std::strstr(at + 1, key);
-    if (!at)
-        return;
-    at += std::strlen(key);
-    while (*at == ' ' || *at == '\t')
-        ++at;
-    const char* end = at;
-    while (*end && *end != '\r' && *end != '\n')
-        ++end;
-    while (end > at && (end[-1] == ' ' || end[-1] == '\t'))
-        --end;
-    if (end - at >= 2 && *at == '"' && end[-1] == '"')
-        ++at, --end;
-    out.AssignN(at, (int)(end - at));
-}
-
-int CategoryOfFlightType(const char* key)
+// Without the enumeration lists (window-less tools and tests) the flight type's key decides.
+int CategoryOfFlightTypeKey(const char* key)
 {
     static const struct { const char* key; int category; } kTypes[] = {
         {"IDS_E_FT_TRAINER", 2},    {"IDS_E_FT_SPORT", 2},      {"IDS_E_FT_3D", 2},
@@ -50,72 +31,149 @@ int CategoryOfFlightType(const char* key)
     return 0;
 }
 
-void ReadFolder(const char* folder)
+CStr NameOf(const char* fileName)
 {
-    if (!folder || !*folder)
-        return;
-    CStringListDynamic files;
-    files.AddFiles(folder, "*.MDL");
-    for (int i = 0; i < files.GetCount(); ++i)
-    {
-        int size = 0;
-        char* text = ReadTextFile(files.GetString(i), folder, &size);
-        CStr name(files.GetString(i));
-        name.RemoveExtension();
-        TModelListEntry e;
-        if (text && ModelListParseHeader(text, name, e) && !ModelListFindBySerial(e.serial))
-            s_List.push_back(e);
-        delete[] text;
-    }
-}
-
-void ReadList()
-{
-    if (s_bRead)
-        return;
-    s_bRead = true;
-    s_List.clear();
-    ReadFolder(g_DirTable[DIR_MODEL]);
-    ReadFolder(g_DirTable[DIR_OUTPUT]);
+    CStr name(fileName);
+    const char* dot = std::strrchr(fileName, '.');
+    if (dot && dot != fileName)
+        name.AssignN(fileName, (int)(dot - fileName));
+    return name;
 }
 }  // namespace
 
-bool ModelListParseHeader(const char* text, const char* name, TModelListEntry& out)
+TModelListEntry::TModelListEntry() = default;
+TModelListEntry::~TModelListEntry() = default;
+TModelListEntry::TModelListEntry(TModelListEntry&&) noexcept = default;
+TModelListEntry& TModelListEntry::operator=(TModelListEntry&&) noexcept = default;
+
+CModelList& CModelList::Get()
 {
-    CStr value;
-    ValueOf(text, ".SERIAL_NUMBER", value);
-    if (value.IsEmpty())
+    static CModelList s_List;
+    return s_List;
+}
+
+void ModelListInvalidate() { CModelList::Get().Invalidate(); }
+
+bool CModelList::ReadEntry(const char* folder, const char* fileName, TModelListEntry& out)
+{
+    CLoader loader;
+    if (!loader.Init(fileName, folder))
+    {
+        LogMsg(__LINE__, kSrc, LOGF_WARN, "MODEL_SEL", "Model file <%s> left out: it cannot be read", fileName);
         return false;
-    out.serial = std::atoi(value);
-    out.name.Assign(name ? name : "");
-    ValueOf(text, ".ARTISTIC_NAME", out.infoName);
-    ValueOf(text, ".THUMBNAIL_IMG_FILE", out.icon);
-    ValueOf(text, ".FLIGHT_TYPE_1", value);
-    out.category = CategoryOfFlightType(value);
+    }
+    CLoader* block = loader.GetBlock("MODEL_INFO");
+    if (!block)
+    {
+        LogMsg(__LINE__, kSrc, LOGF_WARN, "MODEL_SEL", "Model file <%s> left out: no MODEL_INFO block", fileName);
+        return false;
+    }
+    out.info.reset(new CPropertySet_ModelInfo);
+    CPropertySet_ModelInfo& info = *out.info;
+    info.LoadFromBlock(block, "MODEL_INFO");
+    info.PropertiesToMembers();
+    out.name = NameOf(fileName);
+    out.description.Assign(info.GetText(CPropertySet_ModelInfo::ROW_DESCRIPTION_EN));
+    if (out.description.GetBuffer())
+        Utf8ToFontCharset(out.description.GetBuffer());
+    out.serial = info.GetInt(CPropertySet_ModelInfo::ROW_SERIAL_NUMBER);
+    out.infoName.Assign(info.GetText(CPropertySet_ModelInfo::ROW_ARTISTIC_NAME));
+    out.featureFlags = info.GetInt(CPropertySet_ModelInfo::ROW_MODEL_FEATURE_FLAGS);
+    out.category = g_pEnumFlightType ? info.GetModelCategory()
+                                     : CategoryOfFlightTypeKey(info.GetText(CPropertySet_ModelInfo::ROW_FLIGHT_TYPE_1));
+    const char* icon = info.GetText(CPropertySet_ModelInfo::ROW_THUMBNAIL_IMG_FILE);
+    if (icon[0] && !PLAT_IsContainedName(icon))
+    {
+        LogMsg(__LINE__, kSrc, LOGF_WARN, "MODEL_SEL", "Model <%s>: thumbnail <%s> refused, it leaves the data folders",
+               out.name.c_str(), icon);
+        icon = "";
+    }
+    out.icon.Assign(icon);
     return true;
 }
 
-const TModelListEntry* ModelListFindBySerial(int serial)
+void CModelList::Scan()
 {
-    ReadList();
-    for (const TModelListEntry& e : s_List)
+    CStopwatch watch;
+    watch.Restart();
+    m_Entries.clear();
+    ++m_nGeneration;
+    CStringListDynamic files;
+    // Model folder first: a name found there is the one the loader flies.
+    const char* folders[2] = {g_DirTable[DIR_MODEL], g_DirTable[DIR_OUTPUT]};
+    for (int f = 0; f < 2; ++f)
+    {
+        if (!folders[f] || !folders[f][0])
+            continue;
+        CStringListDynamic names;
+        names.AddFiles(folders[f], "*.MDL");
+        for (int i = 0; i < names.GetCount(); ++i)
+        {
+            const char* n = names.GetString(i);
+            if (files.Find(n, true) >= 0)
+            {
+                if (f == 1)
+                    LogMsg(__LINE__, kSrc, LOGF_WARN, "MODEL_SEL",
+                           "User model <%s> left out: a stock model has its name and is loaded in its place", n);
+                continue;
+            }
+            files.Add(n, f);
+        }
+    }
+    files.Sort(1);
+    m_Entries.reserve(files.GetCount());
+    for (int i = 0; i < files.GetCount(); ++i)
+    {
+        const int f = files.GetData(i);
+        TModelListEntry e;
+        if (!ReadEntry(folders[f], files.GetString(i), e))
+            continue;
+        e.fromOutput = f == 1 ? 1 : 0;
+        m_Entries.push_back(std::move(e));
+    }
+    LogMsg(__LINE__, kSrc, LOGF_INFO, "MODEL_SEL", "UpdateList_Model()  Model Headers Loaded in %.2fs",
+           watch.GetElapsed());
+}
+
+bool CModelList::RefreshIfNeeded()
+{
+    if (!m_bRescan)
+        return false;
+    m_bRescan = false;
+    Scan();
+    return true;
+}
+
+const TModelListEntry* CModelList::FindById(int serial)
+{
+    RefreshIfNeeded();
+    const TModelListEntry* found = nullptr;
+    for (const TModelListEntry& e : m_Entries)
         if (e.serial == serial)
+        {
+            if (!e.fromOutput)
+                return &e;
+            if (!found)
+                found = &e;
+        }
+    return found;
+}
+
+const TModelListEntry* CModelList::FindByName(const char* name)
+{
+    RefreshIfNeeded();
+    for (const TModelListEntry& e : m_Entries)
+        if (StrEqualsNoCase(e.name, name ? name : ""))
             return &e;
     return nullptr;
 }
 
-void ModelListInvalidate() { s_bRead = false; }
-
-const TModelListEntry* CViewSelectModel::GetModelById(int serial) { return ModelListFindBySerial(serial); }
-
-const char* CViewSelectModel::GetModelNameById(int serial)
+bool CModelList::IsStockName(const char* name)
 {
-    const TModelListEntry* e = ModelListFindBySerial(serial);
-    return e ? e->name.c_str() : "";
-}
-
-const char* CViewSelectModel::GetModelInfoTextById(int serial)
-{
-    const TModelListEntry* e = ModelListFindBySerial(serial);
-    return e ? e->infoName.c_str() : "";
+    const TModelListEntry* e = FindByName(name);
+    if (e)
+        return !e->fromOutput;
+    CStr file;
+    file.Format("%s.MDL", name ? name : "");
+    return g_DirTable[DIR_MODEL] && FileSystem::Exists(file, g_DirTable[DIR_MODEL]);
 }

@@ -15,6 +15,7 @@
 #include "input/J2_MouseRect.h"
 #include "input/J2_UserCommands.h"
 #include "ui/U_Services.h"
+#include "views/V_SelectModel.h"
 
 namespace
 {
@@ -64,6 +65,21 @@ void SetPanel(int mode)
 {
     if (g_pProcFly)
         g_pProcFly->SetInstrumentPanelMode(mode);
+}
+
+// The model browser opens on the chosen kind alone.
+void OpenBrowserOn(int mask)
+{
+    if (g_pProcFly)
+        if (CViewSelectModel* browser = g_pProcFly->GetViewConfig().GetSelectModelView())
+            browser->SetFilterMask(mask);
+    Queue(UC_APP_LOAD_MODEL);
+}
+
+bool BrowserOpen()
+{
+    const CView* browser = g_pProcFly ? (const CView*)g_pProcFly->GetViewConfig().GetSelectModelView() : nullptr;
+    return browser && (browser->IsVisible() || browser->IsShowPending());
 }
 
 void SetCamera(int mode)
@@ -147,8 +163,8 @@ void CViewStartOptions::Run()
     {
     case STATE_CLOSED:
     {
-        // later: not while the model browser is open
-        if (IsAreaHit(-1))
+        // Not while the model browser is open over it.
+        if (IsAreaHit(-1) && !BrowserOpen())
             m_nState = STATE_SLIDING_IN;
         break;
     }
@@ -257,15 +273,15 @@ void CViewStartOptions::Choose(int item)
         SetPanel(2);
         SetOsd(1);
         m_nFilterMask = 1;
-        Queue(UC_APP_LOAD_MODEL);
+        OpenBrowserOn(m_nFilterMask);
         break;
     case ITEM_AIRPLANE:
         m_nFilterMask = 2;
-        Queue(UC_APP_LOAD_MODEL);
+        OpenBrowserOn(m_nFilterMask);
         break;
     case ITEM_MULTIROTOR:
         m_nFilterMask = 4;
-        Queue(UC_APP_LOAD_MODEL);
+        OpenBrowserOn(m_nFilterMask);
         break;
     case ITEM_TRAINING: Queue(UC_APP_TRAINING_A_BASIC); break;
     case ITEM_COPTER_TRAINING: Queue(UC_APP_TRAINING_M_BASIC); break;

@@ -37,6 +37,21 @@ inline void WriteConfig(const CE2eHome& home, const std::vector<std::pair<std::s
 
 inline float Horizontal(const TModelLine& a, const TModelLine& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// The mean brightness of a picture's region (0..255), rows counted from the top.
+inline float MeanBrightness(const osg::Image& image, int x0, int y0, int x1, int y1)
+{
+    double sum = 0.0;
+    int n = 0;
+    for (int y = y0; y < y1 && y < image.t(); ++y)
+        for (int x = x0; x < x1 && x < image.s(); ++x, ++n)
+        {
+            // Rows of osg images run from the bottom.
+            const unsigned char* p = image.data(x, image.t() - 1 - y);
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+        }
+    return n ? (float)(sum / n) : 0.0f;
+}
+
 inline void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds((int)(seconds * 1000))); }
 
 // The program on its fly screen. With `frameRate` above 0 every clock of the program counts

@@ -256,8 +256,8 @@ TEST(FlyScreenE2e, TheTopMenuOpensOnHoverItsCheckEntryFollowsTheViewAndTheKeyDoe
 }
 
 // The start options panel in the real window: the mouse on the handle at the left edge slides
-// the panel in; hovering an item lights it; clicking "Airplane" queues the model-choice command
-// (the executor's log names it: the model browser comes later) and the panel slides out again.
+// the panel in; hovering an item lights it; clicking "Airplane" opens the model browser on the
+// fixed-wing models and the panel slides out again (Esc closes the browser).
 // Pictures: e2e_fly_start_options_*.png.
 TEST(FlyScreenE2e, TheStartOptionsPanelSlidesInOnHoverAndItsItemsQueueTheirCommands)
 {
@@ -285,14 +285,16 @@ TEST(FlyScreenE2e, TheStartOptionsPanelSlidesInOnHoverAndItsItemsQueueTheirComma
 
     ASSERT_TRUE(run.Click(200, top + 45));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(2.0)));
+    ASSERT_TRUE(run.SendKey("Escape"));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
     osg::ref_ptr<osg::Image> after = fly.Picture("start_options_after_choice");
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
     ASSERT_TRUE(after.valid());
     // Slid out again: the left part looks as before the panel came.
     EXPECT_LT(RegionDifference(*closed, *after, 40, top + 100, 380, top + 420), 0.05f);
-    // The choice travelled as a queued command to the executor.
+    // The choice travelled as a queued command and opened the browser on the airplanes.
     const std::string log = home.LogText();
-    EXPECT_NE(log.find("UC_APP_LOAD_MODEL refused"), std::string::npos);
+    EXPECT_NE(log.find("Browser shown: 4 of 6 models, kinds 0x2"), std::string::npos);
 }
 namespace
 {

@@ -17,21 +17,6 @@ bool ReadProfile(const std::string& path, TProfileData& out)
     return !image.empty() &&
            ReadProfileImage((const uint8_t*)image.data(), image.size(), out, nullptr) == PROFILE_READ_OK;
 }
-
-// The mean brightness of a picture's region (0..255), to tell a screen's parts apart.
-float MeanBrightness(const osg::Image& image, int x0, int y0, int x1, int y1)
-{
-    double sum = 0.0;
-    int n = 0;
-    for (int y = y0; y < y1 && y < image.t(); ++y)
-        for (int x = x0; x < x1 && x < image.s(); ++x, ++n)
-        {
-            // Rows of osg images run from the bottom.
-            const unsigned char* p = image.data(x, image.t() - 1 - y);
-            sum += (p[0] + p[1] + p[2]) / 3.0;
-        }
-    return n ? (float)(sum / n) : 0.0f;
-}
 }  // namespace
 
 TEST(PilotsE2e, FirstStartAsksForTheNameAndTheNextStartFlies)

@@ -1,5 +1,6 @@
 // The fly screen's user-command executor: each command against its effect, as a table of cases.
 #include "FlyFixture.h"
+#include "views/V_SelectModel.h"
 
 #include <cmath>
 #include <functional>
@@ -89,8 +90,14 @@ TEST_F(FlyCommands, EachCommandHasItsEffect)
         {"position hold counts up", UC_MODEL_POSITION_FREEZE, [](CProcFly&) { g_pEngineDynamic->m_nPositionHold = 0; },
          -1, [](CProcFly&) { return g_pEngineDynamic->m_nPositionHold == 1; }},
         // Targets that do not exist yet are refused (with a log line).
-        {"model browser refused", UC_APP_LOAD_MODEL, {}, 0,
-         [](CProcFly& f) { return !f.GetViewConfig().GetView(FV_SELECT_MODEL)->IsShowPending(); }},
+        {"the helicopter button opens the browser on helicopters", UC_APP_LOAD_MODEL_HELI, {}, -1,
+         [](CProcFly& f) {
+             CViewSelectModel* browser = f.GetViewConfig().GetSelectModelView();
+             const bool shown = browser->IsShowPending() && browser->GetFilterMask() == 1;
+             // Closed again: the modal browser would take the commands that follow.
+             f.GetViewConfig().ShowView(browser, false);
+             return shown && browser->GetFilterMask() == -1;
+         }},
         {"plug-in refused", UC_PLUGIN_MENU_ITEM_0, {}, 0, {}},
         {"recording starts", UC_RECORDING_START, {}, -1, [](CProcFly& f) { return f.GetRecorderMode() == 1; }},
         {"recording stops", UC_RECORDING_STOP, {}, -1,

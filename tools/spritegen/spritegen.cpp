@@ -142,6 +142,47 @@ float ArrowAngle(const std::string& n)
     return -1;
 }
 
+// The model-kind filters: a white silhouette seen from above on a green (on) or grey (off) tile.
+void PaintKindFilter(CPainter& p, const std::string& n, float x, float y, float w, float h)
+{
+    const bool on = Ends(n, "_ON");
+    p.FillRoundRect(x + 1, y + 1, w - 2, h - 2, std::min(w, h) * 0.18f, on ? TRgba{40, 150, 60, 255} : TRgba{70, 72, 80, 255});
+    const TRgba ink = on ? kWhite : TRgba{170, 172, 180, 255};
+    const float cx = x + w * 0.5f, cy = y + h * 0.5f, s = std::min(w, h) / 32.0f;
+    if (Has(n, "HELI"))
+    {
+        // Cabin, tail boom with its fin and tail rotor, the main rotor's two blades and the skids.
+        p.FillCircle(cx - 3 * s, cy + 2 * s, 6 * s, ink);
+        p.Line(cx + 1 * s, cy + 1 * s, cx + 12 * s, cy - 1 * s, 2.2f * s, ink);
+        p.Line(cx + 12 * s, cy - 5 * s, cx + 12 * s, cy + 2 * s, 1.6f * s, ink);
+        p.Line(cx - 14 * s, cy - 7 * s, cx + 10 * s, cy - 7 * s, 1.6f * s, ink);
+        p.Line(cx - 3 * s, cy - 7 * s, cx - 3 * s, cy - 3 * s, 1.6f * s, ink);
+        p.Line(cx - 10 * s, cy + 11 * s, cx + 4 * s, cy + 11 * s, 1.4f * s, ink);
+        p.Line(cx - 6 * s, cy + 7 * s, cx - 7 * s, cy + 11 * s, 1.2f * s, ink);
+        p.Line(cx + 0 * s, cy + 7 * s, cx + 1 * s, cy + 11 * s, 1.2f * s, ink);
+        return;
+    }
+    if (Has(n, "FIXEDWING"))
+    {
+        // Fuselage, swept wing and tailplane, nose up.
+        p.FillRoundRect(cx - 1.8f * s, cy - 13 * s, 3.6f * s, 26 * s, 1.8f * s, ink);
+        p.FillPoly({{cx - 1.5f * s, cy - 4 * s}, {cx - 14 * s, cy + 1 * s}, {cx - 14 * s, cy + 4 * s}, {cx - 1.5f * s, cy + 2 * s},
+                    {cx + 1.5f * s, cy + 2 * s}, {cx + 14 * s, cy + 4 * s}, {cx + 14 * s, cy + 1 * s}, {cx + 1.5f * s, cy - 4 * s}},
+                   ink);
+        p.FillPoly({{cx - 1 * s, cy + 8 * s}, {cx - 6 * s, cy + 11 * s}, {cx - 6 * s, cy + 13 * s}, {cx + 6 * s, cy + 13 * s},
+                    {cx + 6 * s, cy + 11 * s}, {cx + 1 * s, cy + 8 * s}},
+                   ink);
+        return;
+    }
+    // A quadcopter: the body, two crossed arms and a rotor disc at each end.
+    p.Line(cx - 9 * s, cy - 9 * s, cx + 9 * s, cy + 9 * s, 2.2f * s, ink);
+    p.Line(cx - 9 * s, cy + 9 * s, cx + 9 * s, cy - 9 * s, 2.2f * s, ink);
+    p.FillCircle(cx, cy, 3.5f * s, ink);
+    for (float dx : {-9.0f, 9.0f})
+        for (float dy : {-9.0f, 9.0f})
+            p.Ring(cx + dx * s, cy + dy * s, 4.6f * s, 1.4f * s, ink);
+}
+
 // Draws one icon into its box: a picture where one is obvious, else a labelled tile.
 void PaintIcon(CPainter& p, const std::string& n, float x, float y, float w, float h)
 {
@@ -150,6 +191,11 @@ void PaintIcon(CPainter& p, const std::string& n, float x, float y, float w, flo
     const bool off = Ends(n, "_OFF");
     if (PaintInstrument(p, n, x, y, w, h) || PaintOsd(p, n, x, y, w, h))
         return;
+    if (Starts(n, "FILTER_"))
+    {
+        PaintKindFilter(p, n, x, y, w, h);
+        return;
+    }
 
     if (n == "SUN")
     {
