@@ -393,6 +393,12 @@ void CInstrumentPanel::SetInstrumentHidden(int n, uint8_t hide)
     SaveLayout();
 }
 
+void CInstrumentPanel::SetInstrumentVisible(int n, bool visible)
+{
+    if (IsInstrumentVisible(n) != visible)
+        SetInstrumentHidden(n, visible ? 0 : 1);
+}
+
 int CInstrumentPanel::DeliverKeyEvent(const TKeyEvent& event)
 {
     if (!instruments[0])

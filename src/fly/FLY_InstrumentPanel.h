@@ -207,6 +207,10 @@ public:
     void ClampToView();
     uint8_t IsInstrumentHidden(int n) const;
     void SetInstrumentHidden(int n, uint8_t hide);
+    // Instruments 0..7 (radio, airspeed, altimeter, climb rate, compass, engine, horizon, fuel)
+    // over the hidden flags; an instrument the panel does not hold is not visible.
+    bool IsInstrumentVisible(int n) const { return IsInstrumentHidden(n) == 0; }
+    void SetInstrumentVisible(int n, bool visible);
     int DeliverKeyEvent(const TKeyEvent& event);
     void ReleaseGraphics();
     void DeleteInstruments();

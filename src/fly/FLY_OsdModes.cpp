@@ -28,6 +28,11 @@ void CProcFly::UpdateOsdSettings()
             view->UpdateOsdSettings();
 }
 
+void CProcFly::ShowGraphicSettingsConfirm()
+{
+    m_ViewConfig.ShowView(m_ViewConfig.GetView(FV_GRAPHIC_SETTINGS_CONFIRM), true);
+}
+
 void CProcFly::ApplyOsdToViews()
 {
     CViewFly* main = m_ViewConfig.GetMainView();

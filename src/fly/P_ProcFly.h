@@ -121,6 +121,8 @@ public:
     // 1, 2, 4, 5, 6, 7 and round again.
     void NextOsdMode();
     void UpdateOsdSettings();
+    // After a trial display-mode change: the modal keep-or-revert count-down.
+    void ShowGraphicSettingsConfirm();
     int GetPreviousOsdMode() const { return m_nPreviousOsdMode; }
 
     // ---- the top menu (FLY_TopMenu.cpp)

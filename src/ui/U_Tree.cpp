@@ -90,7 +90,12 @@ bool CCI_Tab::PollPageChanged(int* pPrevious)
 void CCI_Tab::Update()
 {
     if (CControlPageEx* p = SelectedPage())
+    {
         p->Update();
+        // The root page's walk does not reach the pages behind the tab: a control there that
+        // asked for the focus (a click in an edit field) gets it here.
+        p->ApplyFocusRequests();
+    }
 }
 
 int CCI_Tab::HandleKeyEvent(const TKeyEvent& ev)

@@ -37,6 +37,8 @@ bool Differs(CBControlItem& item) { return item.HasStoredValue() && item.IsModif
 
 CSettingsPage::~CSettingsPage() = default;
 
+const char* CSettingsPage::Text(const char* key) { return T(key); }
+
 void CSettingsPage::Caption(CCI_StaticText& label, int x, int y, const char* key)
 {
     label.Init(x, y, T(key), CCI_StaticText::TYPE_LEFT);
@@ -402,16 +404,6 @@ void CSettingsLanguage::Run(bool /*selected*/)
 
 namespace
 {
-// A page whose contents come later: an empty tab.
-class CSettingsBlank : public CSettingsPage
-{
-public:
-    explicit CSettingsBlank(const char* name) { m_Page.Init(name); }
-    void ValuesToControls() override {}
-    void Write() override {}
-    void Run(bool) override {}
-};
-
 const char* const kTabTitles[CViewSettings::PAGE_COUNT] = {
     "IDS_RESTRICTIONS", "IDS_VIDEO", "IDS_SOUND_S", "IDS_UCG_INSTRUMENTS_S", "IDS_WIN_GRAPHIC_SETTINGS",
     "IDS_OPTIONS", "IDS_UC_APP_LANGUAGE_S"};
@@ -425,10 +417,10 @@ const int kWriteOrder[CViewSettings::PAGE_COUNT] = {
 CViewSettings::CViewSettings()
 {
     m_apPages[PAGE_RESTRICTIONS] = &m_Restrictions;
-    m_apPages[PAGE_VIDEO] = m_pOwnPages[0] = new CSettingsBlank("Settings Video");
-    m_apPages[PAGE_SOUND] = m_pOwnPages[1] = new CSettingsBlank("Settings Sound");
-    m_apPages[PAGE_INSTRUMENTS] = m_pOwnPages[2] = new CSettingsBlank("Settings InsConfig");
-    m_apPages[PAGE_GRAPHICS] = m_pOwnPages[3] = new CSettingsBlank("Settings Graphics");
+    m_apPages[PAGE_VIDEO] = &m_Video;
+    m_apPages[PAGE_SOUND] = &m_Sound;
+    m_apPages[PAGE_INSTRUMENTS] = &m_Instruments;
+    m_apPages[PAGE_GRAPHICS] = &m_Graphics;
     m_apPages[PAGE_OPTIONS] = &m_Options;
     m_apPages[PAGE_LANGUAGE] = &m_Language;
 }
@@ -437,8 +429,6 @@ CViewSettings::~CViewSettings()
 {
     if (GetClientPage())
         GetClientPage()->Clear();
-    for (CSettingsPage* p : m_pOwnPages)
-        delete p;
 }
 
 void CViewSettings::Init(const char* /*title*/, uint32_t /*flags*/)
@@ -528,6 +518,7 @@ void CViewSettings::Show(bool show)
         ApplyFocusRequest();
         return;
     }
+    m_Video.CheckDisplayMode();
     m_apPages[m_Tab.GetSelected()]->Activate(false);
     ShowBase(false);
 }

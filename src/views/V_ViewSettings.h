@@ -42,6 +42,9 @@ public:
     }
     CControlPageEx m_Page;
 
+    // The text of a key in the current language.
+    static const char* Text(const char* key);
+
 protected:
     // The caption of a group of controls, in pale yellow.
     void Caption(CCI_StaticText& label, int x, int y, const char* key);
@@ -121,6 +124,92 @@ private:
     CStringListStatic m_DateFormats;
 };
 
+// ---------------------------------------------------------------- video
+class CSettingsVideo : public CSettingsPage
+{
+public:
+    CSettingsVideo();
+    ~CSettingsVideo() override { m_Page.Clear(); }
+    void ValuesToControls() override;
+    void Write() override;
+    void Run(bool selected) override;
+    // When the view hides: a mode chosen in the list (with the desktop resolution not in use)
+    // is set for a trial and the fly screen asks to keep it.
+    void CheckDisplayMode();
+
+    CCI_CheckBox m_Fps, m_Desktop, m_Sync, m_BusyWait, m_Sleep, m_Framed, m_Font;
+    CCI_ComboBox m_Mode;
+    CCI_StaticText m_ColumnTitle[3];
+    CCI_Button m_TestPattern;
+
+private:
+    CStringListDynamic m_Modes;
+};
+
+// ---------------------------------------------------------------- sound
+class CSettingsSound : public CSettingsPage
+{
+public:
+    CSettingsSound();
+    ~CSettingsSound() override { m_Page.Clear(); }
+    void ValuesToControls() override;
+    void Write() override;
+    void Run(bool selected) override;
+
+    CCI_CheckBox m_Music, m_Engine;
+    CCI_Slider m_Volume;
+};
+
+// ---------------------------------------------------------------- instruments
+class CSettingsInstruments : public CSettingsPage
+{
+public:
+    enum { UNITS = 7, INSTRUMENTS = 8, PRESETS = 4 };
+    CSettingsInstruments();
+    ~CSettingsInstruments() override { m_Page.Clear(); }
+    void ValuesToControls() override;
+    void Write() override { Apply(); }
+    void Run(bool selected) override;
+    void Activate(bool active) override;
+    // Preset 0 metric in m/s, 1 metric in km/h, 2 imperial, 3 aeronautical.
+    void ApplyPreset(int preset);
+    // The controls into the instrument settings; the panel shows the instruments they name and
+    // the fly views take the on-screen display's settings.
+    void Apply();
+
+    CCI_ComboBox m_Unit[UNITS];
+    CCI_CheckBox m_View[INSTRUMENTS];
+    CCI_EditNumber m_OsdTransparency, m_OsdUpdatePeriod, m_OsdCompassType;
+    CCI_CheckBox m_OsdShowUnits, m_OsdShowLatLong;
+    CCI_Button m_Preset[PRESETS];
+    CCI_StaticText m_UnitsCaption, m_ViewCaption, m_OsdCaption;
+
+private:
+    void Preview();
+    // The panel's visibility into the boxes: an instrument hidden elsewhere clears its box.
+    void FollowPanel();
+    int m_SavedPanelMode = 0;
+    int m_SavedOsdMode = 0;
+};
+
+// ---------------------------------------------------------------- graphics
+class CSettingsGraphics : public CSettingsPage
+{
+public:
+    enum { BOXES = 7 };
+    CSettingsGraphics();
+    ~CSettingsGraphics() override { m_Page.Clear(); }
+    void ValuesToControls() override;
+    void Write() override;
+    void Run(bool selected) override;
+    void Activate(bool active) override;
+
+    CCI_CheckBox m_Box[BOXES];
+
+private:
+    int m_SavedDayNight = -1;
+};
+
 // ---------------------------------------------------------------- the view
 class CViewSettings : public CView
 {
@@ -156,6 +245,10 @@ public:
     // tests watch the frame's calls with it.
     void ReplacePage(int index, CSettingsPage* page) { m_apPages[index] = page; }
     CSettingsRestrictions& Restrictions() { return m_Restrictions; }
+    CSettingsVideo& Video() { return m_Video; }
+    CSettingsSound& Sound() { return m_Sound; }
+    CSettingsInstruments& Instruments() { return m_Instruments; }
+    CSettingsGraphics& Graphics() { return m_Graphics; }
     CSettingsOptions& Options() { return m_Options; }
     CSettingsLanguage& Language() { return m_Language; }
 
@@ -166,9 +259,12 @@ private:
 
     CCI_Tab m_Tab;
     CSettingsRestrictions m_Restrictions;
+    CSettingsVideo m_Video;
+    CSettingsSound m_Sound;
+    CSettingsInstruments m_Instruments;
+    CSettingsGraphics m_Graphics;
     CSettingsOptions m_Options;
     CSettingsLanguage m_Language;
-    CSettingsPage* m_apPages[PAGE_COUNT] = {};     // the four pages below owned
-    CSettingsPage* m_pOwnPages[4] = {};
+    CSettingsPage* m_apPages[PAGE_COUNT] = {};
     CBControlItem* m_pFocusRequest = nullptr;   // taken at the next show
 };

@@ -8,9 +8,19 @@
 #include <vector>
 
 #include "FlyFixture.h"
+#include "../common/FakeDisplay.h"
+#include "core/ConfigInsSet.h"
 #include "core/ConfigLanguage.h"
 #include "core/ConfigSet.h"
 #include "core/DirTable.h"
+#include "core/Units.h"
+#include "fly/FLY_InstrumentPanel.h"
+#include "graphics/GR_Cursor.h"
+#include "graphics/GR_DisplaySettings.h"
+#include "graphics/SG_Scene.h"
+#include "scenario/SCN_NightObjects.h"
+#include "scenario/SCN_Sky.h"
+#include "views/V_ViewFly.h"
 #include "fly/FLY_DwpPanel.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_UserCommands.h"
@@ -300,6 +310,133 @@ TEST_F(SettingsTest, CancelPutsEveryRestrictionBack)
     EXPECT_FLOAT_EQ(m_Config.m_PersonsCloseProximityDist, 40.0f);
 }
 
+namespace
+{
+// The swap interval's driver: with or without the extension.
+bool s_SwapSupported = true;
+int s_SwapInterval = 1;
+const TSwapIntervalDriver kFakeSwap = {[] { return s_SwapSupported; }, [](int i) { s_SwapInterval = i; },
+                                       [] { return s_SwapInterval; }};
+}  // namespace
+
+TEST_F(SettingsTest, TheTwoFrameLimitersExcludeEachOther)
+{
+    m_Config.m_LimitFpsWaitMethod = 2;
+    Open();
+    CSettingsVideo& v = m_pView->Video();
+    EXPECT_TRUE(v.m_Sleep.IsChecked());
+    const struct
+    {
+        CCI_CheckBox* click;
+        int method;
+        bool busy, sleep;
+    } steps[] = {{&v.m_BusyWait, 1, true, false}, {&v.m_BusyWait, 0, false, false}, {&v.m_Sleep, 2, false, true},
+                 {&v.m_BusyWait, 1, true, false}};
+    for (const auto& s : steps)
+    {
+        Click(*s.click);
+        m_pView->Run();
+        EXPECT_EQ(m_Config.m_LimitFpsWaitMethod, s.method);
+        EXPECT_EQ(v.m_BusyWait.IsChecked(), s.busy);
+        EXPECT_EQ(v.m_Sleep.IsChecked(), s.sleep);
+    }
+}
+
+TEST_F(SettingsTest, VideoSyncNeedsTheSwapIntervalAndTheFramedBoxKeepsItsMarker)
+{
+    GR_SetSwapIntervalDriver(&kFakeSwap);
+    s_SwapSupported = false;
+    GR_SetSwapInterval(1);
+    Open();
+    CSettingsVideo& v = m_pView->Video();
+    EXPECT_FALSE(v.m_Sync.IsEnabled());
+    EXPECT_FALSE(v.m_Sync.IsChecked());
+    m_pView->Show(false);
+
+    s_SwapSupported = true;
+    GR_SetSwapIntervalDriver(&kFakeSwap);
+    GR_SetSwapInterval(1);
+    Open();
+    EXPECT_TRUE(v.m_Sync.IsEnabled());
+    EXPECT_TRUE(v.m_Sync.IsChecked());
+    Click(v.m_Sync);
+    Click(v.m_Framed);
+    m_pView->Run();
+    EXPECT_EQ(s_SwapInterval, 0);
+    EXPECT_TRUE(Exists("FRAME"));
+    m_pView->Cancel();
+    EXPECT_EQ(s_SwapInterval, 1);
+    EXPECT_FALSE(Exists("FRAME"));
+    GR_SetSwapIntervalDriver(nullptr);
+}
+
+TEST_F(SettingsTest, AModeChosenInTheListIsTriedOnlyWithoutTheDesktopResolution)
+{
+    korvanetest::CFakeDisplay display;
+    display.desktop = {1280, 1024, 32, 60};
+    display.modes = {{1280, 1024, 32, 60}, {1024, 768, 32, 60}};
+    PLAT_SetDisplayModes(&display);
+    CDisplaySettings::Init();
+    display.tries.clear();
+    for (bool desktop : {true, false})
+    {
+        m_Config.m_bVideoUseDesktopResolution = desktop;
+        Open();
+        CSettingsVideo& v = m_pView->Video();
+        EXPECT_EQ(v.m_Mode.IsEnabled(), !desktop);
+        v.m_Mode.SetSelection(CDisplaySettings::FindMode(0, 1024, 768, -1, -1));
+        m_pView->Confirm();
+        m_pView->Show(false);
+        EXPECT_EQ(display.tries.size(), desktop ? 0u : 1u) << desktop;
+    }
+    ASSERT_EQ(display.tries.size(), 1u);
+    EXPECT_EQ(display.tries[0].mode.width, 1024);
+    CDisplaySettings::End();
+    PLAT_SetDisplayModes(nullptr);
+}
+
+TEST_F(SettingsTest, TheEngineVolumeFollowsTheEngineSoundBox)
+{
+    Open();
+    CSettingsSound& s = m_pView->Sound();
+    EXPECT_TRUE(s.m_Volume.IsEnabled());
+    EXPECT_FLOAT_EQ(s.m_Volume.GetValue(), 50.0f);
+    Click(s.m_Engine);
+    m_pView->Run();
+    EXPECT_FALSE(m_Config.m_bSoundEngineEnable);
+    EXPECT_FALSE(s.m_Volume.IsEnabled());
+}
+
+TEST_F(SettingsTest, TheUnitPresetsSetEveryUnit)
+{
+    CreateUnitNameLists();
+    CPropertySet_InsConfig ins;
+    g_pInsConfig = &ins;
+    Open();
+    CSettingsInstruments& page = m_pView->Instruments();
+    const struct
+    {
+        int preset;
+        const char* units[7];
+    } cases[] = {{0, {"m/s", "m/s", "m/s", "m", "m", "l", "l/h"}},
+                 {1, {"km/h", "km/h", "m/s", "m", "km", "l", "l/h"}},
+                 {2, {"knot", "knot", "ft/min", "ft", "NM", "oz", "oz/h"}},
+                 {3, {"knot", "knot", "ft/min", "ft", "NM", "l", "l/h"}}};
+    for (const auto& c : cases)
+    {
+        page.ApplyPreset(c.preset);
+        for (int i = 0; i < 7; ++i)
+        {
+            EXPECT_STREQ(ins.m_Unit[i].c_str(), c.units[i]) << c.preset << " " << i;
+            EXPECT_STREQ(ins.FindProperty("UNIT_ALTITUDE")->GetText(), c.units[3]);
+        }
+    }
+    m_pView->Cancel();
+    EXPECT_STREQ(ins.m_Unit[3].c_str(), "m");
+    g_pInsConfig = nullptr;
+    FreeUnitNameLists();
+}
+
 // ---------------------------------------------------------------- in the fly screen
 
 using FlySettingsTest = flytest::CFlyFixture;
@@ -332,4 +469,80 @@ TEST_F(FlySettingsTest, EachRestrictionCommandOpensTheRestrictionsPageOnItsValue
         EXPECT_FALSE(view->IsVisible());
         EXPECT_FALSE(panel->GetIcon(CDwpPanel::RESTR_ALTITUDE).preview);
     }
+}
+
+TEST_F(FlySettingsTest, TheInstrumentsPageFollowsThePanelAndPutsItsModesBack)
+{
+    // As the program makes it on a first start: no file, the defaults.
+    CPropertySet_InsConfig ins;
+    ins.Load(m_Out.c_str(), "Instruments.txt", "INS");
+    g_pInsConfig = &ins;
+    CProcFly& fly = Enter();
+    Frames(2);
+    CViewSettings* view = static_cast<CViewSettings*>(fly.GetViewConfig().GetView(FV_SETTINGS));
+    CInstrumentPanel* panel = fly.GetInstrumentPanel();
+    ASSERT_TRUE(panel);
+    fly.SetInstrumentPanelMode(2);
+    fly.SetOsdMode(1);
+    EXPECT_EQ(Command(UC_SETTINGS), UC_SETTINGS);
+    Frames(2);
+    view->GetTab().Select(CViewSettings::PAGE_INSTRUMENTS);
+    Frames(2);
+    CSettingsInstruments& page = view->Instruments();
+    // Nothing focused: the preview turns the panel and the display off.
+    EXPECT_EQ(fly.m_nInstrumentPanelMode, 1);
+    EXPECT_EQ(fly.GetOsdMode(), 1);
+    page.m_View[CInstrumentPanel::INS_HORIZON].RequestFocus();
+    page.m_Page.ApplyFocusRequests();
+    Frames(1);
+    EXPECT_EQ(fly.m_nInstrumentPanelMode, 3);
+
+    // An instrument hidden from the fly screen clears its box; unticking one hides it.
+    ASSERT_TRUE(page.m_View[CInstrumentPanel::INS_COMPASS].IsChecked());
+    panel->SetInstrumentVisible(CInstrumentPanel::INS_COMPASS, false);
+    Frames(1);
+    EXPECT_FALSE(page.m_View[CInstrumentPanel::INS_COMPASS].IsChecked());
+    EXPECT_FALSE(ins.m_bView[CInstrumentPanel::INS_COMPASS]);
+    Click(page.m_View[CInstrumentPanel::INS_FUEL]);
+    Frames(1);
+    EXPECT_FALSE(panel->IsInstrumentVisible(CInstrumentPanel::INS_FUEL));
+
+    view->GetTab().Select(CViewSettings::PAGE_GRAPHICS);
+    Frames(1);
+    EXPECT_EQ(fly.m_nInstrumentPanelMode, 2);
+    EXPECT_EQ(fly.GetOsdMode(), 1);
+    view->Cancel();
+    Frames(2);
+    EXPECT_TRUE(panel->IsInstrumentVisible(CInstrumentPanel::INS_FUEL));
+    g_pInsConfig = nullptr;
+}
+
+TEST_F(FlySettingsTest, TheGraphicsPageSwitchesSceneKindsBirdsAndGlareAndKeepsTheLight)
+{
+    CProcFly& fly = Enter();
+    Frames(2);
+    ASSERT_TRUE(g_pScene);
+    CViewSettings* view = static_cast<CViewSettings*>(fly.GetViewConfig().GetView(FV_SETTINGS));
+    Command(UC_SETTINGS);
+    Frames(1);
+    view->GetTab().Select(CViewSettings::PAGE_GRAPHICS);
+    Frames(1);
+    SetDayNight(DAYNIGHT_NIGHT);
+    CSettingsGraphics& page = view->Graphics();
+    for (int box : {0, 1, 5, 6})
+        Click(page.m_Box[box]);
+    Frames(1);
+    EXPECT_TRUE(g_pScene->m_bHidden[SCENE_KIND_TREES]);
+    EXPECT_TRUE(g_pScene->m_bHidden[SCENE_KIND_OBSTAC]);
+    EXPECT_FALSE(g_pScene->m_bHidden[SCENE_KIND_PEOPLE]);
+    EXPECT_FALSE(AreBirdsEnabled());
+    EXPECT_FALSE(fly.GetMainView()->m_SunGlare.enabled);
+    view->GetTab().Select(CViewSettings::PAGE_OPTIONS);
+    Frames(1);
+    EXPECT_EQ(g_DayNight.mode, DAYNIGHT_DAY);
+    view->Cancel();
+    Frames(1);
+    EXPECT_FALSE(g_pScene->m_bHidden[SCENE_KIND_TREES]);
+    EXPECT_TRUE(AreBirdsEnabled());
+    EXPECT_TRUE(fly.GetMainView()->m_SunGlare.enabled);
 }

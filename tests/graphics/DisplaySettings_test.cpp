@@ -2,6 +2,7 @@
 // fake display (Xvfb offers a single mode).
 #include "graphics/GR_DisplaySettings.h"
 #include "platform/Plat_Window.h"
+#include "../common/FakeDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -11,47 +12,8 @@
 
 namespace
 {
-struct TTry
-{
-    TPlatDisplayMode mode;
-    unsigned mask;
-};
-
-class CFakeDisplay : public IPlatDisplayModes
-{
-public:
-    std::vector<TPlatDisplayMode> modes;
-    TPlatDisplayMode desktop{1280, 1024, 32, 60};
-    // Modes (w, h, bpp, hz as tried, masked fields only) that fail, and the result they give.
-    std::set<std::tuple<int, int, int, int, unsigned>> failing;
-    EPlatModeChange failure = PLAT_MODE_CHANGE_BADMODE;
-    bool failEverything = false;
-    std::vector<TTry> tries;
-    int restores = 0;
-
-    std::string DeviceName() override { return "FAKE0"; }
-    bool GetCurrent(TPlatDisplayMode& out) override
-    {
-        out = desktop;
-        return true;
-    }
-    bool GetMode(int index, TPlatDisplayMode& out) override
-    {
-        if (index < 0 || index >= (int)modes.size())
-            return false;
-        out = modes[index];
-        return true;
-    }
-    EPlatModeChange TryMode(const TPlatDisplayMode& m, unsigned mask) override
-    {
-        tries.push_back({m, mask});
-        if (failEverything ||
-            failing.count(std::make_tuple(m.width, m.height, m.bitsPerPixel, m.refreshHz, mask)))
-            return failure;
-        return PLAT_MODE_CHANGE_OK;
-    }
-    void RestoreDesktop() override { restores++; }
-};
+using korvanetest::CFakeDisplay;
+using korvanetest::TTry;
 
 class DisplaySettingsTest : public ::testing::Test
 {
