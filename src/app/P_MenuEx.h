@@ -6,7 +6,7 @@
 // draws DrawBackground, RenderPage and RenderFadeIn in that order. The menu owns its page, not
 // the controls on it.
 #pragma once
-#include "app/P_Process.h"
+#include "ui/P_Process.h"
 #include "core/MathUtil.h"
 #include "core/Stopwatch.h"
 

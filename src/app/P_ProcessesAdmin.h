@@ -6,7 +6,7 @@
 // already gone to the old process, and the new one runs and draws in the frame it is entered.
 // The first switch is the exception: with no old process, a key enters the new one at once.
 #pragma once
-#include "app/P_Process.h"
+#include "ui/P_Process.h"
 
 class CProcessesAdmin
 {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/P_Process.h"
+#include "ui/P_Process.h"
 #include "core/MathUtil.h"
 #include "core/Stopwatch.h"
 #include "core/Str.h"

@@ -1,6 +1,6 @@
 // Processes: the full-screen modes of the program (the fly screen, the menu screens, the
 // controller screens, the terrain generator). Exactly one is current at a time; the process
-// admin (P_ProcessesAdmin.h) owns them, switches between them at the start of a frame and
+// admin (app/P_ProcessesAdmin.h) owns them, switches between them at the start of a frame and
 // hands the current one the key events nobody earlier in the key chain consumed.
 //
 // CProcess holds no data: a derived process keeps its own state and must not assume another
@@ -58,6 +58,7 @@ public:
     // thrown away before the program saves its files.
     virtual void DiscardUnconfirmed() {}
 
-    // Asks the admin for a switch at the start of the next frame.
+    // Asks the admin for a switch at the start of the next frame (UI_GoToProcess: the admin
+    // installs the hook when it is made; without one the request does nothing).
     void GoToProcess(int index);
 };
