@@ -8,7 +8,7 @@
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_Camera.h"
-#include "fly/FLY_ModelServices.h"
+#include "fly/FLY_GameMode.h"
 #include "fly/FLY_ViewConfig.h"
 #include "fly/P_ProcFly.h"
 #include "parts/T_ModelInfo.h"

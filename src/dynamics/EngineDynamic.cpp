@@ -7,18 +7,18 @@
 #include "core/DirTable.h"
 #include "core/Loader.h"
 #include "core/Log.h"
+#include "core/MessageBoard.h"
 #include "core/PropertySet.h"
 #include "core/Random.h"
 #include "core/Translator.h"
 #include "core/Win_Services.h"
+#include "dynamics/ModelHooks.h"
 #include "dynamics/Part.h"
 #include "dynamics/ModelGraphicOptions.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/PartTypes.h"
 #include "dynamics/RigidBody.h"
 #include "dynamics/TerrainRoughness.h"
-#include "fly/FLY_FeedbackText.h"
-#include "fly/FLY_ModelServices.h"
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Shadow.h"
 #include "graphics/SG_SceneObject.h"
@@ -573,8 +573,8 @@ void CEngineDynamic::StartUprightRecovery()
 
 void CEngineDynamic::ReleaseDamageMessage()
 {
-    if (m_nDamageMessage >= 0 && g_pFeedbackText)
-        g_pFeedbackText->Release(m_nDamageMessage, false);
+    if (m_nDamageMessage >= 0 && g_pMessageBoard)
+        g_pMessageBoard->Release(m_nDamageMessage, false);
     m_nDamageMessage = -1;
 }
 

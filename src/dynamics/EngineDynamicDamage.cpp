@@ -9,16 +9,17 @@
 #include <cmath>
 
 #include "core/ConfigSet.h"
+#include "core/MessageBoard.h"
 #include "core/UserStatsHooks.h"
 #include "core/Translator.h"
+#include "dynamics/ModelHooks.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
-#include "fly/FLY_FeedbackText.h"
-#include "fly/FLY_ModelServices.h"
 #include "graphics/GR_Colors.h"
 #include "parts/T_CollisionPoint.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Wheel3.h"
+#include "scenario/SCN_Scenario.h"
 
 namespace
 {
@@ -52,8 +53,8 @@ void CEngineDynamic::AddToDamageTotals(float d)
         m_fGameDamage = 100.0f;
         d = 0.0f;
     }
-    if (g_pGameMode)
-        g_pGameMode->m_Score.SubtractScore(d);
+    if (g_pGameScore)
+        g_pGameScore->SubtractScore(d);
     if (m_fDamageTotal > 10.0f && !m_bCrashCounted)
     {
         ReportUserCrash();
@@ -157,7 +158,7 @@ void CEngineDynamic::UpdateDamage()
             m_apDamageTexts[i] = (t && t[0]) ? t : s_DamageKeys[i];
         }
     const TColorRGBA8& colour = g_StdColors[82];
-    CFeedbackText* pBoard = g_pFeedbackText;
+    IMessageBoard* pBoard = g_pMessageBoard;
 
     if (m_fDamageTotal > 2.0f && pBoard)
     {

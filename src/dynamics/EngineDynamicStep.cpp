@@ -9,14 +9,15 @@
 #include "core/TimeStatistic.h"
 #include "dynamics/COL_CollisionDB.h"
 #include "dynamics/COL_QueryJobs.h"
+#include "dynamics/ModelHooks.h"
 #include "dynamics/Part.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
-#include "fly/FLY_ModelServices.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Light.h"
 #include "parts/T_Prop.h"
 #include "parts/T_Radio.h"
+#include "scenario/SCN_Scenario.h"
 
 namespace
 {

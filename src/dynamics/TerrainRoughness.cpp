@@ -9,7 +9,6 @@
 #include "core/FrameClock.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
-#include "fly/FLY_ModelServices.h"
 #include "scenario/SCN_Scenario.h"
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Draw2D.h"

@@ -19,6 +19,7 @@
 #include <cfloat>
 
 #include "core/MathUtil.h"
+#include "core/MessageBoard.h"
 #include "core/Stopwatch.h"
 #include "core/Str.h"
 
@@ -45,7 +46,7 @@ struct TFeedbackLine
     float scale = 1.0f;   // board scale times the pop-in size
 };
 
-class CFeedbackText
+class CFeedbackText : public IMessageBoard
 {
 public:
     enum
@@ -61,13 +62,13 @@ public:
 
     // Posts a message, or refreshes the active one with the same text (its age is kept).
     // Returns its slot, or -1 when the board is full of held messages.
-    int AddOrUpdate(float delay, const TColorRGBA8& colour, const char* text, float duration);
+    int AddOrUpdate(float delay, const TColorRGBA8& colour, const char* text, float duration) override;
     // handle -1: posts (and holds) the message, storing its slot in handle. Otherwise writes
     // the text and duration into the handle's slot; delay, colour and clock stay.
-    void Update(int& handle, float delay, const TColorRGBA8& colour, const char* text, float duration);
+    void Update(int& handle, float delay, const TColorRGBA8& colour, const char* text, float duration) override;
     // Ends the handle's message: a visible one fades out over half a second unless
     // immediately, a waiting one goes at once. The handle becomes -1; -1 does nothing.
-    void Release(int& handle, bool immediately);
+    void Release(int& handle, bool immediately) override;
     // Ends the message with this text the same way (nothing when there is none).
     void Remove(const char* text);
     // The first active slot with exactly this text, -1 when none (a null text matches none).
@@ -116,6 +117,7 @@ private:
 };
 
 // The main board (centred, 20 lines) and the lower one (right-aligned, 1 line); null while the
-// fly screen does not exist: messages are then dropped.
+// fly screen does not exist: messages are then dropped. The fly screen also installs the main
+// board as g_pMessageBoard, where the model posts.
 extern CFeedbackText* g_pFeedbackText;
 extern CFeedbackText* g_pFeedbackTextLower;

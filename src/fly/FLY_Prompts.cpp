@@ -9,7 +9,7 @@
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_FeedbackText.h"
-#include "fly/FLY_ModelServices.h"
+#include "fly/FLY_GameMode.h"
 #include "fly/P_ProcFly.h"
 #include "input/J2_KeyDefList.h"
 #include "input/J2_KeyEvent.h"

@@ -15,7 +15,7 @@
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_CommandMenu.h"
-#include "fly/FLY_ModelServices.h"
+#include "fly/FLY_GameMode.h"
 #include "graphics/GR_Sprite.h"
 #include "input/J2_FunctionControlMap.h"
 #include "input/J2_KeyEvent.h"

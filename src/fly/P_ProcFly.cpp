@@ -86,6 +86,8 @@ CProcFly::~CProcFly()
     FreeTopMenu();
     delete m_pDwpPanel;
     m_pDwpPanel = nullptr;
+    if (g_pMessageBoard == m_pOwnFeedbackText)
+        g_pMessageBoard = nullptr;
     if (g_pFeedbackText == m_pOwnFeedbackText)
         g_pFeedbackText = nullptr;
     delete m_pOwnFeedbackText;
@@ -126,6 +128,7 @@ void CProcFly::Init()
         m_pOwnFeedbackTextLower = new CFeedbackText(1, F_44_ArialBold, CFeedbackText::LAYOUT_RIGHT, 0.4f);
         g_pFeedbackTextLower = m_pOwnFeedbackTextLower;
     }
+    g_pMessageBoard = g_pFeedbackText;
     LogInit("FLY DWP");
     m_pDwpPanel = new CDwpPanel;
     LogInit("FLY Wind");

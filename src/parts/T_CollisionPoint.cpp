@@ -8,8 +8,8 @@
 #include "core/TimeStatistic.h"
 #include "dynamics/COL_QueryJobs.h"
 #include "dynamics/EngineDynamic.h"
+#include "dynamics/ModelHooks.h"
 #include "dynamics/RigidBody.h"
-#include "fly/FLY_ModelServices.h"
 #include "graphics/SG_SceneObject.h"
 #include "sound/DX_SoundAdmin.h"
 
@@ -394,8 +394,8 @@ void CPartCollisionPoint::ContactObjects(float dt)
         if (m_ObjectQuery.firstHitType & 2)
         {
             // A scoring object: the game counts it, the model flies on.
-            if (g_pGameMode)
-                g_pGameMode->m_Score.AddScore(m_ObjectQuery.firstHitColour.g);
+            if (g_pGameScore)
+                g_pGameScore->AddScore(m_ObjectQuery.firstHitColour.g);
             m_bCollidingSubStep = 0;
         }
         else

@@ -13,11 +13,11 @@
 #include "core/Config.h"
 #include "core/EnumText.h"
 #include "core/Log.h"
+#include "core/MessageBoard.h"
 #include "core/Translator.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
-#include "fly/FLY_FeedbackText.h"
 #include "input/J2_KeyDefList.h"
 #include "input/J2_UserCommands.h"
 #include "parts/T_EngineCommon.h"
@@ -188,26 +188,26 @@ bool CPartModelInfo::IsDisarmBlockedInFlight()
 void CPartModelInfo::ShowArmMessage(int which)
 {
     int& handle = m_anArmMessages[which];
-    if (handle >= 0 || !g_pFeedbackText)
+    if (handle >= 0 || !g_pMessageBoard)
         return;
     const TArmMessage& m = s_Messages[which];
-    handle = g_pFeedbackText->AddOrUpdate(m.mode, m.colour, Text(m.key), FLT_MAX);
+    handle = g_pMessageBoard->AddOrUpdate(m.mode, m.colour, Text(m.key), FLT_MAX);
 }
 
 void CPartModelInfo::ReleaseArmMessage(int which, bool immediately)
 {
     int& handle = m_anArmMessages[which];
-    if (handle >= 0 && g_pFeedbackText)
-        g_pFeedbackText->Release(handle, immediately);
+    if (handle >= 0 && g_pMessageBoard)
+        g_pMessageBoard->Release(handle, immediately);
     handle = -1;
 }
 
 void CPartModelInfo::SetCountdown(const char* text)
 {
-    if (!g_pFeedbackText)
+    if (!g_pMessageBoard)
         return;
     const TArmMessage& m = s_Messages[AMSG_COUNTDOWN];
-    g_pFeedbackText->Update(m_anArmMessages[AMSG_COUNTDOWN], m.mode, m.colour, text, FLT_MAX);
+    g_pMessageBoard->Update(m_anArmMessages[AMSG_COUNTDOWN], m.mode, m.colour, text, FLT_MAX);
 }
 
 void CPartModelInfo::ReleaseArmMessages()

@@ -10,10 +10,10 @@
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
-#include "fly/FLY_ModelServices.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_RadioFlightMode.h"
 #include "parts/T_Receiver.h"
+#include "scenario/SCN_Scenario.h"
 
 namespace
 {

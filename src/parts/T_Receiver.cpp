@@ -11,11 +11,11 @@
 #include "core/SignalGen.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
-#include "fly/FLY_ModelServices.h"
 #include "parts/PWM_Signals.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
 #include "parts/T_RadioFlightMode.h"
+#include "scenario/SCN_Scenario.h"
 
 namespace
 {

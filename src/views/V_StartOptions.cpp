@@ -6,7 +6,7 @@
 #include "core/FrameClock.h"
 #include "core/Translator.h"
 #include "fly/FLY_Camera.h"
-#include "fly/FLY_ModelServices.h"
+#include "fly/FLY_GameMode.h"
 #include "fly/P_ProcFly.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Panel.h"

@@ -7,7 +7,7 @@
 #include "core/Config.h"
 #include "core/Translator.h"
 #include "fly/FLY_FeedbackText.h"
-#include "fly/FLY_ModelServices.h"
+#include "fly/FLY_GameMode.h"
 #include "fly/FLY_Prompts.h"
 #include "input/J2_KeyDefList.h"
 #include "parts/T_HandLaunch.h"

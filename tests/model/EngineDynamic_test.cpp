@@ -9,9 +9,9 @@
 #include "core/Loader.h"
 #include "core/UserStatsHooks.h"
 #include "dynamics/Part.h"
-#include "fly/FLY_ModelServices.h"
 #include "ModelHarness.h"
 #include "parts/T_ModelInfo.h"
+#include "scenario/SCN_Scenario.h"
 
 using modeltest::CModelHarness;
 

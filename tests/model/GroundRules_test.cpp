@@ -14,7 +14,7 @@
 #include "dynamics/COL_QueryJobs.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/TerrainRoughness.h"
-#include "fly/FLY_ModelServices.h"
+#include "fly/FLY_GameMode.h"
 #include "graphics/GR_Image.h"
 #include "parts/T_CollisionPoint.h"
 #include "parts/T_WheelStrut.h"

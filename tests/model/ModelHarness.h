@@ -42,6 +42,7 @@ public:
         PLAT_SetTimeSource(&m_Time);
         m_pOldBoard = g_pFeedbackText;
         g_pFeedbackText = &m_Board;
+        g_pMessageBoard = &m_Board;
         g_bModelInWater = 0;
         g_bModelCrashInhibit = 0;
         for (float& s : m_afSticks)
@@ -53,6 +54,7 @@ public:
         if (g_pEngineDynamic == &m_Model)
             g_pEngineDynamic = nullptr;
         g_pFeedbackText = m_pOldBoard;
+        g_pMessageBoard = m_pOldBoard;
         PLAT_SetTimeSource(nullptr);
         m_SavedClock.Restore();
     }

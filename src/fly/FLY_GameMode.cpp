@@ -1,5 +1,5 @@
-// FLY_ModelServices.cpp - scenario start data, flight track and game score.
-#include "fly/FLY_ModelServices.h"
+// FLY_GameMode.cpp - the game mode's score.
+#include "fly/FLY_GameMode.h"
 
 #include <cmath>
 
@@ -7,33 +7,6 @@
 #include "dynamics/RigidBody.h"
 
 CGameMode* g_pGameMode = nullptr;
-
-void TTrackAC::Sample(const TVec3& position)
-{
-    if (m_nCount < MAX_POINTS)
-    {
-        m_aPoints[(m_nFirst + m_nCount) % MAX_POINTS] = position;
-        ++m_nCount;
-        return;
-    }
-    m_aPoints[m_nFirst] = position;
-    m_nFirst = (m_nFirst + 1) % MAX_POINTS;
-}
-
-void TTrackAC::KeepLast(int n)
-{
-    if (n <= 0)
-    {
-        m_nCount = 0;
-        m_nFirst = 0;
-        return;
-    }
-    if (n < m_nCount)
-    {
-        m_nFirst = (m_nFirst + (m_nCount - n)) % MAX_POINTS;
-        m_nCount = n;
-    }
-}
 
 void CGameScore::SubtractScore(float points)
 {
