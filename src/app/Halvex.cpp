@@ -263,6 +263,7 @@ bool CHalvex::Init()
     EnumTextSim::Init();
     INIT_LOG("EnumTextSim");
     g_pKeyboardAxes = new CKeyboardAxes;
+    J2_InstallConfigKeyHooks();
     INIT_LOG("KeyboardAxes");
 
     CPropertySet_Config& cfg = *g_pConfigPropertySet;

@@ -12,10 +12,7 @@
 #include "core/Log.h"
 #include "core/Translator.h"
 #include "core/Win_Services.h"
-#include "graphics/GR_Cursor.h"
-#include "graphics/Win_Window.h"
-#include "input/J2_KeyDefList.h"
-#include "input/J2_KeyboardAxes.h"
+#include "core/WindowHooks.h"
 
 CConfig* g_pConfig = nullptr;
 int g_SleepWhenNotActive = 1;
@@ -28,13 +25,26 @@ const char* const INSTRUMENTS_FILE = "Instruments.txt";
 const char* const CONFIG_FILE_OLD = "Config.txt";
 const char* const CONFIG_FILE = "Config_v0600.txt";
 const char* const RULE = "//-------------------------------------------------------------------";
+
+TConfigKeyHooks s_KeyHooks;
+
+bool HaveKeyboardAxes() { return s_KeyHooks.haveKeyboardAxes && s_KeyHooks.haveKeyboardAxes(); }
+
+void SetDefaultKeyboardAxes()
+{
+    if (HaveKeyboardAxes() && s_KeyHooks.setDefaultKeyboardAxes)
+        s_KeyHooks.setDefaultKeyboardAxes();
+}
 }  // namespace
+
+void SetConfigKeyHooks(const TConfigKeyHooks& hooks) { s_KeyHooks = hooks; }
+const TConfigKeyHooks& GetConfigKeyHooks() { return s_KeyHooks; }
 
 CConfig::CConfig() : m_pConfigSet(nullptr), m_pInsConfig(nullptr), m_pKeyDefList(nullptr), m_Unwritable(0) {}
 
 CConfig::~CConfig()
 {
-    delete m_pKeyDefList;
+    FreeKeyDefList();
     if (g_pConfigPropertySet == m_pConfigSet)
         g_pConfigPropertySet = nullptr;
     delete m_pConfigSet;
@@ -90,11 +100,14 @@ void CConfig::Init1()
 
 void CConfig::Init2()
 {
-    GR_SetSwapInterval(m_pConfigSet->m_SwapInterval);
+    CoreWindow::SetSwapInterval(m_pConfigSet->m_SwapInterval);
     LOGMSG(LOGF_INFO, "INIT", "Config->Init2 ApplyProperties");
 
-    delete m_pKeyDefList;
-    m_pKeyDefList = new CKeyDefList;
+    FreeKeyDefList();
+    if (s_KeyHooks.newKeyDefList)
+        m_pKeyDefList = s_KeyHooks.newKeyDefList();
+    else
+        LOGMSG(LOGF_WARN, "CONFIG", "No key definitions: the input layer installed none");
 
     const char* fileName = GetConfigFileName();
     CLoader loader;
@@ -108,18 +121,18 @@ void CConfig::Init2()
         // Missing or damaged axis blocks would leave a user without a transmitter unable to
         // fly: the default axes stand in and are written back with the file, a damaged file
         // of the user's kept aside first.
-        if (g_pKeyboardAxes)
+        if (HaveKeyboardAxes())
         {
-            const bool axesRead = g_pKeyboardAxes->Load(&loader);
+            const bool axesRead = s_KeyHooks.loadKeyboardAxes && s_KeyHooks.loadKeyboardAxes(&loader);
             if (!axesRead && fileName == CONFIG_FILE)
             {
                 KeepDamagedFile(CONFIG_FILE, KEEP_KEYDEFS);
                 keptAside = true;
             }
-            if (!axesRead || !g_pKeyboardAxes->HasConfiguredAxes())
+            if (!axesRead || !(s_KeyHooks.keyboardAxesConfigured && s_KeyHooks.keyboardAxesConfigured()))
             {
                 LOGMSG(LOGF_WARN, "CONFIG", "Keyboard axes missing or damaged in %s: default keyboard axes", fileName);
-                g_pKeyboardAxes->SetDefaults();
+                SetDefaultKeyboardAxes();
             }
         }
         LOGMSG(LOGF_INFO, "INIT", "LoadKeyboardAxes");
@@ -138,8 +151,7 @@ void CConfig::Init2()
         if (exists && fileName == CONFIG_FILE && !keptAside)
             KeepDamagedFile(CONFIG_FILE, KEEP_KEYDEFS);
         LOGMSG(LOGF_INFO, "CONFIG", "Config file not found. Generating default Config file");
-        if (g_pKeyboardAxes)
-            g_pKeyboardAxes->SetDefaults();
+        SetDefaultKeyboardAxes();
         SetDefaultKeyDefs();
     }
     if (m_pConfigSet->m_bIAmDeveloperOfPlugin)
@@ -155,7 +167,7 @@ bool CConfig::Save()
     if (!m_pConfigSet)
         return false;
     // Without a window no interval was ever set (-1): the configured one stays.
-    const int interval = GR_GetSwapInterval();
+    const int interval = CoreWindow::GetSwapInterval();
     if (interval >= 0)
         m_pConfigSet->m_SwapInterval = interval;
     m_pConfigSet->m_SelectedUser.Assign(GetSelectedUserFileName());
@@ -194,8 +206,8 @@ bool CConfig::SaveConfigFile()
     pFile->WriteLine(RULE);
     pFile->WriteLine("");
     pFile->WriteLine("");
-    if (g_pKeyboardAxes)
-        g_pKeyboardAxes->Save(pFile);
+    if (HaveKeyboardAxes() && s_KeyHooks.saveKeyboardAxes)
+        s_KeyHooks.saveKeyboardAxes(pFile);
     WriteKeyDefs(pFile);
     WriteInstrumentPositions(pFile);
     CFileDisk* pDisk = dynamic_cast<CFileDisk*>(pFile);
@@ -267,6 +279,13 @@ int CConfig::GetMouseRangePixels() const
     return m_pConfigSet ? m_pConfigSet->m_MouseRangePixels : 0;
 }
 
+void CConfig::FreeKeyDefList()
+{
+    if (m_pKeyDefList && s_KeyHooks.deleteKeyDefList)
+        s_KeyHooks.deleteKeyDefList(m_pKeyDefList);
+    m_pKeyDefList = nullptr;
+}
+
 void CConfig::ApplySleepWhenNotActive() const
 {
     if (m_pConfigSet)
@@ -276,9 +295,9 @@ void CConfig::ApplySleepWhenNotActive() const
 void CConfig::ApplyWindowSizeAndPosition(int mode, int reserved)
 {
     (void)reserved;
-    if (!WIN_IsWindowCreated())
+    if (!CoreWindow::IsCreated())
         return;
-    WIN_Restore(nullptr);
+    CoreWindow::Restore();
     if (mode == 1)
-        WIN_Maximize(nullptr);
+        CoreWindow::Maximize();
 }

@@ -21,6 +21,29 @@ class CKeyDefList;
 class CPropertySet_Config;
 class CPropertySet_InsConfig;
 
+// The blocks of "Config_v0600.txt" that belong to the input layer above the configuration: the
+// keyboard axes (g_pKeyboardAxes) and the key definitions (CKeyDefList). The input layer
+// installs these calls at start-up (J2_InstallConfigKeyHooks), before Init2; without them the
+// file keeps neither and the configuration holds no key-definition list.
+struct TConfigKeyHooks
+{
+    // A list with every definition at its command's default; deleted through deleteKeyDefList.
+    CKeyDefList* (*newKeyDefList)() = nullptr;
+    void (*deleteKeyDefList)(CKeyDefList* pList) = nullptr;
+    // Reads the KEY_DEF blocks at the file's top level; false when they could not be read.
+    bool (*loadKeyDefList)(CKeyDefList* pList, CLoader* pLoader) = nullptr;
+    void (*resetKeyDefList)(CKeyDefList* pList) = nullptr;
+    void (*saveKeyDefList)(const CKeyDefList* pList, CFile* pFile) = nullptr;
+    // The keyboard axes; each call does nothing (false) while they do not exist.
+    bool (*haveKeyboardAxes)() = nullptr;
+    bool (*loadKeyboardAxes)(CLoader* pLoader) = nullptr;   // false: missing or damaged blocks
+    bool (*keyboardAxesConfigured)() = nullptr;             // at least one axis has its keys
+    void (*setDefaultKeyboardAxes)() = nullptr;
+    void (*saveKeyboardAxes)(CFile* pFile) = nullptr;
+};
+void SetConfigKeyHooks(const TConfigKeyHooks& hooks);
+const TConfigKeyHooks& GetConfigKeyHooks();
+
 // One screen size's arrangement of the on-screen instruments; each pair is x, y (or w, h).
 struct TInstrumentPos
 {
@@ -104,11 +127,13 @@ private:
     // A file of the user's that exists but cannot be read goes aside whole (its new name is
     // logged and shown in a message box) before defaults are written under its name.
     void KeepDamagedFile(const char* name, unsigned fileBit);
+    // Deletes the key-definition list (through the input layer's call) and clears it.
+    void FreeKeyDefList();
 
     CPropertySet_Config* m_pConfigSet;     // owned
     CPropertySet_InsConfig* m_pInsConfig;  // owned
     CInstrumentPosArray m_InstrumentPos;
-    CKeyDefList* m_pKeyDefList;            // owned, created by Init2
+    CKeyDefList* m_pKeyDefList;            // owned, created by Init2 (TConfigKeyHooks)
     unsigned m_Unwritable;                 // KEEP_* bits
 };
 

@@ -6,8 +6,7 @@
 #include "core/F_FileSystem.h"
 #include "core/Loader.h"
 #include "core/Log.h"
-#include "graphics/Win_Window.h"
-#include "input/J2_KeyDefList.h"
+#include "core/WindowHooks.h"
 
 namespace
 {
@@ -48,7 +47,8 @@ TInstrumentPos* CInstrumentPosArray::Add()
 
 bool CConfig::LoadKeyDefList(CLoader* pLoader)
 {
-    const bool ok = m_pKeyDefList && m_pKeyDefList->Load(pLoader);
+    const TConfigKeyHooks& keys = GetConfigKeyHooks();
+    const bool ok = m_pKeyDefList && keys.loadKeyDefList && keys.loadKeyDefList(m_pKeyDefList, pLoader);
     if (!ok)
         LOGMSG(LOGF_ASSERT, "CONFIG", "Cannot init KEY_DEF in config file");
     return ok;
@@ -56,8 +56,8 @@ bool CConfig::LoadKeyDefList(CLoader* pLoader)
 
 void CConfig::SetDefaultKeyDefs()
 {
-    if (m_pKeyDefList)
-        m_pKeyDefList->ResetToDefaults();
+    if (m_pKeyDefList && GetConfigKeyHooks().resetKeyDefList)
+        GetConfigKeyHooks().resetKeyDefList(m_pKeyDefList);
 }
 
 void CConfig::WriteKeyDefs(CFile* pFile) const
@@ -65,8 +65,8 @@ void CConfig::WriteKeyDefs(CFile* pFile) const
     pFile->WriteLine("//--------------------");
     pFile->WriteLine("// Key Defs");
     pFile->WriteLine("//--------------------");
-    if (m_pKeyDefList)
-        m_pKeyDefList->Save(pFile);
+    if (m_pKeyDefList && GetConfigKeyHooks().saveKeyDefList)
+        GetConfigKeyHooks().saveKeyDefList(m_pKeyDefList, pFile);
     pFile->WriteLine("");
     pFile->WriteLine("");
 }

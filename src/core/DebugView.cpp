@@ -9,7 +9,6 @@
 
 #include <cmath>
 
-#include "input/J2_KeyEvent.h"
 #include "core/Log.h"
 
 bool g_bPluginDeveloperMode = false;
@@ -134,11 +133,6 @@ int DeliverDebugViewCommand(int command)
         matched = true;
     }
     return matched ? command : 0;
-}
-
-int DeliverDebugViewKeys(const TKeyEvent& event)
-{
-    return DeliverDebugViewCommand(event.command);
 }
 
 void BuildDebugViewText(const TDebugView& view, CStr* pText)

@@ -11,7 +11,6 @@
 
 #include "core/Str.h"
 
-struct TKeyEvent;
 class CViewMap;
 
 typedef void (*TDebugViewTextFn)(int page, CStr* pText);
@@ -71,8 +70,13 @@ void RunDebugViewHooks2D();
 void RunDebugViewHooksMap(CViewMap* pMap);
 // Steps the page of every slot whose command is the event's; the command when any matched,
 // else 0. Works whatever the developer mode.
-int DeliverDebugViewKeys(const TKeyEvent& event);
 int DeliverDebugViewCommand(int command);
+// The same for a key event of the input layer (TKeyEvent): only its user command is read.
+template <class TEvent>
+int DeliverDebugViewKeys(const TEvent& event)
+{
+    return DeliverDebugViewCommand(event.command);
+}
 void DrawDebugViews();
 void DrawDebugView(TDebugView* pView);
 // The text DrawDebugView draws for a view (title, page line, callback text).

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "graphics/GR_FontMetrics.h"
 
 CStr* g_pTempStr = nullptr;
 CStr* g_pTempStr2 = nullptr;
@@ -572,11 +571,17 @@ void CStr::AssignWrapped(const char* text, int width)
     }
 }
 
+namespace
+{
+TCharAdvanceFn s_CharAdvance = nullptr;
+}
+
+void SetCharAdvanceHook(TCharAdvanceFn fn) { s_CharAdvance = fn; }
+
 int CStr::AssignWordWrapped(const char* text, int widthPixels, int fontIndex, float scale)
 {
     Assign(text);
-    const CFont* pFont = CFontList::Get(fontIndex);
-    if (pFont != nullptr)
+    if (s_CharAdvance != nullptr)
     {
         int sum = 0;
         int blank = -1;
@@ -595,11 +600,11 @@ int CStr::AssignWordWrapped(const char* text, int widthPixels, int fontIndex, fl
                 blank = i;
                 sumAtBlank = sum;
             }
-            sum += pFont->GetAdvance(c);
+            sum += s_CharAdvance(fontIndex, c);
             if (float(widthPixels) <= scale * float(sum) && blank >= 0)
             {
                 m_pText[blank] = '\n';
-                sum -= sumAtBlank + pFont->GetAdvance(' ');
+                sum -= sumAtBlank + s_CharAdvance(fontIndex, ' ');
                 blank = -1;
             }
         }

@@ -100,6 +100,8 @@ public:
     void AddMessageLine(const char* line, int n);
     void Quote();
     void AssignWrapped(const char* text, int width);
+    // Word wrap measures each byte's advance in the font through the font layer's hook
+    // (SetCharAdvanceHook); with none installed no line is broken.
     int AssignWordWrapped(const char* text, int widthPixels, int fontIndex, float scale);
 
 private:
@@ -199,3 +201,8 @@ void NormaliseText(char* text);
 // UTF-8 <-> the program's 8-bit font character set.
 void Utf8ToFontCharset(char* text);
 void FontCharsetToUtf8(CStr& text);
+
+// The advance (width plus INTERCHAR, pixels) of a character in a font, as the font layer above
+// core measures it. The font layer installs it when the program starts.
+typedef int (*TCharAdvanceFn)(int fontIndex, unsigned char code);
+void SetCharAdvanceHook(TCharAdvanceFn fn);

@@ -5,7 +5,7 @@
 #include "core/Log.h"
 #include "core/Str.h"
 #include "core/Translator.h"
-#include "graphics/Win_Window.h"
+#include "core/WindowHooks.h"
 #include "platform/Plat_Dialogs.h"
 #include "platform/Plat_Window.h"
 
@@ -46,7 +46,7 @@ void SetDialogNoticeTextDrawer(TDialogNoticeTextDrawer drawer) { g_noticeText = 
 
 void DrawDialogNotice()
 {
-    if (!WIN_IsGLContextCreated())
+    if (!PLAT_GLContextExists())
         return;
     int w = 0, h = 0;
     PLAT_WindowGetClientSize(w, h);
@@ -88,30 +88,30 @@ void DrawDialogNotice()
 }
 
 // Without a person at the screen no box is shown, so nothing can hide behind the window.
-static bool NeedsBracket() { return WIN_IsWindowCreated() && PLAT_DialogsInteractive(); }
+static bool NeedsBracket() { return CoreWindow::IsCreated() && PLAT_DialogsInteractive(); }
 
 void PrepareForDialog()
 {
     if (!NeedsBracket())
         return;
-    WIN_Restore();
+    CoreWindow::Restore();
     // Once into every buffer of the swap chain, so whatever shows is the notice.
     for (int i = 0; i < 3; i++)
     {
         DrawDialogNotice();
-        WIN_SwapBuffers();
+        CoreWindow::SwapBuffers();
     }
-    WIN_Minimize();
+    CoreWindow::Minimize();
     DrawDialogNotice();
-    WIN_SwapBuffers();
+    CoreWindow::SwapBuffers();
 }
 
 void RestoreAfterDialog()
 {
     if (!NeedsBracket())
         return;
-    WIN_Restore();
-    WIN_ApplyWindowSizeAndPosition(1, 0);
+    CoreWindow::Restore();
+    CoreWindow::ApplySizeAndPosition(1);
 }
 
 void ShowMessageBox(const char* text, const char* caption)

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "core/Str.h"
+
 CFontList* g_pFontList = nullptr;
 
 namespace
@@ -132,3 +134,16 @@ CFont* CFontList::Get(int fontIndex)
         fontIndex = 0;
     return &pList->m_Fonts[fontIndex];
 }
+
+namespace
+{
+// Word wrap in core measures through this hook. It is installed with the program's start-up
+// statics by this file, which every program that has fonts links (it holds g_pFontList).
+int CharAdvance(int fontIndex, unsigned char code)
+{
+    const CFont* pFont = CFontList::Get(fontIndex);
+    return pFont ? pFont->GetAdvance(code) : 0;
+}
+
+[[maybe_unused]] const bool s_bCharAdvanceInstalled = (SetCharAdvanceHook(CharAdvance), true);
+}  // namespace

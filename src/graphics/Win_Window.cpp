@@ -18,8 +18,6 @@
 #include <string>
 
 void* g_hWnd = nullptr;
-bool g_bWindowFramed = false;
-TWindowSettings g_WindowSettings;
 
 namespace
 {
@@ -171,6 +169,21 @@ std::string g_createError;
 
 const char* WIN_GetCreateError() { return g_createError.c_str(); }
 
+// What core asks of the window (core/WindowHooks.h).
+static void InstallCoreWindowHooks()
+{
+    TWindowHooks h;
+    h.isCreated = WIN_IsWindowCreated;
+    h.restore = [] { WIN_Restore(); };
+    h.minimize = [] { WIN_Minimize(); };
+    h.maximize = [] { WIN_Maximize(); };
+    h.swapBuffers = WIN_SwapBuffers;
+    h.applySizeAndPosition = [](int mode) { WIN_ApplyWindowSizeAndPosition(mode, 0); };
+    h.setSwapInterval = GR_SetSwapInterval;
+    h.getSwapInterval = GR_GetSwapInterval;
+    SetWindowHooks(h);
+}
+
 bool WIN_CreateWindow()
 {
     if (g_hWnd)
@@ -204,6 +217,7 @@ bool WIN_CreateWindow()
     }
     g_hWnd = PLAT_WindowHandle();
     g_bWindowFramed = params.framed;
+    InstallCoreWindowHooks();
     LOGMSG(LOGF_INFO, kCat, "CreateWindowEx");
     PLAT_SetDialogParent(g_hWnd);
 

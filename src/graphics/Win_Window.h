@@ -9,22 +9,15 @@
 #pragma once
 #include <vector>
 
+#include "core/WindowHooks.h"
+
 class CStr;
 struct TPlatEvent;
 
 // The main window (an opaque platform handle), null before creation and after destruction.
 extern void* g_hWnd;
-// The main window was created framed and resizable ("FRAME" marker in the output folder).
-extern bool g_bWindowFramed;
-
-// The configuration keys the window reads at creation. The configuration object fills it
-// before WIN_CreateWindow; until then the keys' defaults hold.
-struct TWindowSettings
-{
-    int colorBits = 32;        // PFD_PREFERED_COLOR_DEPTH
-    int depthBits = 24;        // PFD_PREFERED_DEPTH_BUFFER
-};
-extern TWindowSettings g_WindowSettings;
+// g_bWindowFramed and the settings the window is made with (g_WindowSettings) are core's, in
+// core/WindowHooks.h; the window installs its calls there when it is created.
 
 // Where the pump hands what belongs to other subsystems. Null members are skipped.
 struct TWinHooks

@@ -3,10 +3,12 @@
 
 #include <cstring>
 
+#include "core/Config.h"
 #include "core/F_FileSystem.h"
 #include "core/Loader.h"
 #include "core/Log.h"
 #include "input/J2_KeyEvent.h"
+#include "input/J2_KeyboardAxes.h"
 #include "input/J2_UserCommands.h"
 
 namespace
@@ -252,4 +254,26 @@ void CKeyDefList::RefreshShortTexts()
 {
     for (int i = 0; i < COUNT; ++i)
         m_Defs[i].shortText = GetUserCommandShortText(i);
+}
+
+void J2_InstallConfigKeyHooks()
+{
+    TConfigKeyHooks h;
+    h.newKeyDefList = [] { return new CKeyDefList; };
+    h.deleteKeyDefList = [](CKeyDefList* pList) { delete pList; };
+    h.loadKeyDefList = [](CKeyDefList* pList, CLoader* pLoader) { return pList->Load(pLoader); };
+    h.resetKeyDefList = [](CKeyDefList* pList) { pList->ResetToDefaults(); };
+    h.saveKeyDefList = [](const CKeyDefList* pList, CFile* pFile) { pList->Save(pFile); };
+    h.haveKeyboardAxes = [] { return g_pKeyboardAxes != nullptr; };
+    h.loadKeyboardAxes = [](CLoader* pLoader) { return g_pKeyboardAxes && g_pKeyboardAxes->Load(pLoader); };
+    h.keyboardAxesConfigured = [] { return g_pKeyboardAxes && g_pKeyboardAxes->HasConfiguredAxes(); };
+    h.setDefaultKeyboardAxes = [] {
+        if (g_pKeyboardAxes)
+            g_pKeyboardAxes->SetDefaults();
+    };
+    h.saveKeyboardAxes = [](CFile* pFile) {
+        if (g_pKeyboardAxes)
+            g_pKeyboardAxes->Save(pFile);
+    };
+    SetConfigKeyHooks(h);
 }

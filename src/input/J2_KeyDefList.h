@@ -97,3 +97,7 @@ const char* GetKeyName(int key);
 const char* GetKeyCharText(int code);
 // The lowest key code whose character text begins with c; 0 when none.
 int KeyCharToCode(char c);
+
+// Installs the calls through which the configuration (CConfig, below the input layer) makes,
+// reads, resets and writes the key definitions and the keyboard axes. Before CConfig::Init2.
+void J2_InstallConfigKeyHooks();

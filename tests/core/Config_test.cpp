@@ -64,6 +64,7 @@ protected:
         m_pConfig = new CConfig;
         g_pConfig = m_pConfig;
         g_pKeyboardAxes = new CKeyboardAxes;
+        J2_InstallConfigKeyHooks();
         m_pConfig->Init1();
         m_pConfig->Init2();
         return m_pConfig;

@@ -26,6 +26,7 @@ protected:
         // the fixture's again).
         m_pKeys = new CConfig;
         g_pConfig = m_pKeys;
+        J2_InstallConfigKeyHooks();
         m_pKeys->Init1();
         m_pKeys->Init2();
         g_pConfigPropertySet = &m_Config;
