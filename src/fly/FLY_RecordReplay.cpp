@@ -94,6 +94,67 @@ void ShowInvalid()
 }
 }
 
+// ---------------------------------------------------------------- frame chunks
+
+void TRecTime::Capture(float t)
+{
+    const double td = t;
+    RecPutChunkHead(chunk, REC_CHUNK_TIME, REC_TIME_SIZE);
+    std::memcpy(chunk + REC_CHUNK_HEAD, &td, sizeof td);
+}
+
+void TRecBodyState::Capture(const CRigidBody& body)
+{
+    float h = 0, p = 0, r = 0;
+    body.m_Orientation.GetEuler(0, h, p, r);
+    const float b[REC_BODY_FLOATS] = {body.m_Position.x, body.m_Position.y, body.m_Position.z,
+                                      body.m_Velocity.x, body.m_Velocity.y, body.m_Velocity.z,
+                                      body.m_AngularVelocity.x, body.m_AngularVelocity.y,
+                                      body.m_AngularVelocity.z, h, p, r};
+    RecPutChunkHead(chunk, REC_CHUNK_BODY, REC_BODY_SIZE);
+    PutFloats(chunk + REC_CHUNK_HEAD, b, REC_BODY_FLOATS);
+}
+
+void TRecBodyState::ApplyInterpolated(const TRecChunk& a, const TRecChunk& b, float x, CRigidBody* pBody)
+{
+    float fa[REC_BODY_FLOATS], fb[REC_BODY_FLOATS], v[REC_BODY_FLOATS];
+    GetFloats(fa, &a, REC_BODY_FLOATS);
+    GetFloats(fb, &b, REC_BODY_FLOATS);
+    for (int i = 0; i < 9; i++)
+        v[i] = (1 - x) * fa[i] + x * fb[i];
+    v[9] = LerpAngle(fa[9], fb[9], x, 0.0f);
+    v[10] = LerpAngle(fa[10], fb[10], x, -PI);
+    v[11] = LerpAngle(fa[11], fb[11], x, -PI);
+    TRigidBodyState state;
+    state.frame.Init();
+    state.frame.m_Position = {v[0], v[1], v[2]};
+    state.frame.m_Orientation.SetEuler(0, v[9], v[10], v[11]);
+    state.frame.MarkOrientationChanged();
+    state.velocity = {v[3], v[4], v[5]};
+    state.angularVelocity = {v[6], v[7], v[8]};
+    pBody->CopyStateFrom(state);
+}
+
+void TRecControls::Capture(const CPartRadio* pRadio)
+{
+    float c[REC_CONTROL_CHANNELS] = {};
+    if (pRadio)
+        for (int i = 0; i < REC_CONTROL_CHANNELS; i++)
+            c[i] = pRadio->GetStage(RST_RECORD_REPLAY, i);
+    RecPutChunkHead(chunk, REC_CHUNK_CONTROLS, REC_CONTROLS_SIZE);
+    PutFloats(chunk + REC_CHUNK_HEAD, c, REC_CONTROL_CHANNELS);
+}
+
+void TRecControls::ApplyInterpolated(const TRecChunk& a, const TRecChunk& b, float x, CPartRadio* pRadio)
+{
+    float ca[REC_CONTROL_CHANNELS], cb[REC_CONTROL_CHANNELS];
+    GetFloats(ca, &a, REC_CONTROL_CHANNELS);
+    GetFloats(cb, &b, REC_CONTROL_CHANNELS);
+    for (int i = 0; i < REC_CONTROL_CHANNELS; i++)
+        if (!IsUserChannel(i))
+            pRadio->SetStageInput(RST_RECORD_REPLAY, i + 1, ca[i] + x * (cb[i] - ca[i]));
+}
+
 CRecordReplay::CRecordReplay() : m_LastFileName(RecLastRecovered()), m_PartScratch(PART_SCRATCH_BYTES) {}
 
 CRecordReplay::~CRecordReplay()
@@ -180,7 +241,7 @@ bool CRecordReplay::WriteModelName(const char* name)
     return WriteChunk(chunk, REC_CHUNK_HEAD + length);
 }
 
-int CRecordReplay::CapturePartStates(CEngineDynamic* pModel)
+int CRecordReplay::WritePartStates(CEngineDynamic* pModel)
 {
     int total = 0;
     CPartSet* pSet = pModel ? pModel->GetPartSet() : nullptr;
@@ -200,34 +261,16 @@ bool CRecordReplay::WriteFrame(CEngineDynamic* pModel)
 {
     m_FrameWatch.Restart();
     m_LinearSum = m_AngularSum = 0.0f;
-    CRigidBody* pBody = pModel->GetRigidBody();
 
-    uint8_t time[REC_TIME_SIZE];
-    const float t = (float)(g_AppTime - m_StartTime);
-    const double td = t;
-    RecPutChunkHead(time, REC_CHUNK_TIME, REC_TIME_SIZE);
-    std::memcpy(time + REC_CHUNK_HEAD, &td, sizeof td);
-    m_RecordingTime = t;
+    TRecTime time;
+    m_RecordingTime = (float)(g_AppTime - m_StartTime);
+    time.Capture(m_RecordingTime);
+    TRecBodyState body;
+    body.Capture(*pModel->GetRigidBody());
+    TRecControls controls;
+    controls.Capture(pModel->m_pRadio);
 
-    uint8_t body[REC_BODY_SIZE];
-    float h = 0, p = 0, r = 0;
-    pBody->m_Orientation.GetEuler(0, h, p, r);
-    const float b[REC_BODY_FLOATS] = {pBody->m_Position.x, pBody->m_Position.y, pBody->m_Position.z,
-                                      pBody->m_Velocity.x, pBody->m_Velocity.y, pBody->m_Velocity.z,
-                                      pBody->m_AngularVelocity.x, pBody->m_AngularVelocity.y,
-                                      pBody->m_AngularVelocity.z, h, p, r};
-    RecPutChunkHead(body, REC_CHUNK_BODY, REC_BODY_SIZE);
-    PutFloats(body + REC_CHUNK_HEAD, b, REC_BODY_FLOATS);
-
-    uint8_t controls[REC_CONTROLS_SIZE];
-    float c[REC_CONTROL_CHANNELS] = {};
-    if (pModel->m_pRadio)
-        for (int i = 0; i < REC_CONTROL_CHANNELS; i++)
-            c[i] = pModel->m_pRadio->GetStage(RST_RECORD_REPLAY, i);
-    RecPutChunkHead(controls, REC_CHUNK_CONTROLS, REC_CONTROLS_SIZE);
-    PutFloats(controls + REC_CHUNK_HEAD, c, REC_CONTROL_CHANNELS);
-
-    const int partBytes = CapturePartStates(pModel);
+    const int partBytes = WritePartStates(pModel);
     if (partBytes < 0)
     {
         // The size field cannot hold these states: stop rather than write a chunk that lies.
@@ -236,7 +279,8 @@ bool CRecordReplay::WriteFrame(CEngineDynamic* pModel)
     }
     RecPutChunkHead(m_PartScratch.data(), REC_CHUNK_PARTS, (uint16_t)(REC_CHUNK_HEAD + partBytes));
 
-    return WriteChunk(time, sizeof time) && WriteChunk(body, sizeof body) && WriteChunk(controls, sizeof controls) &&
+    return WriteChunk(time.chunk, sizeof time.chunk) && WriteChunk(body.chunk, sizeof body.chunk) &&
+           WriteChunk(controls.chunk, sizeof controls.chunk) &&
            WriteChunk(m_PartScratch.data(), REC_CHUNK_HEAD + partBytes);
 }
 
@@ -377,6 +421,20 @@ bool CRecordReplay::FindFrame(float t, int hint, int* pA, int* pB) const
     return false;
 }
 
+bool CRecordReplay::ReadPartStates(CEngineDynamic* pModel, const TRecFrame& A, const TRecFrame& B, float x,
+                                   int partBytes)
+{
+    // Frame b without part states of its own holds frame a's.
+    const uint8_t* pa = A.parts->payload;
+    const uint8_t* pb = B.parts ? B.parts->payload : pa;
+    int offset = 0;
+    int index = -1;
+    CPartSet* pSet = pModel->GetPartSet();
+    while (CPart* pPart = pSet ? pSet->GetNextPart(&index) : nullptr)
+        offset += pPart->ReadState(pa + offset, pb + offset, x);
+    return offset == partBytes;
+}
+
 bool CRecordReplay::FrameFits(const TRecFrame& f, int partBytes) const
 {
     if (!f.body || !f.controls)
@@ -404,7 +462,7 @@ bool CRecordReplay::ReplayStepBy(CEngineDynamic* pModel, float dt)
 
     // Everything is checked before anything is applied: the part states must be exactly the
     // size this model's parts read (a recording of another model, or a damaged one, is refused).
-    const int partBytes = CapturePartStates(pModel);
+    const int partBytes = WritePartStates(pModel);
     if (partBytes < 0 || !FrameFits(A, partBytes) || !FrameFits(B, partBytes))
     {
         ShowInvalid();
@@ -413,50 +471,15 @@ bool CRecordReplay::ReplayStepBy(CEngineDynamic* pModel, float dt)
     }
     const float x = (m_ReplayTime - (float)A.time) / (float)(B.time - A.time);
 
-    float fa[REC_BODY_FLOATS], fb[REC_BODY_FLOATS], v[REC_BODY_FLOATS];
-    GetFloats(fa, A.body, REC_BODY_FLOATS);
-    GetFloats(fb, B.body, REC_BODY_FLOATS);
-    for (int i = 0; i < 9; i++)
-        v[i] = (1 - x) * fa[i] + x * fb[i];
-    v[9] = LerpAngle(fa[9], fb[9], x, 0.0f);
-    v[10] = LerpAngle(fa[10], fb[10], x, -PI);
-    v[11] = LerpAngle(fa[11], fb[11], x, -PI);
-    TRigidBodyState state;
-    state.frame.Init();
-    state.frame.m_Position = {v[0], v[1], v[2]};
-    state.frame.m_Orientation.SetEuler(0, v[9], v[10], v[11]);
-    state.frame.MarkOrientationChanged();
-    state.velocity = {v[3], v[4], v[5]};
-    state.angularVelocity = {v[6], v[7], v[8]};
-    pModel->GetRigidBody()->CopyStateFrom(state);
-
+    TRecBodyState::ApplyInterpolated(*A.body, *B.body, x, pModel->GetRigidBody());
     if (pModel->m_pRadio)
+        TRecControls::ApplyInterpolated(*A.controls, *B.controls, x, pModel->m_pRadio);
+    if (A.parts && !ReadPartStates(pModel, A, B, x, partBytes))
     {
-        float ca[REC_CONTROL_CHANNELS], cb[REC_CONTROL_CHANNELS];
-        GetFloats(ca, A.controls, REC_CONTROL_CHANNELS);
-        GetFloats(cb, B.controls, REC_CONTROL_CHANNELS);
-        for (int i = 0; i < REC_CONTROL_CHANNELS; i++)
-            if (!IsUserChannel(i))
-                pModel->m_pRadio->SetStageInput(RST_RECORD_REPLAY, i + 1, ca[i] + x * (cb[i] - ca[i]));
-    }
-
-    if (A.parts)
-    {
-        // Frame b without part states of its own holds frame a's.
-        const uint8_t* pa = A.parts->payload;
-        const uint8_t* pb = B.parts ? B.parts->payload : pa;
-        int offset = 0;
-        int index = -1;
-        CPartSet* pSet = pModel->GetPartSet();
-        while (CPart* pPart = pSet ? pSet->GetNextPart(&index) : nullptr)
-            offset += pPart->ReadState(pa + offset, pb + offset, x);
-        if (offset != partBytes)
-        {
-            // A part read a different amount than it writes: stop before it goes further astray.
-            ShowInvalid();
-            m_FrameHint++;
-            return true;
-        }
+        // A part read a different amount than it writes: stop before it goes further astray.
+        ShowInvalid();
+        m_FrameHint++;
+        return true;
     }
     // The next search starts at this frame: a replay step usually stays in it or moves one on.
     m_FrameHint = a;

@@ -19,6 +19,35 @@
 
 class CEngineDynamic;
 class CFile;
+class CPartRadio;
+class CRigidBody;
+
+// The fixed chunks of a frame. Capture fills a chunk from the flown model; ApplyInterpolated puts
+// the model at x (0..1) between two frames' chunks.
+struct TRecTime
+{
+    uint8_t chunk[REC_TIME_SIZE];
+    // t: seconds since the recording's start (the chunk holds it as a double).
+    void Capture(float t);
+};
+
+struct TRecBodyState
+{
+    uint8_t chunk[REC_BODY_SIZE];
+    // Reference position, velocity, angular velocity, then heading, pitch and roll.
+    void Capture(const CRigidBody& body);
+    // Every value linearly between a and b, the three angles the short way round.
+    static void ApplyInterpolated(const TRecChunk& a, const TRecChunk& b, float x, CRigidBody* pBody);
+};
+
+struct TRecControls
+{
+    uint8_t chunk[REC_CONTROLS_SIZE];
+    // Channels 0..38 of the radio's record-and-replay stage (all 0 without a radio).
+    void Capture(const CPartRadio* pRadio);
+    // The stage's inputs between a and b, but for the channels left to the user during a replay.
+    static void ApplyInterpolated(const TRecChunk& a, const TRecChunk& b, float x, CPartRadio* pRadio);
+};
 
 class CRecordReplay
 {
@@ -75,8 +104,12 @@ private:
     bool WriteChunk(const uint8_t* data, int size);
     bool WriteModelName(const char* name);
     bool WriteFrame(CEngineDynamic* pModel);
-    // Bytes the model's parts write now, or -1 when they would not fit one chunk.
-    int CapturePartStates(CEngineDynamic* pModel);
+    // The model's part states, each part's block in part-set order, into the scratch after a
+    // chunk head: their bytes, or -1 when they would not fit one chunk.
+    int WritePartStates(CEngineDynamic* pModel);
+    // Every part reads its state between frames a and b (a holds part states); false when the
+    // parts read other than partBytes, what they write.
+    bool ReadPartStates(CEngineDynamic* pModel, const TRecFrame& A, const TRecFrame& B, float x, int partBytes);
     bool FrameFits(const TRecFrame& f, int partBytes) const;
     void StopOnWriteError();
 
