@@ -340,17 +340,7 @@ void CPartProp::CalcLoad(float w_radps, float dt, float* pTorque_Nm)
     m_fBlownBack = area > 0.0f ? SignOf(thrust) * std::sqrt(std::fabs(thrust) / (density * area)) : 0.0f;
     m_fReflowSum = m_fBlownBack + m_Reflow.CurrentValue;
 
-    // The reflow: part of the blown-back air comes round into the disc again, in hover a little
-    // and in a descent into the own wake a lot.
-    m_fReflowFactor = InterpolateThreePoints(m_fReflowState, 0.0f, 1.0f, 2.0f, 0.0f,
-                                             m_Set.GetFloat(P::ROW_REFLOW__VEL_FACTOR_HOVER),
-                                             m_fReflowPayload + m_Set.GetFloat(P::ROW_REFLOW__VEL_FACTOR_DESCENT));
-    const float previous = m_Reflow.CurrentValue;
-    m_Reflow.TargetValue = m_fReflowFactor * m_fBlownBack;
-    // On the sub-step's own time: a pause adds nothing to the next step.
-    m_Reflow.Step(dt);
-    if (m_bForcedStayInVRS && m_Reflow.CurrentValue < previous)
-        m_Reflow.CurrentValue = previous;
+    CalcReflow(dt);
 
     // Gyroscopic torque of the spinning blades: doubled at low airspeed, where the model hangs on
     // its propeller, single above 50 km/h.
@@ -379,6 +369,22 @@ void CPartProp::CalcLoad(float w_radps, float dt, float* pTorque_Nm)
         m_pTorques[TORQUE_GYRO].m_Vector = gyro;
     }
     *pTorque_Nm = torque;
+}
+
+void CPartProp::CalcReflow(float dt)
+{
+    using P = CPropertySet_Prop;
+    // Part of the blown-back air comes round into the disc again, in hover a little and in a
+    // descent into the own wake a lot.
+    m_fReflowFactor = InterpolateThreePoints(m_fReflowState, 0.0f, 1.0f, 2.0f, 0.0f,
+                                             m_Set.GetFloat(P::ROW_REFLOW__VEL_FACTOR_HOVER),
+                                             m_fReflowPayload + m_Set.GetFloat(P::ROW_REFLOW__VEL_FACTOR_DESCENT));
+    const float previous = m_Reflow.CurrentValue;
+    m_Reflow.TargetValue = m_fReflowFactor * m_fBlownBack;
+    // On the sub-step's own time: a pause adds nothing to the next step.
+    m_Reflow.Step(dt);
+    if (m_bForcedStayInVRS && m_Reflow.CurrentValue < previous)
+        m_Reflow.CurrentValue = previous;
 }
 
 void CPartProp::FollowTransformation()

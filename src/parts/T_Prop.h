@@ -130,6 +130,8 @@ private:
     void CalcReflowNorms(float inPlane_mps, float axial_mps);
     float CalcReflowTurbulence(float dt);
     float CalcGroundTurbulence(float dt);
+    // The new reflow from the blown-back speed and the reflow state of this sub-step.
+    void CalcReflow(float dt);
 
     // Follows a transformation part (a tilting motor mount): the hub and axis are moved from
     // POSITION and the HEADING/PITCH axis every frame.
