@@ -147,10 +147,10 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     case UC_APP_EXPORT_SCENARIO:
     case UC_APP_IMPORT_SCENARIO:
     case UC_APP_DELETE_SCENARIO: return showView(FV_SELECT_SCENARIO, "the scenario browser");
-    case UC_APP_SAVE_MODEL: return showView(FV_SAVE_MODEL, "the save-model view");
+    case UC_APP_SAVE_MODEL: return model ? showView(FV_SAVE_MODEL, "the save-model view") : 0;
     case UC_APP_EDIT_SCENARIO: return showView(FV_EDIT_SCENARIO, "the scenario editor");
     case UC_SCN_OPTIONS: return Refuse(id, "the scenario installations");
-    case UC_MODEL_TUNE: return toggleView(FV_MODEL_TUNE, "the model-tune view");
+    case UC_MODEL_TUNE: return model ? toggleView(FV_MODEL_TUNE, "the model-tune view") : 0;
     case UC_MODEL_GRAPHIC_OPTIONS: return toggleView(FV_MODEL_GRAPHIC_OPTIONS, "the model graphic options");
     case UC_MODEL_EDITOR:
     case UC_MODEL_EDITOR_EXIT:

@@ -344,7 +344,18 @@ bool CProcFly::SaveModel(const char* name)
     CStr file;
     file.Format("%s.MDL", name);
     if (!g_pEngineDynamic->Save(g_DirTable[DIR_OUTPUT], file))
+    {
+        // The old file, if any, is untouched (the save writes a temporary name first).
+        LogMsg(__LINE__, kSrc, LOGF_ERROR, "MODEL", "Model <%s> not saved in <%s>", file.c_str(),
+               g_DirTable[DIR_OUTPUT] ? g_DirTable[DIR_OUTPUT] : "");
+        if (g_pFeedbackText && g_pTranslator)
+        {
+            CStr text;
+            text.Format(TranslatedFormat("IDS_MODEL_NOT_SAVED"), name);
+            g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 80, 120, 255}, text, 5.0f);
+        }
         return false;
+    }
     g_pEngineDynamic->SetModelName(name);
     if (g_pConfig)
         g_pConfig->SetSelectedModel(name);

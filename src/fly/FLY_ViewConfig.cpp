@@ -13,6 +13,8 @@
 #include "views/V_ViewInfo.h"
 #include "input/J2_Joystick.h"
 #include "views/V_EmptyViews.h"
+#include "views/V_ModelTune.h"
+#include "views/V_SaveModel.h"
 #include "views/V_SelectModel.h"
 #include "views/V_StartOptions.h"
 #include "views/V_ViewAdmin.h"
@@ -188,7 +190,7 @@ void CFlyViewConfig::CreateViews()
         case FV_DIALOG_EDIT_MODEL: view = MakeEmpty<CViewDialogEditModel>(title); break;
         case FV_SELECT_MODEL: view = new CViewSelectModel; break;
         case FV_SELECT_SCENARIO: view = MakeEmpty<CViewSelectScenario>(title); break;
-        case FV_SAVE_MODEL: view = MakeEmpty<CViewSaveModel>(title); break;
+        case FV_SAVE_MODEL: view = new CViewSaveModel; break;
         case FV_WEATHER: view = MakeEmpty<CViewWeather>(title); break;
         case FV_THERMAL: view = MakeEmpty<CViewWeatherThermal>(title); break;
         case FV_NIGHT: view = MakeEmpty<CViewNight>(title); break;
@@ -200,7 +202,7 @@ void CFlyViewConfig::CreateViews()
         case FV_REC_LIST: view = MakeEmpty<CViewRecList>(title); break;
         case FV_REC_END: view = MakeEmpty<CViewRecEnd>(title); break;
         case FV_START_OPTIONS: view = new CViewStartOptions; break;
-        case FV_MODEL_TUNE: view = MakeEmpty<CViewModelTune>(title); break;
+        case FV_MODEL_TUNE: view = new CViewModelTune; break;
         case FV_INFO_CONTROL_KEYS:
         case FV_INFO_PLUGIN: view = new CViewInfo; break;
         case FV_PLUGIN: view = MakeEmpty<CViewPlugin>(title); break;

@@ -60,6 +60,7 @@ CViewSelectModel::CViewSelectModel()
     BuildControlPage(CLIENT_W, CLIENT_H);
     SetClientSize(CLIENT_W, CLIENT_H);
     GetClientPage()->Init("ViewSelectModel");
+    GetClientPage()->SetRect(TGRRect{0, 0, GetWidth(), GetHeight()});
     CControlPageEx* page = GetClientPage();
 
     m_pOk->Init(CLIENT_W - 158, 30, 64, 64, "APP_OK");
@@ -109,6 +110,7 @@ CViewSelectModel::CViewSelectModel()
     }
     page->AddItem(m_pTitle);
     page->AddItem(m_pDescription);
+    page->UpdateContentExtent();
     page->RequestFocus(m_pOk);
 }
 
