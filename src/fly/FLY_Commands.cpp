@@ -301,11 +301,7 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
             return 0;
         if (m_pHandLaunch)
             m_pHandLaunch->Reset();
-        {
-            TVec3 p = model->GetRigidBody()->m_Position;
-            p.z += 100.0f;
-            MoveModelTo(p);
-        }
+        StartInTheAir(100.0f);
         return id;
 
     // ---- model functions (each needs a model)

@@ -28,8 +28,10 @@
 #include "input/J2_Input.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_KeyboardAxes.h"
+#include "parts/T_EngineCommon.h"
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
+#include "parts/T_Wing3.h"
 #include "scenario/SCN_FeatureClass.h"
 #include "scenario/SCN_Scenario.h"
 #include "scenario/SCN_Sky.h"
@@ -461,6 +463,35 @@ void CProcFly::MoveModelTo(const TVec3& position)
         g_pEngineDynamic->SetPosition(position);
     if (m_pTimeMachine)
         m_pTimeMachine->Reset();
+}
+
+void CProcFly::StartInTheAir(float height)
+{
+    if (!g_pEngineDynamic)
+        return;
+    CEngineDynamic& model = *g_pEngineDynamic;
+    CRigidBody& body = *model.GetRigidBody();
+    TVec3 p = body.m_Position;
+    p.z += height;
+    ResetModelDynamics();
+    // On the heading the nose had, flying level: an aeroplane at the speed and pitch its wings
+    // hold with the controls as they stand, any other model hovering.
+    const TVec3 nose = body.m_Orientation.GetColumn(1);
+    const float heading = std::atan2(nose.x, nose.y);
+    float speed = 0.0f, pitchDeg = 0.0f;
+    if (!FindLevelFlightTrim(model, &speed, &pitchDeg))
+        speed = pitchDeg = 0.0f;
+    body.m_Orientation.SetEuler(0, heading, pitchDeg * DEG_TO_RAD, 0.0f);
+    body.MarkOrientationChanged();
+    body.UpdateEulerAngles();
+    MoveModelTo(p);
+    body.m_Velocity.Set(std::sin(heading) * speed, std::cos(heading) * speed, 0.0f);
+    body.UpdateDerivedValues();
+    if (model.m_pModelInfo)
+        model.m_pModelInfo->ArmByLesson();
+    model.StartStopEngines(true);
+    for (int i = 0; i < model.m_nPowerPlants; ++i)
+        model.m_apPowerPlants[i]->SettleAtThrottle();
 }
 
 void CProcFly::ResetPosition()

@@ -180,6 +180,9 @@ public:
     void MoveCamerasToPilot();
     void ShiftCameras(const TVec3& position);
     void MoveModelTo(const TVec3& position);
+    // The model `height` metres higher, flying: level on its heading, an aeroplane at its
+    // flying speed, a rotorcraft hovering, its power plant armed and running.
+    void StartInTheAir(float height);
     void ResetPosition();
     void SelectStartPosition(int command);
     void SelectNextPredefPosition();

@@ -54,6 +54,10 @@ public:
     void Start();
     // Without the requires-start flag this is Start: a motor stays ready.
     void Stop();
+    // A started power plant takes at once the running state its throttle holds, as though it
+    // had run there for a while (a model put into the air); the kinds whose shaft follows the
+    // throttle within a moment leave it as it is.
+    virtual void SettleAtThrottle() {}
     int GetStatus() const { return m_nStatus; }
     bool RequiresStart() const { return m_bRequiresStart; }
     double GetTimeSinceStarted() { return m_TimeSinceStarted.GetElapsed(); }

@@ -3,6 +3,7 @@
 #include "parts/T_JetEngine.h"
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -236,6 +237,17 @@ float CPartJetEngine::SpoolForRPM(float rpm) const
     if (rpm >= rpmMax)
         return 1.0f;
     return (rpm - rpmIdle) / (rpmMax - rpmIdle);
+}
+
+void CPartJetEngine::SettleAtThrottle()
+{
+    if (m_nStatus != ENG_READY_STARTED)
+        return;
+    m_fRunningTime = std::max(m_fRunningTime, m_Set.GetFloat(CPropertySet_JetEngine::ROW_START_TIME));
+    Run();
+    m_Spool.CurrentValue = m_Spool.TargetValue = m_fThrottle;
+    const float rpmIdle = m_Set.GetFloat(CPropertySet_JetEngine::ROW_RPM_IDLE);
+    m_fRPM = rpmIdle + m_fThrottle * (m_Set.GetFloat(CPropertySet_JetEngine::ROW_RPM_MAX) - rpmIdle);
 }
 
 void CPartJetEngine::SetRPM(float rpm)

@@ -76,6 +76,8 @@ public:
     float GetRPM() override { return m_fRPM; }
     // The rpm and the spool position it stands for.
     void SetRPM(float rpm) override;
+    // Past its start-up, the spool at the throttle's position.
+    void SettleAtThrottle() override;
     int GetGaugeColorIndex() override { return 50; }
 
     // Throttle 0..1 of this frame, after the start-up shaping.

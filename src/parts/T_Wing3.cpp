@@ -345,6 +345,87 @@ void CPartWing3::CalcForces_Segment(int i, const CMatrix3& bodyOrientation, cons
     *pAS = seg.as;
 }
 
+void CPartWing3::AirForcesAt(const CMatrix3& orientation, const TVec3& relWind, const TVec3& cg, TVec3* pForce,
+                             TVec3* pMoment) const
+{
+    pForce->Set(0.0f, 0.0f, 0.0f);
+    pMoment->Set(0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < m_nSegments; ++i)
+    {
+        TWingSegment seg = m_aSegments[i];
+        const float s = m_aLinks[i].pServo ? m_aLinks[i].pServo->GetPosition() : 0.0f;
+        TVec3 lift, drag, point;
+        WingCalcSegmentForces(&seg, orientation, relWind, SegmentDeflection(i, s), m_pAirfoil, m_fSpan, m_fAspectRatio,
+                              m_Set.GetFloat(W::ROW_EFFICIENCY), 0.0f, 0.0f, &lift, &drag, &point);
+        const TVec3 f = lift + drag;
+        *pForce += f;
+        *pMoment += Vec3Cross(orientation.Transform(point - cg), f);
+    }
+}
+
+namespace
+{
+const float TRIM_GRAVITY = 9.80665f;
+
+// The wings' vertical force and pitching moment (nose up positive) at body pitch `pitchDeg`,
+// flying level along +y at `speed`.
+void LevelFlightForces(CEngineDynamic& model, float pitchDeg, float speed, float* pLift, float* pPitchMoment)
+{
+    CMatrix3 orientation;
+    orientation.SetEuler(0, 0.0f, pitchDeg * DEG_TO_RAD, 0.0f);
+    TVec3 relWind;
+    relWind.Set(0.0f, -speed, 0.0f);
+    const TVec3& cg = model.GetRigidBody()->m_CGOffset;
+    *pLift = *pPitchMoment = 0.0f;
+    int pos = 0;
+    while (CPart* p = model.GetPartSet()->FindPartOfType(PART_WING3, &pos))
+    {
+        TVec3 force, moment;
+        static_cast<CPartWing3*>(p)->AirForcesAt(orientation, relWind, cg, &force, &moment);
+        *pLift += force.z;
+        *pPitchMoment += Vec3Dot(moment, orientation.GetColumn(0));
+    }
+}
+}  // namespace
+
+bool FindLevelFlightTrim(CEngineDynamic& model, float* pSpeed, float* pPitchDeg)
+{
+    if (!model.GetPartSet() || !model.GetRigidBody())
+        return false;
+    const float weight = model.GetRigidBody()->m_Mass * TRIM_GRAVITY;
+    float speed = 15.0f, pitch = 0.0f;
+    // Twice: the airfoils' coefficients follow the Reynolds number of the speed found.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        bool found = false;
+        float lastPitch = -6.0f, lastLift = 0.0f, lastMoment = 0.0f;
+        LevelFlightForces(model, lastPitch, speed, &lastLift, &lastMoment);
+        for (float a = -5.75f; a <= 14.0f && !found; a += 0.25f)
+        {
+            float lift, moment;
+            LevelFlightForces(model, a, speed, &lift, &moment);
+            if (lastMoment > 0.0f && moment <= 0.0f)
+            {
+                const float t = lastMoment / (lastMoment - moment);
+                pitch = lastPitch + t * (a - lastPitch);
+                const float trimLift = lastLift + t * (lift - lastLift);
+                if (trimLift <= 0.0f)
+                    return false;
+                speed *= std::sqrt(weight / trimLift);
+                found = true;
+            }
+            lastPitch = a;
+            lastLift = lift;
+            lastMoment = moment;
+        }
+        if (!found)
+            return false;
+    }
+    *pSpeed = speed;
+    *pPitchDeg = pitch;
+    return true;
+}
+
 void CPartWing3::Draw3DDebug()
 {
     CRigidBody* pBody = GetRigidBody();

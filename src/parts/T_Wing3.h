@@ -121,6 +121,11 @@ public:
     // Lift and drag of runtime segment i for the relative wind (world m/s) and servo position.
     void CalcForces_Segment(int i, const CMatrix3& bodyOrientation, const TVec3& relWind, float servoPosition,
                             CForce* pLift, CForce* pDrag, float* pAA, float* pAS);
+    // The summed lift and drag of every segment (world N) and their moment about `cg` (body
+    // frame m, world N m) for a body turned by `orientation` in the air `relWind` (world m/s),
+    // the servos where they stand. The wing's state is left as it was.
+    void AirForcesAt(const CMatrix3& orientation, const TVec3& relWind, const TVec3& cg, TVec3* pForce,
+                     TVec3* pMoment) const;
     // "AA=...  Cl=...  Cp=...  Re = ...  Fl = ..." averaged over the segments.
     void PrintAverages(CStr& out);
 
@@ -151,3 +156,9 @@ private:
     float m_fArea;
     float m_fLastAllMovingDeflection;  // deg
 };
+
+// The level flight an aeroplane's wings hold, with the servos where they stand: the body pitch
+// (degrees) at which their pitching moment about the centre of gravity is zero (the nose
+// dropping when it rises) and the speed at which their lift there carries the weight. False
+// without wings or without such a pitch between -6 and 14 degrees.
+bool FindLevelFlightTrim(CEngineDynamic& model, float* pSpeed, float* pPitchDeg);

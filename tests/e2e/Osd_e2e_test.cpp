@@ -98,7 +98,10 @@ void FlyAndShoot(int w, int h, int compassType)
     fly.Hold("q", 1.0);
     fly.Fly(4.0);
     fly.Xdo({"key", "0"});
-    fly.Fly(1.5);
+    // Throttle back to about a third: at full power it would climb past the 120 m altitude
+    // restriction, where the OSD's altitude blinks.
+    fly.Hold("a", 0.7);
+    fly.Fly(1.0);
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     fly.Xdo({"key", "F8"});   // feedback only -> every instrument
     fly.Fly(1.0);               // the panel fades in

@@ -5,11 +5,16 @@
 #include "../common/TestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/Translator.h"
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_FeedbackText.h"
+#include "parts/T_EngineCommon.h"
 #include "parts/T_HandLaunch.h"
+#include "parts/T_JetEngine.h"
+#include "parts/T_Radio.h"
+#include "dynamics/PartSet.h"
 #include "scenario/Wind.h"
 #include "views/V_ViewFly.h"
 
@@ -214,6 +219,84 @@ TEST_F(FlyProcess, EveryShippedModelStandsStillOnEveryStartRow)
         EXPECT_LT(g_pEngineDynamic->m_fHAT_Grounded, 0.3f) << model;
         EXPECT_GT(g_pEngineDynamic->m_nContacts, 0) << model;
     }
+}
+
+// "Altitude 100 m" from the model standing on its start row: 100 m up, flying level with its
+// power plant armed and running (the throttle stays where the pilot holds it, here at idle). An
+// aeroplane flies at the speed its trim holds, each at that of its kind, and hands off keeps
+// its height within a few metres over the first 3 s; a rotorcraft starts level at rest.
+TEST_F(FlyProcess, AltitudeHundredMetresStartsTheModelFlyingLevel)
+{
+    struct TCase
+    {
+        const char* model;
+        float speedMin, speedMax;  // m/s; 0: a rotorcraft
+        int powerPlants;
+    } cases[] = {
+        {"Trainer40", 14.0f, 22.0f, 1}, {"ParkFlyer", 8.0f, 13.0f, 1}, {"SportJet", 30.0f, 45.0f, 1},
+        {"Glider", 7.5f, 10.0f, 0},     {"Heli50", 0.0f, 0.0f, 1},     {"Quad450", 0.0f, 0.0f, 4},
+    };
+    CProcFly& fly = Enter();
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.model);
+        ASSERT_TRUE(fly.LoadModel(c.model, true, false));
+        Frames(30);
+        const float ground = Body().m_Position.z;
+        Command(UC_MODEL_SET_ALTITUDE_100M);
+        EXPECT_NEAR(Body().m_Position.z - ground, 100.0f, 0.01f);
+        EXPECT_NEAR(Body().m_Velocity.z, 0.0f, 1e-4f);
+        EXPECT_NEAR(Body().m_Attitude.z, 0.0f, 1e-4f);
+        const float speed = Vec3Length(Body().m_Velocity);
+        EXPECT_GE(speed, c.speedMin);
+        EXPECT_LE(speed, c.speedMax);
+        ASSERT_EQ(g_pEngineDynamic->m_nPowerPlants, c.powerPlants);
+        for (int i = 0; i < g_pEngineDynamic->m_nPowerPlants; ++i)
+            EXPECT_EQ(g_pEngineDynamic->m_apPowerPlants[i]->GetStatus(), ENG_READY_STARTED);
+        if (c.speedMax == 0.0f)
+        {
+            EXPECT_NEAR(Body().m_Attitude.y, 0.0f, 1e-4f);
+            continue;
+        }
+        float low = 1e9f, high = -1e9f;
+        for (int i = 0; i < 3 * 60; ++i)
+        {
+            Frame();
+            low = std::min(low, Body().m_Position.z - ground);
+            high = std::max(high, Body().m_Position.z - ground);
+        }
+        EXPECT_GT(low, 96.0f);
+        EXPECT_LT(high, 104.0f);
+        EXPECT_EQ(g_pEngineDynamic->m_fDamageTotal, 0.0f);
+    }
+}
+
+// A turbine put into the air runs at once where its throttle stands, not from its start-up.
+TEST_F(FlyProcess, AltitudeHundredMetresFindsTheTurbineSpooledToItsThrottle)
+{
+    CProcFly& fly = Enter();
+    ASSERT_TRUE(fly.LoadModel("SportJet", true, false));
+    CPartRadio* radio = g_pEngineDynamic->m_pRadio;
+    ASSERT_NE(radio, nullptr);
+    auto holdHalfThrottle = [&] {
+        radio->SetChannelOverride(RCH_THR, 0.0f);
+        radio->SetStageInput(RST_KEY, RCH_THR + 1, 0.0f);
+    };
+    for (int i = 0; i < 30; ++i)
+    {
+        holdHalfThrottle();
+        Frame();
+    }
+    Command(UC_MODEL_SET_ALTITUDE_100M);
+    auto* jet = static_cast<CPartJetEngine*>(g_pEngineDynamic->GetPartSet()->FindPartOfType(PART_JET_ENGINE, nullptr));
+    ASSERT_NE(jet, nullptr);
+    EXPECT_EQ(jet->GetStatus(), ENG_READY_STARTED);
+    EXPECT_NEAR(jet->GetThrottle(), 0.5f, 0.05f);
+    EXPECT_NEAR(jet->GetSpool(), jet->GetThrottle(), 1e-4f);
+    holdHalfThrottle();
+    Frame();
+    // Half spool gives 15 % of the range above idle; a turbine still starting gives idle at most.
+    EXPECT_GT(jet->GetThrust(), 3.0f * jet->m_Set.GetFloat(CPropertySet_JetEngine::ROW_THRUST_IDLE));
 }
 
 TEST_F(FlyProcess, AMissingScenarioFallsBackToTheIslandAndWithNoneTheProgramIsAskedToFail)
