@@ -151,7 +151,8 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     case UC_APP_EDIT_SCENARIO: return showView(FV_EDIT_SCENARIO, "the scenario editor");
     case UC_SCN_OPTIONS: return Refuse(id, "the scenario installations");
     case UC_MODEL_TUNE: return model ? toggleView(FV_MODEL_TUNE, "the model-tune view") : 0;
-    case UC_MODEL_GRAPHIC_OPTIONS: return toggleView(FV_MODEL_GRAPHIC_OPTIONS, "the model graphic options");
+    case UC_MODEL_GRAPHIC_OPTIONS:
+        return model && model->m_pGraphicOptions ? toggleView(FV_MODEL_GRAPHIC_OPTIONS, "the model graphic options") : 0;
     case UC_MODEL_EDITOR:
     case UC_MODEL_EDITOR_EXIT:
         if (vc.IsEmptyView(FV_DIALOG_EDIT_MODEL))

@@ -37,6 +37,7 @@
 #include "scenario/SCN_Sky.h"
 #include "scenario/Wind.h"
 #include "views/V_EmptyViews.h"
+#include "views/V_ModelGraphicOptions.h"
 #include "views/V_ViewFly.h"
 
 namespace
@@ -310,6 +311,7 @@ bool CProcFly::CreateModel(const char* name)
         GetMainView()->ResetCamera();
         m_ViewConfig.GetCloseUpView()->ResetCamera();
         m_ViewConfig.ShowView(m_ViewConfig.GetView(FV_MODEL_TUNE), false);
+        static_cast<CViewModelGraphicOptions*>(m_ViewConfig.GetView(FV_MODEL_GRAPHIC_OPTIONS))->OnModelLoaded();
         m_nStartKind = StartsOnlyByHand() ? START_KIND_HAND_LAUNCH : START_KIND_GROUND;
         if (m_pHandLaunch)
         {

@@ -13,6 +13,7 @@
 #include "views/V_ViewInfo.h"
 #include "input/J2_Joystick.h"
 #include "views/V_EmptyViews.h"
+#include "views/V_ModelGraphicOptions.h"
 #include "views/V_ModelTune.h"
 #include "views/V_SaveModel.h"
 #include "views/V_SelectModel.h"
@@ -206,7 +207,7 @@ void CFlyViewConfig::CreateViews()
         case FV_INFO_CONTROL_KEYS:
         case FV_INFO_PLUGIN: view = new CViewInfo; break;
         case FV_PLUGIN: view = MakeEmpty<CViewPlugin>(title); break;
-        case FV_MODEL_GRAPHIC_OPTIONS: view = MakeEmpty<CViewModelGraphicOptions>(title); break;
+        case FV_MODEL_GRAPHIC_OPTIONS: view = new CViewModelGraphicOptions; break;
         case FV_SCN_INS: view = MakeEmpty<CViewSCN_INS>(title); break;
         default: break;
         }

@@ -66,6 +66,15 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     ASSERT_TRUE(run.SendKey("shift+u"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
 
+    // The look: the canopy's other choice shows at once; Escape keeps the preview unsaved.
+    ASSERT_TRUE(run.SendKey("ctrl+u"));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    ASSERT_TRUE(run.SendKey("Down"));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
+    osg::ref_ptr<osg::Image> look = fly.Picture("models_graphic_options");
+    ASSERT_TRUE(run.SendKey("Escape"));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
+
     // Saving: the stock name is refused, "MyPark" is written to the output folder.
     ASSERT_TRUE(run.SendKey("ctrl+s"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
@@ -90,7 +99,7 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     ASSERT_TRUE(run.SendKey("Return"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(1.5)));
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
-    ASSERT_TRUE(helis.valid() && picked.valid() && flying.valid() && tuned.valid() && refused.valid() &&
+    ASSERT_TRUE(helis.valid() && picked.valid() && flying.valid() && tuned.valid() && look.valid() && refused.valid() &&
                 naming.valid() && mine.valid());
 
     const std::string saved = CE2eHome::ReadAll(home.Output() + "/MyPark.MDL");
@@ -107,6 +116,8 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     const float lastTileHeli = MeanBrightness(*helis, left + 52 + 5 * 136, tilesY + 20, left + 52 + 5 * 136 + 128, tilesY + 100);
     EXPECT_GT(std::fabs(lastTile - lastTileHeli), 10.0f);
     // Loaded, the browser is gone and the park flyer stands on the runway.
+    EXPECT_NE(log.find("Page built for <ParkFlyer>"), std::string::npos);
+    EXPECT_EQ(CE2eHome::ReadAll(home.Output() + "/GrOpt_ParkFlyer.txt"), "");
     EXPECT_NE(log.find("Save model <MyPark>: saved"), std::string::npos);
     EXPECT_NE(log.find("Loaded <MyPark>"), std::string::npos);
     const std::vector<TModelLine> lines = ModelLines(log);

@@ -12,6 +12,9 @@
 #include "ui/U_EditField.h"
 #include "ui/U_ListBox.h"
 #include "ui/U_Slider.h"
+#include "dynamics/ModelGraphicOptions.h"
+#include "core/Property.h"
+#include "views/V_ModelGraphicOptions.h"
 #include "views/V_ModelList.h"
 #include "views/V_ModelTune.h"
 #include "views/V_SaveModel.h"
@@ -57,7 +60,7 @@ protected:
     // The slider moved by the pilot (its arrow keys step it), to a multiple of its step.
     static void Move(CCI_Slider* s, int row, float percent)
     {
-        const float step = row == CViewModelTune::ROW_CG ? 1.0f : 10.0f;
+        const float step = row == CViewModelTune::ROW_CG ? 1.0f : row < 0 ? 0.05f : 10.0f;
         const float n = (percent - s->GetValue()) / step;
         if (n >= 0.0f)
             s->Increase(n);
@@ -240,5 +243,78 @@ TEST_F(ModelViewsTest, DeleteNeedsASelectionAndTheBrowserForgetsTheModel)
     EXPECT_FALSE(std::filesystem::exists(m_Dir / "Gone.MDL"));
     EXPECT_EQ(v.GetUserModels().GetCount(), 0);
     EXPECT_EQ(CModelList::Get().FindByName("Gone"), nullptr);
+}
+}  // namespace
+
+namespace
+{
+const char* SwitchText(int i)
+{
+    const CModelGraphicOptions* o = g_pEngineDynamic->m_pGraphicOptions;
+    return o->GetPropertySet()->GetProperty(o->GetSwitch(i).nProperty)->GetText();
+}
+// The pilot picks the box's other entry with the arrow keys.
+void PickOther(CCI_ComboBox* box)
+{
+    TKeyEvent ev;
+    ev.Init(box->GetSelection() == 0 ? DIK_DOWN : DIK_UP, KEYF_PRESS, 0.0f);
+    box->HandleKeyEvent(ev);
+}
+float ColourRed(int i)
+{
+    const CModelGraphicOptions* o = g_pEngineDynamic->m_pGraphicOptions;
+    return o->GetPropertySet()->GetProperty(o->GetColour(i).nProperty)->GetVec3()[0];
+}
+
+TEST_F(ModelViewsTest, GraphicOptionsPreviewAtOnceCancelRestoresAndOkWritesTheUsersFile)
+{
+    ASSERT_EQ(Command(UC_MODEL_GRAPHIC_OPTIONS), UC_MODEL_GRAPHIC_OPTIONS);
+    Frame();
+    CViewModelGraphicOptions& v =
+        *static_cast<CViewModelGraphicOptions*>(m_pFly->GetViewConfig().GetView(FV_MODEL_GRAPHIC_OPTIONS));
+    ASSERT_TRUE(v.IsVisible());
+    ASSERT_GE(v.GetSwitchControlCount(), 1);
+    ASSERT_GE(v.GetColourControlCount(), 1);
+    const std::string canopy = SwitchText(0);
+    const float red = ColourRed(0);
+
+    // A change shows at once; Cancel puts back what was shown.
+    CCI_ComboBox* box = v.GetSwitchControl(0);
+    PickOther(box);
+    Move(v.GetColourSlider(0, 0), -1, red > 0.5f ? 0.0f : 1.0f);
+    Frame();
+    EXPECT_NE(SwitchText(0), canopy);
+    EXPECT_NE(ColourRed(0), red);
+    v.ClickCancel();
+    EXPECT_EQ(SwitchText(0), canopy);
+    EXPECT_FLOAT_EQ(ColourRed(0), red);
+    Frame();
+    EXPECT_FALSE(v.IsVisible());
+
+    // OK keeps the choice in the user's file; nothing goes to the data folder.
+    Command(UC_MODEL_GRAPHIC_OPTIONS);
+    Frame();
+    PickOther(box);
+    Frame();
+    const std::string chosen = SwitchText(0);
+    v.ClickOk();
+    const std::string file = OutputFile("GrOpt_Trainer40.txt");
+    EXPECT_NE(file.find(chosen), std::string::npos) << file;
+    EXPECT_FALSE(std::filesystem::exists(std::string(KORVANE_DATA_DIR) + "/GrOpt_Trainer40.txt"));
+
+    // Another model loaded while the window is open gets its own page in the same frame.
+    Frame();
+    Command(UC_MODEL_GRAPHIC_OPTIONS);
+    Frame();
+    ASSERT_TRUE(m_pFly->LoadModelByName("ParkFlyer"));
+    Frame();
+    EXPECT_EQ(v.GetBuiltFor(), g_pEngineDynamic->m_pGraphicOptions);
+    // Reset gives the model's own look.
+    box = v.GetSwitchControl(0);
+    const std::string own = SwitchText(0);
+    PickOther(box);
+    Frame();
+    v.ClickReset();
+    EXPECT_EQ(SwitchText(0), own);
 }
 }  // namespace
