@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/P_MenuFnMaps.h"
 #include "app/P_ProcessesAdmin.h"
 #include "core/Log.h"
 #include "core/Str.h"
@@ -34,15 +35,6 @@ float MapClamped(float v, float v0, float v1, float out0, float out1)
 {
     const float t = std::min(1.0f, std::max(0.0f, (v - v0) / (v1 - v0)));
     return out0 + t * (out1 - out0);
-}
-
-void SetJoysticksForCalibration()
-{
-    if (g_pJoystickManager)
-    {
-        g_pJoystickManager->SetReconnectPolicy(RECONNECT_QUIET);
-        g_pJoystickManager->SetUsedMode(JOY_USED_ALL);
-    }
 }
 
 CProcMenuControllerCalibration_J2* s_pWizardDrawing = nullptr;
@@ -281,7 +273,7 @@ void CProcMenuControllerCalibration_J2::OnEnterProcess(int previous)
 {
     LogMsg(__LINE__, kSrcWizard, LOGF_INFO, "PROC", "OnEnterProcess CProcMenuControllerCalibration_J2");
     CProcMenuEx::OnEnterProcess(previous);
-    SetJoysticksForCalibration();
+    SetJoysticksForSetUpScreen(RECONNECT_QUIET);
     if (previous == PROC_CONTROLLERS_J2 || previous == PROC_EDIT_CONFIG_J2)
         m_BackProcess = previous;
     m_bLeaveOwnWay = false;
@@ -712,7 +704,7 @@ void CProcMenuControllerCalAdv_J2::OnEnterProcess(int previous)
 {
     LogMsg(__LINE__, kSrcAdv, LOGF_INFO, "PROC", "OnEnterProcess CProcMenuControllerCalAdv_J2");
     CProcMenuEx::OnEnterProcess(previous);
-    SetJoysticksForCalibration();
+    SetJoysticksForSetUpScreen(RECONNECT_QUIET);
     m_bLeaveOwnWay = false;
     if (m_pController)
         m_pController->BackupCalibration();

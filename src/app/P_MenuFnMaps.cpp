@@ -101,6 +101,15 @@ CController* FindMapController(const CFunctionControlMap* pMap, const CControlle
     return pControllers->Find(pMap->MAP_NAME.c_str());
 }
 
+void SetJoysticksForSetUpScreen(int reconnectPolicy)
+{
+    if (g_pJoystickManager)
+    {
+        g_pJoystickManager->SetReconnectPolicy((EReconnectPolicy)reconnectPolicy);
+        g_pJoystickManager->SetUsedMode(JOY_USED_ALL);
+    }
+}
+
 const char* TransmitterPictureFor(const char* mapName)
 {
     if (Contains(mapName, "FS-i6S"))
@@ -293,11 +302,7 @@ void CProcMenuFnMaps_J2::OnEnterProcess(int previous)
 {
     LogMsg(__LINE__, kSrc, LOGF_INFO, "PROC", "OnEnterProcess CProcMenuFnMaps_J2");
     CProcMenuEx::OnEnterProcess(previous);
-    if (g_pJoystickManager)
-    {
-        g_pJoystickManager->SetReconnectPolicy(RECONNECT_DISRUPTIVE);
-        g_pJoystickManager->SetUsedMode(JOY_USED_ALL);
-    }
+    SetJoysticksForSetUpScreen(RECONNECT_DISRUPTIVE);
     m_BackProcess = PROC_FLY;
     m_LastUpdateCounter = g_pControllerManager ? g_pControllerManager->GetUpdateCounter() : -1;
     BuildList();

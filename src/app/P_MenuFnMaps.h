@@ -43,6 +43,9 @@ std::vector<TFnMapRowPlan> PlanFnMapRows(CFunctionControlMapManager& maps, const
 // The controller a single-controller map drives, found through the controllers its entries
 // name (the map's own name may differ from its controller's); null when none is there.
 CController* FindMapController(const CFunctionControlMap* pMap, const CControllerManager* pControllers);
+// The controller screens see every joystick (all are marked used) and pick up a device plugged
+// in with the given reconnect policy (an EReconnectPolicy).
+void SetJoysticksForSetUpScreen(int reconnectPolicy);
 // The transmitter picture of a line of the program's own kind, chosen by the map's name.
 const char* TransmitterPictureFor(const char* mapName);
 

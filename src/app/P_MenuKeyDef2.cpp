@@ -174,9 +174,33 @@ void CProcMenuKeyDef2::BuildPage()
     }
 }
 
+void CProcMenuKeyDef2::LayOutForWindow()
+{
+    // A window smaller than the full layout gets the 800 x 600 one, so nothing is cut off.
+    const bool small = GR_GetScreenWidth() < 1024 || GR_GetScreenHeight() < 768;
+    m_MenuWidth = small ? 800 : 1024;
+    m_MenuHeight = small ? 600 : 768;
+    const int bottom = m_MenuHeight - 42;
+    m_pTitle->SetPosition(m_MenuWidth / 2, 15);
+    m_pClearKey->SetPosition(50, bottom);
+    m_pDefault->SetPosition(m_MenuWidth - 158, bottom);
+    m_pCancel->SetPosition(m_MenuWidth - 118, bottom);
+    m_pOK->SetPosition(m_MenuWidth - 82, bottom);
+    m_WarningY = bottom - 8;
+    m_pTab->SetArea(20, small ? 70 : 100, m_MenuWidth - 40, bottom - (small ? 70 : 100) - 20);
+    GetPage()->SetRect(TGRRect{0, 0, m_MenuWidth, m_MenuHeight});
+}
+
+void CProcMenuKeyDef2::Reshape()
+{
+    LayOutForWindow();
+    CProcMenuEx::Reshape();
+}
+
 void CProcMenuKeyDef2::OnEnterProcess(int previous)
 {
     LogMsg(__LINE__, kSrc, LOGF_INFO, "PROC", "OnEnterProcess CProcMenuKeyDef2");
+    LayOutForWindow();
     CProcMenuEx::OnEnterProcess(previous);
     LoadKeys();
     GetPage()->StoreValue();
@@ -285,7 +309,7 @@ void CProcMenuKeyDef2::Render()
     {
         WarningColour();
         g_GRTextFlags = 9;
-        GR_DrawText(F_10_Arial_W, 90, 718, m_Warning.c_str(), 1.0f);
+        GR_DrawText(F_10_Arial_W, 90, m_WarningY, m_Warning.c_str(), 1.0f);
     }
     RenderFadeIn(FADE_QUICK);
 }

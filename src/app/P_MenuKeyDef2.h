@@ -41,6 +41,7 @@ public:
 
     void Init() override;
     void OnEnterProcess(int previous) override;
+    void Reshape() override;
     void Run() override;
     void Render() override;
 
@@ -53,6 +54,7 @@ public:
 private:
     CKeyDefList* Defs() const;
     void BuildPage();
+    void LayOutForWindow();
     void LoadKeys();
     void ApplyKeys();
     void ClearFocusedKey();
@@ -71,6 +73,7 @@ private:
     CCI_Button* m_pDefault = nullptr;
     CCI_Button* m_pClearKey = nullptr;
     CCI_Tab* m_pTab = nullptr;
+    int m_WarningY = 718;
     TTabEntry m_Tabs[MAX_TABS];
     std::string m_TabNames[MAX_TABS];   // the pages keep pointers to their names
     int m_TabCount = 0;

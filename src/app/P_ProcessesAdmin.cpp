@@ -11,6 +11,7 @@
 #include "app/P_MenuKeyAxis.h"
 #include "app/P_MenuControllerCal.h"
 #include "app/P_MenuFnMaps.h"
+#include "app/P_MenuFunctionControlMap.h"
 #include "app/P_MenuKeyDef2.h"
 #include "fly/P_ProcFly.h"
 #include "core/Log.h"
@@ -90,6 +91,7 @@ void CProcessesAdmin::CreateProcesses()
     SetProcess(PROC_KEYAXIS, new CProcMenuKeyAxis, "KEYAXIS");
     SetProcess(PROC_KEYS, new CProcMenuKeyDef2, "KEYS");
     SetProcess(PROC_CONTROLLERS_J2, new CProcMenuFnMaps_J2, "CONTROLLERS_J2");
+    SetProcess(PROC_EDIT_CONFIG_J2, new CProcMenuFunctionControlMap_J2, "EDIT_CONFIG_J2");
     SetProcess(PROC_CONTROLLER_CALIBRATION_J2, new CProcMenuControllerCalibration_J2, "CONTROLLER_CALIBRATION_J2");
     SetProcess(PROC_CONTROLLER_CAL_ADV_J2, new CProcMenuControllerCalAdv_J2, "CONTROLLER_CAL_ADV_J2");
 }

@@ -1,6 +1,8 @@
 // U_Tree.cpp - the tab control and the tree.
 #include "ui/U_Tree.h"
 
+#include <algorithm>
+
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Cursor.h"
 #include "graphics/GR_Draw2D.h"
@@ -15,6 +17,12 @@
 #include "ui/U_Services.h"
 
 using namespace uikeys;
+
+namespace
+{
+// Rows of tab heads overlap a little, as stacked index cards do.
+const int kHeadRowStep = 26;
+}  // namespace
 
 // ================================================================ CCI_Tab
 
@@ -47,22 +55,61 @@ int CCI_Tab::AddPage(const char* title, CControlPageEx* pPage)
             pPage->SetParent(GetParent());
     }
     LayoutTabs();
-    if (pPage)
-        pPage->SetRect(TGRRect{m_TabX + 4, m_TabY + 34, m_Width - 8, m_Height - 38});
+    // A new row of heads takes room from every page's body.
+    for (int i = 0; i < m_Count; i++)
+        if (m_Pages[i].pPage)
+            m_Pages[i].pPage->SetRect(BodyRect());
+    if (pPage && index < 0)
+        pPage->SetRect(BodyRect());
     return index;
+}
+
+void CCI_Tab::SetArea(int x, int y, int width, int height)
+{
+    m_TabX = x;
+    m_TabY = y;
+    m_Width = width;
+    m_Height = height;
+    SetPosition(x, y);
+    LayoutTabs();
+    for (int i = 0; i < m_Count; i++)
+        if (m_Pages[i].pPage)
+            m_Pages[i].pPage->SetRect(BodyRect());
+}
+
+TGRRect CCI_Tab::BodyRect() const
+{
+    const int extra = (m_HeadRows - 1) * kHeadRowStep;
+    return TGRRect{m_TabX + 4, m_TabY + 34 + extra, m_Width - 8, m_Height - 38 - extra};
+}
+
+void CCI_Tab::GetHeadRect(int index, TGRRect* pRect) const
+{
+    const TEntry& e = m_Pages[std::clamp(index, 0, MAX_PAGES - 1)];
+    *pRect = TGRRect{e.headX, GetAbsY() + e.headRow * kHeadRowStep, e.headW + 3, 30};
 }
 
 void CCI_Tab::LayoutTabs()
 {
-    int x = GetAbsX();
+    // Heads that do not fit the control's width go on to a further row, so none is cut off.
+    const int left = GetAbsX();
+    int x = left;
+    int row = 0;
     for (int i = 0; i < m_Count; i++)
     {
         int w = 0, h = 0;
         GR_MeasureText(F_10_Arial_W, m_Pages[i].title.c_str(), &w, &h);
+        if (x > left && x + w + 12 + 3 > left + m_Width)
+        {
+            x = left;
+            row++;
+        }
         m_Pages[i].headX = x;
         m_Pages[i].headW = w + 12;
+        m_Pages[i].headRow = row;
         x += w + 12;
     }
+    m_HeadRows = row + 1;
 }
 
 CControlPageEx* CCI_Tab::SelectedPage() const
@@ -128,16 +175,19 @@ void CCI_Tab::Render()
     TPanelRequest body;
     body.style = 0;
     body.x = m_TabX;
-    body.y = m_TabY + 27;
+    const int extra = (m_HeadRows - 1) * kHeadRowStep;
+    body.y = m_TabY + 27 + extra;
     body.w = m_Width + 2;
-    body.h = m_Height - 24;
+    body.h = m_Height - 24 - extra;
     body.dropShadow = true;
-    DrawPanel(body);
     for (int i = 0; i < m_Count; i++)
         if (i != m_Selected)
-            DrawTabPanel(m_Pages[i].headX, y, m_Pages[i].headW + 3, 30, false, i == 0, &m_Pages[i].handle);
+            DrawTabPanel(m_Pages[i].headX, y + m_Pages[i].headRow * kHeadRowStep, m_Pages[i].headW + 3, 30, false,
+                         m_Pages[i].headX == GetAbsX(), &m_Pages[i].handle);
+    DrawPanel(body);
     if (m_Selected < m_Count)
-        DrawTabPanel(m_Pages[m_Selected].headX, y, m_Pages[m_Selected].headW + 3, 30, true, m_Selected == 0,
+        DrawTabPanel(m_Pages[m_Selected].headX, y + m_Pages[m_Selected].headRow * kHeadRowStep,
+                     m_Pages[m_Selected].headW + 3, 30, true, m_Pages[m_Selected].headX == GetAbsX(),
                      &m_Pages[m_Selected].handle);
     g_GRTextFlags = 265;
     g_GRShadowColor = TColorRGBA8{0, 0, 0, 255};
@@ -145,7 +195,8 @@ void CCI_Tab::Render()
     {
         const bool selected = i == m_Selected;
         g_GRColor = selected ? TColorRGBA8{255, 255, 255, 255} : TColorRGBA8{204, 204, 204, 255};
-        GR_DrawText(F_10_Arial_W, m_Pages[i].headX + 7, y + (selected ? 4 : 6), m_Pages[i].title.c_str(), 1.0f);
+        GR_DrawText(F_10_Arial_W, m_Pages[i].headX + 7, y + m_Pages[i].headRow * kHeadRowStep + (selected ? 4 : 6),
+                    m_Pages[i].title.c_str(), 1.0f);
     }
     if (CControlPageEx* p = SelectedPage())
         p->Render();

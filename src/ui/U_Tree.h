@@ -25,6 +25,12 @@ public:
     CCI_Tab() = default;
     ~CCI_Tab() override;
     void Init(int x, int y, int width, int height, const char* name);
+    // Moves and resizes the control: the heads are laid out again (in as many rows as they
+    // need) and every page gets the body that is left.
+    void SetArea(int x, int y, int width, int height);
+    int GetHeadRows() const { return m_HeadRows; }
+    // A head's rectangle (for tests).
+    void GetHeadRect(int index, TGRRect* pRect) const;
     // The index of the new page, or -1 when 16 exist (its rectangle is set either way).
     int AddPage(const char* title, CControlPageEx* pPage);
     int GetPageCount() const { return m_Count; }
@@ -50,17 +56,19 @@ public:
 private:
     void LayoutTabs();
     CControlPageEx* SelectedPage() const;
+    TGRRect BodyRect() const;
 
     struct TEntry
     {
         std::string title;
         CControlPageEx* pPage = nullptr;   // not owned
         int32_t handle = -1;
-        int32_t headX = 0, headW = 0;
+        int32_t headX = 0, headW = 0, headRow = 0;
     };
     int32_t m_TabX = 0, m_TabY = 0, m_Width = 0, m_Height = 0;
     TEntry m_Pages[MAX_PAGES];
     int32_t m_Count = 0;
+    int32_t m_HeadRows = 1;
     int32_t m_Selected = 0;
     int32_t m_LastPolled = -1;
     const char* m_pName = nullptr;   // not owned

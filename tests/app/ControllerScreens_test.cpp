@@ -13,6 +13,7 @@
 #include "../common/TestSupport.h"
 #include "app/P_MenuControllerCal.h"
 #include "app/P_MenuFnMaps.h"
+#include "app/P_MenuFunctionControlMap.h"
 #include "app/P_ProcessesAdmin.h"
 #include "core/ConfigSet.h"
 #include "core/DirTable.h"
@@ -24,6 +25,7 @@
 #include "ui/U_Button.h"
 #include "ui/U_ControlPage.h"
 #include "ui/U_EditField.h"
+#include "ui/U_ListBox.h"
 #include "ui/U_Slider.h"
 #include "UiWindowTest.h"
 
@@ -187,6 +189,28 @@ TEST(ControllerListRules, RowsInTheirOrderWithMouseAndKeysLast)
     g_pControllerManager = nullptr;
 }
 
+TEST(MapEditorRules, TheNameCheckRefusesNamesOfOtherMapsAndControllers)
+{
+    CControllerManager ctl;
+    CFunctionControlMapManager maps;
+    g_pControllerManager = &ctl;
+    AddController(ctl, "TX", "Korvane RC");
+    AddController(ctl, "Pad", "Pad");
+    AddMap(maps, "TX", "TX");
+    AddMap(maps, "Left hand", "Pad");
+    maps.SetActive(maps.FindMap("TX"));
+    struct TCase
+    {
+        const char* name;
+        int result;
+    };
+    for (const TCase& c : {TCase{"", MAPNAME_EMPTY}, TCase{"TX", MAPNAME_VALID}, TCase{"My TX", MAPNAME_VALID},
+                           TCase{"Pad", MAPNAME_DUPLICATED}, TCase{"Left hand", MAPNAME_DUPLICATED},
+                           TCase{"Keys", MAPNAME_DUPLICATED}})
+        EXPECT_EQ(CheckMapName(c.name, maps, &ctl), c.result) << c.name;
+    g_pControllerManager = nullptr;
+}
+
 // ---------------------------------------------------------------- the screens in the window
 
 class CIdleProcess : public CProcess
@@ -278,6 +302,7 @@ protected:
         g_pProcessesAdmin = new CProcessesAdmin;
         g_pProcessesAdmin->SetProcess(PROC_FLY, new CIdleProcess, "FLY");
         g_pProcessesAdmin->SetProcess(PROC_CONTROLLERS_J2, new CProcMenuFnMaps_J2, "CONTROLLERS_J2");
+        g_pProcessesAdmin->SetProcess(PROC_EDIT_CONFIG_J2, new CProcMenuFunctionControlMap_J2, "EDIT_CONFIG_J2");
         g_pProcessesAdmin->SetProcess(PROC_CONTROLLER_CALIBRATION_J2, new CProcMenuControllerCalibration_J2,
                                       "CONTROLLER_CALIBRATION_J2");
         g_pProcessesAdmin->SetProcess(PROC_CONTROLLER_CAL_ADV_J2, new CProcMenuControllerCalAdv_J2,
@@ -387,6 +412,27 @@ protected:
     CProcMenuControllerCalAdv_J2* Advanced() const
     {
         return static_cast<CProcMenuControllerCalAdv_J2*>(g_pProcessesAdmin->GetProcess(PROC_CONTROLLER_CAL_ADV_J2));
+    }
+    CProcMenuFunctionControlMap_J2* Editor() const
+    {
+        return static_cast<CProcMenuFunctionControlMap_J2*>(g_pProcessesAdmin->GetProcess(PROC_EDIT_CONFIG_J2));
+    }
+    // From the list to the editor of the line's map.
+    void OpenEditor(int row)
+    {
+        ClickButton(List()->GetRowButton(row, 1));
+        Frames(2);
+        ASSERT_EQ(Current(), PROC_EDIT_CONFIG_J2);
+        Frames(20);
+    }
+    std::vector<std::string> Files(const char* prefix) const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(m_dir.c_str()))
+            if (e.path().filename().string().rfind(prefix, 0) == 0)
+                names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     CController* Transmitter() const { return g_pControllerManager->Get(0); }
     std::string FileText(const std::string& name) const
@@ -584,5 +630,117 @@ TEST_F(ControllerScreens, AdvancedEditsActAtOnceAndCancelRestores)
     EXPECT_FLOAT_EQ(Transmitter()->m_Cal[0].MAX, saved.MAX);
     EXPECT_FLOAT_EQ(Transmitter()->m_Cal[0].CLO, saved.CLO);
     EXPECT_FLOAT_EQ(Transmitter()->m_Cal[0].CHI, saved.CHI);
+}
+TEST_F(ControllerScreens, RenamingAMapRenamesItsControllerAndEveryReference)
+{
+    Start();
+    const std::string mapFile = g_pFunctionControlMapManager->GetMap(0)->m_FileName;
+    OpenEditor(0);
+    EXPECT_FALSE(Editor()->GetBackButton()->IsHidden());
+    // The previews follow the sticks.
+    Stick(0, 65535);
+    Frame();
+    float aileron = 0, elevator = 0, rudder = 0;
+    Editor()->GetPreviewAngles(&aileron, &elevator, &rudder);
+    EXPECT_NEAR(aileron, 0.5235988f, 1e-3f);
+    Frames(10);
+    Shoot("map_editor.png");
+
+    // A controller's name is refused, and so is another map's.
+    CController* other = g_pControllerManager->AddDefaultController("");
+    Editor()->GetNameEdit()->SetEditText(other->CONTROLLER_NAME.c_str());
+    Frame();
+    EXPECT_FALSE(Editor()->IsNameValid());
+    EXPECT_STREQ(Editor()->GetNameEdit()->GetHintText(), "Error: Duplicated");
+    EXPECT_FALSE(Editor()->GetOkButton()->IsEnabled());
+
+    Editor()->GetNameEdit()->SetEditText("Left TX");
+    Frame();
+    ASSERT_TRUE(Editor()->IsNameValid());
+    ASSERT_FALSE(Editor()->GetOkButton()->IsHidden());
+    EXPECT_TRUE(Editor()->GetBackButton()->IsHidden()) << "Back is not offered while anything changed";
+    ClickButton(Editor()->GetOkButton());
+    EXPECT_EQ(Current(), PROC_CONTROLLERS_J2);
+    CFunctionControlMap stored;
+    ASSERT_TRUE(stored.Load(mapFile.c_str()));
+    EXPECT_EQ(stored.MAP_NAME, "Left TX");
+    EXPECT_EQ(stored.m_Entries[FN_ROLL].CONTROLLER, "Left TX");
+    CController storedController;
+    ASSERT_TRUE(storedController.Load(Transmitter()->m_FileName.c_str()));
+    EXPECT_EQ(storedController.CONTROLLER_NAME, "Left TX");
+}
+
+TEST_F(ControllerScreens, ASecondControllerMakesAMultiMapAndCuttingItBackAddsNothing)
+{
+    Start();
+    CController* other = g_pControllerManager->AddDefaultController("");
+    g_pControllerManager->SaveAll();
+    Frames(3);
+    const std::string mapFile = g_pFunctionControlMapManager->GetMap(0)->m_FileName;
+    const std::string before = FileText(mapFile);
+    ASSERT_EQ(List()->GetRowKind(0), FNROW_DEFAULT_KIND);
+    OpenEditor(0);
+    ASSERT_TRUE(Editor()->GetControllerCombo(FN_YAW)->SelectText(other->CONTROLLER_NAME.c_str(), ""));
+    Frame();
+    EXPECT_TRUE(g_pFunctionControlMapManager->ActiveUsesMultipleControllers()) << "edits act at once";
+    ClickButton(Editor()->GetOkButton());
+    EXPECT_EQ(FileText(mapFile), before) << "the edited map keeps its file";
+    EXPECT_STREQ(g_pFunctionControlMapManager->GetActiveMapName(), "Multi FS-i6S");
+
+    // The multi map cut back to one controller: no controller, no map added.
+    const std::vector<std::string> maps = Files("CM_"), controllers = Files("CC_");
+    const int count = g_pControllerManager->GetCount();
+    int row = 0;
+    while (row < List()->GetRowCount() && std::string(List()->GetRowName(row)) != "Multi FS-i6S")
+        row++;
+    ASSERT_LT(row, List()->GetRowCount());
+    EXPECT_EQ(List()->GetRowKind(row), FNROW_MULTI);
+    OpenEditor(row);
+    ASSERT_TRUE(Editor()->GetControllerCombo(FN_YAW)->SelectText("FS-i6S", ""));
+    Frame();
+    ClickButton(Editor()->GetOkButton());
+    EXPECT_EQ(Files("CM_"), maps);
+    EXPECT_EQ(Files("CC_"), controllers);
+    EXPECT_EQ(g_pControllerManager->GetCount(), count);
+    const int active = g_pFunctionControlMapManager->GetActiveIndex();
+    EXPECT_EQ(FindMapController(g_pFunctionControlMapManager->GetMap(active), g_pControllerManager),
+              g_pControllerManager->Find("FS-i6S"))
+        << "the map lists and calibrates the controller its rows name";
+}
+
+TEST_F(ControllerScreens, CancelAndTheProgramEndingThrowEditsAway)
+{
+    Start();
+    g_pFunctionControlMapManager->SaveAll();
+    const std::string mapFile = g_pFunctionControlMapManager->GetMap(0)->m_FileName;
+    const std::string before = FileText(mapFile);
+    OpenEditor(0);
+    Editor()->GetEnableBox(FN_FLIGHT_MODE)->SetChecked(true);
+    Frame();
+    bool valid = false;
+    g_pFunctionControlMapManager->GetFunctionValue(FN_FLIGHT_MODE, &valid);
+    ASSERT_TRUE(valid);
+    Editor()->GetEnableBox(FN_FLIGHT_MODE)->SetChecked(false);
+    Editor()->GetEnableBox(FN_THROTTLE_HOLD)->SetChecked(false);
+    Frame();
+    g_pFunctionControlMapManager->GetFunctionValue(FN_FLIGHT_MODE, &valid);
+    EXPECT_FALSE(valid) << "unticked: the function reads not valid";
+    EXPECT_FALSE(Editor()->GetChannelCombo(FN_FLIGHT_MODE)->IsEnabled());
+    ClickButton(Editor()->GetCancelButton());
+    EXPECT_EQ(Current(), PROC_CONTROLLERS_J2);
+    CFunctionControlMap stored;
+    ASSERT_TRUE(stored.Load(mapFile.c_str()));
+    for (int f : {FN_FLIGHT_MODE, FN_THROTTLE_HOLD})
+        EXPECT_EQ(g_pFunctionControlMapManager->GetMap(0)->m_Entries[f].EN, stored.m_Entries[f].EN) << "Cancel reloads";
+
+    // Edits left open when the program ends are not written.
+    OpenEditor(0);
+    ASSERT_TRUE(Editor()->GetControllerCombo(FN_ROLL)->SelectText("", ""));
+    Editor()->GetNameEdit()->SetEditText("Half made");
+    Frame();
+    g_pProcessesAdmin->DiscardUnconfirmed();
+    g_pControllerManager->SaveAll();
+    g_pFunctionControlMapManager->SaveAll();
+    EXPECT_EQ(FileText(mapFile), before);
 }
 }  // namespace

@@ -154,3 +154,35 @@ TEST_F(KeyDefScreen, ClearKeyEmptiesTheBoxFocusedLastAndNothingElse)
     EXPECT_STREQ(m_screen->GetBox(UC_APP_VIDEO_SYNC)->GetKeyText(), "SHIFT+CTRL+W");
 }
 }  // namespace
+
+namespace
+{
+// Every tab head lies inside the tab control, in the full layout and in the 800 x 600 one.
+TEST_F(KeyDefScreen, TheTabHeadsWrapInsideTheControl)
+{
+    CCI_Tab* tab = m_screen->GetTab();
+    for (int width : {984, 760})
+    {
+        tab->SetArea(20, 100, width, 500);
+        Frames(2);
+        ASSERT_GE(tab->GetPageCount(), 13);
+        for (int i = 0; i < tab->GetPageCount(); i++)
+        {
+            TGRRect head;
+            tab->GetHeadRect(i, &head);
+            EXPECT_LE(head.x + head.w, 20 + width) << width << " head " << i;
+            EXPECT_GE(head.x, 20) << width << " head " << i;
+        }
+        EXPECT_GE(tab->GetHeadRows(), 2) << width;
+    }
+    CImage shot;
+    CImageFreer freeShot{shot};
+    Shoot(&shot);
+    ASSERT_TRUE(shot.Save((std::string(::testing::TempDir()) + "key_definitions_760.png").c_str()));
+    // A head of the second row still selects its page.
+    TGRRect last;
+    tab->GetHeadRect(tab->GetPageCount() - 1, &last);
+    ClickAt(last.x + last.w / 2, last.y + 12);
+    EXPECT_EQ(tab->GetSelected(), tab->GetPageCount() - 1);
+}
+}  // namespace

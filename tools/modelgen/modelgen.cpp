@@ -1,6 +1,8 @@
 // modelgen - writes the 3-D objects of the shipped models with their ground shadows and
 // thumbnails into Data/:
 //   Trainer40.osgb ParkFlyer.osgb Glider2m.osgb Heli50.osgb Quad450.osgb SportJet.osgb
+//   and the two previews of the controller set-up screen, Cessna182.ive and
+//   TBS-DiscoveryPRO.ive, whose joints and switches the screen moves by name;
 //   Shadow_<name>.tga (128 x 128, white where the model covers the ground) and <name>.png
 //   (128 x 128 picture for the model lists).
 //
@@ -612,6 +614,129 @@ bool WriteModel(osg::ref_ptr<osg::Node> (*make)(CMesh&), const std::string& name
     std::printf("wrote %s: %d triangles, SHADOW_SCALE %.2f\n", file.c_str(), CountTriangles(model.get()), extent);
     return ok;
 }
+// ---------------------------------------------------------------- the set-up screen's previews
+// Small, plain models seen from behind: only what moves with the sticks needs to be clear.
+
+// A high-wing four-seater: the ailerons, elevator and rudder turn on joints named "LAileron",
+// "RAileron", "Elev" and "Rudder" about their hinge lines.
+osg::ref_ptr<osg::Node> Cessna182Preview()
+{
+    const osg::Vec4 white = Rgb(0.94f, 0.94f, 0.92f), stripe = Rgb(0.75f, 0.12f, 0.1f), glass = Rgb(0.35f, 0.5f, 0.65f);
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->setName("Cessna182");
+    CMesh body;
+    TPaint paint{white, Rgb(0.8f, 0.8f, 0.78f)};
+    AddEllipsoid(body, osg::Vec3(0, 0.1f, 0.0f), osg::Vec3(0.16f, 0.62f, 0.18f), 16, paint);
+    AddBox(body, osg::Vec3(-0.04f, -1.2f, -0.05f), osg::Vec3(0.04f, -0.4f, 0.08f), white);
+    AddBox(body, osg::Vec3(-0.13f, 0.05f, 0.1f), osg::Vec3(0.13f, 0.35f, 0.2f), glass);
+    AddCone(body, osg::Vec3(0, 0.66f, 0), osg::Vec3(0, 0.78f, 0), 0.06f, 12, BLACK);
+    // The high wing on its struts, the fixed parts of the tail.
+    AddBox(body, osg::Vec3(-1.8f, -0.05f, 0.2f), osg::Vec3(1.8f, 0.28f, 0.24f), white);
+    AddBox(body, osg::Vec3(-1.8f, 0.2f, 0.2f), osg::Vec3(1.8f, 0.28f, 0.245f), stripe);
+    for (float side : {-1.0f, 1.0f})
+    {
+        AddStrut(body, osg::Vec3(side * 0.15f, 0.1f, -0.1f), osg::Vec3(side * 0.9f, 0.12f, 0.2f), 0.012f, white);
+        AddWheel(body, osg::Vec3(side * 0.4f, 0.05f, -0.38f), 0.09f, 0.06f, TYRE, white);
+        AddStrut(body, osg::Vec3(side * 0.12f, 0.05f, -0.12f), osg::Vec3(side * 0.4f, 0.05f, -0.36f), 0.01f, METAL);
+    }
+    AddWheel(body, osg::Vec3(0, 0.62f, -0.38f), 0.08f, 0.05f, TYRE, white);
+    AddStrut(body, osg::Vec3(0, 0.62f, -0.15f), osg::Vec3(0, 0.62f, -0.36f), 0.01f, METAL);
+    AddBox(body, osg::Vec3(-0.65f, -1.2f, 0.02f), osg::Vec3(0.65f, -1.0f, 0.05f), white);
+    AddBox(body, osg::Vec3(-0.02f, -1.25f, 0.05f), osg::Vec3(0.02f, -1.05f, 0.45f), white);
+    root->addChild(body.Make("Fuselage", Rgb(1, 1, 1)));
+
+    auto surface = [&](const char* name, const osg::Vec3& hingeA, const osg::Vec3& hingeB, const osg::Vec3& lo,
+                       const osg::Vec3& hi, const osg::Vec4& colour) {
+        osgSim::DOFTransform* joint = MakeJoint(name, hingeA, hingeB - hingeA);
+        CMesh m;
+        AddBox(m, lo, hi, colour);
+        joint->addChild(m.Make(std::string(name) + "Surface", Rgb(1, 1, 1)));
+        root->addChild(joint);
+    };
+    surface("LAileron", osg::Vec3(-1.75f, -0.05f, 0.22f), osg::Vec3(-1.0f, -0.05f, 0.22f), osg::Vec3(-1.75f, -0.2f, 0.205f),
+            osg::Vec3(-1.0f, -0.05f, 0.235f), stripe);
+    surface("RAileron", osg::Vec3(1.0f, -0.05f, 0.22f), osg::Vec3(1.75f, -0.05f, 0.22f), osg::Vec3(1.0f, -0.2f, 0.205f),
+            osg::Vec3(1.75f, -0.05f, 0.235f), stripe);
+    surface("Elev", osg::Vec3(-0.65f, -1.2f, 0.035f), osg::Vec3(0.65f, -1.2f, 0.035f), osg::Vec3(-0.65f, -1.4f, 0.022f),
+            osg::Vec3(0.65f, -1.2f, 0.048f), stripe);
+    surface("Rudder", osg::Vec3(0, -1.25f, 0.05f), osg::Vec3(0, -1.25f, 0.45f), osg::Vec3(-0.018f, -1.45f, 0.05f),
+            osg::Vec3(0.018f, -1.25f, 0.45f), stripe);
+    // Drawn only when the screen asks for a clearer outline.
+    osgSim::MultiSwitch* enhance = MakeSwitch("Enhance", false);
+    CMesh tips;
+    for (float side : {-1.0f, 1.0f})
+        AddBox(tips, osg::Vec3(side * 1.8f - 0.03f, -0.05f, 0.19f), osg::Vec3(side * 1.8f + 0.03f, 0.28f, 0.25f), stripe);
+    enhance->addChild(tips.Make("EnhanceTips", Rgb(1, 1, 1)));
+    root->addChild(enhance);
+    return root;
+}
+
+// A GPS quadcopter: the motors spin on "M1-DOF" to "M4-DOF"; the switches of the arm lights
+// ("SW:Arm n:Red", "SW:Arm n:*Black", "SW:Arm n:White"), the fast-prop discs ("Mn-Fast") and
+// the GPS mast ("SW:GPS:*Option 1") are set by the screen.
+osg::ref_ptr<osg::Node> TbsDiscoveryPreview()
+{
+    const osg::Vec4 frame = Rgb(0.15f, 0.15f, 0.17f), top = Rgb(0.85f, 0.85f, 0.88f);
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->setName("TBS-DiscoveryPRO");
+    CMesh body;
+    AddBox(body, osg::Vec3(-0.09f, -0.11f, -0.02f), osg::Vec3(0.09f, 0.11f, 0.0f), frame);
+    AddBox(body, osg::Vec3(-0.07f, -0.09f, 0.0f), osg::Vec3(0.07f, 0.09f, 0.04f), top);
+    AddBox(body, osg::Vec3(-0.03f, -0.08f, -0.06f), osg::Vec3(0.03f, 0.08f, -0.02f), Rgb(0.2f, 0.3f, 0.7f));
+    root->addChild(body.Make("Frame", Rgb(1, 1, 1)));
+    osgSim::MultiSwitch* gps = MakeSwitch("SW:GPS:*Option 1", false);
+    CMesh mast;
+    AddCylinder(mast, osg::Vec3(0, -0.05f, 0.04f), osg::Vec3(0, -0.05f, 0.14f), 0.004f, 8, frame);
+    AddCylinder(mast, osg::Vec3(0, -0.05f, 0.14f), osg::Vec3(0, -0.05f, 0.15f), 0.025f, 16, top);
+    gps->addChild(mast.Make("GpsMast", Rgb(1, 1, 1)));
+    root->addChild(gps);
+    const float xs[4] = {0.2f, -0.2f, -0.2f, 0.2f}, ys[4] = {0.2f, 0.2f, -0.2f, -0.2f};
+    for (int i = 0; i < 4; i++)
+    {
+        const std::string n = std::to_string(i + 1);
+        const osg::Vec3 motor(xs[i], ys[i], 0.0f);
+        CMesh arm;
+        AddStrut(arm, osg::Vec3(xs[i] * 0.3f, ys[i] * 0.3f, -0.01f), motor + osg::Vec3(0, 0, -0.01f), 0.01f, frame);
+        AddCylinder(arm, motor, motor + osg::Vec3(0, 0, 0.03f), 0.016f, 12, METAL);
+        root->addChild(arm.Make("Arm" + n, Rgb(1, 1, 1)));
+        // The arm's lamp in three colours; the screen lights red and black.
+        const char* lamps[3] = {"Red", "*Black", "White"};
+        const osg::Vec4 colours[3] = {Rgb(0.95f, 0.1f, 0.1f), BLACK, Rgb(1, 1, 1)};
+        for (int k = 0; k < 3; k++)
+        {
+            osgSim::MultiSwitch* s = MakeSwitch("SW:Arm " + n + ":" + lamps[k], false);
+            CMesh lamp;
+            AddBox(lamp, motor + osg::Vec3(-0.012f, -0.012f, -0.03f) + osg::Vec3(0, 0, -0.004f * k),
+                   motor + osg::Vec3(0.012f, 0.012f, -0.012f), colours[k]);
+            s->addChild(lamp.Make("Lamp" + n + lamps[k], Rgb(1, 1, 1)));
+            root->addChild(s);
+        }
+        osgSim::DOFTransform* spin = MakeJoint("M" + n + "-DOF", motor, osg::Vec3(0, 0, 1));
+        CMesh prop;
+        AddBox(prop, motor + osg::Vec3(-0.12f, -0.012f, 0.032f), motor + osg::Vec3(0.12f, 0.012f, 0.038f),
+               i < 2 ? Rgb(0.95f, 0.45f, 0.1f) : BLACK);
+        spin->addChild(prop.Make("Prop" + n, Rgb(1, 1, 1)));
+        osgSim::MultiSwitch* fast = MakeSwitch("M" + n + "-Fast", false);
+        CMesh disc;
+        AddDisc(disc, motor + osg::Vec3(0, 0, 0.035f), osg::Vec3(0, 0, 1), 0.02f, 0.12f, 24, Rgb(0.6f, 0.6f, 0.6f, 0.25f));
+        fast->addChild(disc.Make("Disc" + n, Rgb(1, 1, 1, 0.25f)));
+        spin->addChild(fast);
+        root->addChild(spin);
+    }
+    return root;
+}
+
+bool WritePreview(osg::ref_ptr<osg::Node> (*make)(), const std::string& file, const std::string& data)
+{
+    osg::ref_ptr<osg::Node> model = make();
+    if (!osgDB::writeNodeFile(*model, data + file))
+    {
+        std::fprintf(stderr, "modelgen: cannot write %s\n", file.c_str());
+        return false;
+    }
+    std::printf("wrote %s: %d triangles\n", file.c_str(), CountTriangles(model.get()));
+    return true;
+}
 }
 
 int main(int argc, char** argv)
@@ -624,5 +749,7 @@ int main(int argc, char** argv)
     ok &= WriteModel(Heli50, "Heli50", data);
     ok &= WriteModel(Quad450, "Quad450", data);
     ok &= WriteModel(SportJet, "SportJet", data);
+    ok &= WritePreview(Cessna182Preview, "Cessna182.ive", data);
+    ok &= WritePreview(TbsDiscoveryPreview, "TBS-DiscoveryPRO.ive", data);
     return ok ? 0 : 1;
 }
