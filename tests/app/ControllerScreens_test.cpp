@@ -376,21 +376,34 @@ protected:
         }
         Stick(axis, 32768);
     }
-    // The controller channel a joystick axis drives.
+    // The controller channel a joystick axis drives (found once by moving it to its top).
     int ChannelOf(int axis)
     {
-        Stick(axis, 65535);
-        int found = -1;
-        for (int ch = 0; ch < JOY_AXIS_CHANNELS && found < 0; ch++)
-            if (Transmitter()->GetRawValue(ch) == 65535)
-                found = ch;
-        Stick(axis, 32768);
-        return found;
+        int& channel = m_axisChannel[axis];
+        if (channel >= 0)
+            return channel;
+        PLAT_JoystickSetVirtualAxis(m_device, axis, 65535);
+        for (int frame = 0; frame < 60 && channel < 0; frame++)
+        {
+            Frame();
+            for (int ch = 0; ch < JOY_AXIS_CHANNELS && channel < 0; ch++)
+                if (Transmitter()->GetRawValue(ch) == 65535)
+                    channel = ch;
+        }
+        PLAT_JoystickSetVirtualAxis(m_device, axis, 32768);
+        if (channel >= 0)
+            Stick(axis, 32768);
+        return channel;
     }
+    // Moves a stick and runs frames until the controller reads it (the device's event may take
+    // more than one frame to arrive on a busy machine).
     void Stick(int axis, int raw)
     {
+        const int channel = ChannelOf(axis);
         PLAT_JoystickSetVirtualAxis(m_device, axis, raw);
         Frame();
+        for (int frame = 0; frame < 60 && channel >= 0 && Transmitter()->GetRawValue(channel) != raw; frame++)
+            Frame();
     }
     int Current() const
     {
@@ -463,6 +476,7 @@ protected:
     CPropertySet_Config m_config;
     const char* m_oldOutput = "";
     int m_device = -1;
+    int m_axisChannel[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 TEST_F(ControllerScreens, TheListShowsTheTransmitterThenMouseAndKeysAndADoubleClickFliesWithKeys)
