@@ -6,6 +6,7 @@
 #pragma once
 
 #include "views/V_View.h"
+#include "views/V_GraphicSettingsConfirm.h"
 #include "views/V_ViewSettings.h"
 
 class CViewEmpty : public CView
@@ -34,7 +35,6 @@ KORVANE_EMPTY_VIEW(CViewSelectScenario)
 KORVANE_EMPTY_VIEW(CViewWeather)
 KORVANE_EMPTY_VIEW(CViewWeatherThermal)
 KORVANE_EMPTY_VIEW(CViewNight)
-KORVANE_EMPTY_VIEW(CViewGraphicSettingsConfirm)
 KORVANE_EMPTY_VIEW(CViewEditScenario)
 KORVANE_EMPTY_VIEW(CViewRecProgress)
 KORVANE_EMPTY_VIEW(CViewPlayProgress)

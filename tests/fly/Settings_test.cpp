@@ -546,3 +546,29 @@ TEST_F(FlySettingsTest, TheGraphicsPageSwitchesSceneKindsBirdsAndGlareAndKeepsTh
     EXPECT_TRUE(AreBirdsEnabled());
     EXPECT_TRUE(fly.GetMainView()->m_SunGlare.enabled);
 }
+
+TEST_F(FlySettingsTest, AnotherModeChosenInTheSettingsIsTriedAndTheConfirmationAsks)
+{
+    korvanetest::CFakeDisplay display;
+    display.desktop = {1280, 1024, 32, 60};
+    display.modes = {{1280, 1024, 32, 60}, {1024, 768, 32, 60}};
+    PLAT_SetDisplayModes(&display);
+    CDisplaySettings::Init();
+    m_Config.m_bVideoUseDesktopResolution = false;
+    CProcFly& fly = Enter();
+    Frames(2);
+    CViewSettings* view = static_cast<CViewSettings*>(fly.GetViewConfig().GetView(FV_SETTINGS));
+    CView* confirm = fly.GetViewConfig().GetView(FV_GRAPHIC_SETTINGS_CONFIRM);
+    Command(UC_SETTINGS);
+    Frames(1);
+    view->Video().m_Mode.SetSelection(CDisplaySettings::FindMode(0, 1024, 768, -1, -1));
+    view->Confirm();
+    Frames(2);
+    EXPECT_FALSE(view->IsVisible());
+    EXPECT_TRUE(confirm->IsVisible());
+    int w, h, b, f;
+    CDisplaySettings::GetCurrentResolution(w, h, b, f);
+    EXPECT_EQ(w, 1024);
+    CDisplaySettings::End();
+    PLAT_SetDisplayModes(nullptr);
+}
