@@ -10,6 +10,7 @@
 #include "core/EnumText.h"
 #include "core/Translator.h"
 #include "fly/FLY_DwpPanel.h"
+#include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_Splash.h"
 #include "fly/P_ProcFly.h"
 #include "input/J2_KeyEvent.h"
@@ -382,7 +383,13 @@ void CSettingsLanguage::Write()
     if (m_SecondaryGroup.GetCheckedIndex() >= 0)
         l->SetSecondLanguage(m_SecondaryGroup.GetCheckedValue());
     if (m_Page.IsModified())
+    {
         l->ShowLanguageChangedMessage();
+        // The pilot reads it too: a new language takes effect at the next start.
+        if (g_pFeedbackText)
+            g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{128, 255, 255, 255},
+                                         l->GetTextInLanguage(l->GetLanguage(), "IDS_MSG_LANGUAGE_CHANGED"), 5.0f);
+    }
     if (Cfg())
         Cfg()->SetDateFormat(m_DateFormat.GetCurrentText());
     ValuesToControls();

@@ -4,6 +4,7 @@
 #include "core/ConfigInsSet.h"
 #include "core/ConfigSet.h"
 #include "core/DirTable.h"
+#include "core/FrameClock.h"
 #include "core/F_FileSystem.h"
 #include "core/Units.h"
 #include "fly/FLY_InstrumentPanel.h"
@@ -90,6 +91,7 @@ void CSettingsVideo::Write()
     if (GR_IsSwapIntervalSupported())
         GR_SetSwapInterval(m_Sync.IsChecked() ? 1 : 0);
     c->m_LimitFpsWaitMethod = m_BusyWait.IsChecked() ? 1 : (m_Sleep.IsChecked() ? 2 : 0);
+    g_LimitFpsWaitMethod = c->m_LimitFpsWaitMethod;   // the frame limiter takes it at once
     // The window layer reads the marker when it makes the window: it takes effect at the next start.
     const bool framed = FileExistsInDir("FRAME", g_DirTable[DIR_OUTPUT]);
     if (m_Framed.IsChecked() && !framed)

@@ -13,6 +13,7 @@
 #include "core/ConfigLanguage.h"
 #include "core/ConfigSet.h"
 #include "core/DirTable.h"
+#include "core/FrameClock.h"
 #include "core/Units.h"
 #include "fly/FLY_InstrumentPanel.h"
 #include "graphics/GR_Cursor.h"
@@ -337,9 +338,11 @@ TEST_F(SettingsTest, TheTwoFrameLimitersExcludeEachOther)
         Click(*s.click);
         m_pView->Run();
         EXPECT_EQ(m_Config.m_LimitFpsWaitMethod, s.method);
+        EXPECT_EQ(g_LimitFpsWaitMethod, s.method);
         EXPECT_EQ(v.m_BusyWait.IsChecked(), s.busy);
         EXPECT_EQ(v.m_Sleep.IsChecked(), s.sleep);
     }
+    g_LimitFpsWaitMethod = 0;
 }
 
 TEST_F(SettingsTest, VideoSyncNeedsTheSwapIntervalAndTheFramedBoxKeepsItsMarker)
