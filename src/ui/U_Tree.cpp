@@ -180,10 +180,18 @@ void CCI_Tab::Render()
     body.w = m_Width + 2;
     body.h = m_Height - 24 - extra;
     body.dropShadow = true;
+    // A head of an upper row reaches down to the body, behind the rows below it; only its own
+    // 30 pixels take clicks.
     for (int i = 0; i < m_Count; i++)
         if (i != m_Selected)
-            DrawTabPanel(m_Pages[i].headX, y + m_Pages[i].headRow * kHeadRowStep, m_Pages[i].headW + 3, 30, false,
-                         m_Pages[i].headX == GetAbsX(), &m_Pages[i].handle);
+        {
+            const int headY = y + m_Pages[i].headRow * kHeadRowStep;
+            DrawTabPanel(m_Pages[i].headX, headY, m_Pages[i].headW + 3,
+                         30 + (m_HeadRows - 1 - m_Pages[i].headRow) * kHeadRowStep, false,
+                         m_Pages[i].headX == GetAbsX(), nullptr);
+            UI_SetMouseRect(&m_Pages[i].handle, TGRRect{m_Pages[i].headX, headY, m_Pages[i].headW + 3, 30}, -1, "", "",
+                            "", 0, CURSOR_NULL);
+        }
     DrawPanel(body);
     if (m_Selected < m_Count)
         DrawTabPanel(m_Pages[m_Selected].headX, y + m_Pages[m_Selected].headRow * kHeadRowStep,
