@@ -164,7 +164,7 @@ bool CEngineDynamic::Load(const char* name)
     return m_bModelLoaded != 0;
 }
 
-bool CEngineDynamic::Load(const char* folder, const char* fileName)
+bool CEngineDynamic::Load(const char* folder, const char* fileName, const char* modelName)
 {
     CLoader loader;
     bool ok = loader.Init(fileName, folder);
@@ -176,6 +176,8 @@ bool CEngineDynamic::Load(const char* folder, const char* fileName)
     if (dot > 0 && name.c_str()[dot] == '.')
         name.AssignN(fileName, dot);
     m_ModelName.AssignStr(name);
+    if (modelName && modelName[0])
+        m_ModelName.Assign(modelName);
     // An unreadable file still gives a usable model of standard parts.
     Build(ok ? &loader : nullptr);
     return ok;
@@ -308,11 +310,11 @@ void CEngineDynamic::CacheParts()
     }
 }
 
-bool CEngineDynamic::Save(const char* folder, const char* fileName)
+bool CEngineDynamic::Save(const char* folder, const char* fileName, bool updateSummary)
 {
     if (!m_pPartSet)
         return false;
-    if (m_pModelInfoSet)
+    if (m_pModelInfoSet && updateSummary)
         m_pModelInfoSet->UpdateSummary(*this);
     return m_pPartSet->SaveFile(folder, fileName);
 }

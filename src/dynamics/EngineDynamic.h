@@ -71,11 +71,13 @@ public:
     bool Load(const char* name);
     // The model file in a given folder (the name with its extension). False (and an empty
     // model with the standard parts) when the file cannot be read.
-    bool Load(const char* folder, const char* fileName);
+    // With a model name the model takes it before it is built (else the file's name).
+    bool Load(const char* folder, const char* fileName, const char* modelName = nullptr);
     // Builds the model from an open reader: parts, rigid body, standard parts, masses.
     void Build(CLoader* pLoader);
     // Writes the part set back as a model file (temporary name, then renamed).
-    bool Save(const char* folder, const char* fileName);
+    // Without updateSummary the model-info summary rows are written as they stand.
+    bool Save(const char* folder, const char* fileName, bool updateSummary = true);
 
     CRigidBody* GetRigidBody() const { return m_pRigidBody; }
     CPartSet* GetPartSet() const { return m_pPartSet; }

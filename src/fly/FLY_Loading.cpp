@@ -36,6 +36,7 @@
 #include "scenario/SCN_Scenario.h"
 #include "scenario/SCN_Sky.h"
 #include "scenario/Wind.h"
+#include "views/V_DialogEditModel.h"
 #include "views/V_EmptyViews.h"
 #include "views/V_ModelGraphicOptions.h"
 #include "views/V_ViewFly.h"
@@ -276,7 +277,7 @@ bool CProcFly::LoadModelByName(const char* name)
     return LoadModel(name, false, false);
 }
 
-bool CProcFly::CreateModel(const char* name)
+bool CProcFly::CreateModel(const char* name, const char* outputFile)
 {
     // Model names are plain names: a name that could leave the model folders is refused.
     if (!IsPlainModelName(name))
@@ -287,11 +288,16 @@ bool CProcFly::CreateModel(const char* name)
     SetCursorShape(CURSOR_WAIT, true);
     if (g_pConfig)
         g_pConfig->SetSelectedModel(name);
+    CViewDialogEditModel* editor = static_cast<CViewDialogEditModel*>(m_ViewConfig.GetView(FV_DIALOG_EDIT_MODEL));
+    if (editor)
+        editor->ClearPartPages();
     FreeModel();
     g_pEngineDynamic = new CEngineDynamic;
     g_SplashFlags = SPLASH_LOADING;
     ShowSplashScreen("LOADING MODEL");
-    if (!g_pEngineDynamic->Load(name))
+    const bool loaded = outputFile ? g_pEngineDynamic->Load(g_DirTable[DIR_OUTPUT], outputFile, name)
+                                   : g_pEngineDynamic->Load(name);
+    if (!loaded)
     {
         delete g_pEngineDynamic;
         g_pEngineDynamic = nullptr;
@@ -312,6 +318,8 @@ bool CProcFly::CreateModel(const char* name)
         m_ViewConfig.GetCloseUpView()->ResetCamera();
         m_ViewConfig.ShowView(m_ViewConfig.GetView(FV_MODEL_TUNE), false);
         static_cast<CViewModelGraphicOptions*>(m_ViewConfig.GetView(FV_MODEL_GRAPHIC_OPTIONS))->OnModelLoaded();
+        if (editor)
+            editor->RebuildPartTree();
         m_nStartKind = StartsOnlyByHand() ? START_KIND_HAND_LAUNCH : START_KIND_GROUND;
         if (m_pHandLaunch)
         {

@@ -12,6 +12,7 @@
 #include "input/J2_Input.h"
 #include "views/V_ViewInfo.h"
 #include "input/J2_Joystick.h"
+#include "views/V_DialogEditModel.h"
 #include "views/V_EmptyViews.h"
 #include "views/V_ModelGraphicOptions.h"
 #include "views/V_ModelTune.h"
@@ -188,7 +189,7 @@ void CFlyViewConfig::CreateViews()
         switch (v)
         {
         case FV_GRAPHIC_EDIT_MODEL: view = MakeEmpty<CViewGraphicEditModel>(title); break;
-        case FV_DIALOG_EDIT_MODEL: view = MakeEmpty<CViewDialogEditModel>(title); break;
+        case FV_DIALOG_EDIT_MODEL: view = new CViewDialogEditModel; break;
         case FV_SELECT_MODEL: view = new CViewSelectModel; break;
         case FV_SELECT_SCENARIO: view = MakeEmpty<CViewSelectScenario>(title); break;
         case FV_SAVE_MODEL: view = new CViewSaveModel; break;
@@ -543,6 +544,7 @@ void CFlyViewConfig::ToggleModelEditor()
     if (m_nConfig == VIEWCONFIG_FLY || m_nConfig == VIEWCONFIG_PATH3D)
     {
         m_nConfigBeforeEditor = m_nConfig;
+        static_cast<CViewDialogEditModel*>(m_apViews[FV_DIALOG_EDIT_MODEL])->RebuildPartTree();
         SetViewConfig(VIEWCONFIG_EDIT_MODEL);
     }
     else if (m_nConfig == VIEWCONFIG_EDIT_MODEL)

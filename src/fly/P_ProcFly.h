@@ -170,7 +170,8 @@ public:
     // Sound slot of the site's ambient sound: 0 none, -1 its file could not be played.
     int GetScenarioSound() const { return m_nScenarioSound; }
     void ReleaseScenarioSound(float fadeSeconds);
-    bool CreateModel(const char* name);
+    // With a file, the model is built from that file of the output folder under the name.
+    bool CreateModel(const char* name, const char* outputFile = nullptr);
     void FreeModel();
     void UnloadScenario();
     void CloseScenario();

@@ -30,7 +30,6 @@ public:
     void AttachScene() {}
 };
 KORVANE_EMPTY_VIEW(CViewGraphicEditModel)
-KORVANE_EMPTY_VIEW(CViewDialogEditModel)
 KORVANE_EMPTY_VIEW(CViewSelectScenario)
 KORVANE_EMPTY_VIEW(CViewWeather)
 KORVANE_EMPTY_VIEW(CViewWeatherThermal)

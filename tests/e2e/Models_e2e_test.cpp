@@ -75,6 +75,13 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     ASSERT_TRUE(run.SendKey("Escape"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
 
+    // The model editor: the part tree and the selected part's page beside the flight view.
+    ASSERT_TRUE(run.SendKey("F12"));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
+    osg::ref_ptr<osg::Image> editor = fly.Picture("models_editor");
+    ASSERT_TRUE(run.SendKey("F12"));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+
     // Saving: the stock name is refused, "MyPark" is written to the output folder.
     ASSERT_TRUE(run.SendKey("ctrl+s"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
@@ -99,7 +106,7 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     ASSERT_TRUE(run.SendKey("Return"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(1.5)));
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
-    ASSERT_TRUE(helis.valid() && picked.valid() && flying.valid() && tuned.valid() && look.valid() && refused.valid() &&
+    ASSERT_TRUE(helis.valid() && picked.valid() && flying.valid() && tuned.valid() && look.valid() && editor.valid() && refused.valid() &&
                 naming.valid() && mine.valid());
 
     const std::string saved = CE2eHome::ReadAll(home.Output() + "/MyPark.MDL");

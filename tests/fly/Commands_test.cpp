@@ -113,8 +113,13 @@ TEST_F(FlyCommands, EachCommandHasItsEffect)
          }},
         {"assists off again", UC_MODEL_AUTOPILOT_AILERON, {}, -1,
          [](CProcFly& f) { return !f.GetPilotAssists()->m_bAileron; }},
-        {"model editor refused", UC_MODEL_EDITOR, {}, 0,
-         [](CProcFly& f) { return f.GetViewConfig().GetViewConfig() == VIEWCONFIG_FLY; }},
+        {"the model editor opens", UC_MODEL_EDITOR, {}, -1,
+         [](CProcFly& f) {
+             const bool editing = f.GetViewConfig().GetViewConfig() == VIEWCONFIG_EDIT_MODEL;
+             // Back to flying for the commands that follow.
+             f.GetViewConfig().ToggleModelEditor();
+             return editing && f.GetViewConfig().GetViewConfig() == VIEWCONFIG_FLY;
+         }},
         {"engines without a model", UC_MODEL_START_STOP_ENGINES, [](CProcFly& f) { f.FreeModel(); }, 0, {}},
         {"flaps without a model", UC_MODEL_FLAPS, {}, 0, {}},
         {"assists without a model", UC_MODEL_AUTOPILOT_ELEVATOR, {}, 0, {}},

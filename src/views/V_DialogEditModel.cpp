@@ -1,0 +1,576 @@
+// The model editor's panel (see V_DialogEditModel.h).
+#include "views/V_DialogEditModel.h"
+
+#include <cstring>
+
+#include "core/Config.h"
+#include "core/DirTable.h"
+#include "core/F_FileSystem.h"
+#include "core/Log.h"
+#include "core/Property.h"
+#include "core/PropertySet.h"
+#include "core/Translator.h"
+#include "dynamics/EngineDynamic.h"
+#include "dynamics/Part.h"
+#include "dynamics/PartSet.h"
+#include "dynamics/PartTypes.h"
+#include "fly/FLY_FeedbackText.h"
+#include "fly/FLY_Splash.h"
+#include "fly/P_ProcFly.h"
+#include "graphics/GR_Colors.h"
+#include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Sprite.h"
+#include "input/J2_KeyEvent.h"
+#include "input/J2_MouseRect.h"
+#include "input/J2_UserCommands.h"
+#include "parts/T_Radio.h"
+#include "ui/U_Button.h"
+#include "ui/U_ControlPage.h"
+#include "ui/U_EditField.h"
+#include "ui/U_ListBox.h"
+#include "ui/U_Services.h"
+#include "ui/U_Slider.h"
+#include "ui/U_Tree.h"
+#include "views/V_ModelList.h"
+
+namespace
+{
+const char kSrc[] = "src/V_DialogEditModel";
+const char kTempFile[] = "temp__.MDL";
+
+const char* Text(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key) : key; }
+
+// The part types of the new-part commands, in command order from UC_DLG_NEW_PART_COLLISION_POINT.
+const int kNewPartTypes[] = {24, 25, 2, 15, 16, 17, 18, 19, 1, 26, 12, 13, 14, 22, 7,
+                             23, 20, 21, 0, 27, 28, 3, 4, 5, 11, 6, 9, 10, 29};
+
+CPartSet* PartSet() { return g_pEngineDynamic ? g_pEngineDynamic->GetPartSet() : nullptr; }
+
+int TypeFlags(int typeId)
+{
+    const TPartTypeInfo* r = GetPartTypeRecord(typeId);
+    return r ? r->editorFlags : 0;
+}
+
+bool IsEditableRow(const CProperty* p)
+{
+    switch (p->GetType())
+    {
+    case PT_INT:
+    case PT_BOOL:
+    case PT_FLOAT:
+    case PT_FLOAT_SLIDER:
+    case PT_VEC2:
+    case PT_VEC3:
+    case PT_LIST:
+    case PT_TEXT: return !p->HasFlag(PF_HIDDEN);
+    default: return false;
+    }
+}
+
+int VecCount(int type) { return type == PT_VEC2 ? 2 : type == PT_VEC3 ? 3 : 1; }
+}  // namespace
+
+bool CViewDialogEditModel::s_bFailNextReload = false;
+
+CViewDialogEditModel::CViewDialogEditModel()
+    : m_pPartPage(new CControlPageEx), m_pTreePage(new CControlPageEx), m_pTree(new CCI_Tree),
+      m_pNameBox(new CCI_EditString)
+{
+    SetTitle("IDS_WIN_DLG_EDIT", 0);
+    m_pPartPage->Init("ViewDialogEditModel Part");
+    m_pTreePage->Init("ViewDialogEditModel Tree");
+    m_pTree->Init(2, 4, TREE_W - 10, 200);
+    m_pNameBox->Init(60, 10, 200, Text("IDS_WIN_DLG_EDIT__NAME"));
+    m_pNameBox->SetMaxLength(40);
+    m_pNameBox->SetIdentifierMode(true);
+    SetRect(0, 0, 640, 480);
+    ShowPartPage(0);
+}
+
+CViewDialogEditModel::~CViewDialogEditModel()
+{
+    ClearPage();
+    m_pTreePage->Clear();
+    ReleaseMouseRect(&m_nTreeRect);
+    ReleaseMouseRect(&m_nPageRect);
+    delete m_pNameBox;
+    delete m_pTree;
+    delete m_pTreePage;
+    delete m_pPartPage;
+}
+
+void CViewDialogEditModel::OnResize()
+{
+    const int h = GetHeight() - 36 > 50 ? GetHeight() - 36 : 50;
+    m_pTreePage->SetRect(TGRRect{2, 26, TREE_W, h});
+    m_pPartPage->SetRect(TGRRect{TREE_W + 6, 26, GetWidth() - TREE_W - 16 > 50 ? GetWidth() - TREE_W - 16 : 50, h});
+    // The tree's size is set by Init, which forgets its nodes (their boxes sit on the page).
+    m_pTreePage->Clear();
+    m_pTree->Init(2, 4, TREE_W - 10, h - 8);
+    FillTree();
+    m_pTreePage->UpdateContentExtent();
+    m_pPartPage->UpdateContentExtent();
+}
+
+CPart* CViewDialogEditModel::SelectedPart() const
+{
+    CPartSet* set = PartSet();
+    return set && m_nSelected >= 0 && m_nSelected < set->GetCount() ? set->GetPart(m_nSelected) : nullptr;
+}
+
+void CViewDialogEditModel::Message(const char* text, bool error)
+{
+    LogMsg(__LINE__, kSrc, error ? LOGF_ERROR : LOGF_INFO, "MODEL_EDIT", "%s", text);
+    if (g_pFeedbackText)
+        g_pFeedbackText->AddOrUpdate(1.0f, error ? TColorRGBA8{255, 80, 120, 255} : g_StdColors[65], text, 5.0f);
+}
+
+// ---------------------------------------------------------------- the tree
+
+void CViewDialogEditModel::FillTree()
+{
+    m_pTreePage->Clear();
+    m_pTree->Clear();
+    CPartSet* set = PartSet();
+    if (!set)
+        return;
+    for (int type = 0; type < 30; ++type)
+    {
+        const int flags = TypeFlags(type);
+        if ((flags & PTF_HIDDEN) || set->CountPartsOfType(type) == 0)
+            continue;
+        const TPartTypeInfo* record = GetPartTypeRecord(type);
+        const int icon = record ? GR_FindSpriteQuiet(record->iconName) : -1;
+        int depth = 0;
+        if (!(flags & PTF_SINGLE))
+        {
+            const int g = m_pTree->AddNode();
+            m_pTree->InitNode(g, GetPartTypeDisplayName(type), icon, 0, -1, nullptr, nullptr);
+            m_pTree->Node(g).expanded = true;
+            depth = 1;
+        }
+        for (int i = 0; i < set->GetCount(); ++i)
+        {
+            CPart* part = set->GetPart(i);
+            if (!part || part->GetType() != type)
+                continue;
+            const int n = m_pTree->AddNode();
+            CStr text(part->GetToken());
+            if (depth == 0)
+                text.Format("%s: %s", GetPartTypeDisplayName(type), part->GetToken());
+            m_pTree->InitNode(n, text, icon, depth, i, nullptr, nullptr);
+            static const char* const kHints[3][2] = {
+                {"IDS_SIDE_CHECK__ENABLE_FORCES_S", "IDS_SIDE_CHECK__ENABLE_FORCES_L"},
+                {"IDS_SIDE_CHECK__ENABLE_MASS_S", "IDS_SIDE_CHECK__ENABLE_MASS_L"},
+                {"IDS_SIDE_CHECK__ENABLE_RENDER_S", "IDS_SIDE_CHECK__ENABLE_RENDER_L"}};
+            for (int c = 0; c < 3; ++c)
+            {
+                m_pTree->EnableNodeColumn(n, c);
+                m_pTree->Node(n).boxes[c].SetChecked(part->HasFlag(1 << c));
+                m_pTree->Node(n).boxes[c].SetText("", Text(kHints[c][0]));
+            }
+        }
+    }
+    m_pTree->ComputeChildCounts();
+    m_pTree->UpdateVisibility();
+    m_pTreePage->AddItem(m_pTree);
+    m_pTree->SelectByKey(m_nSelected);
+    m_pTree->PollChanged();
+}
+
+void CViewDialogEditModel::RebuildPartTree()
+{
+    m_nSelected = 0;
+    FillTree();
+    ShowPartPage(0);
+}
+
+void CViewDialogEditModel::ClearPartPages()
+{
+    ClearPage();
+    m_pTreePage->Clear();
+    m_pTree->Clear();
+}
+
+// ---------------------------------------------------------------- the part page
+
+void CViewDialogEditModel::ClearPage()
+{
+    m_pPartPage->Clear();
+    for (TRow& r : m_Rows)
+    {
+        delete r.label;
+        for (CCI_EditNumber* n : r.numbers)
+            delete n;
+        delete r.check;
+        delete r.combo;
+        delete r.text;
+    }
+    m_Rows.clear();
+}
+
+void CViewDialogEditModel::BuildPage(CPart* part)
+{
+    ClearPage();
+    m_pNameBox->SetEditText(part->GetToken());
+    m_pNameBox->PollChanged();
+    m_pNameBox->SetEnabled(!(TypeFlags(part->GetType()) & PTF_FIXED_TOKEN));
+    m_pPartPage->AddItem(m_pNameBox);
+    CPropertySet* set = part->GetPropertySet();
+    int y = 40;
+    for (int i = 0; set && i < set->GetCount(); ++i)
+    {
+        CProperty* p = set->GetProperty(i);
+        if (!IsEditableRow(p))
+            continue;
+        TRow r;
+        r.property = i;
+        r.label = new CCI_StaticText;
+        r.label->Init(10, y + 2, p->GetTag(), CCI_StaticText::TYPE_LEFT);
+        m_pPartPage->AddItem(r.label);
+        const int x = 190;
+        const bool readOnly = p->HasFlag(PF_READ_ONLY);
+        switch (p->GetType())
+        {
+        case PT_BOOL:
+            r.check = new CCI_CheckBox;
+            r.check->Init(x, y, "", CCI_CheckBox::LABEL_RIGHT, -1, -1);
+            r.check->SetChecked(p->GetBool());
+            r.check->SetEnabled(!readOnly);
+            m_pPartPage->AddItem(r.check);
+            break;
+        case PT_LIST:
+            r.combo = new CCI_ComboBox;
+            r.combo->Init(x, y, 170, 18, p->GetList());
+            r.combo->SelectText(p->GetText(), nullptr);
+            r.combo->PollChanged();
+            r.combo->SetEnabled(!readOnly);
+            m_pPartPage->AddItem(r.combo);
+            break;
+        case PT_TEXT:
+            r.text = new CCI_EditString;
+            r.text->Init(x, y, 180, "");
+            r.text->SetEditText(p->GetText());
+            r.text->PollChanged();
+            m_pPartPage->AddItem(r.text);
+            break;
+        default:
+        {
+            const int n = VecCount(p->GetType());
+            const float* v = n == 2 ? p->GetVec2() : n == 3 ? p->GetVec3() : nullptr;
+            for (int k = 0; k < n; ++k)
+            {
+                r.numbers[k] = new CCI_EditNumber;
+                r.numbers[k]->Init(x + k * 62, y, 58, "", p->GetStep(), p->GetMinimum(), p->GetMaximum());
+                if (p->GetType() == PT_INT)
+                    r.numbers[k]->SetNumberMode(CCI_EditNumber::MODE_INTEGER);
+                const double value = v ? v[k] : p->GetType() == PT_INT ? (double)p->GetInt() : (double)p->GetFloat();
+                r.numbers[k]->SetValue(value, true);
+                r.numbers[k]->SetEnabled(!readOnly);
+                m_pPartPage->AddItem(r.numbers[k]);
+            }
+            break;
+        }
+        }
+        m_Rows.push_back(r);
+        y += p->HasFlag(PF_SPACE_AFTER) ? 30 : 22;
+    }
+    m_pPartPage->UpdateContentExtent();
+}
+
+bool CViewDialogEditModel::PageToProperties(CPart* part)
+{
+    CPropertySet* set = part->GetPropertySet();
+    if (!set)
+        return false;
+    bool changed = false;
+    for (TRow& r : m_Rows)
+    {
+        CProperty* p = set->GetProperty(r.property);
+        if (r.check && r.check->PollChanged())
+            p->SetBool(r.check->IsChecked()), changed = true;
+        else if (r.combo && r.combo->PollChanged())
+            p->SetListText(r.combo->GetCurrentText()), changed = true;
+        else if (r.text && r.text->PollChanged())
+            p->SetText(r.text->GetValue()), changed = true;
+        else if (r.numbers[0])
+        {
+            bool moved = false;
+            for (CCI_EditNumber* n : r.numbers)
+                moved = (n && n->PollChanged()) || moved;
+            if (!moved)
+                continue;
+            changed = true;
+            const int n = VecCount(p->GetType());
+            float v[3] = {0.0f, 0.0f, 0.0f};
+            for (int k = 0; k < n; ++k)
+                v[k] = (float)r.numbers[k]->GetValue();
+            if (p->GetType() == PT_INT)
+                p->SetInt((int)v[0]);
+            else if (n == 1)
+                p->SetFloat(v[0]);
+            else if (n == 2)
+                p->SetVec2(v);
+            else
+                p->SetVec3(v);
+        }
+    }
+    if (changed)
+    {
+        set->PropertiesToMembers();
+        part->ApplyProperties();
+        if (g_pEngineDynamic)
+            g_pEngineDynamic->m_bMassChanged = 1;
+    }
+    return changed;
+}
+
+void CViewDialogEditModel::ShowPartPage(int index)
+{
+    CPartSet* set = PartSet();
+    if (!set)
+        return;
+    if (CPart* old = SelectedPart())
+        PageToProperties(old);
+    m_pPartPage->ClearFocus();
+    int i = index < set->GetCount() ? index : set->GetCount() - 1;
+    m_nSelected = i;
+    CPart* part = SelectedPart();
+    if (!part)
+    {
+        ClearPage();
+        return;
+    }
+    BuildPage(part);
+    m_pTree->SelectByKey(m_nSelected);
+    m_pTree->PollChanged();
+}
+
+void CViewDialogEditModel::RefreshSelectedPartPage()
+{
+    if (CPart* part = SelectedPart())
+    {
+        if (CPropertySet* set = part->GetPropertySet())
+        {
+            set->SetUpdating(true);
+            set->MembersToProperties();
+            set->SetUpdating(false);
+        }
+        BuildPage(part);
+    }
+}
+
+// ---------------------------------------------------------------- structure
+
+void CViewDialogEditModel::NewPartName(int typeId, CStr* pOut)
+{
+    CPartSet* set = PartSet();
+    int n = set ? set->GetCount() : 0;
+    // Parts refer to each other by name: a name left by a deleted part is not reused.
+    do
+        pOut->Format("%s%i", GetPartTypeTag(typeId), n++);
+    while (set && set->HasPartNamed(*pOut));
+}
+
+bool CViewDialogEditModel::CreateNewPart(int typeId)
+{
+    CPartSet* set = PartSet();
+    if (!set)
+        return false;
+    if ((TypeFlags(typeId) & PTF_SINGLE) && set->CountPartsOfType(typeId) > 0)
+    {
+        LogMsg(__LINE__, kSrc, LOGF_INFO, "MODEL_EDIT", "No second %s part: the model has one", GetPartTypeTag(typeId));
+        return false;
+    }
+    CStr name;
+    NewPartName(typeId, &name);
+    if (set->AddPart(g_pEngineDynamic, typeId, name) < 0)
+        return false;
+    CStr text;
+    text.Format("%s: %s", Text("IDS_UC_DLG_NEW_PART_CREATED"), name.c_str());
+    Message(text, false);
+    return SaveAndReload();
+}
+
+bool CViewDialogEditModel::CanDeletePart() const
+{
+    CPart* part = SelectedPart();
+    if (!part)
+        return false;
+    if (!(TypeFlags(part->GetType()) & PTF_MANDATORY))
+        return true;
+    if (part->GetType() == PART_RADIO_FLIGHT_MODE)
+        return g_pEngineDynamic->m_pRadio && g_pEngineDynamic->m_pRadio->GetFlightModeCount() > 1;
+    if (part->GetType() == PART_CAMERA)
+        return PartSet()->CountPartsOfType(PART_CAMERA) > 1;
+    return false;
+}
+
+bool CViewDialogEditModel::DeleteSelectedPart()
+{
+    if (!CanDeletePart())
+    {
+        UI_PlaySound("Pip1.wav");
+        return false;
+    }
+    ClearPage();
+    const CStr name(SelectedPart()->GetToken());
+    PartSet()->DeletePart(m_nSelected);
+    LogMsg(__LINE__, kSrc, LOGF_INFO, "MODEL_EDIT", "Part <%s> deleted", name.c_str());
+    return SaveAndReload();
+}
+
+CStr CViewDialogEditModel::RenameSelected(const char* wanted)
+{
+    CPart* part = SelectedPart();
+    if (!part || !wanted || !wanted[0] || std::strcmp(part->GetToken(), wanted) == 0)
+        return CStr();
+    CStr name(wanted);
+    // The part's own name is free for it.
+    while (PartSet()->HasPartNamed(name) && std::strcmp(name, part->GetToken()) != 0)
+        name.Append("_");
+    if (std::strcmp(name, part->GetToken()) == 0)
+        return CStr();
+    PartSet()->RenamePart(m_nSelected, name);
+    m_pNameBox->SetEditText(name);
+    m_pNameBox->PollChanged();
+    FillTree();
+    return name;
+}
+
+bool CViewDialogEditModel::SaveAndReload()
+{
+    if (!g_pEngineDynamic || !g_pProcFly)
+        return false;
+    const CStr name(g_pEngineDynamic->GetModelName());
+    const char* output = g_DirTable[DIR_OUTPUT];
+    if (!output || !g_pEngineDynamic->Save(output, kTempFile, false))
+    {
+        CStr text;
+        text.Format(TranslatedFormat("IDS_DLG_EDIT_NOT_SAVED"), name.c_str());
+        Message(text, true);
+        FillTree();
+        ShowPartPage(m_nSelected);
+        return false;
+    }
+    g_bSplashSuppressed = true;
+    const int selected = m_nSelected;
+    ClearPartPages();
+    bool reloaded = false;
+    if (s_bFailNextReload)
+        s_bFailNextReload = false;
+    else
+        reloaded = g_pProcFly->CreateModel(name, kTempFile);
+    if (reloaded)
+        FileSystem::Delete(kTempFile, output);
+    else
+    {
+        // Nothing is lost: the edited model stays in the output folder under a free name.
+        CStr kept;
+        for (int n = 1; n < 1000; ++n)
+        {
+            kept.Format("%s-edit%d.MDL", name.c_str(), n);
+            if (!FileSystem::Exists(kept, output))
+                break;
+        }
+        const bool moved = FileSystem::Move(kTempFile, output, kept, output);
+        g_pProcFly->CreateModel(name);
+        CStr text;
+        text.Format(TranslatedFormat("IDS_DLG_EDIT_NOT_RELOADED"), moved ? kept.c_str() : kTempFile);
+        Message(text, true);
+        CModelList::Get().Invalidate();
+    }
+    if (g_pEngineDynamic)
+        g_pEngineDynamic->SetModelName(name);
+    if (g_pConfig)
+        g_pConfig->SetSelectedModel(name);
+    if (GetAppHooks().updateWindowTitle)
+        GetAppHooks().updateWindowTitle();
+    g_bSplashSuppressed = false;
+    FillTree();
+    ShowPartPage(selected);
+    return reloaded;
+}
+
+// ---------------------------------------------------------------- the view
+
+int CViewDialogEditModel::HandleEvent(const TKeyEvent& ev)
+{
+    const int key = ev.GetKey();
+    if (key == KEY_MOUSE_LEFT || key == KEY_MOUSE_LEFT + 1 || key == KEY_MOUSE_LEFT + 2 || key == KEY_WHEEL_FORWARD ||
+        key == KEY_WHEEL_BACKWARD || key == KEY_LEFT_DOUBLE_CLICK)
+    {
+        m_bTreeSide = MouseRectWasHit(m_nTreeRect);
+        m_bPageSide = !m_bTreeSide && MouseRectWasHit(m_nPageRect);
+    }
+    if (m_bPageSide)
+        if (int r = m_pPartPage->HandleKeyEvent(ev))
+            return r;
+    if (m_bTreeSide)
+        if (int r = m_pTreePage->HandleKeyEvent(ev))
+            return r;
+    if (int r = CView::HandleEvent(ev))
+        return r;
+    if (!ev.IsGoingDown())
+        return 0;
+    const int command = ev.command;
+    if (command >= UC_DLG_NEW_PART_COLLISION_POINT && command <= UC_DLG_NEW_PART_LIGHT)
+    {
+        CreateNewPart(kNewPartTypes[command - UC_DLG_NEW_PART_COLLISION_POINT]);
+        return command;
+    }
+    switch (command)
+    {
+    case UC_DLG_DELETE_PART: return DeleteSelectedPart() ? command : 0;
+    case UC_DLG_GROUP_EDITING:
+        m_bGroupEditing = !m_bGroupEditing;
+        ShowPartPage(m_nSelected);
+        return command;
+    default: return 0;
+    }
+}
+
+void CViewDialogEditModel::Run()
+{
+    if (IsVisible() && PartSet())
+    {
+        if (m_pNameBox->PollChanged())
+            RenameSelected(m_pNameBox->GetValue());
+        if (m_pTree->PollChanged())
+        {
+            CPartSet* set = PartSet();
+            for (int n = 0; n < m_pTree->GetNodeCount(); ++n)
+            {
+                TTreeNode& node = m_pTree->Node(n);
+                CPart* part = node.key >= 0 && node.key < set->GetCount() ? set->GetPart(node.key) : nullptr;
+                if (!part)
+                    continue;
+                for (int c = 0; c < 3; ++c)
+                    part->SetFlag(1 << c, node.boxes[c].IsChecked());
+            }
+            g_pEngineDynamic->m_bMassChanged = 1;
+            const int sel = m_pTree->GetSelected();
+            if (sel >= 0 && sel < m_pTree->GetNodeCount() && m_pTree->Node(sel).key >= 0)
+                ShowPartPage(m_pTree->Node(sel).key);
+        }
+        if (CPart* part = SelectedPart())
+            PageToProperties(part);
+    }
+    m_pPartPage->Update();
+    m_pTreePage->Update();
+}
+
+void CViewDialogEditModel::Render2D()
+{
+    SetViewport2DView("ViewDialogEditModel");
+    const int split = TREE_W + 4;
+    GR_FillRectGradientV(0, 0, split, GetHeight(), TColorRGBA8{0, 0, 0, 255}, TColorRGBA8{0x20, 0x18, 0, 255});
+    GR_FillRectGradientV(split, 0, GetWidth() - split, GetHeight(), TColorRGBA8{0x20, 0x18, 0, 255},
+                         TColorRGBA8{0, 0, 0, 255});
+    SetMouseRect(&m_nTreeRect, GetX(), GetY(), split, GetHeight(), -1, "", "", "", 0, -1);
+    SetMouseRect(&m_nPageRect, GetX() + split, GetY(), GetWidth() - split, GetHeight(), -1, "", "", "", 0, -1);
+    g_GRColor = TColorRGBA8{255, 255, 255, 255};
+    m_pPartPage->Render();
+    m_pTreePage->Render();
+}

@@ -1,0 +1,178 @@
+// The model editor's panel on the flown trainer, without a window: new parts' names (also after
+// a deletion), the single-instance refusal, which parts may go, the rename rules, and the
+// temp__.MDL round trip when it works, when the save fails and when the reload fails.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "FlyFixture.h"
+
+#include "dynamics/Part.h"
+#include "platform/Plat_KeyCodes.h"
+#include "dynamics/PartSet.h"
+#include "ui/U_EditField.h"
+#include "views/V_DialogEditModel.h"
+
+namespace
+{
+using flytest::CFlyFixture;
+namespace fs = std::filesystem;
+
+class ModelEditorTest : public CFlyFixture
+{
+protected:
+    void SetUp() override
+    {
+        CFlyFixture::SetUp();
+        Enter();
+        ASSERT_EQ(Command(UC_MODEL_EDITOR), UC_MODEL_EDITOR);
+        Frame();
+    }
+    CViewDialogEditModel& Editor()
+    {
+        return *static_cast<CViewDialogEditModel*>(m_pFly->GetViewConfig().GetView(FV_DIALOG_EDIT_MODEL));
+    }
+    CPartSet& Parts() { return *g_pEngineDynamic->GetPartSet(); }
+    int IndexOf(const char* name)
+    {
+        for (int i = 0; i < Parts().GetCount(); ++i)
+            if (std::strcmp(Parts().GetPart(i)->GetToken(), name) == 0)
+                return i;
+        return -1;
+    }
+    int FirstOfType(int type)
+    {
+        for (int i = 0; i < Parts().GetCount(); ++i)
+            if (Parts().GetPart(i)->GetType() == type)
+                return i;
+        return -1;
+    }
+    bool TempFileLeft() const { return fs::exists(m_Dir / "temp__.MDL"); }
+};
+
+TEST_F(ModelEditorTest, ANewPartIsNamedFromThePartCountAndNeverRepeatsANameAfterADeletion)
+{
+    CViewDialogEditModel& e = Editor();
+    EXPECT_TRUE(m_pFly->GetViewConfig().IsShown(FV_DIALOG_EDIT_MODEL));
+    const int count = Parts().GetCount();
+    CStr name;
+    CViewDialogEditModel::NewPartName(PART_MASS, &name);
+    EXPECT_EQ(std::string(name), "MASS" + std::to_string(count));
+
+    ASSERT_TRUE(e.CreateNewPart(PART_MASS));
+    EXPECT_EQ(Parts().GetCount(), count + 1);
+    const int mass = IndexOf(name);
+    ASSERT_GE(mass, 0);
+    EXPECT_STREQ(g_pEngineDynamic->GetModelName(), "Trainer40");
+    EXPECT_FALSE(TempFileLeft());
+
+    // Another part goes: the count falls back, but the name it would give is taken.
+    e.ShowPartPage(FirstOfType(PART_WHEEL3));
+    ASSERT_TRUE(e.DeleteSelectedPart());
+    EXPECT_EQ(Parts().GetCount(), count);
+    ASSERT_TRUE(e.CreateNewPart(PART_MASS));
+    EXPECT_GE(IndexOf(name), 0);
+    EXPECT_GE(IndexOf(("MASS" + std::to_string(count + 1)).c_str()), 0);
+    EXPECT_FALSE(TempFileLeft());
+}
+
+TEST_F(ModelEditorTest, SingleInstancePartsAreNotAddedTwiceAndRequiredPartsStay)
+{
+    CViewDialogEditModel& e = Editor();
+    const int count = Parts().GetCount();
+    for (int type : {PART_MODEL_INFO, PART_GRAVITY, PART_RADIO})
+        EXPECT_FALSE(e.CreateNewPart(type)) << type;
+    EXPECT_EQ(Parts().GetCount(), count);
+
+    const struct { int type; bool deletable; } kCases[] = {
+        {PART_MODEL_INFO, false}, {PART_GRAVITY, false}, {PART_RADIO, false}, {PART_WING3, true}, {PART_SERVO, true},
+    };
+    for (const auto& c : kCases)
+    {
+        const int i = FirstOfType(c.type);
+        ASSERT_GE(i, 0) << c.type;
+        e.ShowPartPage(i);
+        EXPECT_EQ(e.CanDeletePart(), c.deletable) << c.type;
+    }
+    // A camera may go only while another stays.
+    const int cameras = Parts().CountPartsOfType(PART_CAMERA);
+    if (cameras > 0)
+    {
+        e.ShowPartPage(FirstOfType(PART_CAMERA));
+        EXPECT_EQ(e.CanDeletePart(), cameras > 1);
+    }
+    e.ShowPartPage(FirstOfType(PART_MODEL_INFO));
+    EXPECT_FALSE(e.DeleteSelectedPart());
+    EXPECT_EQ(Parts().GetCount(), count);
+}
+
+TEST_F(ModelEditorTest, ARenameTakesAFreeNameAndTheOwnNameIsNotTaken)
+{
+    CViewDialogEditModel& e = Editor();
+    std::vector<int> wings;
+    for (int i = 0; i < Parts().GetCount(); ++i)
+        if (Parts().GetPart(i)->GetType() == PART_WING3)
+            wings.push_back(i);
+    ASSERT_GE(wings.size(), 2u) << "the trainer has a wing and a tailplane";
+    const int a = wings[0], b = wings[1];
+    const std::string own = Parts().GetPart(a)->GetToken(), other = Parts().GetPart(b)->GetToken();
+    e.ShowPartPage(a);
+    EXPECT_STREQ(e.RenameSelected(own.c_str()), "");   // its own name: nothing to do
+    EXPECT_EQ(Parts().GetPart(a)->GetToken(), own);
+    EXPECT_EQ(std::string(e.RenameSelected(other.c_str()).c_str()), other + "_");
+    // The other part to the name just taken: "_" again.
+    e.ShowPartPage(b);
+    EXPECT_EQ(std::string(e.RenameSelected((other + "_").c_str()).c_str()), other + "__");
+
+    // Through the name box: the rename applies when the box commits its text.
+    e.ShowPartPage(a);
+    const std::string before = Parts().GetPart(a)->GetToken();
+    CCI_EditString* box = e.GetNameBox();
+    box->SetFocus(true);
+    for (int key : {DIK_END, DIK_X})
+    {
+        TKeyEvent ev;
+        ev.Init(key, KEYF_PRESS, 0.0f);
+        box->HandleKeyEvent(ev);
+    }
+    Frame();
+    EXPECT_EQ(Parts().GetPart(a)->GetToken(), before);   // not while typing
+    box->SetFocus(false);
+    Frame();
+    EXPECT_EQ(Parts().GetPart(a)->GetToken(), before + "x");
+}
+
+TEST_F(ModelEditorTest, AFailedSaveChangesNothingAndSaysSo)
+{
+    CViewDialogEditModel& e = Editor();
+    const int count = Parts().GetCount();
+    // The output folder replaced by a file: nothing can be written there.
+    const std::string blocked = (m_Dir / "not_a_folder").string();
+    { std::ofstream(blocked) << "x"; }
+    g_DirTable[DIR_OUTPUT] = blocked.c_str();
+    EXPECT_FALSE(e.CreateNewPart(PART_MASS));
+    g_DirTable[DIR_OUTPUT] = m_Out.c_str();
+    // The model is the one being flown, with its new part, under its own name.
+    ASSERT_NE(g_pEngineDynamic, nullptr);
+    EXPECT_EQ(Parts().GetCount(), count + 1);
+    EXPECT_STREQ(g_pEngineDynamic->GetModelName(), "Trainer40");
+    EXPECT_FALSE(TempFileLeft());
+}
+
+TEST_F(ModelEditorTest, AFailedReloadKeepsTheEditedFileUnderAFreeNameAndLoadsTheModelAgain)
+{
+    CViewDialogEditModel& e = Editor();
+    { std::ofstream(m_Dir / "Trainer40-edit1.MDL") << "an older one"; }
+    CViewDialogEditModel::FailNextReloadForTest();
+    EXPECT_FALSE(e.CreateNewPart(PART_MASS));
+    EXPECT_FALSE(TempFileLeft());
+    ASSERT_TRUE(fs::exists(m_Dir / "Trainer40-edit2.MDL"));
+    std::ifstream kept(m_Dir / "Trainer40-edit2.MDL");
+    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    CStr name;
+    EXPECT_NE(text.find(".MASS"), std::string::npos);
+    ASSERT_NE(g_pEngineDynamic, nullptr);
+    EXPECT_STREQ(g_pEngineDynamic->GetModelName(), "Trainer40");
+}
+}  // namespace
