@@ -32,6 +32,7 @@
 #include <osg/Geometry>
 #include <osg/Image>
 #include <osg/Material>
+#include <osg/PolygonOffset>
 #include <osg/Texture2D>
 #include <osgDB/WriteFile>
 
@@ -159,35 +160,53 @@ osg::Node* MakeTerrain()
 
 osg::Image* AsphaltImage()
 {
-    // 32 x 512 over 10 x 200 m: edge lines, centre-line dashes, threshold bars at both ends.
-    const int w = 32, h = 512;
-    osg::Image* image = NewImage(w, h, false);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
+    // A 64 x 64 tile of asphalt repeated every 2 m (3 cm a texel): close to the ground it stays
+    // grain, not a smear of a few texels stretched over metres.
+    const int n = 64;
+    osg::Image* image = NewImage(n, n, false);
+    for (int y = 0; y < n; y++)
+        for (int x = 0; x < n; x++)
         {
-            const float g = 0.30f + 0.08f * (Hash(x, y, 11) - 0.5f) + 0.06f * (Fbm(x / 6.0f, y / 6.0f, 13, 2) - 0.5f);
-            osg::Vec4 c(g, g, g * 1.02f, 1);
-            const bool edge = x == 1 || x == w - 2;
-            const bool dash = (x == w / 2 - 1 || x == w / 2) && (y / 20) % 2 == 0 && y > 45 && y < h - 45;
-            const bool threshold = ((y > 10 && y < 35) || (y > h - 35 && y < h - 10)) && (x / 2) % 2 == 1 && x > 3 &&
-                                   x < w - 4;
-            if (edge || dash || threshold)
-                c = osg::Vec4(0.92f, 0.92f, 0.90f, 1);
-            Put(image, x, y, c);
+            const float g = 0.30f + 0.08f * (Hash(x, y, 11) - 0.5f) + 0.06f * (Fbm(x / 8.0f, y / 8.0f, 13, 2, n / 8) - 0.5f);
+            Put(image, x, y, osg::Vec4(g, g, g * 1.02f, 1));
         }
     return image;
 }
 
 osg::Node* MakeRunway()
 {
-    TMesh strip;
-    // 10 m wide, 200 m long, 3 cm above its origin; the sides slope into the ground.
+    // 10 m wide, 200 m long, 3 cm above its origin.
     const float hw = 5.0f, hl = 100.0f, top = 0.03f;
-    strip.Quad({-hw, -hl, top}, {hw, -hl, top}, {hw, hl, top}, {-hw, hl, top}, osg::Vec4(1, 1, 1, 1), {1, 1});
+    TMesh strip;
+    strip.Quad({-hw, -hl, top}, {hw, -hl, top}, {hw, hl, top}, {-hw, hl, top}, osg::Vec4(1, 1, 1, 1),
+               {2 * hw / 2.0f, 2 * hl / 2.0f});
+    // The painted markings as their own flat quads on the strip, with sharp edges at any
+    // distance: edge lines, centre-line dashes and threshold bars at both ends. Drawn in the
+    // strip's plane, pulled forward in depth so that they never flicker through it.
+    TMesh paint;
+    const osg::Vec4 white(0.92f, 0.92f, 0.90f, 1);
+    auto mark = [&](float x0, float y0, float x1, float y1) {
+        paint.Quad({x0, y0, top}, {x1, y0, top}, {x1, y1, top}, {x0, y1, top}, white);
+    };
+    for (float side : {-1.0f, 1.0f})
+        mark(side > 0 ? hw - 0.6f : -hw + 0.3f, -hl, side > 0 ? hw - 0.3f : -hw + 0.6f, hl);
+    for (float y = -hl + 18.0f; y + 4.0f <= hl - 17.0f; y += 8.0f)
+        mark(-0.15f, y, 0.15f, y + 4.0f);
+    for (float end : {-1.0f, 1.0f})
+        for (int k = 0; k < 7; k++)
+        {
+            const float x = -hw + 1.2f + k * 1.2f;
+            const float y0 = end < 0 ? -hl + 4.0f : hl - 14.0f;
+            mark(x, y0, x + 0.5f, y0 + 10.0f);
+        }
     osg::Texture2D* texture = Texture(AsphaltImage());
-    texture->setWrap(osg::Texture::WRAP_S, osg::Texture::CLAMP_TO_EDGE);
-    texture->setWrap(osg::Texture::WRAP_T, osg::Texture::CLAMP_TO_EDGE);
-    return strip.Make("Runway", texture, 0.1f);
+    osg::Group* group = new osg::Group;
+    group->setName("Runway");
+    group->addChild(strip.Make("Runway", texture, 0.1f));
+    osg::Geode* markings = paint.Make("RunwayMarkings", nullptr, 0.1f);
+    markings->getOrCreateStateSet()->setAttributeAndModes(new osg::PolygonOffset(-1.0f, -4.0f));
+    group->addChild(markings);
+    return group;
 }
 
 osg::Node* MakeHeliPad()
@@ -448,15 +467,22 @@ osg::Node* MakeTower220()
     body.Beam({-0.5f, 0, top}, {0, 0, top + 3}, 0.12f, steel);
 
     // Conductors from each insulator's foot, sagging 5 m half way to the next towers (140 m).
+    // Each is also drawn as a line along its middle: a 6 cm cable is far thinner than a pixel a
+    // few hundred metres away, where its triangles alone break up into dashes, while a line
+    // keeps at least one pixel. Close to, the line lies inside the cable.
     TMesh lines;
+    osg::ref_ptr<osg::Vec3Array> linePoints = new osg::Vec3Array;
     auto sagging = [&](const osg::Vec3& from, float sag) {
         for (float dir : {1.0f, -1.0f})
             for (int j = 0; j < 5; j++)
             {
                 const float t0 = j / 5.0f, t1 = (j + 1) / 5.0f;
                 const float s0 = 2 * t0 - t0 * t0, s1 = 2 * t1 - t1 * t1;   // the catenary's half, roughly
-                lines.Beam(from + osg::Vec3(0, dir * 140 * t0, -sag * s0), from + osg::Vec3(0, dir * 140 * t1, -sag * s1),
-                           0.06f, cable);
+                const osg::Vec3 p0 = from + osg::Vec3(0, dir * 140 * t0, -sag * s0);
+                const osg::Vec3 p1 = from + osg::Vec3(0, dir * 140 * t1, -sag * s1);
+                lines.Beam(p0, p1, 0.06f, cable);
+                linePoints->push_back(p0);
+                linePoints->push_back(p1);
             }
     };
     for (const auto& arm : arms)
@@ -468,6 +494,20 @@ osg::Node* MakeTower220()
     root->setName("Tower220kV");
     root->addChild(body.Make("TowerSteel", nullptr, 0.4f));
     root->addChild(lines.Make("Conductors", nullptr, 0.2f));
+    {
+        osg::Geometry* g = new osg::Geometry;
+        g->setVertexArray(linePoints.get());
+        osg::Vec4ubArray* colour = new osg::Vec4ubArray;
+        colour->push_back(osg::Vec4ub(64, 64, 69, 255));
+        colour->setNormalize(true);
+        g->setColorArray(colour, osg::Array::BIND_OVERALL);
+        g->addPrimitiveSet(new osg::DrawArrays(GL_LINES, 0, (GLsizei)linePoints->size()));
+        g->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+        osg::Geode* geode = new osg::Geode;
+        geode->setName("ConductorLines");
+        geode->addDrawable(g);
+        root->addChild(geode);
+    }
 
     // A switch of a sound and a damaged look.
     auto damage = [&](const char* name, const TMesh& sound, const TMesh& damaged) {
