@@ -425,7 +425,7 @@ void CProcFly::ResetModel()
         {
             m_pHandLaunch->SetModel(g_pEngineDynamic);
             if (g_pScenario)
-                m_pHandLaunch->SetPilot(g_pScenario->GetPilotPosition(), g_pScenario->GetRunwayHeading());
+                m_pHandLaunch->SetPilot(ThrowerPosition(), g_pScenario->GetRunwayHeading());
             m_pHandLaunch->StartHolding();
             m_pHandLaunch->Run();
         }
@@ -473,6 +473,24 @@ void CProcFly::MoveModelTo(const TVec3& position)
         g_pEngineDynamic->SetPosition(position);
     if (m_pTimeMachine)
         m_pTimeMachine->Reset();
+}
+
+// The thrower's picture (a side view of the throwing arm, the throw running across it) stands
+// on the ground THROWER_ASIDE metres to the right of the pilot's eye, across the way it throws:
+// the eye sees the model in the hand from the side, about level, and the throw pass across the
+// view. Stood at the site's pilot position, which is the eye 1.7 m up, the picture and the model
+// held high in its hand were over the viewer's head, seen from underneath.
+static const float THROWER_ASIDE = 3.0f;
+
+TVec3 CProcFly::ThrowerPosition() const
+{
+    const float heading = g_pScenario->GetRunwayHeading() * DEG_TO_RAD;
+    TVec3 feet = g_pScenario->GetPilotPosition();
+    feet.x += std::cos(heading) * THROWER_ASIDE;
+    feet.y -= std::sin(heading) * THROWER_ASIDE;
+    feet.z = -1000.0f;  // "on the ground"
+    g_pScenario->DropPositionToGround(&feet);
+    return feet;
 }
 
 void CProcFly::StartInTheAir(float height)

@@ -470,7 +470,7 @@ void CProcFly::Run()
     {
         m_pHandLaunch->SetModel(g_pEngineDynamic);
         if (g_pScenario)
-            m_pHandLaunch->SetPilot(g_pScenario->GetPilotPosition(), g_pScenario->GetRunwayHeading());
+            m_pHandLaunch->SetPilot(ThrowerPosition(), g_pScenario->GetRunwayHeading());
         if (g_pCameraMain)
             m_pHandLaunch->SetEye(g_pCameraMain->GetEyePos());
         m_pHandLaunch->Run();

@@ -184,6 +184,8 @@ public:
     // The model `height` metres higher, flying: level on its heading, an aeroplane at its
     // flying speed, a rotorcraft hovering, its power plant armed and running.
     void StartInTheAir(float height);
+    // Where the hand launch's thrower stands: on the ground a few steps beside the pilot's eye.
+    TVec3 ThrowerPosition() const;
     void ResetPosition();
     void SelectStartPosition(int command);
     void SelectNextPredefPosition();

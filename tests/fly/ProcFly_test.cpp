@@ -5,6 +5,7 @@
 #include "../common/TestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/Translator.h"
@@ -156,9 +157,18 @@ TEST_F(FlyProcess, TheGliderStartsInThePilotsHandAndFliesAwayWhenThrown)
     // Held at the pilot's hand: near the pilot, above the ground.
     Frames(30);
     const TVec3 pilot = g_pScenario->GetPilotPosition();
+    // The pilot's eye sees it about level a few steps away, not steeply up at its belly: held at
+    // the hand of a thrower standing on the ground beside the pilot.
+    {
+        const TVec3 look = Body().m_Position - g_pCameraMain->GetEyePos();
+        const float across = std::hypot(look.x, look.y);
+        EXPECT_LT(std::fabs(std::atan2(look.z, across)) * RAD_TO_DEG, 20.0f);
+        EXPECT_GT(across, 1.5f);
+        EXPECT_LT(g_pEngineDynamic->m_fHeightAboveTerrain, 2.5f);
+    }
     TVec3 d = Body().m_Position - pilot;
     d.z = 0.0f;
-    EXPECT_LT(Vec3Length(d), 3.0f);
+    EXPECT_LT(Vec3Length(d), 5.0f);
     EXPECT_GT(g_pEngineDynamic->m_fHeightAboveTerrain, 1.0f);
 
     EXPECT_EQ(Command(UC_MODEL_HAND_LAUNCH), UC_MODEL_HAND_LAUNCH);
