@@ -112,7 +112,9 @@ TEST(BoardsE2e, MessagesAppearSlideUpWhenTheLineAboveGoesAndExpire)
     WriteConfig(home, {{"SELECTED_MODEL", "\"Glider\""}, {"SELECTED_CONTROLLER", "\"Keys\""}});
     CBoardsRun run(home, home.Root() + "/board", false);
     ASSERT_TRUE(run.Start()) << run.Program().Stderr();
-    run.Fly(2.0);
+    // The eye's side step after the start glides back to the pilot in about 5 s; until then the
+    // glider held in the thrower's hand, in the lower half of the view, moves in the picture.
+    run.Fly(5.5);
     osg::ref_ptr<osg::Image> before = run.Picture("boards_before");
     run.Xdo({"key", "g"});   // no retractable gear: a 2 s message
     run.Fly(1.0);
@@ -131,11 +133,14 @@ TEST(BoardsE2e, MessagesAppearSlideUpWhenTheLineAboveGoesAndExpire)
     const int y0 = h / 2, y1 = h * 9 / 10;
     const std::vector<int> bandsTwo = Bands(ChangedRows(*two, *before, y0, y1));
     const std::vector<int> bandsSlid = Bands(ChangedRows(*slid, *before, y0, y1));
-    ASSERT_EQ(bandsTwo.size(), 2u) << "two lines of text under each other";
+    // Two new lines under each other; the hand-launch prompt above them may move up with them
+    // to keep the board clear of the instrument panel, a third band of change.
+    ASSERT_GE(bandsTwo.size(), 2u) << "two lines of text under each other";
+    ASSERT_LE(bandsTwo.size(), 3u);
     // The board starts two thirds down, or higher where the instrument panel would cover it.
     EXPECT_LE(bandsTwo[0], 2 * h / 3 + 12) << "the board starts no lower than two thirds down";
     ASSERT_GE(bandsSlid.size(), 1u);
-    EXPECT_LT(bandsSlid[0], bandsTwo[1]) << "the second line moved up into the free line";
+    EXPECT_LT(bandsSlid.back(), bandsTwo.back()) << "the second line moved up into the free line";
     EXPECT_TRUE(ChangedRows(*none, *before, y0, y1).size() < 3) << "the messages expired";
 }
 
