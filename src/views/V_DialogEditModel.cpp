@@ -273,6 +273,23 @@ void CViewDialogEditModel::BuildPage(CPart* part)
             break;
         }
         }
+        if (m_bGroupEditing)
+        {
+            // Linked when the type has other parts and all of them hold this value.
+            int others = 0;
+            bool equal = true;
+            for (int k = 0; k < PartSet()->GetCount(); ++k)
+            {
+                CPart* o = PartSet()->GetPart(k);
+                if (!o || o == part || o->GetType() != part->GetType() || !o->GetPropertySet())
+                    continue;
+                ++others;
+                equal = equal && p->Equals(*o->GetPropertySet()->GetProperty(i));
+            }
+            r.linked = others > 0 && equal;
+            if (r.linked)
+                r.label->SetTextColour(TColorRGBA8{120, 220, 255, 255});
+        }
         m_Rows.push_back(r);
         y += p->HasFlag(PF_SPACE_AFTER) ? 30 : 22;
     }
@@ -285,8 +302,10 @@ bool CViewDialogEditModel::PageToProperties(CPart* part)
     if (!set)
         return false;
     bool changed = false;
+    std::vector<int> linkedChanged;
     for (TRow& r : m_Rows)
     {
+        const bool before = changed;
         CProperty* p = set->GetProperty(r.property);
         if (r.check && r.check->PollChanged())
             p->SetBool(r.check->IsChecked()), changed = true;
@@ -315,11 +334,24 @@ bool CViewDialogEditModel::PageToProperties(CPart* part)
             else
                 p->SetVec3(v);
         }
+        if (changed != before && r.linked)
+            linkedChanged.push_back(r.property);
     }
     if (changed)
     {
         set->PropertiesToMembers();
         part->ApplyProperties();
+        // Group editing: a linked value goes to every part of the type.
+        for (int k = 0; k < PartSet()->GetCount() && !linkedChanged.empty(); ++k)
+        {
+            CPart* o = PartSet()->GetPart(k);
+            if (!o || o == part || o->GetType() != part->GetType() || !o->GetPropertySet())
+                continue;
+            for (int row : linkedChanged)
+                o->GetPropertySet()->GetProperty(row)->CopyValueFrom(*set->GetProperty(row));
+            o->GetPropertySet()->PropertiesToMembers();
+            o->ApplyProperties();
+        }
         if (g_pEngineDynamic)
             g_pEngineDynamic->m_bMassChanged = 1;
     }
@@ -359,6 +391,24 @@ void CViewDialogEditModel::RefreshSelectedPartPage()
         }
         BuildPage(part);
     }
+}
+
+bool CViewDialogEditModel::IsRowLinked(const char* tag) const
+{
+    CPart* part = SelectedPart();
+    for (const TRow& r : m_Rows)
+        if (part && part->GetPropertySet() && std::strcmp(part->GetPropertySet()->GetProperty(r.property)->GetTag(), tag) == 0)
+            return r.linked;
+    return false;
+}
+
+CCI_EditNumber* CViewDialogEditModel::GetNumberBox(const char* tag, int k) const
+{
+    CPart* part = SelectedPart();
+    for (const TRow& r : m_Rows)
+        if (part && part->GetPropertySet() && std::strcmp(part->GetPropertySet()->GetProperty(r.property)->GetTag(), tag) == 0)
+            return k >= 0 && k < 3 ? r.numbers[k] : nullptr;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- structure

@@ -66,6 +66,10 @@ public:
     CCI_EditString* GetNameBox() const { return m_pNameBox; }
     int GetPageRowCount() const { return (int)m_Rows.size(); }
     bool IsGroupEditing() const { return m_bGroupEditing; }
+    // Whether the page row of a property tag is linked to the same row of the type's other parts.
+    bool IsRowLinked(const char* tag) const;
+    // The number box k of a property's page row, or null.
+    CCI_EditNumber* GetNumberBox(const char* tag, int k) const;
 
     // Tests: the next reload of the round trip fails (as a damaged file would make it).
     static void FailNextReloadForTest() { s_bFailNextReload = true; }
@@ -79,6 +83,7 @@ private:
         CCI_CheckBox* check = nullptr;
         CCI_ComboBox* combo = nullptr;
         CCI_EditString* text = nullptr;
+        bool linked = false;   // group editing: every part of the type holds this value
     };
     void ClearPage();
     void BuildPage(CPart* part);

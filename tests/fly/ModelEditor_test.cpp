@@ -11,6 +11,8 @@
 #include "dynamics/Part.h"
 #include "platform/Plat_KeyCodes.h"
 #include "dynamics/PartSet.h"
+#include "core/Property.h"
+#include "core/PropertySet.h"
 #include "ui/U_EditField.h"
 #include "views/V_DialogEditModel.h"
 
@@ -141,6 +143,43 @@ TEST_F(ModelEditorTest, ARenameTakesAFreeNameAndTheOwnNameIsNotTaken)
     box->SetFocus(false);
     Frame();
     EXPECT_EQ(Parts().GetPart(a)->GetToken(), before + "x");
+}
+
+TEST_F(ModelEditorTest, GroupEditingLinksEqualValuesOfAPartTypeAndChangesThemTogether)
+{
+    CViewDialogEditModel& e = Editor();
+    std::vector<int> wheels;
+    for (int i = 0; i < Parts().GetCount(); ++i)
+        if (Parts().GetPart(i)->GetType() == PART_WHEEL3)
+            wheels.push_back(i);
+    ASSERT_EQ(wheels.size(), 3u);
+    TKeyEvent toggle;
+    toggle.Init(KEY_NO_KEY, KEYF_PRESS, 0.0f);
+    toggle.SetCommand(UC_DLG_GROUP_EDITING, UCG_NONE);
+    EXPECT_EQ(e.HandleEvent(toggle), UC_DLG_GROUP_EDITING);
+    ASSERT_TRUE(e.IsGroupEditing());
+    e.ShowPartPage(wheels[1]);
+    // The wheels stand in different places: their positions are not linked.
+    EXPECT_FALSE(e.IsRowLinked("POSITION"));
+    // A value all three share is linked, and a change on one wheel reaches the others.
+    CPropertySet* set = Parts().GetPart(wheels[1])->GetPropertySet();
+    std::string shared;
+    for (int i = 0; i < set->GetCount() && shared.empty(); ++i)
+        if (e.GetNumberBox(set->GetProperty(i)->GetTag(), 0) && e.IsRowLinked(set->GetProperty(i)->GetTag()) &&
+            set->GetProperty(i)->GetType() == PT_FLOAT)
+            shared = set->GetProperty(i)->GetTag();
+    ASSERT_FALSE(shared.empty());
+    CCI_EditNumber* box = e.GetNumberBox(shared.c_str(), 0);
+    const double value = box->GetValue() + 0.125;
+    box->SetValue(value, false);
+    Frame();
+    for (int w : wheels)
+        EXPECT_FLOAT_EQ(Parts().GetPart(w)->GetPropertySet()->GetProperty(set->FindIndex(shared.c_str()))->GetFloat(),
+                        (float)value)
+            << w;
+    // Off again: a change stays on the selected wheel.
+    e.HandleEvent(toggle);
+    EXPECT_FALSE(e.IsRowLinked(shared.c_str()));
 }
 
 TEST_F(ModelEditorTest, AFailedSaveChangesNothingAndSaysSo)
