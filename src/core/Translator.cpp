@@ -58,6 +58,17 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_FLY_LAMP_RECORDING", "%s", "REC %s"},
     {"IDS_FLY_LAMP_REPLAY", "%s%s", "Replay %s / %s"},
     {"IDS_WIN_GR_SET_CONFIRM_MESSAGE", "%d", "Keep this mode? It reverts in %d s."},
+    {"IDS_FDBK_PRESS_KEY_OR_THROTTLE_UP_TO_START_ENGINE", "%s%s",
+     "Press %s, or raise the throttle with %s, to start the engine"},
+    {"IDS_FDBK_PRESS_KEY_TO_START_ENGINE", "%s", "Press %s to start the engine"},
+    {"IDS_FDBK_HOLD_STICKS_TO_ARM", "%f%s", "To arm, hold for %g s: %s"},
+    {"IDS_FDBK_PRESS_KEY_TO_ARM", "%s", "Press %s to arm the motors"},
+    {"IDS_FDBK_DISARMED_BY_STICKS", "%s%f", "Disarmed by the sticks (%s, %g s)"},
+    {"IDS_FDBK_DISARMED_THROTTLE_LOW", "%f", "Disarmed: throttle low on the ground for %g s"},
+    {"IDS_FDBK_KEYS_FLY_NO_DEVICE", "%s", "%s is not connected: the keys fly the model"},
+    {"IDS_FDBK_KEYS_STICKS", "%s%s%s%s%s%s%s%s", "Throttle %s/%s, elevator %s/%s, ailerons %s/%s, rudder %s/%s"},
+    {"IDS_FDBK_KEYS_START_RESET", "%s%s", "Start or arm %s, reset %s"},
+    {"IDS_CONTROLS_NOT_CONNECTED", "%s", "%s (not connected)"},
 };
 
 // Appends the signature of the next printf conversion starting at text[i] (just

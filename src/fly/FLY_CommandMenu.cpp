@@ -555,6 +555,24 @@ void CCommandMenu::RenderItem(CCommandMenuItem* item, bool isHighlighted)
         g_GRColor.a = spriteAlpha;
         GR_DrawSpriteEx(item->sprite, (float)(ix + 4), (float)(iy + 3), 16, 16);
     }
+    else if (item->kind == CMI_RADIO && inList)
+    {
+        // A ring beside every choice and a dot in the chosen one. The sheet's radio sprites
+        // are dark discs made for dark panels: on the light list the chosen one's white dot
+        // read as an empty ring and the others as filled.
+        const int cx = ix + 13, cy = iy + 11;
+        g_GRColor = TColorRGBA8{40, 45, 60, spriteAlpha};
+        GR_DrawCircle(cx, cy, 6);
+        GR_DrawCircle(cx, cy, 5);
+        if (item->checked)
+        {
+            const TColorRGBA8 shadow = g_GRShadowColor;
+            g_GRColor = g_GRShadowColor = TColorRGBA8{0, 0, 80, 255};
+            GR_Begin2DUntextured();
+            GR_FillCircleGradient(cx, cy, 3);
+            g_GRShadowColor = shadow;
+        }
+    }
     else if (item->kind == CMI_CHECK || item->kind == CMI_RADIO)
     {
         const int s = item->checked ? item->onSprite : item->offSprite;

@@ -89,7 +89,10 @@ int CFeedbackText::AddOrUpdate(float delay, const TColorRGBA8& colour, const cha
     // A message of unlimited time lives until its poster ends it: the poster holds it.
     m.held = refresh ? (m.held || duration == FOREVER) : duration == FOREVER;
     if (!refresh)
+    {
         m.clock.Restart();
+        LogPosted(text);
+    }
     return slot;
 }
 
@@ -104,7 +107,16 @@ void CFeedbackText::Update(int& handle, float delay, const TColorRGBA8& colour, 
     }
     TFeedbackMessage& m = m_aSlots[handle];
     m.duration = duration;
+    if (!SameText(m.text, text))
+        LogPosted(text);
     m.text.Assign(text ? text : "");
+}
+
+void CFeedbackText::LogPosted(const char* text)
+{
+    // The log tells what the pilot was told.
+    if (text && *text)
+        LogMsg(__LINE__, kSrc, LOGF_INFO, "BOARD", "%s", text);
 }
 
 void CFeedbackText::Drop(TFeedbackMessage& m)

@@ -107,6 +107,8 @@ public:
 private:
     int TakeSlot(const char* text);
     void Drop(TFeedbackMessage& m);
+    // A line "BOARD <text>" in the log for each new text posted.
+    static void LogPosted(const char* text);
     float BlinkFactor(const TFeedbackMessage& m, float t) const;
 
     TFeedbackMessage m_aSlots[SLOTS];

@@ -8,9 +8,11 @@
 #include "core/Translator.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
+#include "fly/FLY_Camera.h"
 #include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_GameMode.h"
 #include "fly/P_ProcFly.h"
+#include "input/J2_FunctionControlMap.h"
 #include "input/J2_KeyDefList.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_UserCommands.h"
@@ -30,6 +32,9 @@ const float kUntilReleased = FLT_MAX;
 const TColorRGBA8 kCountdownColour{255, 255, 100, 255};
 const TColorRGBA8 kHandLaunchColour{0, 175, 240, 255};
 const TColorRGBA8 kResetColour{128, 255, 255, 255};
+const TColorRGBA8 kKeysColour{255, 255, 255, 255};
+// How long the keys that fly stay on the board once the keyboard began to fly, s.
+const double kKeysShownFor = 20.0;
 
 // The message board, in one place: post or refresh a prompt, take it off.
 void BoardUpdate(int* pHandle, float delay, const TColorRGBA8& colour, const char* text)
@@ -115,6 +120,7 @@ void CFlyPrompts::Run()
     UpdateHandLaunchPrompt();
     UpdateInWaterPrompt();
     UpdateResetPrompt();
+    UpdateKeysPrompt();
 }
 
 void CFlyPrompts::ReleaseResetPrompts()
@@ -193,4 +199,38 @@ void CFlyPrompts::UpdateInWaterPrompt()
 void CFlyPrompts::UpdateResetPrompt()
 {
     UpdateSituationPrompt(&m_nResetPrompt, g_pEngineDynamic->m_bCrashCounted != 0, 2.5f, m_ResetText);
+}
+
+void CFlyPrompts::UpdateKeysPrompt()
+{
+    CFunctionControlMapManager* maps = g_pFunctionControlMapManager;
+    const bool keys = maps && maps->GetReadIndex() == FCMT_KEYS;
+    if (!keys)
+    {
+        m_KeysShown.Clear();
+        for (int& handle : m_anKeysPrompt)
+            BoardRelease(&handle, false);
+        return;
+    }
+    // The time counts from the end of the site's intro flight, when the pilot takes over.
+    if (m_KeysShown.IsStopped() || (g_pCameraMain && g_pCameraMain->IsPathPlaying()))
+        m_KeysShown.Restart();
+    if (m_KeysShown.GetElapsed() > kKeysShownFor)
+    {
+        for (int& handle : m_anKeysPrompt)
+            BoardRelease(&handle, false);
+        return;
+    }
+    CStr text[3];
+    if (maps->IsKeysStandingIn())
+        text[0].Format(TranslatedFormat("IDS_FDBK_KEYS_FLY_NO_DEVICE"), maps->GetActiveMapName());
+    else
+        text[0].Assign(g_pTranslator ? g_pTranslator->GetText("IDS_FDBK_KEYS_FLY") : "");
+    text[1].Format(TranslatedFormat("IDS_FDBK_KEYS_STICKS"), KeyText(UC_KEYAXIS_3_INC), KeyText(UC_KEYAXIS_3_DEC),
+                   KeyText(UC_KEYAXIS_2_INC), KeyText(UC_KEYAXIS_2_DEC), KeyText(UC_KEYAXIS_1_DEC),
+                   KeyText(UC_KEYAXIS_1_INC), KeyText(UC_KEYAXIS_4_DEC), KeyText(UC_KEYAXIS_4_INC));
+    text[2].Format(TranslatedFormat("IDS_FDBK_KEYS_START_RESET"), KeyText(UC_MODEL_START_STOP_ENGINES),
+                   KeyText(UC_MODEL_RESET_POSITION));
+    for (int i = 0; i < 3; ++i)
+        BoardUpdate(&m_anKeysPrompt[i], 0.0f, kKeysColour, text[i]);
 }

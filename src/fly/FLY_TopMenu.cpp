@@ -276,16 +276,14 @@ void CProcFly::BuildControlMapEntries()
         m_ControlMapItems.push_back(item);
         m_ControlMapNames.push_back(name);
     };
+    // A map whose device is absent can still be chosen: the keys fly until it is plugged in.
     for (int i = 0; i < stored; ++i)
-        addMap(maps->GetMapName(i), maps->GetMap(i)->AllJoysticksAssigned());
+        addMap(maps->GetMapName(i), true);
     // The built-in maps while slots are left.
     if ((int)m_ControlMapItems.size() < kMaxControlMaps)
         addMap("Mouse", true);
     if ((int)m_ControlMapItems.size() < kMaxControlMaps)
         addMap("Keys", true);
-    // Captions point into the kept names.
-    for (size_t k = 0; k < m_ControlMapItems.size(); ++k)
-        m_ControlMapItems[k]->SetCaption(ControlMapDisplayName(m_ControlMapNames[k].c_str()));
     if (!m_ControlMapItems.empty())
         m_ControlMapItems.back()->separator = true;
     list.AddItem()->SetCommandEntry(UC_MENU_KEY_DEF, 0);
@@ -311,9 +309,27 @@ const char* CProcFly::GetControlMapEntryName(int k) const
 
 void CProcFly::MarkActiveControlMap()
 {
-    const char* active = g_pFunctionControlMapManager ? g_pFunctionControlMapManager->GetActiveMapName() : "";
+    CFunctionControlMapManager* maps = g_pFunctionControlMapManager;
+    const char* active = maps ? maps->GetActiveMapName() : "";
     for (size_t k = 0; k < m_ControlMapItems.size(); ++k)
-        m_ControlMapItems[k]->SetChecked(active && m_ControlMapNames[k] == active);
+    {
+        CCommandMenuItem* item = m_ControlMapItems[k];
+        const std::string& name = m_ControlMapNames[k];
+        item->SetChecked(active && name == active);
+        // A stored map says when its device is not plugged in.
+        const CFunctionControlMap* map = maps ? maps->GetMap(maps->FindMap(name.c_str())) : nullptr;
+        CStr caption;
+        if (map && !CFunctionControlMapManager::HasLiveSticks(*map))
+            caption.Format(TranslatedFormat("IDS_CONTROLS_NOT_CONNECTED"), name.c_str());
+        else
+            caption.Assign(ControlMapDisplayName(name.c_str()));
+        if (!StrEquals(item->caption.Get(), caption.Get()))
+        {
+            item->SetCaption(caption.Get());
+            if (item->menu)
+                item->menu->m_LaidOutSizes.clear();
+        }
+    }
 }
 
 void CProcFly::TopMenu_ReInit(int mode)

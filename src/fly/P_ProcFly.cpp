@@ -362,12 +362,13 @@ void CProcFly::StepModel()
 
 void CProcFly::LogModelState()
 {
-    // Every two seconds of flight a line with where the model is: the log tells a flight's story.
-    if (!g_pEngineDynamic || (!m_LogTimer.IsStopped() && m_LogTimer.GetElapsed() < 2.0))
+    // Every two seconds of flight a line with where the model is, in debug logging only: the
+    // debug log tells a flight's story.
+    if (!g_pEngineDynamic || !LogIsDebug() || (!m_LogTimer.IsStopped() && m_LogTimer.GetElapsed() < 2.0))
         return;
     m_LogTimer.Restart();
     const CRigidBody* body = g_pEngineDynamic->GetRigidBody();
-    LogMsg(__LINE__, kSrc, LOGF_INFO, "FLY", "Model %s at (%.1f, %.1f, %.1f) %.1f m above ground, %.1f m/s",
+    LogMsg(__LINE__, kSrc, LOGF_DEBUG, "FLY", "Model %s at (%.1f, %.1f, %.1f) %.1f m above ground, %.1f m/s",
            g_pEngineDynamic->GetModelName(), body->m_Position.x, body->m_Position.y, body->m_Position.z,
            g_pEngineDynamic->m_fHeightAboveTerrain, Vec3Length(body->m_Velocity));
 }

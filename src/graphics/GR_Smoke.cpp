@@ -2,11 +2,11 @@
 #include "graphics/GR_Smoke.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include <GL/gl.h>
 
 #include "core/FrameClock.h"
+#include "core/Random.h"
 #include "core/TimeStatistic.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Draw3D.h"
@@ -17,8 +17,8 @@ namespace
 {
 float Clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
 
-// The run-time generator's range, 0..32767.
-float Rand15() { return (float)(std::rand() & 0x7FFF); }
+// 0..32767 from the program's own generator, so that a seeded run draws the same smoke.
+float Rand15() { return (float)RandomValue(); }
 
 // Which quarter of the particles gets its airflow this frame; shared by every trail.
 int s_nAirflowPhase = 0;

@@ -72,7 +72,8 @@ float MouseAxis(int n)
     return n == 0 ? axis.x : axis.y;
 }
 
-float KeyboardAxis(int n) { return g_pKeyboardAxes ? g_pKeyboardAxes->GetAxis(n).value : 0.0f; }
+// Without keyboard axes the functions rest at their fail-safe values (throttle at idle).
+float KeyboardAxis(int n) { return g_pKeyboardAxes ? g_pKeyboardAxes->GetAxis(n).value : GetFailSafeValue(n); }
 
 // The channels a new map gives its first functions, by the controller's channel names.
 struct TInitialChannel
@@ -454,24 +455,48 @@ int CFunctionControlMapManager::AppendMap(CFunctionControlMap* pMap)
     return GetMapCount() - 1;
 }
 
+bool CFunctionControlMapManager::HasLiveSticks(const CFunctionControlMap& map)
+{
+    for (int n = FN_ROLL; n <= FN_YAW; ++n)
+        if (map.m_Entries[n].EN && map.m_Entries[n].IsLive())
+            return true;
+    return false;
+}
+
+int CFunctionControlMapManager::GetReadIndex()
+{
+    const CFunctionControlMap* m = GetActiveMap();
+    const bool standIn = m && !HasLiveSticks(*m);
+    if (standIn != m_bStandingIn)
+    {
+        m_bStandingIn = standIn;
+        if (standIn && g_pKeyboardAxes)
+            g_pKeyboardAxes->Rest();
+        LOGMSG(LOGF_INFO, "CONTROL_MAP", standIn ? "No device for map <%s>: the keys fly" : "Map <%s> flies",
+               GetActiveMapName());
+    }
+    return standIn ? FCMT_KEYS : m_Active;
+}
+
 float CFunctionControlMapManager::GetFunctionValue(int function, bool* pValid)
 {
     bool valid = false;
     float value = 0.0f;
     if (function >= 0 && function < FN_COUNT)
     {
-        if (CFunctionControlMap* m = GetActiveMap())
+        const int index = GetReadIndex();
+        if (CFunctionControlMap* m = GetMap(index))
         {
             TFunctionMapEntry& e = m->m_Entries[function];
             valid = e.EN;
             value = e.GetValue();
         }
-        else if (m_Active == FCMT_KEYS)
+        else if (index == FCMT_KEYS)
         {
             valid = function < 4;
             value = valid ? KeyboardAxis(function) : 0.0f;
         }
-        else if (m_Active == FCMT_MOUSE || m_Active == FCMT_NULL)
+        else if (index == FCMT_MOUSE || index == FCMT_NULL)
         {
             valid = function < 4;
             value = !valid ? 0.0f : (function < 2 ? MouseAxis(function) : KeyboardAxis(function));
@@ -484,16 +509,16 @@ float CFunctionControlMapManager::GetFunctionValue(int function, bool* pValid)
 
 bool CFunctionControlMapManager::GetFunctionSwitch(int function, bool* pValid)
 {
-    CFunctionControlMap* m = GetActiveMap();
+    CFunctionControlMap* m = GetMap(GetReadIndex());
     const bool known = m && function >= 0 && function < FN_COUNT;
     if (pValid)
         *pValid = known && m->m_Entries[function].EN;
     return known && m->m_Entries[function].IsSwitchActive();
 }
 
-int CFunctionControlMapManager::GetTxMode() const
+int CFunctionControlMapManager::GetTxMode()
 {
-    const CFunctionControlMap* m = GetActiveMap();
+    const CFunctionControlMap* m = GetMap(GetReadIndex());
     return m ? m->TX_MODE : 2;
 }
 
@@ -520,7 +545,13 @@ bool CFunctionControlMapManager::IsJoystickInActiveMap(const CJoystick* pJoystic
 void CFunctionControlMapManager::SetActive(int index)
 {
     if (index != m_Active)
+    {
         m_pMapChange->Restart();
+        // A keyboard or mouse map chosen starts from the keyboard axes at rest: nothing
+        // jumps and no engine starts by itself.
+        if ((index == FCMT_KEYS || index == FCMT_MOUSE) && g_pKeyboardAxes)
+            g_pKeyboardAxes->Rest();
+    }
     m_Active = index;
     if (g_pConfigPropertySet)
         g_pConfigPropertySet->m_SelectedController = GetMapName(index);

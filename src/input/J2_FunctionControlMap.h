@@ -170,9 +170,17 @@ public:
     CFunctionControlMapManager& operator=(const CFunctionControlMapManager&) = delete;
 
     // ---- every frame
+    // The functions are read from the active map, except while the active stored map's sticks
+    // have no device (its transmitter is not plugged in): the built-in "Keys" map stands in
+    // until the device comes, so a pilot can always fly. Entering the stand-in puts the
+    // keyboard axes at rest (throttle at its bottom).
+    int GetReadIndex();
+    bool IsKeysStandingIn() { return GetReadIndex() == FCMT_KEYS && m_Active >= 0; }
+    // The keyboard moves the throttle: the functions are read from "Keys" or "Mouse".
+    bool IsThrottleOnKeys() { return GetReadIndex() == FCMT_KEYS || GetReadIndex() == FCMT_MOUSE; }
     float GetFunctionValue(int function, bool* pValid);
     bool GetFunctionSwitch(int function, bool* pValid);
-    int GetTxMode() const;
+    int GetTxMode();
     const char* GetActiveMapName() const;
     float GetActiveMapEntryValue(int function);
     bool AreActiveJoysticksAssigned();
@@ -213,10 +221,13 @@ public:
     double GetSecondsSinceMapChange() const;
     // Takes ownership; the new index.
     int AppendMap(CFunctionControlMap* pMap);
+    // The stored map's roll, pitch, throttle or yaw reads a plugged-in device.
+    static bool HasLiveSticks(const CFunctionControlMap& map);
 
 private:
     std::vector<CFunctionControlMap*> m_Maps;   // owned
     int m_Active = 0;
+    bool m_bStandingIn = false;                 // "Keys" stands in for the active map
     CStopwatch* m_pMapChange;                   // owned
 };
 

@@ -49,6 +49,7 @@ bool CKeyboardAxes::Load(CLoader* pLoader)
 {
     for (TKeyboardAxis& axis : m_Axes)
         axis = TKeyboardAxis();
+    Rest();
     char name[51];
     while (CLoader* pBlock = pLoader->GetBlock("AXIS_KEYBOARD", name, sizeof(name)))
     {
@@ -97,16 +98,32 @@ void CKeyboardAxes::Save(CFile* pFile) const
 
 void CKeyboardAxes::SetDefaults()
 {
+    // The sticks spring back and cross their range in 1 s. The throttle stays where it is left
+    // and crosses its range in 2 s held, a tap moving it by KEY_TAP_STEP: slow enough to set a
+    // hover throttle or a helicopter's collective, quick enough to open up for a take-off.
+    // Axes 5 and 6 have no keys and jump between their ends.
     static const struct
     {
         float time;
         bool autoCentre;
-    } s_Defaults[KEYBOARD_AXIS_COUNT] = {{1.0f, true}, {1.0f, true}, {0.3f, false},
+    } s_Defaults[KEYBOARD_AXIS_COUNT] = {{1.0f, true}, {1.0f, true}, {2.0f, false},
                                          {1.0f, true}, {0.0f, false}, {0.0f, false}};
     for (int i = 0; i < KEYBOARD_AXIS_COUNT; ++i)
     {
         m_Axes[i] = TKeyboardAxis();
         m_Axes[i].Set(AXIS_KEYBOARD_1 + i, s_Defaults[i].time, s_Defaults[i].autoCentre);
+    }
+    Rest();
+}
+
+void CKeyboardAxes::Rest()
+{
+    for (int i = 0; i < KEYBOARD_AXIS_COUNT; ++i)
+    {
+        TKeyboardAxis& axis = m_Axes[i];
+        axis.value = i == 2 ? axis.minimum : axis.centre;
+        axis.movingUp = axis.movingDown = 0;
+        axis.heldFor = 0.0f;
     }
 }
 
@@ -116,9 +133,20 @@ int CKeyboardAxes::DeliverKeyEvent(const TKeyEvent& event)
     if (command < UC_KEYAXIS_1_INC || command > UC_KEYAXIS_6_DEC)
         return 0;
     TKeyboardAxis& axis = m_Axes[(command - UC_KEYAXIS_1_INC) / 2];
-    uint8_t& moving = ((command - UC_KEYAXIS_1_INC) % 2 == 0) ? axis.movingUp : axis.movingDown;
+    const bool up = (command - UC_KEYAXIS_1_INC) % 2 == 0;
+    uint8_t& moving = up ? axis.movingUp : axis.movingDown;
     if (event.flags & (KEYF_IS_DOWN | KEYF_AUTO_REPEAT))
+    {
+        // A new press of a key that is not already held: one step at once, so that a tap
+        // counts even when it goes down and up within one frame.
+        if (!moving && !(event.flags & KEYF_AUTO_REPEAT) && !axis.autoCentre)
+        {
+            axis.value = up ? std::fmin(axis.value + KEY_TAP_STEP, axis.maximum)
+                            : std::fmax(axis.value - KEY_TAP_STEP, axis.minimum);
+            axis.heldFor = 0.0f;
+        }
         moving = 1;
+    }
     if (event.flags & KEYF_GOING_UP)
         moving = 0;
     return 0;
@@ -128,7 +156,15 @@ void CKeyboardAxes::Update(float dt)
 {
     for (TKeyboardAxis& axis : m_Axes)
     {
-        const float step = axis.speed * dt;
+        float step = axis.speed * dt;
+        const bool one = axis.movingUp != axis.movingDown;
+        if (one && !axis.autoCentre)
+        {
+            // After its tap step a held key waits KEY_HOLD_DELAY before the axis runs.
+            const float before = axis.heldFor;
+            axis.heldFor += dt;
+            step = axis.speed * std::fmax(0.0f, axis.heldFor - std::fmax(before, KEY_HOLD_DELAY));
+        }
         if (axis.movingUp && !axis.movingDown)
             axis.value = std::fmin(axis.value + step, axis.maximum);
         else if (axis.movingDown && !axis.movingUp)

@@ -4,6 +4,11 @@
 // The axes follow the key events of their twelve commands (UC_KEYAXIS_1_INC ..
 // UC_KEYAXIS_6_DEC) in the main key chain and advance once per frame; the input hub exposes
 // their values as the input axes AXIS_KEYBOARD_1 .. AXIS_KEYBOARD_6.
+//
+// An axis that stays where it is left (the throttle) answers a tap with one small step
+// (KEY_TAP_STEP), whatever the frame rate and however short the tap; held longer than
+// KEY_HOLD_DELAY it then runs at its full-range rate. A pilot can so set a hover throttle by
+// taps and cross the range by a hold.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +24,11 @@ enum
     AXIS_UNKNOWN = 9,     // not configured
 };
 
+// The step of one tap on an axis without auto-centre: 2.5 % of its travel.
+constexpr float KEY_TAP_STEP = 0.05f;
+// How long such a key is held before the axis starts running, s.
+constexpr float KEY_HOLD_DELAY = 0.2f;
+
 struct TKeyboardAxis
 {
     float value = 0.0f;
@@ -31,6 +41,7 @@ struct TKeyboardAxis
     uint8_t autoCentre = 1;
     uint8_t movingUp = 0;
     uint8_t movingDown = 0;
+    float heldFor = 0.0f;         // s the moving key has been held (taps and holds)
 
     // Time (at least 0.001 s) and the speed that follows from it.
     void SetRate(float seconds);
@@ -53,6 +64,9 @@ public:
     int DeliverKeyEvent(const TKeyEvent& event);
     // Moves every axis by its speed over dt seconds (the frame's time step).
     void Update(float dt);
+    // Every axis at rest: the throttle (slot 2) at its bottom, the others at their centres,
+    // no key held. A newly chosen keyboard map starts from here, so it starts nothing.
+    void Rest();
     // True when at least one axis is configured.
     bool HasConfiguredAxes() const;
 

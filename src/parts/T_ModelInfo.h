@@ -323,6 +323,7 @@ public:
     CStr m_ArmTrace;  // reasons of the arming transitions, "; " between them
     CStr m_ArmHistory;   // the last 10 transitions
     CStr m_ArmHintText;
+    CStr m_DisarmReason;  // why the model disarmed itself; empty when the pilot did it
     int32_t m_anArmMessages[AMSG_COUNT];  // -1: not shown
     bool m_bBadArmStateLogged;            // a state outside the tables was logged
 
@@ -341,6 +342,9 @@ private:
     // A state outside its table is logged once and taken as NULL.
     int CheckArmState(int state, int count, const char* machine);
     void ShowArmMessage(int which);
+    // A prompt's text for the controller that flies: the bound keys while the keyboard moves
+    // the throttle, the stick positions for a transmitter; the reason of a self-disarm.
+    void BuildArmMessageText(int which, CStr* pText) const;
     void ReleaseArmMessage(int which, bool immediately = false);
     void SetCountdown(const char* text);
     void LogArmTransition(const char* oldName, const char* newName);

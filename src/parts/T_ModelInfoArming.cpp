@@ -18,6 +18,7 @@
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
+#include "input/J2_FunctionControlMap.h"
 #include "input/J2_KeyDefList.h"
 #include "input/J2_UserCommands.h"
 #include "parts/T_EngineCommon.h"
@@ -82,6 +83,19 @@ const char* const s_MotorNames[ARMST_MOTOR_COUNT] = {
 const char* Text(const char* key)
 {
     return ArmMessageText(key);
+}
+
+// The key text bound to a command, "" when none.
+const char* BoundKey(int command)
+{
+    const char* key = g_pConfig && g_pConfig->GetKeyDefList() ? g_pConfig->GetKeyDefList()->GetKeyText(command) : "";
+    return key ? key : "";
+}
+
+// The keyboard moves the throttle: the prompts name keys instead of stick positions.
+bool FlyingFromKeys()
+{
+    return g_pFunctionControlMapManager && g_pFunctionControlMapManager->IsThrottleOnKeys();
 }
 
 bool Down(float v) { return v < STICK_DOWN; }
@@ -191,7 +205,60 @@ void CPartModelInfo::ShowArmMessage(int which)
     if (handle >= 0 || !g_pMessageBoard)
         return;
     const TArmMessage& m = s_Messages[which];
-    handle = g_pMessageBoard->AddOrUpdate(m.mode, m.colour, Text(m.key), FLT_MAX);
+    CStr text;
+    BuildArmMessageText(which, &text);
+    // A self-disarm's reason shows at once; the plain prompts wait their delay.
+    const float delay = which == AMSG_DISARMED && !m_DisarmReason.IsEmpty() ? 0.0f : m.mode;
+    handle = g_pMessageBoard->AddOrUpdate(delay, m.colour, text.c_str(), FLT_MAX);
+}
+
+void CPartModelInfo::BuildArmMessageText(int which, CStr* pText) const
+{
+    const char* starter = BoundKey(UC_MODEL_START_STOP_ENGINES);
+    const bool keys = FlyingFromKeys() && *starter;
+    switch (which)
+    {
+    case AMSG_PUSH_THROTTLE:
+        if (keys)
+        {
+            pText->Format(TranslatedFormat("IDS_FDBK_PRESS_KEY_OR_THROTTLE_UP_TO_START_ENGINE"), starter,
+                          BoundKey(UC_KEYAXIS_3_INC));
+            return;
+        }
+        break;
+    case AMSG_THROTTLE_BACK:
+        if (keys)
+        {
+            pText->Format(TranslatedFormat("IDS_FDBK_PRESS_KEY_TO_START_ENGINE"), starter);
+            return;
+        }
+        break;
+    case AMSG_MOVE_STICKS:
+    {
+        const float time = m_Set.GetFloat(CPropertySet_ModelInfo::ROW_STICK_POS_MOTORS_ON_TIME);
+        if (!keys && m_nStickPosMotorsOn > STP_UNDEFINED && g_pEnumStartPosition)
+        {
+            pText->Format(TranslatedFormat("IDS_FDBK_HOLD_STICKS_TO_ARM"), static_cast<double>(time),
+                          g_pEnumStartPosition->GetLongText(m_nStickPosMotorsOn));
+            return;
+        }
+        if (*starter)
+        {
+            pText->Format(TranslatedFormat("IDS_FDBK_PRESS_KEY_TO_ARM"), starter);
+            return;
+        }
+        break;
+    }
+    case AMSG_DISARMED:
+        if (!m_DisarmReason.IsEmpty())
+        {
+            pText->Assign(m_DisarmReason);
+            return;
+        }
+        break;
+    default: break;
+    }
+    pText->Assign(Text(s_Messages[which].key));
 }
 
 void CPartModelInfo::ReleaseArmMessage(int which, bool immediately)
@@ -270,6 +337,7 @@ void CPartModelInfo::ArmDisarm(int a)
     }
     if (a != 0 || !m_pOwner)
         return;
+    m_DisarmReason.Empty();
     m_pOwner->Repair();
     if (HasFuelEngines())
     {
@@ -346,6 +414,7 @@ void CPartModelInfo::SetDisarmedByParachute()
 void CPartModelInfo::SetDisarmedByReset()
 {
     AddArmTrace(0, "Set_DISARMED_ByReset");
+    m_DisarmReason.Empty();
     StopByCommand();
     ReleaseArmMessages();
     FlushCommandTrace(m_ArmTrace);
@@ -659,11 +728,8 @@ void CPartModelInfo::BuildArmHintText()
     if (!m_pOwner || !m_pOwner->m_pRadio)
         return;
     CPartRadio& radio = *m_pOwner->m_pRadio;
-    const char* key = "";
-    if (g_pConfig && g_pConfig->GetKeyDefList())
-        key = g_pConfig->GetKeyDefList()->GetKeyText(UC_MODEL_START_STOP_ENGINES);
     CStr& t = m_ArmHintText;
-    t.AppendFormat("%s/%s (%s)\n\n", Text("IDS_ARM"), Text("IDS_DISARM"), key ? key : "");
+    t.AppendFormat("%s/%s (%s)\n\n", Text("IDS_ARM"), Text("IDS_DISARM"), BoundKey(UC_MODEL_START_STOP_ENGINES));
 
     const float onTime = m_Set.GetFloat(CPropertySet_ModelInfo::ROW_STICK_POS_MOTORS_ON_TIME);
     t.AppendFormat("%s\n  ", Text("IDS_ARM"));

@@ -8,7 +8,9 @@
 // the recovery states.
 #include <cstdio>
 
+#include "core/EnumText.h"
 #include "core/FrameClock.h"
+#include "core/Translator.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
 #include "parts/T_ModelInfo.h"
@@ -306,6 +308,15 @@ void CPartModelInfo::StepMotorArming(bool rising, bool falling)
             else if (IsDisarmStickTimeReached() || IsThrottleDownTimeReached())
             {
                 AddArmTrace(203, IsDisarmStickTimeReached() ? "StickCommand Disarm" : "SC-ThrottleDown Disarm");
+                // The board says why the motors stopped.
+                if (IsDisarmStickTimeReached())
+                    m_DisarmReason.Format(TranslatedFormat("IDS_FDBK_DISARMED_BY_STICKS"),
+                                          g_pEnumStartPosition ? g_pEnumStartPosition->GetLongText(m_nStickPosMotorsOff) : "",
+                                          static_cast<double>(m_Set.GetFloat(
+                                              CPropertySet_ModelInfo::ROW_STICK_POS_MOTORS_OFF_TIME)));
+                else
+                    m_DisarmReason.Format(TranslatedFormat("IDS_FDBK_DISARMED_THROTTLE_LOW"),
+                                          static_cast<double>(thrTime));
                 AddArmTrace(203, "<< TRIGGER DISARM >>");
                 SyncArmFuncAsDisarmed();
                 m_eBoolChange_ArmFunc = BOOL_STAYS_HI;

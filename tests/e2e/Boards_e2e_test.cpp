@@ -157,7 +157,7 @@ TEST(BoardsE2e, TheWarningLampsLightForAnEmptyBatteryAndTheDistanceRestriction)
     // Armed and on full throttle the park flyer rolls away from its start row.
     run.Xdo({"key", "5"});
     run.Fly(0.5);
-    run.Hold("q", 1.0);
+    run.Hold("q", 2.5);   // the throttle from its bottom to full
     run.Fly(3.0);
     osg::ref_ptr<osg::Image> distance = run.Picture("boards_lamps_distance");
     run.Xdo({"key", "shift+ctrl+z"});   // the battery down to 1 %

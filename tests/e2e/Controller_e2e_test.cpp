@@ -127,12 +127,13 @@ TEST(ControllerE2e, AUinputJoystickGetsAControllerAndMapAndMovesTheRollFunction)
     EXPECT_NE(CE2eHome::ReadAll(home.Output() + "/Config2.txt").find(kStickName), std::string::npos);
 }
 
-// With no transmitter plugged in, the default transmitter map is active and every stick reads its
-// fail-safe value: the trainer's throttle stays at idle, so it stands on the runway, and the
-// keyboard's throttle key (the "Keys" map's, not chosen) does not start it rolling.
+// With no transmitter plugged in, the default transmitter map stays chosen, its sticks read
+// their fail-safe values and the keys fly in its place from the throttle at its bottom: a tap of
+// the throttle key moves it one small step, which starts no engine, so the trainer stands.
 TEST(ControllerE2e, WithoutItsTransmitterTheDefaultMapHoldsTheTrainerAtIdle)
 {
     CE2eHome home;
+    home.DebugLog();
     CE2eProgram run(home, {}, {{"KORVANE_FRAME_RATE", "30"}});
     ASSERT_TRUE(run.WaitForWindow());
     ASSERT_TRUE(run.WaitForFrame(10));   // the site and the model are loaded before the first

@@ -58,6 +58,13 @@ public:
         }
         std::ofstream(Output() + "/Config2.txt", std::ios::binary) << config;
     }
+    // The program's debug log (the marker file "DEBUG" in its log folder): it also writes
+    // where the model is every two seconds.
+    void DebugLog() const
+    {
+        PLAT_MakeDirs((Output() + "/log").c_str());
+        std::ofstream(Output() + "/log/DEBUG") << "";
+    }
     ~CE2eHome() { PLAT_RemoveTree(m_root.c_str()); }
     const std::string& Root() const { return m_root; }
     std::string Output() const { return m_root + "/data/Korvane_RC"; }

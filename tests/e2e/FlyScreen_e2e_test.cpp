@@ -33,6 +33,7 @@ TEST(FlyScreenE2e, TheTrainerStartsOnTheRunwayFliesFromTheKeysAndTheResetAndCame
     CE2eHome home;
     // The keyboard is the pilot's controller.
     home.WriteConfig({{"SELECTED_CONTROLLER", "\"Keys\""}});
+    home.DebugLog();
     CFlyRun fly(home, home.Root() + "/fly", 30);
     ASSERT_TRUE(fly.Start());
     osg::ref_ptr<osg::Image> start = fly.Picture("start");
@@ -44,7 +45,7 @@ TEST(FlyScreenE2e, TheTrainerStartsOnTheRunwayFliesFromTheKeysAndTheResetAndCame
 
     // Full throttle (the keyboard's throttle stays where it was pushed) and a little up elevator:
     // short taps of the up arrow, released before the axis goes far.
-    fly.Hold("q", 1.0);
+    fly.Hold("q", 2.5);   // the throttle from its bottom to full (2 s and the hold's wait)
     for (int i = 0; i < 16; ++i)
     {
         fly.Hold("Up", 0.12);
@@ -96,11 +97,12 @@ TEST(FlyScreenE2e, TheParkFlyerTakesOffUnderTheKeyboard)
 {
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"ParkFlyer\""}, {"SELECTED_CONTROLLER", "\"Keys\""}});
+    home.DebugLog();
     CFlyRun fly(home, home.Root() + "/parkflyer", 30);
     ASSERT_TRUE(fly.Start());
     fly.Xdo({"key", "5"});
     fly.Fly(0.5);
-    fly.Hold("q", 1.0);
+    fly.Hold("q", 2.5);   // the throttle from its bottom to full (2 s and the hold's wait)
     fly.Fly(4.0);   // the take-off roll on full power
     for (int i = 0; i < 12; ++i)
     {
@@ -140,6 +142,7 @@ TEST(FlyScreenE2e, TheGliderStartsInThePilotsHandAndGlidesAwayWhenThrown)
     CE2eHome home;
     // The configuration of a pilot who flew the glider last, from the keyboard.
     home.WriteConfig({{"SELECTED_MODEL", "\"Glider\""}, {"SELECTED_CONTROLLER", "\"Keys\""}});
+    home.DebugLog();
 
     CFlyRun fly(home, home.Root() + "/glider", 30);
     ASSERT_TRUE(fly.Start());
@@ -305,6 +308,7 @@ TEST(FlyScreenE2e, TheIntroFliesOverTheIslandAndHandsOverToThePilotsView)
 {
     CE2eHome home(false);
     home.WriteConfig({{"SKIP_SCENARIO_INTRO", "0"}});
+    home.DebugLog();
     CFlyRun fly(home, home.Root() + "/intro", 30);
     ASSERT_TRUE(fly.Start());
     osg::ref_ptr<osg::Image> path = fly.Picture("intro_path");

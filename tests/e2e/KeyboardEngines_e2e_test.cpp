@@ -1,6 +1,6 @@
 // KeyboardEngines_e2e_test.cpp - the glow-engined models started from the keyboard in the real
-// program, as a pilot without a transmitter does it: the starter key ("5"), then taps of the
-// throttle key ("q"; the keyboard's throttle stays where it was pushed). The engine and rotor
+// program, as a pilot without a transmitter does it: the starter key ("5"), then the throttle
+// key ("q") held (the keyboard's throttle stays where it was pushed). The engine and rotor
 // speeds are read from the line the program logs after each picture.
 #include "FlyRun.h"
 
@@ -23,8 +23,9 @@ std::vector<TReading> Readings(const std::string& log)
 }
 
 // Loads the model with the keyboard as its controller, takes a picture with the engine stopped,
-// presses the starter key, takes one at idle, taps the throttle key and takes one after 3 s.
-std::vector<TReading> StartFromTheKeys(const char* model, int throttleTaps)
+// presses the starter key, takes one at idle, holds the throttle key (or not) and takes one
+// after 3 s.
+std::vector<TReading> StartFromTheKeys(const char* model, double throttleHold)
 {
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", std::string("\"") + model + "\""}, {"SELECTED_CONTROLLER", "\"Keys\""}});
@@ -35,11 +36,8 @@ std::vector<TReading> StartFromTheKeys(const char* model, int throttleTaps)
     fly.Xdo({"key", "5"});
     fly.Fly(1.0);
     fly.Picture(std::string(model) + "_idle");
-    for (int i = 0; i < throttleTaps; ++i)
-    {
-        fly.Hold("q", 0.05);   // a sixth of the throttle's travel
-        fly.Fly(0.3);
-    }
+    if (throttleHold > 0.0)
+        fly.Hold("q", throttleHold);
     fly.Fly(3.0);
     fly.Picture(std::string(model) + "_running");
     EXPECT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
@@ -50,10 +48,10 @@ std::vector<TReading> StartFromTheKeys(const char* model, int throttleTaps)
 }
 
 // The trainer: stopped until the starter key, idling after it (the keyboard's throttle starts at
-// the bottom), and six taps of the throttle key run it up to full.
+// the bottom), and the throttle key held runs it up to full.
 TEST(KeyboardEnginesE2e, TheTrainersStarterKeyStartsItsEngineAndTheThrottleKeyRunsItUp)
 {
-    const std::vector<TReading> r = StartFromTheKeys("Trainer40", 6);
+    const std::vector<TReading> r = StartFromTheKeys("Trainer40", 2.5);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].rpm, 0.0f) << "the engine waits for its starter";
     EXPECT_GT(r[1].rpm, 2000.0f) << "the starter key started it";
@@ -64,7 +62,7 @@ TEST(KeyboardEnginesE2e, TheTrainersStarterKeyStartsItsEngineAndTheThrottleKeyRu
 // rotors standing.
 TEST(KeyboardEnginesE2e, TheHelicoptersStarterKeyStartsItsEngineAtIdle)
 {
-    const std::vector<TReading> r = StartFromTheKeys("Heli50", 0);
+    const std::vector<TReading> r = StartFromTheKeys("Heli50", 0.0);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].rpm, 0.0f) << "the engine waits for its starter";
     EXPECT_GT(r[1].rpm, 2000.0f) << "the starter key started it";

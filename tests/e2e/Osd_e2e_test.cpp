@@ -95,7 +95,7 @@ void FlyAndShoot(int w, int h, int compassType)
     // Armed, full throttle, the take-off roll, then 100 m up (the "0" key) at flying speed.
     fly.Xdo({"key", "5"});
     fly.Fly(0.5);
-    fly.Hold("q", 1.0);
+    fly.Hold("q", 2.5);   // the throttle from its bottom to full (2 s and the hold's wait)
     fly.Fly(4.0);
     fly.Xdo({"key", "0"});
     // Throttle back to about a third: at full power it would climb past the 120 m altitude

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
+#include "core/Random.h"
 #include "graphics/GR_Smoke.h"
 
 namespace
@@ -15,7 +17,7 @@ const TVec3 kBackward{0, -1, 0};
 
 std::unique_ptr<CSmoke> MakeSmoke(float intensity)
 {
-    std::srand(7);
+    RandomSeed(7);
     std::unique_ptr<CSmoke> smoke(new CSmoke);
     smoke->SetIntensity(intensity);
     return smoke;
@@ -158,4 +160,22 @@ TEST(Smoke, AResetKillsTheTrailAndAnOriginShiftMovesIt)
     smoke->KillAll();
     EXPECT_EQ(smoke->CountLive(), 0);
     EXPECT_FLOAT_EQ(smoke->GetFadeTime(), CSmoke::START_FADE_S);
+}
+
+// The trail's puffs and scatter come from the program's seeded generator: the same seed draws
+// the same trail whatever the C library's generator holds, and another seed another trail.
+TEST(Smoke, TheSameSeedDrawsTheSameTrail)
+{
+    auto trail = [](uint32_t seed, unsigned libcSeed) {
+        std::srand(libcSeed);
+        std::unique_ptr<CSmoke> smoke = MakeSmoke(1.0f);
+        RandomSeed(seed);
+        Fly(*smoke, TVec3{0, 0, 10}, 20.0f, 0.5f, 60, 1.0f / 60.0f);
+        std::vector<float> xs;
+        for (int i = 0; i < smoke->GetParticlesInUse(); ++i)
+            xs.push_back(smoke->GetParticle(i).position.x);
+        return xs;
+    };
+    EXPECT_EQ(trail(7, 1), trail(7, 12345));
+    EXPECT_NE(trail(7, 1), trail(8, 1));
 }

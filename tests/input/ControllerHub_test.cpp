@@ -73,4 +73,50 @@ TEST_F(ControllerHub, TheHubsFrameCarriesSticksToFunctionsAndReportsALostControl
     Frame();
     EXPECT_FALSE(m_input.IsInputLost(1));   // raised for the one frame
 }
+
+// A map whose transmitter is not plugged in stays the chosen one, and the keys fly meanwhile,
+// starting from the throttle at its bottom; the transmitter plugged in again takes over.
+TEST_F(ControllerHub, TheKeysFlyWhileTheChosenTransmitterIsAbsentAndItTakesOverWhenPluggedIn)
+{
+    m_device = PLAT_JoystickAttachVirtual("Hub Stick", 6, 8);
+    ASSERT_GE(m_device, 0);
+    g_pControllerManager->Init();
+    g_pFunctionControlMapManager->Init();
+    Frame();
+    ASSERT_TRUE(PLAT_JoystickSetVirtualAxis(m_device, 2, 65535));   // Z: throttle full
+    Frame();
+    EXPECT_FALSE(g_pFunctionControlMapManager->IsKeysStandingIn());
+    EXPECT_FLOAT_EQ(Value(FN_THROTTLE), 1.0f);
+
+    m_axes.GetAxis(2).value = 0.6f;   // left up by an earlier keyboard flight
+    PLAT_JoystickDetachVirtual(m_device);
+    m_device = -1;
+    Frame();
+    EXPECT_TRUE(g_pFunctionControlMapManager->IsKeysStandingIn());
+    EXPECT_STREQ(g_pFunctionControlMapManager->GetActiveMapName(), "Hub Stick");
+    EXPECT_FLOAT_EQ(Value(FN_THROTTLE), -1.0f) << "the keys start with the throttle at its bottom";
+    Key(DIK_Q, true);
+    Key(DIK_RIGHT, true);
+    Frames(0.5);
+    Key(DIK_Q, false);
+    Key(DIK_RIGHT, false);
+    bool valid = false;
+    EXPECT_GT(g_pFunctionControlMapManager->GetFunctionValue(FN_THROTTLE, &valid), -0.9f);
+    EXPECT_TRUE(valid);
+    EXPECT_GT(Value(FN_ROLL), 0.3f);
+
+    // Plugged in again while flying: the window's device message leads to a rescan.
+    g_pJoystickManager->SetReconnectPolicy(RECONNECT_QUIET);
+    m_device = PLAT_JoystickAttachVirtual("Hub Stick", 6, 8);
+    ASSERT_GE(m_device, 0);
+    ASSERT_TRUE(PLAT_JoystickSetVirtualAxis(m_device, 2, 0));       // throttle closed
+    g_pJoystickManager->OnDeviceChange();
+    Frame();
+    Frame();
+    EXPECT_FALSE(g_pFunctionControlMapManager->IsKeysStandingIn());
+    EXPECT_FLOAT_EQ(Value(FN_THROTTLE), -1.0f);
+    ASSERT_TRUE(PLAT_JoystickSetVirtualAxis(m_device, 2, 65535));
+    Frame();
+    EXPECT_FLOAT_EQ(Value(FN_THROTTLE), 1.0f);
+}
 }  // namespace

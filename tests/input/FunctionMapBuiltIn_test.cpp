@@ -39,7 +39,8 @@ TEST_F(BuiltInMaps, KeysMapMovesTheFirstFourFunctionsWithTheArrowKeys)
     bool valid = false;
     for (int function : {FN_ROLL, FN_PITCH, FN_THROTTLE, FN_YAW})
     {
-        EXPECT_GT(Value(function, &valid), 0.2f) << function;
+        // The throttle comes up from its bottom; the sticks from their centres.
+        EXPECT_GT(Value(function, &valid), function == FN_THROTTLE ? -0.95f : 0.2f) << function;
         EXPECT_TRUE(valid);
         EXPECT_FLOAT_EQ(Value(function, &valid), m_axes.GetAxis(function).value);
     }
@@ -62,6 +63,23 @@ TEST_F(BuiltInMaps, KeysMapMovesTheFirstFourFunctionsWithTheArrowKeys)
     EXPECT_FALSE(m_maps.GetFunctionSwitch(FN_ROLL, &valid));
     EXPECT_FALSE(valid);
     EXPECT_EQ(m_maps.GetTxMode(), 2);
+}
+
+// Choosing a keyboard map starts from the throttle at its bottom, wherever the keys left it,
+// so that no engine starts and no throttle jumps.
+TEST_F(BuiltInMaps, ChoosingAKeyboardMapPutsTheThrottleAtItsBottom)
+{
+    for (const char* name : {"Keys", "Mouse"})
+    {
+        m_maps.SetActive(FCMT_NULL);
+        m_axes.GetAxis(2).value = 1.0f;
+        m_axes.GetAxis(0).value = 0.5f;
+        m_maps.SelectMap(name);
+        bool valid = false;
+        EXPECT_FLOAT_EQ(Value(FN_THROTTLE, &valid), -1.0f) << name;
+        EXPECT_TRUE(valid);
+        EXPECT_FLOAT_EQ(m_axes.GetAxis(0).value, 0.0f) << name;
+    }
 }
 
 TEST_F(BuiltInMaps, MouseMapTakesRollAndPitchFromTheMouse)

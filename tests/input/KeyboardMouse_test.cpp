@@ -170,17 +170,37 @@ TEST_F(KeyboardMouse, KeyboardAxesMoveAtTheirRatesAndCentreAgain)
     Frames(0.03);
     EXPECT_FLOAT_EQ(m_axes.GetAxis(0).value, 0.0f);
 
-    // Axis 3 (Q/A): 0.3 s full range, no centring: it stays where it was left; both keys
-    // together bring it back to the centre.
+    // Axis 3 (Q/A), the throttle: it rests at its bottom and stays where it is left. A tap
+    // moves it one small step even when the key goes down and up within one frame; a hold
+    // runs it after a short wait and crosses the range in 2 s; both keys bring it to the centre.
+    EXPECT_FLOAT_EQ(m_axes.GetAxis(2).value, -1.0f);
+    for (int tap = 0; tap < 4; ++tap)
+    {
+        Key(DIK_Q, true);
+        Key(DIK_Q, false);
+        Frame();
+    }
+    EXPECT_NEAR(m_axes.GetAxis(2).value, -1.0f + 4 * KEY_TAP_STEP, 1e-5f);
+    Key(DIK_A, true);
+    Frames(0.15);   // shorter than the wait: one step down only
+    Key(DIK_A, false);
+    Frames(0.5);
+    EXPECT_NEAR(m_axes.GetAxis(2).value, -1.0f + 3 * KEY_TAP_STEP, 1e-5f);
     Key(DIK_Q, true);
-    Frames(0.1);
+    Frames(1.2);    // the step, the wait, then 1 s at half the range a second
     Key(DIK_Q, false);
     Frames(0.5);
     const float kept = m_axes.GetAxis(2).value;
-    EXPECT_NEAR(kept, 0.6f, 0.07f);
+    EXPECT_NEAR(kept, -1.0f + 4 * KEY_TAP_STEP + 1.0f, 0.03f);
+    Key(DIK_Q, true);
+    Frames(2.5);
+    EXPECT_FLOAT_EQ(m_axes.GetAxis(2).value, 1.0f);
+    Key(DIK_Q, false);
+    Frame();
+    m_axes.GetAxis(2).value = kept;
     Key(DIK_Q, true);
     Key(DIK_A, true);
-    Frames(0.2);
+    Frames(0.5);
     EXPECT_FLOAT_EQ(m_axes.GetAxis(2).value, 0.0f);
     // The hub reads the same values as its input axes.
     EXPECT_FLOAT_EQ(m_input.GetInputAxisValue(AXIS_KEYBOARD_1 + 2), m_axes.GetAxis(2).value);

@@ -54,7 +54,7 @@ TEST_F(ArmingTest, QuadcopterArmsByStickCommandAfterItsHoldTimeThenCentredSticks
     Fly("Quad450.MDL", 0.12f);
     EXPECT_EQ(Info().m_nArmStateMotor, ARMST_MOTOR_DISARMED);
     EXPECT_TRUE(Shown("Disarmed"));
-    EXPECT_TRUE(Shown("Move the sticks to the arming position"));
+    EXPECT_TRUE(Shown("To arm, hold for 0.25 s: Throttle down and rudder right"));
     EXPECT_EQ(Info().m_eShowStickCommandInInstrument, SSCII_SHOW_ARM_COLOR_HINT);
 
     // Throttle down, rudder right: the arm timer runs for as long as it is held. The model
@@ -131,7 +131,9 @@ TEST_F(ArmingTest, QuadcopterDisarmsByThrottleDownOnTheGroundWithACountdown)
     EXPECT_EQ(Info().m_nArmStateMotor, ARMST_MOTOR_DISARMED);
     EXPECT_EQ(Info().GetArmStateCommon(), ARMST_COMMON_DISARMED_STOPPED);
     EXPECT_FALSE(Shown("Motor cut (1s)"));
-    EXPECT_TRUE(Shown("Disarmed"));
+    // The board says why the motors stopped.
+    EXPECT_TRUE(Shown("Disarmed: throttle low on the ground for 3 s"));
+    EXPECT_FALSE(Shown("Disarmed"));
 }
 
 TEST_F(ArmingTest, QuadcopterThatMayNotArmInFlightRefusesWhileMoving)
@@ -148,7 +150,7 @@ TEST_F(ArmingTest, QuadcopterThatMayNotArmInFlightRefusesWhileMoving)
     }
     EXPECT_EQ(Info().m_nArmStateMotor, ARMST_MOTOR_DISARMED);
     EXPECT_LE(h.Model().m_pRadio->GetOut(RCH_ARM), 0.5f);
-    EXPECT_TRUE(Shown("Move the sticks to the arming position"));
+    EXPECT_TRUE(Shown("To arm, hold for 0.25 s: Throttle down and rudder right"));
 }
 
 TEST_F(ArmingTest, DisarmStickPositionCountsDownAndALandedModelMustReleaseItBeforeArming)
@@ -177,6 +179,19 @@ TEST_F(ArmingTest, DisarmStickPositionCountsDownAndALandedModelMustReleaseItBefo
     Sticks(0.0f, 0.0f);
     h.Step(2, DT);
     EXPECT_EQ(Info().m_nArmStateMotor, ARMST_MOTOR_DISARMED);
+    h.Frame(DT);
+    EXPECT_TRUE(Shown("Disarmed by the sticks (Throttle down and rudder left, 1 s)"));
+
+    // Armed again by the pilot, the reason goes; disarmed by the pilot's arm switch, none shows.
+    Info().ArmByLesson();
+    h.Step(40, DT);   // the message fades out
+    ASSERT_EQ(Info().m_nArmStateMotor, ARMST_MOTOR_ARMED);
+    EXPECT_FALSE(Shown("Disarmed by the sticks (Throttle down and rudder left, 1 s)"));
+    Info().ToggleArmByUserCommand();
+    h.Step(4, DT);
+    EXPECT_EQ(Info().m_nArmStateMotor, ARMST_MOTOR_DISARMED);
+    h.Step(200, DT);   // the plain message waits its delay
+    EXPECT_TRUE(Shown("Disarmed"));
 }
 
 TEST_F(ArmingTest, GlowTrainerStopsOnTheStarterKeyAndCannotStartWhileMoving)
