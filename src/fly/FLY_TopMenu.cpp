@@ -319,7 +319,7 @@ void CProcFly::MarkActiveControlMap()
         // A stored map says when its device is not plugged in.
         const CFunctionControlMap* map = maps ? maps->GetMap(maps->FindMap(name.c_str())) : nullptr;
         CStr caption;
-        if (map && !CFunctionControlMapManager::HasLiveSticks(*map))
+        if (map && !CFunctionControlMapManager::HasLiveDevice(*map))
             caption.Format(TranslatedFormat("IDS_CONTROLS_NOT_CONNECTED"), name.c_str());
         else
             caption.Assign(ControlMapDisplayName(name.c_str()));

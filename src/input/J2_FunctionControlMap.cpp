@@ -455,10 +455,12 @@ int CFunctionControlMapManager::AppendMap(CFunctionControlMap* pMap)
     return GetMapCount() - 1;
 }
 
-bool CFunctionControlMapManager::HasLiveSticks(const CFunctionControlMap& map)
+bool CFunctionControlMapManager::HasLiveDevice(const CFunctionControlMap& map)
 {
-    for (int n = FN_ROLL; n <= FN_YAW; ++n)
-        if (map.m_Entries[n].EN && map.m_Entries[n].IsLive())
+    // The device counts as present whatever functions it drives: a box of switches plugged in
+    // with its map chosen is the pilot's choice, not a missing transmitter.
+    for (const TFunctionMapEntry& e : map.m_Entries)
+        if (e.EN && e.IsLive())
             return true;
     return false;
 }
@@ -466,7 +468,7 @@ bool CFunctionControlMapManager::HasLiveSticks(const CFunctionControlMap& map)
 int CFunctionControlMapManager::GetReadIndex()
 {
     const CFunctionControlMap* m = GetActiveMap();
-    const bool standIn = m && !HasLiveSticks(*m);
+    const bool standIn = m && !HasLiveDevice(*m);
     if (standIn != m_bStandingIn)
     {
         m_bStandingIn = standIn;

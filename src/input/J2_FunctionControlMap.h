@@ -221,8 +221,8 @@ public:
     double GetSecondsSinceMapChange() const;
     // Takes ownership; the new index.
     int AppendMap(CFunctionControlMap* pMap);
-    // The stored map's roll, pitch, throttle or yaw reads a plugged-in device.
-    static bool HasLiveSticks(const CFunctionControlMap& map);
+    // Some function of the stored map reads a plugged-in device.
+    static bool HasLiveDevice(const CFunctionControlMap& map);
 
 private:
     std::vector<CFunctionControlMap*> m_Maps;   // owned

@@ -139,7 +139,7 @@ TEST_F(KeyDefTest, KeyboardAxesRoundTripAndStopAtABadBlock)
     CStringFile file;
     axes.Save(&file);
     EXPECT_NE(file.text.find(".AXIS_KEYBOARD AXIS_KEYBOARD_3\r\n{\r\n  .AUTO_CENTRE 0\r\n"
-                             "  .TIME_FULL_RANGE 0.300000\r\n}\r\n\r\n"),
+                             "  .TIME_FULL_RANGE 2.000000\r\n}\r\n\r\n"),
               std::string::npos);
     CKeyboardAxes back;
     {

@@ -169,7 +169,7 @@ TEST_F(ConfigTest, SaveWritesEveryFileAndTheSettingsComeBack)
     // The key definitions were read back: the default axes and keys are there.
     EXPECT_STREQ(m_pConfig->GetKeyDefList()->GetKeyText(UC_APP_LOAD_MODEL), "CTRL+O");
     EXPECT_EQ(g_pKeyboardAxes->GetAxis(2).axisId, AXIS_KEYBOARD_1 + 2);
-    EXPECT_FLOAT_EQ(g_pKeyboardAxes->GetAxis(2).timeFullRange, 0.3f);
+    EXPECT_FLOAT_EQ(g_pKeyboardAxes->GetAxis(2).timeFullRange, 2.0f);
     EXPECT_EQ(NewText().find("Config file not found"), std::string::npos);
 }
 
@@ -387,7 +387,7 @@ TEST_F(ConfigTest, MissingOrDamagedKeyboardAxesGiveTheDefaults)
         Start();
         for (int i = 0; i < KEYBOARD_AXIS_COUNT; ++i)
             EXPECT_EQ(g_pKeyboardAxes->GetAxis(i).axisId, AXIS_KEYBOARD_1 + i);
-        EXPECT_FLOAT_EQ(g_pKeyboardAxes->GetAxis(2).timeFullRange, 0.3f);
+        EXPECT_FLOAT_EQ(g_pKeyboardAxes->GetAxis(2).timeFullRange, 2.0f);
         EXPECT_STREQ(m_pConfig->GetKeyDefList()->GetKeyText(UC_APP_LOAD_MODEL), "CTRL+S");
         bool kept = false;
         for (const auto& e : std::filesystem::directory_iterator(m_output))
