@@ -170,6 +170,8 @@ public:
     float GetContactSearchDistance() const;
     float GetTimeInAir();
     float GetTimeOnGround();
+    // A wheel or a collision point touches the ground.
+    bool IsOnGround();
     bool IsAtRest();
     // The receiver's signal strength 0..1; 1 without a receiver.
     float GetRSSI() const;

@@ -250,6 +250,12 @@ float CEngineDynamic::GetTimeOnGround()
     return m_nContacts > 0 ? static_cast<float>(m_ContactTimer.GetElapsed()) : 0.0f;
 }
 
+bool CEngineDynamic::IsOnGround()
+{
+    CountGroundContacts();
+    return m_nContacts > 0;
+}
+
 bool CEngineDynamic::IsAtRest()
 {
     CountGroundContacts();

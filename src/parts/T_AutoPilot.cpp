@@ -77,7 +77,8 @@ CPartAutoPilot::CPartAutoPilot()
       m_fLastYaw_deg(0.0f),
       m_nLastFlightMode(-1),
       m_anInputIndex{-1, -1, -1, -1},
-      m_nBypassIndex(-1)
+      m_nBypassIndex(-1),
+      m_nLanded(-1)
 {
     m_apNames[0] = "OUT";
     m_afValues[0] = 0.0f;
@@ -158,6 +159,7 @@ void CPartAutoPilot::Reset()
     m_fTarget = m_fSensed;
     m_Pid.Reset();
     m_Pid.SetTargetNow(m_fTarget);
+    m_nLanded = -1;
 }
 
 void CPartAutoPilot::OnModelMoved(const TVec3& newPosition, const TVec3& oldMinusNew)
@@ -231,6 +233,8 @@ void CPartAutoPilot::Update(float dt)
         m_Stick.TargetValue = ApplyDeadZone(m_fInput, m_Set.GetFloat(CPropertySet_AutoPilot::ROW_TARGET_REL_DEAD_STICK));
         m_Stick.Step(dt);
         const float s = m_Stick.CurrentValue;
+        if (m_nSensor == AP_SENSOR_ALTITUDE && HoldsOnTheGround(s))
+            return;
         const float rate = s >= 0.0f ? m_Set.GetFloat(CPropertySet_AutoPilot::ROW_TARGET_REL_INC_PER_SEC) : m_fDecreaseRate;
         m_fTarget += s * rate * dt;
         // The target relaxes toward what the model does, at most by r per step.
@@ -252,6 +256,28 @@ void CPartAutoPilot::Update(float dt)
     const float neutral = m_Set.GetFloat(CPropertySet_AutoPilot::ROW_CURVE_OUTPUT_POS_0);
     if (neutral != 0.0f)
         m_afValues[0] = InterpolateThreePoints(m_fUnmappedOut, -1.0f, 0.0f, 1.0f, -1.0f, neutral, 1.0f);
+}
+
+bool CPartAutoPilot::HoldsOnTheGround(float stick)
+{
+    // Standing on the ground with the stick at or below the middle, a height hold has nowhere
+    // to go: were its target to sink on with the stick, the pilot would have to climb it back
+    // out of the ground before the model lifted off. The motors idle, the target stays where
+    // the model stands, and a stick above the dead band starts the climb from the neutral
+    // output (about the hover throttle), at the rate the stick asks for.
+    const bool onGround = m_pOwner->IsOnGround();
+    if (stick > 0.0f || !onGround)
+        m_nLanded = 0;
+    else if (stick < 0.0f || m_nLanded != 0)
+        m_nLanded = 1;
+    if (m_nLanded != 1)
+        return false;
+    m_fTarget = m_fSensed;
+    m_Pid.Reset();
+    m_Pid.SetTargetNow(m_fTarget);
+    m_fUnmappedOut = -1.0f;
+    m_afValues[0] = -1.0f;
+    return true;
 }
 
 void CPartAutoPilot::DebugPrint(CStr& out)

@@ -85,6 +85,8 @@ public:
     // The sensor's current reading (its unit in the enum above); 0 for an unknown sensor.
     float ReadSensor();
     float GetOutput() const { return m_afValues[0]; }
+    // The altitude hold's landed state; true when it set the output (motors at idle).
+    bool HoldsOnTheGround(float stick);
     bool IsEngaged() const { return m_bEngaged != 0; }
 
     CPropertySet_AutoPilot m_Set;
@@ -101,6 +103,9 @@ public:
     int32_t m_nLastFlightMode; // -1: none seen yet
     int32_t m_anInputIndex[4]; // signal caches of CHANNEL_IN .. CHANNEL_IN_3
     int32_t m_nBypassIndex;
+    // An altitude hold on the ground with no climb asked: the motors idle and the hold waits
+    // for the stick (-1: not yet decided since the last reset).
+    int8_t m_nLanded;
     CRunningStats m_Stats;     // a window of one reading
     CValueTracker m_Stick;     // the input, slowed by STICK_INPUT_SLOW_DOWN_TIME
     CPIDController m_Pid;

@@ -24,6 +24,7 @@
 #include "parts/T_PartRoleMecLoad.h"
 #include "parts/T_Prop.h"
 #include "parts/T_Radio.h"
+#include "parts/T_AutoPilot.h"
 
 namespace
 {
@@ -290,3 +291,40 @@ TEST_F(Quadcopter, InGpsModeAShortStickInputMovesItAndItHoldsTheNewPlace)
     }
 }
 }  // namespace
+
+// From the ground the height hold climbs at the rate the stick asks for (2 m/s at full stick,
+// nothing within the dead band of 0.1 around the middle), however long the stick lay at the
+// bottom before: standing on its legs the motors idle and the hold waits for the stick. Back
+// at the bottom it comes down, and on the ground its motors idle again.
+TEST_F(Quadcopter, FromTheGroundTheHeightHoldClimbsAsTheStickAsksAndLandsAtTheBottom)
+{
+    for (int mode : {MODE_GPS, MODE_ALTITUDE})
+        for (float stick : {0.0f, 0.25f, 0.4f, 1.0f})
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", stick " << stick);
+            Start(0.12f, mode, -1.0f);
+            h.Step(2 * 60, DT);   // armed, the stick at the bottom
+            const float idleRpm = apMotor[0]->GetSpeed() * 60.0f / TWO_PI_F;
+            Sticks(stick, 0, 0, 0);
+            h.Step(60, DT);
+            const float z1 = Height();
+            h.Step(3 * 60, DT);
+            const float rate = (Height() - z1) / 3.0f, asked = 2.0f * (stick - 0.1f) / 0.9f;
+            if (stick == 0.0f)
+            {
+                EXPECT_LT(Height(), 0.15f) << "stays on its legs";
+                EXPECT_NEAR(apMotor[0]->GetSpeed() * 60.0f / TWO_PI_F, idleRpm, 50.0f) << "at idle";
+                continue;
+            }
+            EXPECT_GT(z1, 0.1f + 0.5f * asked) << "off the ground within the first second";
+            EXPECT_NEAR(rate, asked, 0.1f * asked);
+        }
+    // Down: it lands, and its motors idle on the ground with the stick back in the middle.
+    Sticks(-1.0f, 0, 0, 0);
+    h.Step(8 * 60, DT);
+    EXPECT_LT(Height(), 0.15f);
+    Sticks(0.0f, 0, 0, 0);
+    h.Step(2 * 60, DT);
+    EXPECT_LT(Height(), 0.15f);
+    EXPECT_LT(apMotor[0]->GetSpeed() * 60.0f / TWO_PI_F, 2000.0f);
+}
