@@ -62,6 +62,7 @@ bool WaitForFile(const std::string& path, int seconds)
 TEST(StartScreenE2e, StartsIntoTheFlyScreenAndExitsOnTheExitKey)
 {
     CE2eHome home;
+    home.DebugLog();   // the model's position line is a debug line
     const std::string shot = home.Root() + "/start_screen.png";
     CE2eProgram run(home, {}, {{"KORVANE_SCREENSHOT", shot}, {"KORVANE_SCREENSHOT_FRAME", "5"}});
     ASSERT_TRUE(run.WaitForWindow());
