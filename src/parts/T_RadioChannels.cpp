@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/FrameClock.h"
 #include "core/MathUtil.h"
 #include "input/J2_FunctionControlMap.h"
 
@@ -138,6 +139,7 @@ CRadioChannels::CRadioChannels() : m_nSelectedCamera(0), m_bFlapStepDown(1)
         {
             m_aafStages[s][c] = c == RCH_MODE ? -1.0f : 0.0f;
             m_aafPending[s][c] = NO_PENDING;
+            m_aafTaken[s][c] = NO_PENDING;
         }
     for (int c = 0; c < RCH_COUNT; ++c)
         m_afStickSnapshot[c] = c == RCH_MODE ? -1.0f : 0.0f;
@@ -284,8 +286,11 @@ void CRadioChannels::CopyStage(int from, int to)
         if (pending != NO_PENDING)
         {
             m_aafStages[to][c] = pending;
+            m_aafTaken[to][c] = pending;
             pending = NO_PENDING;
         }
+        else if (m_aafTaken[to][c] != NO_PENDING)
+            m_aafStages[to][c] = m_aafTaken[to][c];
         else
             m_aafStages[to][c] = m_aafStages[from][c];
     }
@@ -370,6 +375,13 @@ TRadioEvents CRadioChannels::RunStages(const TRadioFrame& frame)
     bool courseLockWasOn = m_aafStages[RST_OUT][RCH_CARE] > 0.5f;
     bool photoWasOn = m_aafStages[RST_OUT][RCH_PHOT] > 0.5f;
 
+    if (g_FrameCounter != m_nTakenFrame)
+    {
+        m_nTakenFrame = g_FrameCounter;
+        for (auto& stage : m_aafTaken)
+            for (float& v : stage)
+                v = NO_PENDING;
+    }
     ReadSticks();
     CopyStage(RST_STICKS, RST_KEY);
     ApplyHeldOverrides();

@@ -162,6 +162,10 @@ public:
 
     float m_aafStages[RST_COUNT][RCH_COUNT];
     float m_aafPending[RST_COUNT][RCH_COUNT];
+    // The outside inputs taken this frame: a second run within the frame (the arming syncs its
+    // switch that way) takes them again rather than losing them for the rest of the frame.
+    float m_aafTaken[RST_COUNT][RCH_COUNT];
+    uint32_t m_nTakenFrame = 0;
     THeld m_aHeld[RCH_COUNT];
     int32_t m_nSelectedCamera;
     uint8_t m_bFlapStepDown;  // 1: the flap steps down next

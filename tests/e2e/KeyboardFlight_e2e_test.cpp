@@ -13,16 +13,22 @@ const int kRate = 30;   // frames per second of flight
 
 struct TReading
 {
-    float airspeed, height, vz, rpm;
+    float airspeed, height, vz, heading, pitch, roll, rpm, rotor;
 };
 
 std::vector<TReading> Readings(const std::string& log)
 {
     std::vector<TReading> out;
     const std::regex line(
-        "READINGS.*Model airspeed ([-0-9.]+) m/s, height ([-0-9.]+) m, vz ([-0-9.]+) m/s, .* rpm ([-0-9.]+), rotor");
+        "READINGS.*Model airspeed ([-0-9.]+) m/s, height ([-0-9.]+) m, vz ([-0-9.]+) m/s, heading ([-0-9.]+), "
+        "pitch ([-0-9.]+), roll ([-0-9.]+), rpm ([-0-9.]+), rotor ([-0-9.]+)");
     for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
-        out.push_back({std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[3]), std::stof((*it)[4])});
+    {
+        float v[8];
+        for (int i = 0; i < 8; ++i)
+            v[i] = std::stof((*it)[i + 1]);
+        out.push_back({v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
+    }
     return out;
 }
 
@@ -156,5 +162,19 @@ TEST(KeyboardFlightE2e, TheQuadcopterArmsHoversAndLandsFromTheKeys)
     EXPECT_LT(landed.height, 0.5f);
     EXPECT_NEAR(landed.vz, 0.0f, 0.1f);
     EXPECT_TRUE(Told(pilot.Log(), "Disarmed: throttle low on the ground for 3 s"));
+    EXPECT_EQ(pilot.Exit(), 0);
+}
+
+// The jet's turbine, like the glow engines, waits for its starter: loaded and left alone it stays
+// cold; the starter key runs it up to idle after its start sequence.
+TEST(KeyboardFlightE2e, TheJetsTurbineStartsOnlyFromTheStarterKey)
+{
+    CKeyboardPilot pilot("SportJet", "keys_jet");
+    ASSERT_TRUE(pilot.Start());
+    pilot.Fly().Fly(3.0);
+    EXPECT_EQ(pilot.Look("cold").rpm, 0.0f) << "nothing started it";
+    pilot.Fly().Xdo({"key", "5"});
+    pilot.Fly().Fly(10.0);
+    EXPECT_GT(pilot.Look("idle").rpm, 0.0f) << "the starter key started it";
     EXPECT_EQ(pilot.Exit(), 0);
 }

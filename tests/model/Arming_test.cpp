@@ -274,3 +274,29 @@ TEST_F(ArmingTest, GlowTrainerAtRestStartsWithThrottleDownThenUp)
     EXPECT_FALSE(Shown("Engine is stopped"));
     EXPECT_FALSE(Shown("Push the throttle to start the engine"));
 }
+
+// Standing on the ground with the throttle at the bottom, a fuel-engined model waits for its
+// starter however long it stands (the arming runs the radio a second time in some frames, and
+// that run must see the same throttle); the starter then starts it.
+TEST_F(ArmingTest, FuelEnginesStandingWithTheThrottleDownWaitForTheStarter)
+{
+    for (const char* file : {"Trainer40.MDL", "SportJet.MDL", "Heli50.MDL"})
+    {
+        SCOPED_TRACE(file);
+        modeltest::CModelHarness model;
+        ASSERT_TRUE(model.LoadData(file));
+        modeltest::CGroundWorld ground(GROUND_Z);
+        ground.Attach(model.Model());
+        model.Place({0, 0, GROUND_Z + 0.3f}, 0, 0, 0);
+        for (int c : {RCH_AIL, RCH_ELV, RCH_RUD})
+            model.SetStick(c, 0.0f);
+        model.SetStick(RCH_THR, -1.0f);
+        model.Step(3 * 60, DT);
+        CPartModelInfo& info = *model.Model().m_pModelInfo;
+        EXPECT_EQ(info.m_nArmStateEngine, ARMST_ENG_STOPPED_THROTTLE_DOWN);
+        EXPECT_EQ(model.Model().GetEngineStatus(), ENG_NOT_STARTED);
+        info.ToggleArmByUserCommand();
+        model.Step(2, DT);
+        EXPECT_EQ(model.Model().GetEngineStatus(), ENG_READY_STARTED);
+    }
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "TestFunctionValues.h"
+#include "core/FrameClock.h"
 #include "input/J2_FunctionControlMap.h"
 #include "parts/T_RadioChannels.h"
 
@@ -20,7 +21,12 @@ protected:
         g_pFunctionControlMapManager = map.Manager();
     }
     void TearDown() override { g_pFunctionControlMapManager = m_pOld; }
-    TRadioEvents Run() { return radio.RunStages(frame); }
+    // One frame: one-shot inputs last for the frame they were given in.
+    TRadioEvents Run()
+    {
+        ++g_FrameCounter;
+        return radio.RunStages(frame);
+    }
 
     CTestFunctionValues map;
     CRadioChannels radio;
