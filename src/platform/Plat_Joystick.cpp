@@ -24,6 +24,10 @@ bool PLAT_JoystickStart()
 {
     if (SDL_WasInit(SDL_INIT_JOYSTICK))
         return true;
+    // A transmitter keeps flying the model while another window has the keyboard focus: SDL
+    // would otherwise let its axes move only toward the centre (the throttle to half) until
+    // the window has the focus again.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
 }
 
