@@ -25,6 +25,7 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
 {
     const auto dataBefore = DataFolderState();
     CE2eHome home;
+    home.DebugLog();   // the model's position line is a debug line
     CFlyRun fly(home, home.Root() + "/models", 30);
     CE2eProgram& run = fly.Program();
     ASSERT_TRUE(fly.Start());

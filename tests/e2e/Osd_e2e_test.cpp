@@ -92,16 +92,14 @@ void FlyAndShoot(int w, int h, int compassType)
     WriteInstruments(home, compassType);
     CFlyRun fly(home, home.Root() + "/osd", 30);
     ASSERT_TRUE(fly.Start());
-    // Armed, full throttle, the take-off, then 100 m up (the "0" key) at flying speed.
+    // Armed, the throttle at about half, then 100 m up in level flight (the "0" key), below the
+    // 120 m altitude restriction where the OSD's altitude blinks.
     fly.Xdo({"key", "5"});
     fly.Fly(0.5);
-    fly.Hold("q", 2.5);   // the throttle from its bottom to full (2 s and the hold's wait)
-    fly.Fly(3.0);
+    fly.Hold("q", 1.2);   // a tap's step and a second of the 2 s range
+    fly.Fly(0.5);
     fly.Xdo({"key", "0"});
-    // Throttle back to about half: at full power it would climb past the 120 m altitude
-    // restriction, where the OSD's altitude blinks.
-    fly.Hold("a", 1.2);
-    fly.Fly(1.0);
+    fly.Fly(1.5);
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     fly.Xdo({"key", "F8"});   // feedback only -> every instrument
     fly.Fly(1.0);               // the panel fades in

@@ -25,8 +25,9 @@ const float DT = 0.005f;   // the default models' integration step: one sub-step
 class GroundHandling : public modeltest::CFlyingModelTest
 {
 protected:
-    // Loads a model onto ground of the given slope, standing at the origin facing +y, and lets
-    // it settle with its brakes held as given.
+    // Loads a model onto ground of the given slope, standing at the origin facing +y, its
+    // engine started and idling (a turbine waits for its starter), and lets it settle with its
+    // brakes held as given.
     void Stand(modeltest::CModelHarness& h, modeltest::CGroundWorld& world, const char* file, float brake)
     {
         ASSERT_TRUE(h.LoadData(file));
@@ -35,6 +36,8 @@ protected:
         h.Place({0, 0, GROUND_Z + standing + 0.02f}, 0, 0, 0);
         h.SetStick(RCH_BRKE, brake);
         h.SetStick(RCH_THR, -1.0f);
+        h.Frame(DT);   // the arming sees the arm switch once before
+        h.Model().m_pModelInfo->ArmByLesson();
         h.Step(static_cast<int>(2.0f / DT), DT);
     }
     static CPartWheel3* Wheel(modeltest::CModelHarness& h, int i)
