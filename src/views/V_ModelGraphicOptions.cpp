@@ -255,8 +255,9 @@ void CViewModelGraphicOptions::Show(bool show)
         SyncPage();
         GetClientPage()->StoreValue();
         GetClientPage()->SetStyle(1);
-        if (!m_Switches.empty())
-            GetClientPage()->RequestFocus(m_Switches[0].box);
     }
     ShowBase(show);
+    // After the base body, which clears the page's focus: the first choice takes the keys.
+    if (show && !m_Switches.empty())
+        GetClientPage()->RequestFocus(m_Switches[0].box);
 }

@@ -278,6 +278,16 @@ TEST_F(ModelViewsTest, GraphicOptionsPreviewAtOnceCancelRestoresAndOkWritesTheUs
     const std::string canopy = SwitchText(0);
     const float red = ColourRed(0);
 
+    // The first choice has the keyboard: the arrow keys change it.
+    const bool first = v.GetSwitchControl(0)->GetSelection() == 0;
+    m_pFly->DeliverKeyEvent(Key(first ? DIK_DOWN : DIK_UP));
+    Frame();
+    const bool byKey = SwitchText(0) != canopy;
+    m_pFly->DeliverKeyEvent(Key(first ? DIK_UP : DIK_DOWN));
+    Frame();
+    EXPECT_TRUE(byKey) << v.GetSwitchControl(0)->GetSelection() << " " << v.GetSwitchControl(0)->HasFocus();
+    EXPECT_EQ(SwitchText(0), canopy);
+
     // A change shows at once; Cancel puts back what was shown.
     CCI_ComboBox* box = v.GetSwitchControl(0);
     PickOther(box);
