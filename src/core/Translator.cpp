@@ -72,6 +72,14 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_FDBK_KEYS_STICKS", "%s%s%s%s%s%s%s%s", "Throttle %s/%s, elevator %s/%s, ailerons %s/%s, rudder %s/%s"},
     {"IDS_FDBK_KEYS_START_RESET", "%s%s", "Start or arm %s, reset %s"},
     {"IDS_CONTROLS_NOT_CONNECTED", "%s", "%s (not connected)"},
+    {"IDS_EXPORT_SCENARIO_SELECT_FOLDER", "%s", "Folder for the archive of %s"},
+    {"IDS_MSGBOX_FILE_EXISTS_OVERWRITE__MESSAGE", "%s", "%s exists already. Replace it?"},
+    {"IDS_WIN_SELECT_SCENARIO_EXPORTING", "%s", "Exporting %s"},
+    {"IDS_WIN_SELECT_SCENARIO_IMPORTING", "%s", "Importing %s"},
+    {"IDS_EXPORT_SCENARIO_SIZE_REPORTING", "%s", "Packing: %s MiB"},
+    {"IDS_IMPORT_SCENARIO_SIZE_REPORTING", "%s", "Unpacking: %s MiB"},
+    {"IDS_IMPORT_SCENARIO_SHIPPED_NAME", "%s", "%s is a site of the program: an archive cannot replace it"},
+    {"IDS_IMPORT_SCENARIO_REPLACE_MESSAGE", "%s", "Your site %s exists already. Replace it with the archive's?"},
 };
 
 // Appends the signature of the next printf conversion starting at text[i] (just

@@ -146,7 +146,23 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     case UC_APP_LOAD_SCENARIO:
     case UC_APP_EXPORT_SCENARIO:
     case UC_APP_IMPORT_SCENARIO:
-    case UC_APP_DELETE_SCENARIO: return showView(FV_SELECT_SCENARIO, "the scenario browser");
+    case UC_APP_DELETE_SCENARIO:
+    {
+        // The menu's export, import and delete open the browser on their action.
+        CViewSelectScenario* browser = static_cast<CViewSelectScenario*>(vc.GetView(FV_SELECT_SCENARIO));
+        if (id == UC_APP_EXPORT_SCENARIO)
+            browser->RequestExportHint();
+        else if (id == UC_APP_IMPORT_SCENARIO)
+            browser->RequestImport();
+        else if (id == UC_APP_DELETE_SCENARIO)
+            browser->RequestDeleteHint();
+        showView(FV_SELECT_SCENARIO, "the scenario browser");
+        // A cancelled file dialog leaves nothing to show.
+        if (id == UC_APP_IMPORT_SCENARIO && browser->GetMode() != CViewSelectScenario::MODE_IMPORTING &&
+            browser->GetMode() != CViewSelectScenario::MODE_IMPORT_FAILED)
+            vc.ShowView(browser, false);
+        return id;
+    }
     case UC_APP_SAVE_MODEL: return model ? showView(FV_SAVE_MODEL, "the save-model view") : 0;
     case UC_APP_EDIT_SCENARIO: return showView(FV_EDIT_SCENARIO, "the scenario editor");
     case UC_SCN_OPTIONS: return Refuse(id, "the scenario installations");

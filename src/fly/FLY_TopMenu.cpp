@@ -22,6 +22,7 @@
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
 #include "scenario/SCN_Scenario.h"
+#include "views/V_ScenarioArchive.h"
 #include "views/V_ViewAdmin.h"
 #include "views/V_ViewFly.h"
 
@@ -514,9 +515,9 @@ bool CProcFly::GetTopMenuEntryState(int command, bool* pChecked, bool* pEnabled)
     {
     case UC_APP_GAME_MODE_ENABLE: checked = g_pGameMode != nullptr; break;
     case UC_APP_ASTEROIDS_ENABLE: checked = g_bAsteroidsActive; break;
-    // later: enabled while the scenario browser holds a selection
+    // Only the user's own scenarios can be exported or deleted.
     case UC_APP_EXPORT_SCENARIO:
-    case UC_APP_DELETE_SCENARIO: enabled = false; break;
+    case UC_APP_DELETE_SCENARIO: enabled = g_pScenario && IsUserScenario(g_pScenario->GetName()); break;
     case UC_VIEW_CLOSE_UP_WINDOW:
         checked = shown(FV_CLOSEUP);
         enabled = vc.GetViewConfig() == VIEWCONFIG_FLY;

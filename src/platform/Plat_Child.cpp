@@ -74,6 +74,39 @@ bool CPlatChild::Start(const std::vector<std::string>& argv, bool feedInput, boo
     return true;
 }
 
+bool CPlatChild::StartDetached(const std::vector<std::string>& argv, const std::string& workDir,
+                               const std::string& logFile)
+{
+    if (m_pid > 0 || argv.empty() || argv[0].empty())
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // The log is opened before the change of folder, so a relative log path means ours.
+    if (!logFile.empty())
+    {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, PLAT_NativePath(logFile.c_str()).c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    }
+    if (!workDir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, PLAT_NativePath(workDir.c_str()).c_str());
+    std::vector<char*> ptrs;
+    for (const std::string& a : argv)
+        ptrs.push_back(const_cast<char*>(a.c_str()));
+    ptrs.push_back(nullptr);
+    pid_t pid = -1;
+    const int r = posix_spawnp(&pid, ptrs[0], &actions, nullptr, ptrs.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (r != 0)
+    {
+        PLAT_SetLastError(r);
+        return false;
+    }
+    m_pid = pid;
+    return true;
+}
+
 bool CPlatChild::Write(const std::string& text)
 {
     if (m_in < 0)
@@ -128,6 +161,36 @@ bool CPlatChild::Kill()
     return m_pid > 0 && kill(m_pid, SIGKILL) == 0;
 }
 
+static int ExitCodeOf(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+bool CPlatChild::Poll(int* exitCode)
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    pid_t r;
+    while ((r = waitpid(m_pid, &status, WNOHANG)) < 0 && errno == EINTR)
+    {
+    }
+    if (r == 0)
+        return false;
+    m_pid = -1;
+    if (exitCode)
+        *exitCode = r < 0 ? -1 : ExitCodeOf(status);
+    return true;
+}
+
+void CPlatChild::Stop()
+{
+    if (m_pid <= 0)
+        return;
+    Kill();
+    Wait(nullptr);
+}
+
 bool CPlatChild::Wait(int* exitCode)
 {
     if (m_pid <= 0)
@@ -143,6 +206,6 @@ bool CPlatChild::Wait(int* exitCode)
     }
     m_pid = -1;
     if (exitCode)
-        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+        *exitCode = ExitCodeOf(status);
     return true;
 }

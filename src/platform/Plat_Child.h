@@ -1,6 +1,8 @@
 // A child program the caller talks to while it runs: its standard input fed line by line (a
-// progress dialog), its standard output read line by line, stopped or killed on request. Like
-// PLAT_Spawn it is started with posix_spawn and an argument vector, never through a shell.
+// progress dialog), its standard output read line by line, stopped or killed on request; or a
+// child left to work on its own (an archiver) in a working folder, reading nothing, writing to
+// a log file, whose end the frame loop polls without waiting. Like PLAT_Spawn it is started
+// with posix_spawn and an argument vector, never through a shell.
 #pragma once
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@ public:
     // standard input, `readOutput` one as its standard output (otherwise both are inherited);
     // `withErrors` sends its standard error into that pipe too.
     bool Start(const std::vector<std::string>& argv, bool feedInput, bool readOutput, bool withErrors = false);
+    // Starts a child on its own: in `workDir` (empty: ours), standard input from /dev/null,
+    // standard output and error into `logFile` (created or emptied; empty: inherited).
+    bool StartDetached(const std::vector<std::string>& argv, const std::string& workDir, const std::string& logFile);
     bool Running() const { return m_pid > 0; }
     // Writes to its input; false once the child no longer reads it (it never raises SIGPIPE).
     bool Write(const std::string& text);
@@ -28,6 +33,11 @@ public:
     bool Kill();
     // Waits for its end; its exit code, or 128 + the signal number that ended it.
     bool Wait(int* exitCode);
+    // Without waiting: true once it has ended (its code as Wait gives it), false while it runs
+    // or when there is none.
+    bool Poll(int* exitCode);
+    // Ends it and collects it, so nothing of it runs or lingers afterwards.
+    void Stop();
 
 private:
     int m_pid = -1;

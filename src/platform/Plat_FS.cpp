@@ -13,6 +13,7 @@
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace
@@ -287,6 +288,28 @@ bool PLAT_IsDir(const char* path)
 {
     TPlatFileInfo info;
     return PLAT_Stat(path, info) && info.isDir;
+}
+
+int64_t PLAT_PlainFileSize(const char* path)
+{
+    struct stat st;
+    if (lstat(PLAT_NativePath(path).c_str(), &st) != 0)
+    {
+        Fail();
+        return -1;
+    }
+    return S_ISREG(st.st_mode) ? (int64_t)st.st_size : -1;
+}
+
+int64_t PLAT_FreeSpace(const char* folder)
+{
+    struct statvfs st;
+    if (statvfs(Resolved(folder).c_str(), &st) != 0)
+    {
+        Fail();
+        return -1;
+    }
+    return (int64_t)st.f_bavail * (int64_t)st.f_frsize;
 }
 
 int64_t PLAT_FileSize(const char* path)

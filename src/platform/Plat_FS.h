@@ -57,6 +57,11 @@ bool PLAT_IsFile(const char* path);
 bool PLAT_IsDir(const char* path);
 // Size in bytes, -1 when the file cannot be examined.
 int64_t PLAT_FileSize(const char* path);
+// The size of a plain file found under exactly this path, -1 for anything else (missing, a
+// symbolic link, a folder, a device): for files that came from outside.
+int64_t PLAT_PlainFileSize(const char* path);
+// Bytes free for us on the file system of `folder`, -1 when unknown.
+int64_t PLAT_FreeSpace(const char* folder);
 // Sets or clears the owner's write permission.
 bool PLAT_SetReadOnly(const char* path, bool readOnly);
 

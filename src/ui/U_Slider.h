@@ -98,6 +98,7 @@ public:
     void RewrapText();
     void SetTexture(const char* file);
     void SetTextColour(const TColorRGBA8& c) { m_TextColour = c; }
+    const TColorRGBA8& GetTextColour() const { return m_TextColour; }
     void SetHoverColour(const TColorRGBA8& c, bool fade)
     {
         m_HoverColour = c;

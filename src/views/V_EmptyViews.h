@@ -7,6 +7,7 @@
 
 #include "views/V_View.h"
 #include "views/V_GraphicSettingsConfirm.h"
+#include "views/V_SelectScenario.h"
 #include "views/V_ViewSettings.h"
 
 class CViewEmpty : public CView
@@ -30,7 +31,6 @@ public:
     void AttachScene() {}
 };
 KORVANE_EMPTY_VIEW(CViewGraphicEditModel)
-KORVANE_EMPTY_VIEW(CViewSelectScenario)
 KORVANE_EMPTY_VIEW(CViewWeather)
 KORVANE_EMPTY_VIEW(CViewWeatherThermal)
 KORVANE_EMPTY_VIEW(CViewNight)

@@ -1,0 +1,114 @@
+// V_ScenarioArchive.h - the files of a user scenario and the .scn archives that carry them.
+//
+// A scenario N in the output folder is a fixed set of files named after it (the 3-D file, the
+// optional elevation map, the thumbnail, the scenario and feature-class texts and the
+// navigation waypoints). An export packs them into one 7z archive "<N>.scn"; an import unpacks
+// such an archive into the output folder. The archiver is `7z` from PATH, run as a child
+// process that the frame loop polls each frame: nothing here ever waits for it.
+//
+// An archive comes from another pilot, so its member names are outside input: an import lists
+// the archive first and refuses it, having written nothing, unless every member is a plain
+// file under one of the scenario's own names and within the size limits; it then extracts
+// into a fresh folder under temp, checks each file again and moves them in by rename.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Plat_Child.h"
+
+// The scenario's display name of a scenario file name: "SCN_Pond.txt" and "Pond_SCN.txt" give
+// "Pond", "SCN_a.b.txt" gives "a.b"; "" for a name that is neither (or names nothing).
+std::string ScenarioDisplayName(const char* fileName);
+// Whether scenario `n` has its scenario file in the program's data folder (a shipped one) or
+// in the output folder (the user's; a user scenario is one that is not shipped as well).
+bool IsShippedScenario(const std::string& n);
+bool IsUserScenario(const std::string& n);
+// The files of scenario `n` in the order a delete removes them; `always` marks the two a
+// scenario must have (the 3-D file and the thumbnail), the others go when they exist.
+struct TScenarioFile
+{
+    std::string name;
+    bool always;
+};
+std::vector<TScenarioFile> ScenarioFileTable(const std::string& n);
+// The members of an export of `n` found in `folder`, in archive order; the names that must be
+// there and are not go to `missing` (in the order 3-D file, image, scenario, feature classes).
+void ScenarioExportMembers(const std::string& n, const char* folder, std::vector<std::string>& members,
+                           std::vector<std::string>& missing);
+
+// One entry of the archiver's technical listing ("7z l -slt").
+struct TArchiveMember
+{
+    std::string path;
+    int64_t size = -1;
+    std::string attributes;
+    bool folder = false;
+    bool encrypted = false;
+};
+// The entries after the listing's "----------" line; false when there is no such line.
+bool ParseArchiveListing(const std::string& text, std::vector<TArchiveMember>& out);
+
+struct TArchiveLimits
+{
+    int64_t perMember = int64_t(1) << 30;   // 1 GiB
+    int64_t total = int64_t(2) << 30;       // 2 GiB
+    int64_t freeSpace = -1;                 // bytes free in the output folder, -1 unknown
+};
+// Why an archive of scenario `n` with these members must not be unpacked; "" when it may.
+std::string CheckArchiveMembers(const std::vector<TArchiveMember>& members, const std::string& n,
+                                const TArchiveLimits& limits);
+
+// One export or import at a time, driven by Poll each frame.
+class CScenarioArchiveJob
+{
+public:
+    enum EState { IDLE, PACKING, LISTING, EXTRACTING, DONE, FAILED };
+
+    CScenarioArchiveJob() = default;
+    ~CScenarioArchiveJob() { Stop(); }
+
+    // True when `7z` is on PATH.
+    static bool ArchiverAvailable();
+    // Packs scenario `n` of the output folder into `archivePath`: written under a temporary
+    // name beside it and renamed over any old archive only once the archiver succeeded.
+    bool StartExport(const std::string& n, const std::string& archivePath);
+    // Lists `archivePath`, checks it, extracts and moves the scenario into the output folder.
+    // With `replace` the user scenario of the same name is removed just before the move.
+    bool StartImport(const std::string& archivePath, bool replace);
+    // Advances without waiting; the state afterwards.
+    EState Poll();
+    // Ends a running archiver and removes what it wrote so far; the state becomes IDLE.
+    void Stop();
+    void Reset() { Stop(); }
+
+    EState GetState() const { return m_State; }
+    bool IsBusy() const { return m_State == PACKING || m_State == LISTING || m_State == EXTRACTING; }
+    // The scenario's name and, after a failure, why (one line).
+    const std::string& GetName() const { return m_Name; }
+    const std::string& GetError() const { return m_Error; }
+    // The bytes written so far: the archive's, or the extracted 3-D file's (-1 unknown).
+    int64_t GetProgressBytes() const;
+
+    // Limits of an import (tests lower them).
+    TArchiveLimits m_Limits;
+
+private:
+    bool Fail(const std::string& why);
+    bool Spawn(const std::vector<std::string>& argv, const std::string& workDir, const char* logName);
+    void AfterListing();
+    void AfterExtraction();
+    void RemoveTempDir();
+
+    CPlatChild m_Child;
+    EState m_State = IDLE;
+    bool m_bReplace = false;
+    std::string m_Name;
+    std::string m_Archive;       // the archive read or the final archive written
+    std::string m_TempArchive;   // export: the temporary name written
+    std::string m_TempDir;       // import: the fresh folder extracted into
+    std::string m_LogPath;       // the running archiver's log
+    std::vector<TArchiveMember> m_Members;
+    std::string m_Error;
+};

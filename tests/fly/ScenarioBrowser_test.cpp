@@ -1,0 +1,476 @@
+// The scenario browser without a window: display names, the cards and arrows, a scenario in
+// both folders, deleting a user scenario, the message modes' time, and the .scn archives made
+// and read by the real 7z (the Pond fixture of tools/pondgen), hostile archives included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FlyFixture.h"
+#include "core/DirTable.h"
+#include "platform/Plat_KeyCodes.h"
+#include "platform/Plat_Process.h"
+#include "platform/Plat_Time.h"
+#include "views/V_SelectScenario.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const std::string kPond = std::string(KORVANE_TEST_DATA) + "scenario/Pond/";
+const char* const kPondFiles[] = {"Pond.ive", "Pond_SCN.tga", "SCN_Pond.txt", "FeatureClass_Pond.txt", "Pond_NAV.txt"};
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// The files of a folder by name with their bytes (sub-folders left out).
+std::map<std::string, std::string> Snapshot(const fs::path& dir)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file() || e.is_symlink())
+            out[e.path().filename().string()] = e.is_symlink() ? "link" : ReadAll(e.path());
+    return out;
+}
+
+bool Run7z(const std::vector<std::string>& args, const fs::path& cwd)
+{
+    std::vector<std::string> argv = {"sh", "-c", "cd \"$0\" && exec 7z \"$@\" >/dev/null 2>&1", cwd.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int code = -1;
+    return PLAT_Spawn(argv, true, &code) && code == 0;
+}
+
+class ScenarioBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_Dir = fs::temp_directory_path() / (std::string("korvane_scnbrowser_") + info->name());
+        fs::remove_all(m_Dir);
+        fs::create_directories(m_Dir / "out" / "log");
+        fs::create_directories(m_Dir / "out" / "temp");
+        fs::create_directories(m_Dir / "work");
+        m_Out = (m_Dir / "out").string() + "/";
+        m_Log = (m_Dir / "out" / "log").string() + "/";
+        m_Temp = (m_Dir / "out" / "temp").string() + "/";
+        for (int slot = 0; slot < DIR_COUNT; slot++)
+            m_Saved[slot] = g_DirTable[slot];
+        for (int slot : {DIR_3D, DIR_TEXTURES, DIR_CONFIG, DIR_MODEL, DIR_AIRFOIL, DIR_SOUND})
+            g_DirTable[slot] = KORVANE_DATA_DIR;
+        g_DirTable[DIR_OUTPUT] = m_Out.c_str();
+        g_DirTable[DIR_LOG] = m_Log.c_str();
+        g_DirTable[DIR_TEMP] = m_Temp.c_str();
+        PLAT_SetTimeSource(&m_Time);
+    }
+    void TearDown() override
+    {
+        delete m_pView;
+        PLAT_SetTimeSource(nullptr);
+        for (int slot = 0; slot < DIR_COUNT; slot++)
+            g_DirTable[slot] = m_Saved[slot];
+        std::error_code ec;
+        fs::remove_all(m_Dir, ec);
+    }
+    fs::path Out() const { return m_Dir / "out"; }
+    void CopyPond(const char* skip = nullptr)
+    {
+        for (const char* f : kPondFiles)
+            if (!skip || std::string(f) != skip)
+                fs::copy_file(kPond + f, Out() / f, fs::copy_options::overwrite_existing);
+    }
+    CViewSelectScenario& View()
+    {
+        if (!m_pView)
+        {
+            m_pView = new CViewSelectScenario;
+            m_pView->Init("ViewSelectScenario", 0);
+            m_pView->m_AskYesNo = [this](const char*, const char*, bool) {
+                m_nAsked++;
+                return m_bAnswer;
+            };
+        }
+        return *m_pView;
+    }
+    void Open()
+    {
+        View().Show(true);
+        View().MakeVisible();
+    }
+    int IndexOf(const char* name)
+    {
+        const auto& e = View().GetEntries();
+        for (size_t i = 0; i < e.size(); i++)
+            if (e[i].displayName == name)
+                return (int)i;
+        return -1;
+    }
+    void Select(const char* name)
+    {
+        View().SelectByName(name);
+        View().UpdatePage();
+    }
+    // Frames run until the archiver's work has ended (it runs on its own; the frames only poll).
+    void RunUntilSettled()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((View().GetMode() == CViewSelectScenario::MODE_EXPORTING ||
+                View().GetMode() == CViewSelectScenario::MODE_IMPORTING) &&
+               std::chrono::steady_clock::now() < deadline)
+        {
+            View().Run();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    std::vector<std::string> ArchiveMembers(const fs::path& archive)
+    {
+        std::string text;
+        PLAT_SpawnCapture({"7z", "l", "-slt", "-t7z", "--", archive.string()}, text);
+        std::vector<TArchiveMember> members;
+        ParseArchiveListing(text, members);
+        std::vector<std::string> names;
+        for (const auto& m : members)
+            names.push_back(m.path);
+        return names;
+    }
+
+    fs::path m_Dir;
+    std::string m_Out, m_Log, m_Temp;
+    const char* m_Saved[DIR_COUNT] = {};
+    CPlatFakeTime m_Time;
+    CViewSelectScenario* m_pView = nullptr;
+    int m_nAsked = 0;
+    bool m_bAnswer = false;
+};
+
+bool Has7z() { return CScenarioArchiveJob::ArchiverAvailable(); }
+}  // namespace
+
+TEST(ScenarioNames, DisplayNamesFromFileNames)
+{
+    const struct
+    {
+        const char* file;
+        const char* name;
+    } cases[] = {
+        {"SCN_Island.txt", "Island"}, {"Pond_SCN.txt", "Pond"},   {"SCN_a.b.c.txt", "a.b.c"},
+        {"scn_Low.txt", "Low"},       {"SCN_.txt", ""},           {"_SCN.txt", ""},
+        {"SCN_X.txt", "X"},           {"X_SCN.txt", "X"},          {"Config2.txt", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScenarioDisplayName(c.file), c.name) << c.file;
+}
+
+TEST_F(ScenarioBrowserTest, ListsTheShippedSitesAndTheUsersInPaleYellow)
+{
+    CopyPond();
+    fs::copy_file(std::string(KORVANE_DATA_DIR) + "SCN_Fields.txt", Out() / "SCN_Fields.txt");
+    Open();
+    const auto& e = View().GetEntries();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[0].displayName, "Desert");
+    EXPECT_EQ(e[1].displayName, "Fields");
+    EXPECT_EQ(e[2].displayName, "Island");
+    EXPECT_EQ(e[3].displayName, "Pond");
+    // Fields is in both folders: read from the program's, so it is not the user's.
+    EXPECT_FALSE(e[1].user);
+    EXPECT_TRUE(e[3].user);
+    EXPECT_EQ(e[3].thumbnail, "Pond_SCN.tga");
+    EXPECT_EQ(e[2].thumbnail, "Island_Thumb.jpg");
+    // No loaded site: the first is selected.
+    EXPECT_EQ(View().GetSelected(), 0);
+    EXPECT_EQ(std::string(View().GetCardName(3).GetLabelText()), "Pond");
+    EXPECT_EQ(View().GetCardName(3).GetTextColour().b, 100);
+    EXPECT_EQ(View().GetCardName(1).GetTextColour().b, 255);
+    EXPECT_TRUE(View().GetCardImage(4).IsHidden()) << "a card beyond the list is hidden";
+
+    // Delete and export only for the user's own site.
+    for (const char* name : {"Fields", "Pond"})
+    {
+        Select(name);
+        View().Run();
+        const bool user = std::string(name) == "Pond";
+        EXPECT_EQ(View().GetDelete().IsHidden(), !user) << name;
+        EXPECT_EQ(View().GetExport().IsHidden(), !user) << name;
+    }
+    EXPECT_FALSE(View().DeleteScenarioFiles("Fields"));
+    EXPECT_TRUE(fs::exists(Out() / "SCN_Fields.txt"));
+}
+
+TEST_F(ScenarioBrowserTest, CardsAndArrowsFollowTheListsLength)
+{
+    fs::path config = m_Dir / "config";
+    std::string configText = config.string() + "/";
+    for (int count : {0, 5, 6})
+    {
+        SCOPED_TRACE(count);
+        fs::remove_all(config);
+        fs::create_directories(config);
+        for (int i = 0; i < count; i++)
+            WriteFile(config / ("SCN_Site" + std::to_string(i) + ".txt"), ".SCENARIO\n{\n}\n");
+        g_DirTable[DIR_CONFIG] = configText.c_str();
+        delete m_pView;
+        m_pView = nullptr;
+        Open();
+        for (int d = 0; d < CViewSelectScenario::CARDS; d++)
+            EXPECT_EQ(View().GetCardImage(d).IsHidden(), d >= count) << d;
+        if (count == 0)
+        {
+            EXPECT_EQ(View().GetSelected(), -1);
+            View().Run();   // OK with nothing to load neither loads nor closes
+            EXPECT_FALSE(View().IsCloseRequested());
+            continue;
+        }
+        EXPECT_TRUE(View().GetLeft().IsHidden());
+        EXPECT_EQ(View().GetRight().IsHidden(), count <= 5);
+        for (int i = 0; i < count; i++)
+            View().Step(1);
+        EXPECT_EQ(View().GetSelected(), count - 1);
+        EXPECT_EQ(View().GetFirst(), count - 5);
+        EXPECT_EQ(View().GetLeft().IsHidden(), count <= 5);
+        EXPECT_TRUE(View().GetRight().IsHidden());
+    }
+}
+
+TEST_F(ScenarioBrowserTest, DeleteRemovesTheFilesAndBoxesOnlyForTheMissingOnesItNeeds)
+{
+    const struct
+    {
+        const char* missing;
+        int boxes;
+    } cases[] = {{nullptr, 0}, {"Pond_NAV.txt", 0}, {"Pond.ive", 1}, {"Pond_SCN.tga", 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.missing ? c.missing : "all there");
+        CopyPond(c.missing);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(View().DeleteScenarioFiles("Pond"));
+        const std::string err = testing::internal::GetCapturedStderr();
+        int boxes = 0;
+        for (size_t at = err.find("[Error]"); at != std::string::npos; at = err.find("[Error]", at + 1))
+            boxes++;
+        EXPECT_EQ(boxes, c.boxes) << err;
+        for (const char* f : kPondFiles)
+            EXPECT_FALSE(fs::exists(Out() / f)) << f;
+    }
+}
+
+TEST_F(ScenarioBrowserTest, MessageModesGoBackToTheCardsAfterFourSeconds)
+{
+    View().RequestDeleteHint();
+    Open();
+    ASSERT_EQ(View().GetMode(), CViewSelectScenario::MODE_DELETE_HINT);
+    m_Time.Advance(3.9);
+    View().Run();
+    EXPECT_EQ(View().GetMode(), CViewSelectScenario::MODE_DELETE_HINT);
+    m_Time.Advance(0.2);
+    View().Run();
+    EXPECT_EQ(View().GetMode(), CViewSelectScenario::MODE_BROWSE);
+}
+
+TEST_F(ScenarioBrowserTest, ExportDeleteAndImportBringPondBack)
+{
+    if (!Has7z())
+        GTEST_SKIP() << "no 7z";
+    CopyPond();
+    const auto before = Snapshot(Out());
+    const fs::path work = m_Dir / "work";
+    for (bool elevation : {false, true})
+    {
+        SCOPED_TRACE(elevation ? "with an elevation file" : "without");
+        if (elevation)
+            WriteFile(Out() / "Pond_ELV.tga", "elevation");
+        Open();
+        Select("Pond");
+        ASSERT_TRUE(View().ExportScenarioTo(work.string()));
+        EXPECT_EQ(View().GetMode(), CViewSelectScenario::MODE_EXPORTING);
+        RunUntilSettled();
+        ASSERT_EQ(View().GetMode(), CViewSelectScenario::MODE_EXPORT_DONE) << View().GetModeDetail();
+        std::vector<std::string> expected = {"Pond.ive", "Pond_SCN.tga", "SCN_Pond.txt", "FeatureClass_Pond.txt",
+                                             "Pond_NAV.txt"};
+        if (elevation)
+            expected.insert(expected.begin() + 1, "Pond_ELV.tga");
+        // 7z lists in its own (name) order: the same set, nothing more.
+        std::vector<std::string> listed = ArchiveMembers(work / "Pond.scn");
+        std::sort(listed.begin(), listed.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(listed, expected);
+        EXPECT_FALSE(fs::exists(work / "Pond.scn.part"));
+        if (elevation)
+            fs::remove(Out() / "Pond_ELV.tga");
+        else
+        {
+            // A second export over the archive asks first; the default keeps the old one.
+            const std::string old = ReadAll(work / "Pond.scn");
+            m_bAnswer = false;
+            EXPECT_FALSE(View().ExportScenarioTo(work.string()));
+            EXPECT_EQ(m_nAsked, 1);
+            EXPECT_EQ(ReadAll(work / "Pond.scn"), old);
+            fs::remove(work / "Pond.scn");
+        }
+    }
+    ASSERT_TRUE(View().DeleteScenarioFiles("Pond"));
+    // The archive made with the elevation file: the delete table removes that file too.
+    EXPECT_TRUE(Snapshot(Out()).empty());
+    View().Show(false);
+    Open();
+    ASSERT_TRUE(View().ImportScenarioFrom((work / "Pond.scn").string()));
+    RunUntilSettled();
+    ASSERT_EQ(View().GetMode(), CViewSelectScenario::MODE_IMPORT_DONE) << View().GetModeDetail();
+    auto after = Snapshot(Out());
+    EXPECT_EQ(after.count("Pond_ELV.tga"), 1u);
+    after.erase("Pond_ELV.tga");
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(fs::is_empty(Out() / "temp"));
+    EXPECT_EQ(View().GetSelectedEntry()->displayName, "Pond");
+
+    // Again: the user's site exists, so the import asks; no keeps it, yes replaces it.
+    fs::remove(Out() / "Pond_NAV.txt");
+    m_nAsked = 0;
+    m_bAnswer = false;
+    EXPECT_FALSE(View().ImportScenarioFrom((work / "Pond.scn").string()));
+    EXPECT_EQ(m_nAsked, 1);
+    EXPECT_FALSE(fs::exists(Out() / "Pond_NAV.txt"));
+    m_bAnswer = true;
+    ASSERT_TRUE(View().ImportScenarioFrom((work / "Pond.scn").string()));
+    RunUntilSettled();
+    EXPECT_EQ(View().GetMode(), CViewSelectScenario::MODE_IMPORT_DONE) << View().GetModeDetail();
+    EXPECT_TRUE(fs::exists(Out() / "Pond_NAV.txt"));
+}
+
+// Each hostile archive is refused with a message, and the output folder stays as it was.
+TEST_F(ScenarioBrowserTest, HostileArchivesAreRefusedAndChangeNothing)
+{
+    if (!Has7z())
+        GTEST_SKIP() << "no 7z";
+    const fs::path src = m_Dir / "work" / "src", arc = m_Dir / "work" / "arc";
+    fs::create_directories(src / "sub");
+    fs::create_directories(arc);
+    for (const char* f : kPondFiles)
+        fs::copy_file(kPond + f, src / f);
+    fs::copy_file(kPond + "Pond.ive", src / "sub" / "Pond.ive");
+    WriteFile(src / "Config2.txt", ".HACKED 1\n");
+    WriteFile(src / "evil.sh", "#!/bin/sh\n");
+    fs::create_symlink("/etc/passwd", src / "link" );
+    const std::string a = (arc / "Pond.scn").string();
+    const std::vector<std::string> base = {"a", "-t7z", "-bd", "-y"};
+    auto make = [&](std::vector<std::string> args, const fs::path& cwd = fs::path()) {
+        std::vector<std::string> all = base;
+        all.insert(all.end(), args.begin(), args.end());
+        fs::remove(a);
+        return Run7z(all, cwd.empty() ? src : cwd);
+    };
+    struct TCase
+    {
+        const char* name;
+        std::function<bool()> build;
+        int64_t limit = int64_t(1) << 30;
+        std::string archive;
+    };
+    std::vector<TCase> cases = {
+        {"climbing path", [&] { return make({"-spf", a, "../SCN_Pond.txt"}, src / "sub"); }},
+        {"absolute path", [&] { return make({"-spf", a, (src / "SCN_Pond.txt").string()}); }},
+        {"link to /etc/passwd", [&] {
+             fs::rename(src / "link", src / "Pond_NAV.txt.l");
+             bool ok = make({"-snl", a, "SCN_Pond.txt", "Pond_NAV.txt.l"});
+             fs::rename(src / "Pond_NAV.txt.l", src / "link");
+             // Rename the member to a scenario name inside the archive.
+             return ok && Run7z({"rn", a, "Pond_NAV.txt.l", "Pond_NAV.txt"}, src);
+         }},
+        {"Config2.txt", [&] { return make({a, "SCN_Pond.txt", "Config2.txt"}); }},
+        {"member in a folder", [&] { return make({a, "SCN_Pond.txt", "sub/Pond.ive"}); }},
+        {"unknown name", [&] { return make({a, "SCN_Pond.txt", "evil.sh"}); }},
+        {"member over the limit", [&] { return make({a, "SCN_Pond.txt", "Pond.ive"}); }, 100},
+        {"zip renamed", [&] {
+             fs::remove(a);
+             return Run7z({"a", "-tzip", a, "SCN_Pond.txt"}, src);
+         }},
+        {"tar renamed", [&] {
+             fs::remove(a);
+             return Run7z({"a", "-ttar", a, "SCN_Pond.txt"}, src);
+         }},
+        {"truncated", [&] {
+             if (!make({a, "SCN_Pond.txt", "Pond_SCN.tga"}))
+                 return false;
+             fs::resize_file(a, fs::file_size(a) / 2);
+             return true;
+         }},
+        {"encrypted headers", [&] { return make({"-pSecret", "-mhe=on", a, "SCN_Pond.txt"}); }},
+        {"encrypted files", [&] { return make({"-pSecret", a, "SCN_Pond.txt"}); }},
+        {"shipped name", [&] {
+             fs::remove(arc / "Fields.scn");
+             return Run7z({"a", "-t7z", (arc / "Fields.scn").string(), "SCN_Pond.txt"}, src);
+         },
+         int64_t(1) << 30, (arc / "Fields.scn").string()},
+    };
+    WriteFile(Out() / "Config2.txt", ".MINE 1\n");
+    const auto before = Snapshot(Out());
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.build()) << "the fixture archive";
+        delete m_pView;
+        m_pView = nullptr;
+        Open();
+        View().GetJob().m_Limits.perMember = c.limit;
+        View().ImportScenarioFrom(c.archive.empty() ? a : c.archive);
+        RunUntilSettled();
+        EXPECT_EQ(View().GetMode(), CViewSelectScenario::MODE_IMPORT_FAILED);
+        EXPECT_FALSE(View().GetModeDetail().empty());
+        EXPECT_EQ(Snapshot(Out()), before);
+        EXPECT_TRUE(fs::is_empty(Out() / "temp"));
+    }
+}
+
+TEST_F(ScenarioBrowserTest, ClosingDuringAnImportStopsTheArchiverAndLeavesNothing)
+{
+    if (!Has7z())
+        GTEST_SKIP() << "no 7z";
+    const fs::path src(kPond);
+    const std::string a = (m_Dir / "work" / "Pond.scn").string();
+    ASSERT_TRUE(Run7z({"a", "-t7z", a, "Pond.ive", "Pond_SCN.tga", "SCN_Pond.txt", "FeatureClass_Pond.txt"}, src));
+    Open();
+    ASSERT_TRUE(View().ImportScenarioFrom(a));
+    EXPECT_TRUE(View().GetJob().IsBusy());
+    TKeyEvent esc;
+    esc.Init(DIK_ESCAPE, KEYF_PRESS, 0.0f);
+    View().HandleEvent(esc);
+    EXPECT_TRUE(View().IsCloseRequested());
+    View().Show(false);
+    EXPECT_FALSE(View().GetJob().IsBusy());
+    EXPECT_TRUE(Snapshot(Out()).empty());
+    EXPECT_TRUE(fs::is_empty(Out() / "temp"));
+}
+
+// The user's site in the output folder is found and loaded by the fly screen.
+class ScenarioLoadTest : public flytest::CFlyFixture
+{
+};
+
+TEST_F(ScenarioLoadTest, PondFromTheOutputFolderLoads)
+{
+    for (const char* f : kPondFiles)
+        fs::copy_file(kPond + f, m_Dir / f);
+    CProcFly& fly = Enter();
+    fly.LoadScenarioByName("Pond");
+    ASSERT_TRUE(g_pScenario);
+    EXPECT_STREQ(g_pScenario->GetName(), "Pond");
+    EXPECT_TRUE(IsUserScenario("Pond"));
+    EXPECT_FALSE(IsUserScenario("Island"));
+}
