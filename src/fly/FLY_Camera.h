@@ -200,6 +200,8 @@ public:
     // Mode parameters (the controllers in FLY_CameraModes.cpp)
     float freeVfov = 35.0f, freeZoomNorm = 0.0f, freeZoomApplied = 0.0f;
     bool lookAtEnabled = true, lookAtOnlyTarget = false, lookDownNorthUp = false;
+    // A scenario editor holds the camera on what it edits: the fly screen leaves its target alone.
+    bool scenarioEditor = false;
     bool keepOnGround = false;
     float groundClearance = 1.5f;
     float freeStrafe = 0, freeForward = 0, freeTurn = 0, freePitch = 0, freeAltitude = 0;

@@ -27,6 +27,7 @@
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
 #include "platform/Plat_Process.h"
+#include "scenario/SCN_Installations.h"
 #include "scenario/SCN_NavWaypoints.h"
 #include "scenario/SCN_Scenario.h"
 #include "scenario/SCN_Sky.h"
@@ -165,7 +166,11 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     }
     case UC_APP_SAVE_MODEL: return model ? showView(FV_SAVE_MODEL, "the save-model view") : 0;
     case UC_APP_EDIT_SCENARIO: return showView(FV_EDIT_SCENARIO, "the scenario editor");
-    case UC_SCN_OPTIONS: return Refuse(id, "the scenario installations");
+    case UC_SCN_OPTIONS:
+        // Only a site with installations (the Island) has them to set.
+        if (!g_pSCN_INS)
+            return Refuse(id, "the scenario installations");
+        return toggleView(FV_SCN_INS, "the scenario installations");
     case UC_MODEL_TUNE: return model ? toggleView(FV_MODEL_TUNE, "the model-tune view") : 0;
     case UC_MODEL_GRAPHIC_OPTIONS:
         return model && model->m_pGraphicOptions ? toggleView(FV_MODEL_GRAPHIC_OPTIONS, "the model graphic options") : 0;

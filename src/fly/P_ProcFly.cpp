@@ -438,7 +438,7 @@ void CProcFly::UpdateCameraTargets()
                            ? g_pEngineDynamic->m_pModelInfoSet->GetFloat(CPropertySet_ModelInfo::ROW_3D_MODEL_BOUNDING_RADIUS)
                            : 1.0f;
     for (CCamera* cam : {g_pCameraMain, g_pCameraCloseUp})
-        if (cam)
+        if (cam && !cam->scenarioEditor)
             cam->SetTarget(body->m_Position, body->m_Velocity, body->m_Orientation,
                            g_pEngineDynamic->m_fHeightAboveTerrain, size);
 }

@@ -51,6 +51,7 @@ public:
     }
     void SetTwoStage(bool twoStage) { m_bTwoStage = twoStage; }
     void SetToggled(bool toggled) { m_bToggled = toggled; }
+    bool IsToggled() const { return m_bToggled; }
     void SetMarker(bool marker) { m_bMarker = marker; }
     // A dark caption for light faces (the fonts are white glyphs tinted by the colour).
     void SetDarkCaption(bool dark) { m_bDarkCaption = dark; }

@@ -8,6 +8,7 @@
 #include "views/V_View.h"
 #include "views/V_GraphicSettingsConfirm.h"
 #include "views/V_SelectScenario.h"
+#include "views/V_ViewSCN_INS.h"
 #include "views/V_ViewSettings.h"
 
 class CViewEmpty : public CView
@@ -40,5 +41,4 @@ KORVANE_EMPTY_VIEW(CViewPlayProgress)
 KORVANE_EMPTY_VIEW(CViewRecList)
 KORVANE_EMPTY_VIEW(CViewRecEnd)
 KORVANE_EMPTY_VIEW(CViewPlugin)
-KORVANE_EMPTY_VIEW(CViewSCN_INS)
 #undef KORVANE_EMPTY_VIEW

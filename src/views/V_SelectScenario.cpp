@@ -245,6 +245,8 @@ void CViewSelectScenario::Show(bool show)
     SelectByName(g_pScenario ? g_pScenario->GetName() : nullptr);
     m_nFirst = -1;
     UpdatePage();
+    LOGMSG(LOGF_INFO, "VIEW", "Scenario browser at (%d, %d), %d x %d, %d sites", GetX(), GetY(), GetWidth(),
+           GetHeight(), (int)m_Entries.size());
     if (m_bExportHintRequest)
         SetMode(MODE_EXPORT_HINT);
     m_bExportHintRequest = false;

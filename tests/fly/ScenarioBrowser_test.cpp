@@ -1,6 +1,7 @@
 // The scenario browser without a window: display names, the cards and arrows, a scenario in
 // both folders, deleting a user scenario, the message modes' time, and the .scn archives made
-// and read by the real 7z (the Pond fixture of tools/pondgen), hostile archives included.
+// and read by the real 7z (the Pond fixture of tools/pondgen), hostile archives included; and
+// the installations view on the Island.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +20,12 @@
 #include "platform/Plat_KeyCodes.h"
 #include "platform/Plat_Process.h"
 #include "platform/Plat_Time.h"
+#include "fly/FLY_Camera.h"
+#include "fly/FLY_ViewConfig.h"
+#include "input/J2_UserCommands.h"
+#include "scenario/SCN_Installations.h"
 #include "views/V_SelectScenario.h"
+#include "views/V_ViewSCN_INS.h"
 
 namespace
 {
@@ -473,4 +479,84 @@ TEST_F(ScenarioLoadTest, PondFromTheOutputFolderLoads)
     EXPECT_STREQ(g_pScenario->GetName(), "Pond");
     EXPECT_TRUE(IsUserScenario("Pond"));
     EXPECT_FALSE(IsUserScenario("Island"));
+}
+
+// The installations view on the Island: the stop buttons and the wheel over the hub, show all,
+// cancel and OK, and the camera given back on close.
+class InstallationsViewTest : public flytest::CFlyFixture
+{
+protected:
+    CViewSCN_INS& Open()
+    {
+        Enter();
+        EXPECT_TRUE(g_pSCN_INS) << "the Island has installations";
+        CFlyViewConfig& vc = m_pFly->GetViewConfig();
+        Command(UC_SCN_OPTIONS);
+        Frames(2);
+        CViewSCN_INS* v = static_cast<CViewSCN_INS*>(vc.GetView(FV_SCN_INS));
+        EXPECT_TRUE(v->IsVisible());
+        return *v;
+    }
+    // A button pressed and released with Enter while it has the focus, then a frame.
+    void Press(CViewSCN_INS& v, CCI_Button& b)
+    {
+        b.GetParent()->RequestFocus(&b);
+        b.GetParent()->ApplyFocusRequests();
+        TKeyEvent ev;
+        ev.Init(28, KEYF_PRESS, 0.0f);
+        b.HandleKeyEvent(ev);
+        ev.Init(28, KEYF_GOING_UP, 0.0f);
+        b.HandleKeyEvent(ev);
+        v.Run();
+    }
+};
+
+TEST_F(InstallationsViewTest, StopButtonsWheelShowAllAndCancelRestoreTheScene)
+{
+    CViewSCN_INS& v = Open();
+    const float rotorAtShow = g_pSCN_INS->m_fRotorPosition;
+    const int turbinesAtShow = g_pSCN_INS->m_nShowWindTurbines;
+    Press(v, v.GetStopButton(4));   // "2 Dw"
+    EXPECT_EQ(g_pSCN_INS->m_fRotorPosition, 60.0f);
+    for (int i = 0; i < CViewSCN_INS::STOP_BUTTONS; i++)
+        EXPECT_EQ(v.GetStopButton(i).IsToggled(), i == 4) << i;
+    v.GetRotor().SetValue(70.0f);
+    v.Run();
+    EXPECT_FALSE(v.GetStopButton(4).IsToggled()) << "a slider move releases it";
+
+    // Wheel notches over the hub turn the rotor by 10 degrees, wrapping at a full turn.
+    EXPECT_FLOAT_EQ(CViewSCN_INS::WheelAngle(0.0f, -1), 350.0f);
+    EXPECT_FLOAT_EQ(CViewSCN_INS::WheelAngle(350.0f, 1), 0.0f);
+    EXPECT_FLOAT_EQ(CViewSCN_INS::WheelAngle(60.0f, 2), 80.0f);
+
+    v.GetTab().Select(CViewSCN_INS::PAGE_DECLUTTER);
+    Press(v, v.GetShowAll());
+    EXPECT_EQ(g_pSCN_INS->m_nShowWindTurbines, 4);
+    EXPECT_EQ(g_pSCN_INS->m_nShowTowerElectr, 4);
+    EXPECT_EQ(g_pSCN_INS->m_nShowTowerComms, 1);
+    EXPECT_EQ(g_pSCN_INS->m_nShowSolar, 192);
+    EXPECT_EQ(g_pCameraMain->GetMode(), MODE_FREE) << "the camera is held on the site";
+
+    Press(v, *v.GetCancelButton());
+    Frames(2);
+    EXPECT_FALSE(v.IsVisible());
+    EXPECT_EQ(g_pSCN_INS->m_fRotorPosition, rotorAtShow);
+    EXPECT_EQ(g_pSCN_INS->m_nShowWindTurbines, turbinesAtShow);
+    EXPECT_FALSE(fs::exists(m_Dir / "Config_SCN_INS.txt")) << "cancel writes nothing";
+    EXPECT_EQ(g_pCameraMain->GetMode(), ZOOM_MANUAL) << "the camera's mode comes back";
+    EXPECT_FALSE(g_pCameraMain->scenarioEditor);
+}
+
+TEST_F(InstallationsViewTest, OkWritesTheSettingsThatTheNextLoadReads)
+{
+    CViewSCN_INS& v = Open();
+    Press(v, v.GetStopButton(4));
+    Press(v, *v.GetOkButton());
+    Frames(2);
+    EXPECT_FALSE(v.IsVisible());
+    ASSERT_TRUE(fs::exists(m_Dir / "Config_SCN_INS.txt"));
+    EXPECT_NE(ReadAll(m_Dir / "Config_SCN_INS.txt").find("ROTOR_POSITION 60"), std::string::npos);
+    m_pFly->LoadScenarioByName("Island");
+    ASSERT_TRUE(g_pSCN_INS);
+    EXPECT_EQ(g_pSCN_INS->m_fRotorPosition, 60.0f);
 }
