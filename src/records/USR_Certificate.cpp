@@ -122,7 +122,17 @@ CCertificate::~CCertificate()
 {
     if (m_Texture && g_pTextureList)
         g_pTextureList->ReleaseTexture(m_Texture);
+    FreeImage();
+}
+
+// A CImage does not release its picture by itself: each composition would otherwise leave its
+// 26 MB behind.
+void CCertificate::FreeImage()
+{
+    if (m_pImage)
+        m_pImage->Free();
     delete m_pImage;
+    m_pImage = nullptr;
 }
 
 void CCertificate::Compose(bool suppressBanner, bool noGuestLogo)
@@ -146,7 +156,7 @@ void CCertificate::Compose(bool suppressBanner, bool noGuestLogo)
         g_pTrainingProgress->BuildCertificateLines(m_TrainingLines);
     m_bBanner = m_TrainingLines.IsEmpty() && !suppressBanner;
 
-    delete m_pImage;
+    FreeImage();
     m_pImage = new CImage;
     m_pImage->Create(W, H, 3);
     if (m_Mask & EL_BACKGROUND)
@@ -303,28 +313,29 @@ void CCertificate::DrawLogoFile()
 
 void CCertificate::DrawTexts()
 {
-    static const char* s_Texts[5] = {nullptr};
-    if (!s_Texts[0])
-        for (int i = 0; i < 5; ++i)
-        {
-            CStr key;
-            key.Format("IDS_PROT_CERTIFICATE_TXT_%d", i + 1);
-            s_Texts[i] = Text(key);
-        }
+    // Looked up at each composition: the texts belong to the translator, and a new translator
+    // frees the old one's texts.
+    const char* texts[5];
+    for (int i = 0; i < 5; ++i)
+    {
+        CStr key;
+        key.Format("IDS_PROT_CERTIFICATE_TXT_%d", i + 1);
+        texts[i] = Text(key);
+    }
     const int cx = W / 2;
     const int top = (int)(k0_2 * H);
-    m_pImage->DrawTextLine(kRed, kShadow20, F_44_ArialBold, 0x211, (float)cx, (float)top, s_Texts[0]);
+    m_pImage->DrawTextLine(kRed, kShadow20, F_44_ArialBold, 0x211, (float)cx, (float)top, texts[0]);
     m_pImage->FillRect(kRed, cx - 550, top - 20, 1200, 8);
     m_pImage->FillRect(kRed, cx - 650, top + 82, 1200, 8);
     const int base = (int)(k0_435 * H);
-    m_pImage->DrawTextLine(kBlack, kShadow20, F_44_ArialBold, 0x211, (float)cx, (float)base, s_Texts[1]);
+    m_pImage->DrawTextLine(kBlack, kShadow20, F_44_ArialBold, 0x211, (float)cx, (float)base, texts[1]);
     const char* name = g_pUserAdmin ? g_pUserAdmin->GetDisplayName() : "";
     m_pImage->DrawTextLine(kRed, kShadow20, F_44_ArialBold, 0x11, (float)cx, (float)(base + 137), name);
     const int n = TextWidth(F_44_ArialBold, name);
     m_pImage->FillRect(kRed, cx - (n + 100) / 2, base + 217, n + 100, 6);
-    m_pImage->DrawTextLine(kBlack, kShadow20, F_44_ArialBold, 0x211, (float)cx, (float)(base + 299), s_Texts[2]);
-    m_pImage->DrawTextLine(kBlack, kShadow20, F_44_ArialBold, 0x211, (float)cx, (float)(base + 380), s_Texts[3]);
-    m_pImage->DrawTextLine(kBlack, kShadow20, F_44_ArialBold, 0x211, (float)cx, (float)(base + 461), s_Texts[4]);
+    m_pImage->DrawTextLine(kBlack, kShadow20, F_44_ArialBold, 0x211, (float)cx, (float)(base + 299), texts[2]);
+    m_pImage->DrawTextLine(kBlack, kShadow20, F_44_ArialBold, 0x211, (float)cx, (float)(base + 380), texts[3]);
+    m_pImage->DrawTextLine(kBlack, kShadow20, F_44_ArialBold, 0x211, (float)cx, (float)(base + 461), texts[4]);
 }
 
 void CCertificate::DrawSignatureBlock(bool bannerDue)

@@ -66,6 +66,7 @@ private:
     void DrawBorder();
     void DrawLogoFile();
     void DrawTexts();
+    void FreeImage();
     void DrawSignatureBlock(bool bannerDue);
     void DrawStatistics();
     void DrawBanner();

@@ -29,17 +29,12 @@ void Line(int y, const char* text, const TColorRGBA8& colour, int alpha)
 
 void CUserAdmin::DrawUserBox(int x, int y, int width, bool withModelLine, int alpha)
 {
-    static const char* s_TotalText = nullptr;
-    static const char* s_CrashText = nullptr;
-    static const char* s_PropsText = nullptr;
-    static const char* s_LessonsText = nullptr;
-    if (!s_TotalText)
-    {
-        s_TotalText = Text("IDS_TOTAL_FLIGHT_TIME");
-        s_CrashText = Text("IDS_USER__CRASHES_S");
-        s_PropsText = Text("IDS_USER__BROKEN_PROPS_S");
-        s_LessonsText = Text("IDS_USER__PASSED_LESSONS_S");
-    }
+    // Looked up at each drawing: the texts belong to the translator, and a new translator frees
+    // the old one's texts.
+    const char* totalText = Text("IDS_TOTAL_FLIGHT_TIME");
+    const char* crashText = Text("IDS_USER__CRASHES_S");
+    const char* propsText = Text("IDS_USER__BROKEN_PROPS_S");
+    const char* lessonsText = Text("IDS_USER__PASSED_LESSONS_S");
     int nameW = 0, nameH = 0;
     GR_MeasureText(F_44_ArialBold, m_DisplayName, &nameW, &nameH);
     float scale = nameW > 0 ? (float)(width - 2 * kMargin) / (float)nameW : 0.5f;
@@ -68,7 +63,7 @@ void CUserAdmin::DrawUserBox(int x, int y, int width, bool withModelLine, int al
 
     const TColorRGBA8 green{127, 255, 0, 255}, orange{255, 127, 0, 255};
     CStr text;
-    text.Format("%s\t%s", s_TotalText, FormatHourMin(m_TotalPlusCurrent.flight_s));
+    text.Format("%s\t%s", totalText, FormatHourMin(m_TotalPlusCurrent.flight_s));
     Line(38, text, green, alpha);
     int lineY = 54;
     if (withModelLine)
@@ -78,11 +73,11 @@ void CUserAdmin::DrawUserBox(int x, int y, int width, bool withModelLine, int al
         Line(lineY, text, green, alpha);
         lineY += 16;
     }
-    text.Format("%s\t%d", s_LessonsText, m_Profile.header.passedLessons);
+    text.Format("%s\t%d", lessonsText, m_Profile.header.passedLessons);
     Line(lineY, text, green, alpha);
-    text.Format("%s\t%d", s_CrashText, m_TotalPlusCurrent.crashes);
+    text.Format("%s\t%d", crashText, m_TotalPlusCurrent.crashes);
     Line(lineY + 16, text, orange, alpha);
-    text.Format("%s\t%d", s_PropsText, m_TotalPlusCurrent.brokenProps);
+    text.Format("%s\t%d", propsText, m_TotalPlusCurrent.brokenProps);
     Line(lineY + 32, text, orange, alpha);
 
     g_GRTabStops = savedTabs;

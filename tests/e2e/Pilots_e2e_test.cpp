@@ -23,16 +23,18 @@ TEST(PilotsE2e, FirstStartAsksForTheNameAndTheNextStartFlies)
 {
     CE2eHome home(false);   // nothing written: a first start
     {
-        CFlyRun run(home, home.Root() + "/first");
+        // The clocks count frames, so the site's loading after the name is waited for in frames
+        // of the program, however busy the machine.
+        CFlyRun run(home, home.Root() + "/first", 30);
         ASSERT_TRUE(run.Start());
         osg::ref_ptr<osg::Image> asking = run.Picture("name_screen");
-        Sleep(14.0);   // 15 s without typing since the screen opened
+        ASSERT_TRUE(run.Fly(14.0));   // 15 s without typing since the screen opened
         osg::ref_ptr<osg::Image> hint = run.Picture("name_screen_hint");
         ASSERT_TRUE(run.Xdo({"type", "--delay", "60", "jo ann"}));
-        Sleep(1.0);
+        ASSERT_TRUE(run.Fly(1.0));
         osg::ref_ptr<osg::Image> typed = run.Picture("name_typed");
         ASSERT_TRUE(run.Xdo({"key", "Return"}));
-        Sleep(4.0);   // the site and the model load
+        ASSERT_TRUE(run.Fly(4.0));   // the site and the model load
         osg::ref_ptr<osg::Image> runway = run.Picture("runway_after_name");
         ASSERT_EQ(run.Exit(), 0) << run.Program().Stderr();
         ASSERT_TRUE(asking.valid() && hint.valid() && typed.valid() && runway.valid());

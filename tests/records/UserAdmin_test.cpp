@@ -166,12 +166,14 @@ TEST(SessionMerge, CountersSaturate)
     b.crashes = 5;
     b.brokenProps = 1;
     a.Merge(b);
-    EXPECT_EQ(a.merged, 255);
-    EXPECT_EQ(a.crashes, 0xFFFF);
-    EXPECT_EQ(a.brokenProps, 0xFFFF);
-    EXPECT_EQ(a.start, 900u);
-    EXPECT_EQ(a.end, 1010u);
-    EXPECT_FLOAT_EQ(a.flight_s, 15.0f);
+    // The record is packed as in the file: its fields are compared as values, never bound to
+    // references.
+    EXPECT_EQ(+a.merged, 255);
+    EXPECT_EQ(+a.crashes, 0xFFFF);
+    EXPECT_EQ(+a.brokenProps, 0xFFFF);
+    EXPECT_EQ(+a.start, 900u);
+    EXPECT_EQ(+a.end, 1010u);
+    EXPECT_FLOAT_EQ(+a.flight_s, 15.0f);
 }
 
 TEST_F(RecordsTest, ShortSessionsArePurgedExceptTheNewest)
