@@ -113,8 +113,9 @@ TEST(BoardsE2e, MessagesAppearSlideUpWhenTheLineAboveGoesAndExpire)
     CBoardsRun run(home, home.Root() + "/board", false);
     ASSERT_TRUE(run.Start()) << run.Program().Stderr();
     // The eye's side step after the start glides back to the pilot in about 5 s; until then the
-    // glider held in the thrower's hand, in the lower half of the view, moves in the picture.
-    run.Fly(5.5);
+    // glider held in the thrower's hand, in the lower half of the view, moves in the picture. The
+    // three lines naming the keys stay 20 s and then fade: the board is quiet after that.
+    run.Fly(23.0);
     osg::ref_ptr<osg::Image> before = run.Picture("boards_before");
     run.Xdo({"key", "g"});   // no retractable gear: a 2 s message
     run.Fly(1.0);
