@@ -301,14 +301,14 @@ TEST(GameStats, RegistersCompareUnsignedAndCountersSaturate)
     EXPECT_EQ(g.GetRegister(10), 0);
     EXPECT_FLOAT_EQ(GetGameStatsRegisterScaled(&g, 0, 1), 4294967295.0f);
     SetGameStatsRegisterScaled(&g, 2, -2.5f, 10);
-    EXPECT_EQ(g.registers[2], -25);
+    EXPECT_EQ(+g.registers[2], -25);   // packed record: compared as values
     EXPECT_EQ(GetGameStatsRegisterScaled(nullptr, 0, 1), 0.0f);
     g.passes = 255;
     g.started = 0xFFFFFFFF;
     g.AddResult(TGameStats::RESULT_PASS);
     g.AddResult(TGameStats::RESULT_STARTED);
-    EXPECT_EQ(g.passes, 255);
-    EXPECT_EQ(g.started, 0xFFFFFFFFu);
+    EXPECT_EQ(+g.passes, 255);
+    EXPECT_EQ(+g.started, 0xFFFFFFFFu);
 }
 
 TEST_F(RecordsTest, LessonResultsKeyOnTheSerialsLowByte)
