@@ -206,7 +206,7 @@ void CEngineDynamic::Build(CLoader* pLoader)
         m_pMassTotal = new CMassProperties;
     if (!m_pTrack)
         m_pTrack = new TTrackAC;
-    m_pTrack->KeepLast(0);
+    m_pTrack->Restart();
 
     m_pPartSet->InitAll(this);
     RecomputeMassProperties();
@@ -467,10 +467,7 @@ void CEngineDynamic::SetPosition(const TVec3& position)
     m_pRigidBody->m_Position = position;
     m_pRigidBody->UpdateCGWorldPosition();
     if (m_pTrack)
-    {
-        m_pTrack->KeepLast(0);
-        m_pTrack->m_bRestarted = 1;
-    }
+        m_pTrack->Restart();
 }
 
 void CEngineDynamic::ResetParts()

@@ -153,7 +153,7 @@ void CEngineDynamic::Run()
     CheckRestrictions();
     m_nBrokenBlades = m_pPartSet->CountBrokenBlades();
     if (m_pTrack)
-        m_pTrack->Sample(body.m_Position);
+        m_pTrack->Sample(body.m_CGPosition, body.m_Velocity, body.m_AngularVelocity);
 }
 
 void CEngineDynamic::ForceCallback(void* context, float dt)
