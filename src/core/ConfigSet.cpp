@@ -103,7 +103,8 @@ const TConfigKey s_Keys[] = {
     KB("I_AM_DEVELOPER_OF_PLUGIN", &C::m_bIAmDeveloperOfPlugin, "0"),
     KI("AUTO_RESET_MODE", &C::m_AutoResetMode, "3", true),
     KB("EXPERT_DBGS", &C::m_bExpertDbgs, "0", true),
-    KB("ENABLE_DJI_SERIAL_CONTROLLER", &C::m_bEnableDjiSerialController, "0", true),
+    KB("ENABLE_DJI_SERIAL_CONTROLLER", &C::m_bEnableDjiSerialController, "0"),
+    KT("HEAD_TRACKER_DEVICE", &C::m_HeadTrackerDevice, "", true),
     KB("ENABLE_TERRAIN_ROUGHNESS", &C::m_bEnableTerrainRoughness, "1"),
     KB("ENABLE_LOADFACTOR_CRASH", &C::m_bEnableLoadfactorCrash, "0"),
     KB("SKIP_SCENARIO_INTRO", &C::m_bSkipScenarioIntro, "0"),
@@ -151,7 +152,7 @@ const TConfigKey s_Keys[] = {
 #undef KD
 
 constexpr int FIXED_KEYS = sizeof(s_Keys) / sizeof(s_Keys[0]);
-static_assert(FIXED_KEYS + 2 * C::PLUGIN_SLOTS == C::KEY_COUNT, "the CONFIG set has 133 keys");
+static_assert(FIXED_KEYS + 2 * C::PLUGIN_SLOTS == C::KEY_COUNT, "the CONFIG set has 134 keys");
 
 // The full descriptor table: the fixed keys, then PLUGIN_NAME_nn / PLUGIN_TIME_nn alternating.
 const TPropertyDescriptor* Descriptors()

@@ -16,7 +16,7 @@ public:
     enum
     {
         PLUGIN_SLOTS = 20,
-        KEY_COUNT = 133,   // with AVI_CODEC and AVI_QUALITY (the video encoder) and INTERNET_HELP_URL
+        KEY_COUNT = 134,   // with AVI_CODEC and AVI_QUALITY (the video encoder), INTERNET_HELP_URL and HEAD_TRACKER_DEVICE
     };
 
     // Members at start values, display texts off, properties built from the table.
@@ -87,6 +87,7 @@ public:
     int m_AutoResetMode;
     bool m_bExpertDbgs;
     bool m_bEnableDjiSerialController;
+    CStr m_HeadTrackerDevice;   // the head tracker's serial device ("/dev/ttyUSB0"); empty: none
     bool m_bEnableTerrainRoughness;
     bool m_bEnableLoadfactorCrash;
     bool m_bSkipScenarioIntro;

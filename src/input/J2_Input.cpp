@@ -16,6 +16,7 @@
 #include "input/J2_Controller.h"
 #include "input/J2_DXErrorText.h"
 #include "input/J2_FunctionControlMap.h"
+#include "input/J2_HeadTracker.h"
 #include "input/J2_Joystick.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_KeyboardAxes.h"
@@ -120,7 +121,11 @@ bool CInput::Create(void* window)
         ShowMessageBox("Failed to create DirectInput8", "Korvane RC");
         return false;
     }
-    // later: the head tracker is created first
+    // The head tracker first: with a device named in the settings its link starts searching.
+    delete m_pHeadTracker;
+    m_pHeadTracker = new CHeadTracker;
+    if (g_pConfigPropertySet && !g_pConfigPropertySet->m_HeadTrackerDevice.IsEmpty())
+        m_pHeadTracker->GetLink()->StartSearching(g_pConfigPropertySet->m_HeadTrackerDevice);
     m_Keyboard.Create(window);
     m_Keyboard.SetKeyDownListener(OfferToSequences, this);
     m_Mouse.Create(window);
@@ -142,6 +147,8 @@ void CInput::DestroyDevices()
 {
     if (!m_bCreated)
         return;
+    delete m_pHeadTracker;
+    m_pHeadTracker = nullptr;
     m_Keyboard.Destroy();
     m_Mouse.Destroy();
     for (int i = 0; i < INPUT_AXIS_COUNT; ++i)
@@ -201,7 +208,12 @@ void CInput::OfferKeyToSequences(int key)
 void CInput::Update()
 {
     bool gotKeys = false;
-    // later: the head tracker ("HeadTracker")
+    if (m_pHeadTracker)
+    {
+        TimeStat_Start("HeadTracker");
+        m_pHeadTracker->Update();
+        TimeStat_Stop("HeadTracker");
+    }
     TimeStat_Start("Keyboard");
     m_Keyboard.Update(&gotKeys);
     TimeStat_Stop("Keyboard");

@@ -18,6 +18,7 @@
 
 class CStr;
 class CKeyEventQueue;
+class CHeadTracker;
 struct TPlatEvent;
 
 // Input axis ids: the keys of "AXIS_KEYBOARD" blocks and of the function maps' sources.
@@ -56,7 +57,7 @@ public:
     CInput(const CInput&) = delete;
     CInput& operator=(const CInput&) = delete;
 
-    // Start-up, once, after the window exists: the keyboard, then the mouse. Without a
+    // Start-up, once, after the window exists: the head tracker, the keyboard, then the mouse. Without a
     // window the failure is logged and shown, and the program goes on without key events.
     bool Create(void* window);
     // Once per frame from the main object's Run, before the key chain delivers the queue.
@@ -67,6 +68,8 @@ public:
     void OnPlatformEvent(const TPlatEvent& ev);
 
     CKeyEventQueue& GetKeyEventQueue();
+    // Null before Create and after DestroyDevices.
+    CHeadTracker* GetHeadTracker() { return m_pHeadTracker; }
     CKeyboard& GetKeyboard() { return m_Keyboard; }
     CMouse& GetMouse() { return m_Mouse; }
 
@@ -128,6 +131,7 @@ private:
     void UpdateChannelsStill();
     void PushButton(int index, bool down);
 
+    CHeadTracker* m_pHeadTracker = nullptr;   // owned; read first in each Update
     CKeyboard m_Keyboard;
     CMouse m_Mouse;
     bool m_bCreated = false;
