@@ -11,9 +11,13 @@
 
 namespace testsupport
 {
-// False when the hub cannot open its devices on the window.
+// False when the hub cannot open its devices on the window. Set the test's clock first.
 inline bool AttachInputHub(CKeyDefList& defs, CMouseRectList& rects, CMouseRectHitList& hits, CInput& input)
 {
+    // The key queue lives as long as the process while each test's clock starts again at zero:
+    // a fresh queue, so no event and no quiet time is carried over from an earlier test (its
+    // last event would lie in this test's future and hold back the mouse help).
+    GetKeyEventQueue() = CKeyEventQueue();
     defs.ResetToDefaults();
     SetEventKeyDefList(&defs);
     g_pMouseRectList = &rects;

@@ -306,6 +306,32 @@ TEST(Loader, WideTableRowsAreCutNotOverrun)
     EXPECT_TRUE(log.Has("rows of 8 numbers"));
 }
 
+TEST(Loader, AFileCutInsideABlockIsReadAndWarnedAbout)
+{
+    CLogCapture log;
+    {
+        CLoader whole;
+        ASSERT_TRUE(whole.InitFromText(".SCN {\n.WIND 4\n}\n", "Whole_SCN.txt"));
+        CLoader* pScn = whole.GetBlock("SCN");
+        ASSERT_NE(nullptr, pScn);
+        int v = 0;
+        EXPECT_TRUE(pScn->GetInt("WIND", &v, 0));
+    }
+    EXPECT_FALSE(log.Has("ends inside a block"));
+
+    CLoader cut;
+    ASSERT_TRUE(cut.InitFromText(".SCN {\n.WIND 4\n.GUST {\n.STRENGTH 2", "Cut_SCN.txt"));
+    CLoader* pScn = cut.GetBlock("SCN");
+    ASSERT_NE(nullptr, pScn);
+    int v = 0;
+    EXPECT_TRUE(pScn->GetInt("WIND", &v, 0));
+    EXPECT_EQ(4, v);
+    EXPECT_FALSE(pScn->GetInt("CALM", &v, 7));
+    EXPECT_EQ(7, v);
+    EXPECT_TRUE(log.Has("WARN\t"));
+    EXPECT_TRUE(log.Has("File <Cut_SCN.txt> ends inside a block"));
+}
+
 TEST(Loader, FloatArrayCountsBeyondItsCapacity)
 {
     TReader r(".ARR {\n1 2 3\n4 5\n}\n");
