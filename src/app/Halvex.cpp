@@ -2,6 +2,7 @@
 // services are made and freed; a service that does not exist in this build yet keeps its
 // place as a "later:" line, so it drops in where it belongs.
 #include "app/Halvex.h"
+#include "app/App_DeveloperMenu.h"
 
 #include "app/App_Main.h"
 #include "app/App_Overlays.h"
@@ -354,7 +355,8 @@ bool CHalvex::Init()
         RequestAppExit(0);
         LOGMSG(LOGF_INFO, "INIT", "User->SaveCertificate");
     }
-    // later: g_pDeveloperMenuAdmin ("DeveloperMenuAdmin")
+    CDeveloperMenuAdmin::Create();
+    INIT_LOG("DeveloperMenuAdmin");
     g_pRecordingList = new CRecordingList;
     INIT_LOG("RecAdmin");
     // later: g_pNetwork and the update check
@@ -503,7 +505,11 @@ void CHalvex::End()
         DeleteAndClear(g_pKeyboardAxes);
         END_LOG("KeyboardAxes");
     }
-    // later: "DeveloperMenuAdmin"
+    if (g_pDeveloperMenuAdmin)
+    {
+        CDeveloperMenuAdmin::Destroy();
+        END_LOG("DeveloperMenuAdmin");
+    }
     CommandFeedbackFree();
     END_LOG("EndStringListAxis");
     if (g_pTranslator)
@@ -636,9 +642,10 @@ void CHalvex::DeliverKeyEvents()
             }
         }
         int result = 0;
-        // later: the developer menu is the first link
+        if (g_pDeveloperMenuAdmin)
+            result = g_pDeveloperMenuAdmin->DeliverKeyEvent(ev);
         TraceFirstCycles("g_pDeveloperMenuAdmin->DeliverKeyEvent");
-        if (g_pMouseRectList)
+        if (!result && g_pMouseRectList)
             g_pMouseRectList->DeliverKeyEvent(ev);
         TraceFirstCycles("g_pMouseRectList     ->DeliverKeyEvent");
         if (!result && g_pProcessesAdmin)
@@ -860,7 +867,8 @@ void CHalvex::RenderDebug()
         AppDrawDebugText(*g_pTempStr, 5, 25, kWhite);
         TimeStat_Stop("Texture Info");
     }
-    // later: the developer menu
+    if (g_pDeveloperMenuAdmin)
+        g_pDeveloperMenuAdmin->Render();
     if (m_bDebugMouseRects && g_pMouseRectList && g_pTempStr)
     {
         g_pMouseRectList->RenderDebug();

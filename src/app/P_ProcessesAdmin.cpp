@@ -4,6 +4,7 @@
 
 #include "app/App_Main.h"
 #include "app/Halvex.h"
+#include "app/P_MenuTestPattern.h"
 #include "app/P_MenuCertificate.h"
 #include "app/P_MenuEnterUserName.h"
 #include "app/P_MenuSession.h"
@@ -94,6 +95,7 @@ void CProcessesAdmin::CreateProcesses()
     SetProcess(PROC_EDIT_CONFIG_J2, new CProcMenuFunctionControlMap_J2, "EDIT_CONFIG_J2");
     SetProcess(PROC_CONTROLLER_CALIBRATION_J2, new CProcMenuControllerCalibration_J2, "CONTROLLER_CALIBRATION_J2");
     SetProcess(PROC_CONTROLLER_CAL_ADV_J2, new CProcMenuControllerCalAdv_J2, "CONTROLLER_CAL_ADV_J2");
+    SetProcess(PROC_TEST_PATTERN, new CProcMenuTestPattern, "TEST_PATTERN");
 }
 
 void CProcessesAdmin::GoToProcess(int index)

@@ -18,6 +18,7 @@
 
 class CLoader;
 class CTableData;
+struct TGRRect;
 
 enum
 {
@@ -119,6 +120,17 @@ public:
     // A new 4-column table (owned by the caller) from -180 to +180 degrees at the Reynolds
     // number, as the viewer plots it; null when the airfoil is not loaded.
     CTableData* CreateTableAtReynolds(float reynolds) const;
+
+    // ---- The viewer's drawing (AirfoilDraw.cpp), in the current 2-D viewport. A null rectangle
+    // is the viewport less 50 pixels on every side.
+    // A table over -180..180 degrees and -1.8..1.8 with its values at the cursor angle.
+    void PlotTable(CTableData* table, float angle_deg, const TGRRect* rect) const;
+    // Built table `index` (nothing past the last).
+    void ShowTable(int index, float angle_deg, const TGRRect* rect) const;
+    // A table made at the Reynolds number for this drawing only.
+    void BuildTableAtReynolds(float reynolds, float angle_deg, const TGRRect* rect) const;
+    // The NACA section (BuildNACA4) on a 400-pixel chord with its name.
+    void DrawProfile() const;
 
     bool IsLoaded() const { return m_bLoaded; }
     bool IsSymmetrical() const { return m_bSymmetrical; }
