@@ -90,6 +90,9 @@ public:
     // state (stopped; a motor stays ready).
     void ApplySoundSet(const char* name, const char* fallback, float volumeFactor = 1.0f);
     void Pause(bool pause) override { m_SoundPlant.Pause(pause); }
+    // The sound set's volume table: every power plant's 2-D debug drawing.
+    void PlotSoundVolume() { m_SoundPlant.PlotVolumeTable(); }
+    void Draw2DDebug() override { PlotSoundVolume(); }
 
     CSoundPowerPlant m_SoundPlant;
 

@@ -12,6 +12,7 @@
 #include "core/StrList.h"
 #include "platform/Plat_FS.h"
 #include "sound/DX_SoundAdmin.h"
+#include "graphics/GR_Draw2D.h"
 
 namespace
 {
@@ -456,4 +457,16 @@ void FreeSoundPowerPlantList()
 {
     delete s_pSoundSetList;
     s_pSoundSetList = nullptr;
+}
+
+void CSoundPowerPlant::PlotVolumeTable()
+{
+    if (!m_bLoaded || !m_pTable)
+        return;
+    TGRRect rect;
+    rect.x = 400;
+    rect.y = 50;
+    rect.w = GR_GetViewport()->w - 420;
+    rect.h = 300;
+    m_pTable->Plot(rect);
 }

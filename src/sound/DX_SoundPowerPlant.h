@@ -66,6 +66,9 @@ public:
     void Pause(bool pause);
     void Update();
     void DebugText(CStr& text) const;
+    // When loaded: the volume table at (400, 50), 300 high, to 20 pixels short of the current
+    // viewport's right edge (the power plants' 2-D debug drawing).
+    void PlotVolumeTable();
 
     bool IsLoaded() const { return m_bLoaded; }
     const char* GetName() const { return m_Name; }
