@@ -199,7 +199,7 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
 
     // ---- views and on-screen display
     case UC_VIEW_CLOSE_UP_WINDOW: vc.ToggleCloseUpView(); return id;
-    case UC_VIEW_MAP_WINDOW: return Refuse(id, "the map view");
+    case UC_VIEW_MAP_WINDOW: vc.ToggleMapView(); return id;
     case UC_VIEW_INSTRUMENT_PANEL_NEXT:
     {
         if (!m_pInsPanel)
@@ -219,7 +219,17 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
         m_pInsPanel->Layout();
         return id;
     case UC_VIEW_INSTRUMENT_HIDE:
-    case UC_VIEW_INSTRUMENT_VARIO: return Refuse(id, "the instrument settings");
+        if (!m_pInsPanel)
+            return 0;
+        SetInstrumentPanelMode(m_nInstrumentPanelMode == 1 ? 2 : 1);
+        FeedbackOnOff(m_nInstrumentPanelMode != 1);
+        return id;
+    case UC_VIEW_INSTRUMENT_VARIO:
+        if (!m_pInsPanel)
+            return 0;
+        ShowVario(m_pInsPanel->IsInstrumentHidden(CInstrumentPanel::INS_VARIO) != 0);
+        FeedbackOnOff(m_pInsPanel->IsInstrumentHidden(CInstrumentPanel::INS_VARIO) == 0);
+        return id;
     case UC_VIEW_OSD_MODE_NEXT:
         NextOsdMode();
         CommandFeedbackSetText(g_pEnumOsdMode ? g_pEnumOsdMode->GetShortText(m_nOsdMode) : "");

@@ -213,7 +213,8 @@ COsdOverlay::~COsdOverlay()
         GR_ReleaseTexture(ribbonTexture);
 }
 
-void COsdOverlay::ApplySettings()
+void OsdApplyUnitFormats(CUnitFormat* pSpeed, CUnitFormat* pAltitude, CUnitFormat* pVertical, CUnitFormat* pDistance,
+                         int flags)
 {
     struct
     {
@@ -221,13 +222,11 @@ void COsdOverlay::ApplySettings()
         float step, maximum;
         int row, fallback;
     } const kFormats[4] = {
-        {&speedFormat, 1.0f, 45.0f, ROW_GROUND_SPEED, UNIT_KILOMETER_PER_HOUR},
-        {&altitudeFormat, 1.0f, 9990.0f, ROW_ALTITUDE, UNIT_METER},
-        {&verticalFormat, 1.0f, 20.0f, ROW_VERTICAL_SPEED, UNIT_METER_PER_SECOND},
-        {&distanceFormat, 10.0f, 9990.0f, ROW_HOME_DISTANCE, UNIT_METER},
+        {pSpeed, 1.0f, 45.0f, ROW_GROUND_SPEED, UNIT_KILOMETER_PER_HOUR},
+        {pAltitude, 1.0f, 9990.0f, ROW_ALTITUDE, UNIT_METER},
+        {pVertical, 1.0f, 20.0f, ROW_VERTICAL_SPEED, UNIT_METER_PER_SECOND},
+        {pDistance, 10.0f, 9990.0f, ROW_HOME_DISTANCE, UNIT_METER},
     };
-    showUnits = g_pInsConfig ? g_pInsConfig->m_bOsdShowUnits : true;
-    const int flags = showUnits ? CUnitFormat::FLAG_SYMBOL : 0;
     for (const auto& f : kFormats)
     {
         const int unit = UnitOf(f.row, f.fallback);
@@ -237,6 +236,13 @@ void COsdOverlay::ApplySettings()
         f.format->m_Unit = unit;
         f.format->BuildFormat();
     }
+}
+
+void COsdOverlay::ApplySettings()
+{
+    showUnits = g_pInsConfig ? g_pInsConfig->m_bOsdShowUnits : true;
+    OsdApplyUnitFormats(&speedFormat, &altitudeFormat, &verticalFormat, &distanceFormat,
+                        showUnits ? CUnitFormat::FLAG_SYMBOL : 0);
     if (g_pInsConfig)
     {
         transparency = g_pInsConfig->m_OsdTransparency;

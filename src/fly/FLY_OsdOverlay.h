@@ -63,6 +63,10 @@ enum { OSD_COLUMNS = 29 };
 TOsdLayout OsdLayout(int w, int h, int mode, int glyphAdvance, int fontLine);
 // A value given in SI units written in its format's unit ("0", never "-0").
 void OsdFormatValue(char* out, size_t size, const CUnitFormat& format, float valueSI);
+// The display's four number formats in the units configured for them (speed, altitude,
+// vertical speed, home distance); flags CUnitFormat::FLAG_SYMBOL writes the unit.
+void OsdApplyUnitFormats(CUnitFormat* pSpeed, CUnitFormat* pAltitude, CUnitFormat* pVertical, CUnitFormat* pDistance,
+                         int flags);
 // "mm:ss" of whole seconds, "hh:mm:ss" from 100 minutes.
 void OsdMinSecText(char* out, size_t size, float seconds);
 

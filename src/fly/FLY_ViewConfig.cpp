@@ -193,8 +193,8 @@ void CFlyViewConfig::CreateViews()
         case FV_SELECT_MODEL: view = new CViewSelectModel; break;
         case FV_SELECT_SCENARIO: view = MakeEmpty<CViewSelectScenario>(title); break;
         case FV_SAVE_MODEL: view = new CViewSaveModel; break;
-        case FV_WEATHER: view = MakeEmpty<CViewWeather>(title); break;
-        case FV_THERMAL: view = MakeEmpty<CViewWeatherThermal>(title); break;
+        case FV_WEATHER: view = new CViewWeather; break;
+        case FV_THERMAL: view = new CViewWeatherThermal; break;
         case FV_NIGHT: view = MakeEmpty<CViewNight>(title); break;
         case FV_SETTINGS: view = MakeEmpty<CViewSettings>(title); break;
         case FV_GRAPHIC_SETTINGS_CONFIRM: view = MakeEmpty<CViewGraphicSettingsConfirm>(title); break;

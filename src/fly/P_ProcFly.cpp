@@ -263,6 +263,15 @@ int CProcFly::HandlePanelInput(const TKeyEvent& ev)
     return m_pDwpPanel ? m_pDwpPanel->HandleEvent(ev) : 0;
 }
 
+void CProcFly::ShowVario(bool show)
+{
+    if (!m_pInsPanel)
+        return;
+    if (show && m_nInstrumentPanelMode == 1)
+        SetInstrumentPanelMode(2);
+    m_pInsPanel->SetInstrumentHidden(CInstrumentPanel::INS_VARIO, show ? 0 : 1);
+}
+
 const char* CProcFly::SetInstrumentPanelMode(int mode)
 {
     if (mode < 1 || mode > 3)

@@ -221,6 +221,8 @@ public:
     // 1 off (the panel fades out), 2 the feedback instrument only, 3 every instrument; other
     // values change nothing. Returns the mode's name for the command echo ("" for others).
     const char* SetInstrumentPanelMode(int mode);
+    // Shows or hides the vario; showing it wakes an off panel into the feedback-only mode.
+    void ShowVario(bool show);
     CPilotAssists* GetPilotAssists() const { return m_pAssists; }
     CRecordReplay* GetRecorder() const { return m_pRecorder; }
 

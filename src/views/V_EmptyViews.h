@@ -1,5 +1,5 @@
 // V_EmptyViews.h - the fly screen's views whose own contents come with later subsystems (the
-// map, the model and scenario editors and browsers, weather, night, settings, recording,
+// model and scenario editors and browsers, night, settings, recording,
 // model tune and plug-in views; the message view is V_ViewInfo.h). Each exists under its name and
 // holds its place in the view admin; an empty view is never shown, and the fly screen refuses
 // the commands that would open one with a log line.
@@ -9,7 +9,9 @@
 #include "views/V_GraphicSettingsConfirm.h"
 #include "views/V_SelectScenario.h"
 #include "views/V_ViewSCN_INS.h"
+#include "views/V_ViewMap.h"
 #include "views/V_ViewSettings.h"
+#include "views/V_ViewWeather.h"
 
 class CViewEmpty : public CView
 {
@@ -25,15 +27,7 @@ public:
     { \
     };
 
-// The map keeps its scene hand-over so the fly screen's loading reads as it will.
-class CViewMap : public CViewEmpty
-{
-public:
-    void AttachScene() {}
-};
 KORVANE_EMPTY_VIEW(CViewGraphicEditModel)
-KORVANE_EMPTY_VIEW(CViewWeather)
-KORVANE_EMPTY_VIEW(CViewWeatherThermal)
 KORVANE_EMPTY_VIEW(CViewNight)
 KORVANE_EMPTY_VIEW(CViewEditScenario)
 KORVANE_EMPTY_VIEW(CViewRecProgress)

@@ -52,6 +52,17 @@ inline float MeanBrightness(const osg::Image& image, int x0, int y0, int x1, int
     return n ? (float)(sum / n) : 0.0f;
 }
 
+// The mean colour of a rectangle (rows counted from the top), every second pixel.
+inline osg::Vec4 MeanColour(const osg::Image& image, int x0, int y0, int x1, int y1)
+{
+    osg::Vec4 sum;
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2, ++n)
+            sum += image.getColor(x, image.t() - 1 - y);
+    return n ? sum / (float)n : sum;
+}
+
 inline void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds((int)(seconds * 1000))); }
 
 // The program on its fly screen. With `frameRate` above 0 every clock of the program counts

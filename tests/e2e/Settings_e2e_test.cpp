@@ -8,17 +8,6 @@
 
 namespace
 {
-// The mean colour of a rectangle (rows counted from the top).
-osg::Vec4 MeanColour(const osg::Image& image, int x0, int y0, int x1, int y1)
-{
-    osg::Vec4 sum;
-    int n = 0;
-    for (int y = y0; y < y1; y += 2)
-        for (int x = x0; x < x1; x += 2, ++n)
-            sum += image.getColor(x, image.t() - 1 - y);
-    return n ? sum / (float)n : sum;
-}
-
 std::string ConfigValue(const CE2eHome& home, const char* key)
 {
     const std::string text = CE2eHome::ReadAll(home.Output() + "/Config2.txt");

@@ -19,13 +19,25 @@
 #include "fly/P_ProcFly.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_KeyboardAxes.h"
+#include "platform/Plat_KeyCodes.h"
 #include "platform/Plat_Time.h"
 #include "scenario/SCN_FeatureClass.h"
 #include "scenario/SCN_Scenario.h"
+#include "ui/U_Button.h"
 
 namespace flytest
 {
 namespace fs = std::filesystem;
+
+// A click on a button as the keyboard gives it: Enter down and up.
+inline void PressButton(CCI_Button& b)
+{
+    TKeyEvent ev;
+    ev.Init(DIK_RETURN, KEYF_PRESS, 0.0f);
+    b.HandleKeyEvent(ev);
+    ev.Init(DIK_RETURN, KEYF_GOING_UP, 0.0f);
+    b.HandleKeyEvent(ev);
+}
 
 class CFlyFixture : public ::testing::Test
 {
