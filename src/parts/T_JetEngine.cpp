@@ -10,6 +10,7 @@
 #include "core/DirTable.h"
 #include "core/FrameClock.h"
 #include "core/Loader.h"
+#include "graphics/GR_Draw2D.h"
 #include "core/Log.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartSet.h"
@@ -285,4 +286,15 @@ void CPartJetEngine::DebugPrint(CStr& out)
     CPartPhysic::DebugPrint(out);
     DebugText(out);
     out.AppendFormat("\nRPM = %8.1f\n", m_fRPM);
+}
+
+void CPartJetEngine::Draw2DDebug()
+{
+    TGRRect box;
+    box.x = GR_GetViewport()->w - 320;
+    box.y = 50;
+    box.w = 300;
+    box.h = 300;
+    m_Table.Plot(box);
+    PlotSoundVolume();
 }

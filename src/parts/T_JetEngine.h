@@ -62,6 +62,9 @@ public:
     // ---- part operations ----
     // Per frame: the throttle from the signal, shaped by the start-up curve; the sound.
     void Run() override;
+    // The thrust table 300 x 300 at 320 pixels from the right edge and 50 from the top, then
+    // the sound set's volumes.
+    void Draw2DDebug() override;
     int ApplyProperties() override;
     // Per sub-step: spool, rpm, thrust and fuel.
     void CalcForces(float dt) override;

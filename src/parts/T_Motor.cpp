@@ -9,6 +9,7 @@
 #include "core/Property.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartSet.h"
+#include "graphics/GR_Draw2D.h"
 #include "graphics/SG_SceneObject.h"
 #include "parts/T_Battery.h"
 #include "parts/T_ModelInfo.h"
@@ -274,4 +275,18 @@ void CPartMotor::DebugPrint(CStr& out)
     out.AppendFormat("Current            %f (A)\n", m_fCurrent);
     out.AppendFormat("Power              %.0f (W)   %s\n", m_fPower, m_fPower > 0.0f ? "CONSUMER" : "GENERATOR");
     out.AppendFormat("Torque             %f (N.m)\n", m_fTorque);
+}
+
+void CPartMotor::Draw2DDebug()
+{
+    if (m_pPerformance)
+    {
+        TGRRect box;
+        box.x = 550;
+        box.y = 400;
+        box.w = 600;
+        box.h = 300;
+        m_pPerformance->Plot(box);
+    }
+    PlotSoundVolume();
 }

@@ -69,6 +69,8 @@ public:
     CMecLoadList* GetMecLoadList() override { return &m_Loads; }
     void Run() override;
     void Update(float dt) override;
+    // The performance table in the box (550, 400), 600 x 300, then the sound set's volumes.
+    void Draw2DDebug() override;
     void Reset() override { m_fSpeed = 0.0f; }
     // Sound set, constants, performance table, voltage source, mass and loads. The motor is
     // ready only with consistent currents, a voltage source and at least one load.
