@@ -182,8 +182,7 @@ void CInsFeedback::Gather(TFeedbackState* pSt) const
     if (pModel->m_pModelInfo && pModel->m_nPowerPlants > 0)
     {
         st.usesArming = 1;
-        int a = pModel->m_pModelInfo->GetArmStateCommon();
-        st.armed = a == 9 || a == 10;
+        st.armed = pModel->m_pModelInfo->GetArmStateCommon() == ARMST_COMMON_ARMED_RUNNING;
     }
 }
 
@@ -262,7 +261,8 @@ void CInsFeedback::Draw(const TFeedbackState& st)
                  Help("STICK_RIGHT", "L"), "", 0, 0);
     if (g_pFunctionControlMapManager)
     {
-        const char* map = g_pFunctionControlMapManager->GetActiveMapName();
+        // Named after what flies: the keys while they stand in for an absent transmitter.
+        const char* map = g_pFunctionControlMapManager->GetFlyingMapName();
         if (map && *map && fade > 0.0f)
         {
             Color(255, 255, 255, fade * 0.5f);

@@ -182,6 +182,8 @@ public:
     bool GetFunctionSwitch(int function, bool* pValid);
     int GetTxMode();
     const char* GetActiveMapName() const;
+    // The name of the map the functions are read from: "Keys" while the keys stand in.
+    const char* GetFlyingMapName() { return GetMapName(GetReadIndex()); }
     float GetActiveMapEntryValue(int function);
     bool AreActiveJoysticksAssigned();
     bool IsJoystickInActiveMap(const CJoystick* pJoystick);

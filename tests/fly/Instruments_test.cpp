@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../model/ModelHarness.h"
 #include "core/Config.h"
 #include "core/ConfigInsSet.h"
 #include "core/EnumText.h"
@@ -22,6 +23,7 @@
 #include "input/J2_KeyEvent.h"
 #include "input/J2_MouseRect.h"
 #include "input/J2_UserCommands.h"
+#include "parts/T_ModelInfo.h"
 
 namespace
 {
@@ -261,6 +263,40 @@ TEST(InstrumentFeedback, OnlyPresentIconsArePackedFromTheFirstSlot)
     EXPECT_EQ(icons[0].handle, CInsFeedback::H_MODE1);
     EXPECT_STREQ(icons[0].sprite, "FMG_THROTTLE_HOLD_OFF");
     EXPECT_STREQ(icons[1].sprite, "LIGHTS_ON");
+}
+
+// The arming lamp follows the model's power plant: dark ("DIS ARMED") while it stands, lit once
+// the engine runs or the motors are armed, for fuel engines, a turbine and electric motors alike.
+TEST(InstrumentFeedback, ArmingLampLightsWhileThePowerPlantRuns)
+{
+    for (const char* file : {"Trainer40.MDL", "SportJet.MDL", "Quad450.MDL"})
+    {
+        modeltest::CModelHarness model;
+        ASSERT_TRUE(model.LoadData(file));
+        model.Place({0.0f, 0.0f, 50.0f}, 0.0f, 0.0f, 0.0f);
+        CInstrumentPanel panel;
+        panel.SetModel(&model.Model());
+        CInsFeedback lamp;
+        lamp.panel = &panel;
+        TFeedbackState before;
+        lamp.Gather(&before);
+        EXPECT_EQ(before.usesArming, 1) << file;
+        EXPECT_EQ(before.armed, 0) << file;
+
+        model.SetStick(RCH_THR, -1.0f);
+        model.Frame(1.0f / 60.0f);
+        model.Model().m_pModelInfo->ArmByLesson();
+        model.Model().StartStopEngines(true);
+        model.Step(30, 1.0f / 60.0f);
+        ASSERT_EQ(model.Model().m_pModelInfo->GetArmStateCommon(), ARMST_COMMON_ARMED_RUNNING) << file;
+        TFeedbackState running;
+        lamp.Gather(&running);
+        EXPECT_EQ(running.armed, 1) << file;
+        TFeedbackIcon icons[CInsFeedback::MAX_ICONS];
+        ASSERT_GE(CInsFeedback::ListIcons(running, icons), 1);
+        EXPECT_STREQ(icons[0].sprite, "INS_ARMED") << file;
+        panel.SetModel(nullptr);
+    }
 }
 
 // ---------------------------------------------------------------- panel layout and dragging

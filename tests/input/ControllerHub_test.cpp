@@ -94,6 +94,7 @@ TEST_F(ControllerHub, TheKeysFlyWhileTheChosenTransmitterIsAbsentAndItTakesOverW
     Frame();
     EXPECT_TRUE(g_pFunctionControlMapManager->IsKeysStandingIn());
     EXPECT_STREQ(g_pFunctionControlMapManager->GetActiveMapName(), "Hub Stick");
+    EXPECT_STREQ(g_pFunctionControlMapManager->GetFlyingMapName(), "Keys") << "the stick display names what flies";
     EXPECT_FLOAT_EQ(Value(FN_THROTTLE), -1.0f) << "the keys start with the throttle at its bottom";
     Key(DIK_Q, true);
     Key(DIK_RIGHT, true);
@@ -114,6 +115,7 @@ TEST_F(ControllerHub, TheKeysFlyWhileTheChosenTransmitterIsAbsentAndItTakesOverW
     Frame();
     Frame();
     EXPECT_FALSE(g_pFunctionControlMapManager->IsKeysStandingIn());
+    EXPECT_STREQ(g_pFunctionControlMapManager->GetFlyingMapName(), "Hub Stick");
     EXPECT_FLOAT_EQ(Value(FN_THROTTLE), -1.0f);
     ASSERT_TRUE(PLAT_JoystickSetVirtualAxis(m_device, 2, 65535));
     Frame();

@@ -16,35 +16,37 @@ namespace
 // (NACA2412.AFL for the wing, NACA0009.AFL for the tailplane and the fin), read between whole
 // degrees and between Reynolds numbers as the program reads them:
 //
-//   mass 1.055 kg (wing 0.472 by its density, fuselage 0.45, receiver pack 0.05 in the nose as
-//   ballast, four servos 0.048, tail 0.023, receiver 0.012 in its 4 cm cube 0.05 m ahead of the
-//   wing's leading edge):
-//   W = 10.35 N; centre of gravity 0.0835 m behind the wing's leading edge.
+//   mass 1.055 kg (wing 0.472 by its density, fuselage 0.45 lumped 6 cm behind the wing's leading
+//   edge, receiver pack 0.05 in the nose as ballast, four servos 0.048, tail 0.023, receiver
+//   0.012 in its 4 cm cube 0.05 m ahead of the wing's leading edge):
+//   W = 10.35 N; centre of gravity 0.0667 m behind the wing's leading edge, 38 % of the mean
+//   aerodynamic chord (0.175 m), where 2 m thermal gliders balance.
 //   Wing: span 2 m, chords 0.22 / 0.12, S = 0.34 m2, mean chord 0.17, AR = 11.8, e = 0.7,
 //   incidence 4 deg from the zero-lift line (-1.14 deg for NACA 2412 in its lowest table,
-//   Re 100 000). Tailplane S_t = 0.0396 m2 (chord 0.09, AR 4.9), leading edge 0.95 m behind the
-//   wing's, incidence 0. Fin 0.0198 m2 (chord 0.11) at zero angle. Fuselage drag area
-//   0.012 m2 x 0.3 = 0.0036 m2. Air 1.225 kg/m3, viscosity 1.79e-5 Pa s.
+//   Re 100 000). Tailplane S_t = 0.0396 m2 (chord 0.09, AR 4.9), all-moving (7 deg each way at
+//   full stick), leading edge 0.95 m behind the wing's, incidence -1.4 deg. Fin 0.0198 m2
+//   (chord 0.11) at zero angle. Fuselage drag area 0.012 m2 x 0.3 = 0.0036 m2. Air 1.225 kg/m3,
+//   viscosity 1.79e-5 Pa s.
 //
 //   Trim (moment about the centre of gravity): at wing angle a (from the zero-lift line) and
-//   tail angle a - 4 deg, with Re = rho V c / mu (9.8e4 wing, 5.2e4 tail), the tables give
-//   a = 5.93 deg: CL_w = 0.675, CM_w = -0.036, CP_w = 0.25 - CM/CL = 0.303 (lift 0.032 m ahead
-//   of the centre of gravity), CL_t = 0.208 (CP 0.243, lift 0.888 m behind it): L_t = 0.036 L_w;
-//   the two lifts carry W at V = sqrt(2 W / (rho (S CL_w + S_t CL_t))) = 8.43 m/s, q = 43.5 Pa.
-//   Drag: wing profile CD 0.0170 + induced CL^2 / (pi AR e) = 0.0176 -> 0.512 N;
-//   tailplane 0.0189 + 0.0040 -> 0.040 N; fin 0.0160 -> 0.014 N; fuselage q 0.0036 -> 0.157 N.
-//   D = 0.722 N: glide ratio W / D = 14.3, sink rate V D / W = 0.59 m/s.
+//   tail angle a - 5.4 deg, with Re = rho V c / mu (9.5e4 wing, 5.0e4 tail), the tables give
+//   a = 6.42 deg: CL_w = 0.730, CM_w = -0.036, CP_w = 0.25 - CM/CL = 0.299 (lift 0.016 m ahead
+//   of the centre of gravity), CL_t = 0.110 (CP 0.243, lift 0.905 m behind it): L_t = 0.0175 L_w;
+//   the two lifts carry W at V = sqrt(2 W / (rho (S CL_w + S_t CL_t))) = 8.18 m/s, q = 40.9 Pa.
+//   Drag: wing profile CD 0.0174 + induced CL^2 / (pi AR e) = 0.0206 -> 0.530 N;
+//   tailplane 0.0175 + 0.0011 -> 0.030 N; fin 0.0162 -> 0.013 N; fuselage q 0.0036 -> 0.147 N.
+//   D = 0.721 N: glide ratio W / D = 14.4, sink rate V D / W = 0.57 m/s.
 //
 // A real glider of its size: ArduPilot's soaring documentation ("Estimate Aircraft Drag") gives
 // the polar CD = 0.027 + 0.031 CL^2 for airframes like the Parkzone Radian (a 2 m glider with a
-// folding propeller): glide ratio 16.6 at this glider's CL 0.70, 17.3 at best (CL 0.93). This
+// folding propeller): glide ratio 16.8 at this glider's CL 0.73, 17.3 at best (CL 0.93). This
 // glider is 14 % below it at the same lift: its induced drag factor 1 / (pi AR e) is 0.0385
 // against 0.031 (the model file's e = 0.7) and its remaining drag 0.030 against 0.027 (a NACA
 // 2412, a trainer's section, at Re 1e5). Where that polar's figures were measured is not said.
 constexpr float RADIAN_CD0 = 0.027f, RADIAN_B = 0.031f;
-constexpr float HAND_GLIDE_RATIO = 14.3f;
-constexpr float HAND_SINK_RATE = 0.59f;   // m/s
-constexpr float HAND_TRIM_SPEED = 8.43f;  // m/s
+constexpr float HAND_GLIDE_RATIO = 14.4f;
+constexpr float HAND_SINK_RATE = 0.57f;   // m/s
+constexpr float HAND_TRIM_SPEED = 8.18f;  // m/s
 constexpr float DT = 1.0f / 60.0f;
 
 class GliderFlight : public ::testing::Test
@@ -85,6 +87,12 @@ protected:
         *pGlideRatio = std::hypot(end.x - start.x, end.y - start.y) / (start.z - end.z);
     }
     float Speed() { return Vec3Length(m_pHarness->Body().m_Velocity); }
+    // The ailerons hold the wings level, as a pilot does while slowing down.
+    void HoldWingsLevel()
+    {
+        const float roll = m_pHarness->AttitudeDeg().z;
+        m_pHarness->SetStick(RCH_AIL, std::max(-1.0f, std::min(1.0f, 0.04f * roll)));
+    }
 
     CAirfoilBank m_Bank;
     CAirfoilBank* m_pOldBank = nullptr;
@@ -143,7 +151,8 @@ TEST_F(GliderFlight, ElevatorStepPitchesTheRightWayAndThePhugoidDamps)
         float elevator;  // positive: up elevator as the shipped models are wired
         float pitchSign;
     };
-    for (TCase c : {TCase{0.1f, 1.0f}, TCase{-0.1f, -1.0f}})
+    // About 1.2 degrees of the all-moving tailplane (7 degrees at full stick) each way.
+    for (TCase c : {TCase{0.17f, 1.0f}, TCase{-0.17f, -1.0f}})
     {
         Release();
         modeltest::CModelHarness& h = *m_pHarness;
@@ -174,28 +183,38 @@ TEST_F(GliderFlight, ElevatorStepPitchesTheRightWayAndThePhugoidDamps)
     }
 }
 
-// Maximum lift: the stick is pulled back in small steps, each held until the glide settles, until
-// a wing drops. By hand: at the slowest glides (7 m/s) the wing works at Re 8e4, read in the
-// lowest NACA 2412 table (Re 100 000), whose lift peaks at 1.20 (12 degrees); an untwisted wing of
-// this aspect ratio reaches about 0.9 of its section's maximum (D. P. Raymer, "Aircraft Design: A
-// Conceptual Approach", ch. 12): CL max = 1.08 on the wing area, the stall speed
-// sqrt(2 W / (rho S CL max)) = 6.8 m/s.
+// Maximum lift: the stick is pulled back in small steps, each held until the glide settles, while
+// the ailerons keep the wings level as a pilot's would, until a wing drops against them; the
+// elevator's full throw reaches it. (Left alone in roll, the slow glide's spiral mode tips a wing
+// first, which says nothing of the wing's lift.) By hand: at the slowest glides (7 m/s) the wing
+// works at Re 8e4, read in the lowest NACA 2412 table (Re 100 000), whose lift peaks at 1.20
+// (12 degrees); an untwisted wing of this aspect ratio reaches about 0.9 of its section's maximum
+// (D. P. Raymer, "Aircraft Design: A Conceptual Approach", ch. 12): CL max = 1.08 on the wing
+// area, the stall speed sqrt(2 W / (rho S CL max)) = 6.8 m/s.
 TEST_F(GliderFlight, SlowsToItsMaximumLiftAndThenDropsAWing)
 {
     constexpr float HAND_CL_MAX = 1.08f;
     constexpr float WEIGHT = 10.35f, WING_AREA = 0.34f, RHO = 1.225f;  // N, m2, kg/m3
+    Release({0, 0, 1000});  // some forty steps of 20 s at 0.6 m/s or more
     modeltest::CModelHarness& h = *m_pHarness;
     h.Step(20 * 60, DT);
     float clMax = 0.0f, stallSpeed = 0.0f;
     bool dropped = false;
-    for (float elevator = 0.0f; elevator <= 0.3f && !dropped; elevator += 0.0125f)
+    for (int step = 0; step <= 40 && !dropped; ++step)
     {
+        const float elevator = 0.025f * step;
         h.SetStick(RCH_ELV, elevator);
-        h.Step(15 * 60, DT);
+        for (int frame = 0; frame < 15 * 60 && !dropped; ++frame)
+        {
+            HoldWingsLevel();
+            h.Frame(DT);
+            dropped = std::fabs(h.AttitudeDeg().z) > 5.0f;
+        }
         const float z0 = h.Body().m_Position.z;
         float speedSum = 0.0f;
         for (int frame = 0; frame < 5 * 60 && !dropped; ++frame)
         {
+            HoldWingsLevel();
             h.Frame(DT);
             speedSum += Speed();
             dropped = std::fabs(h.AttitudeDeg().z) > 5.0f;
@@ -211,7 +230,7 @@ TEST_F(GliderFlight, SlowsToItsMaximumLiftAndThenDropsAWing)
             stallSpeed = v;
         }
     }
-    EXPECT_TRUE(dropped) << "no wing dropped up to 0.3 up elevator";
+    EXPECT_TRUE(dropped) << "no wing dropped up to full up elevator";
     EXPECT_NEAR(clMax, HAND_CL_MAX, 0.15f * HAND_CL_MAX) << "at " << stallSpeed << " m/s";
     EXPECT_NEAR(stallSpeed, 6.8f, 0.15f * 6.8f);
 }

@@ -215,6 +215,7 @@ TEST_F(ModelKinds, AnElevatorPulseFromTrimmedFlightDiesOut)
         {"Trainer40.MDL", -0.5f, 18.0f, 14.0f, 22.0f, 0.15f, 45.0f},
         {"ParkFlyer.MDL", 0.0f, 11.0f, 8.0f, 12.0f, 0.15f, 45.0f},
         {"Glider.MDL", -1.0f, 8.5f, 7.5f, 10.0f, 0.15f, 45.0f},
+        {"Glider.MDL", -1.0f, 8.5f, 7.5f, 10.0f, 0.3f, 45.0f},   // a harder pull, 2 degrees of its tailplane
         {"SportJet.MDL", -0.8f, 35.0f, 30.0f, 45.0f, 0.08f, 60.0f},  // an all-moving tailplane
     };
     for (const TCase& c : cases)

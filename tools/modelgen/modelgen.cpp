@@ -335,6 +335,7 @@ osg::ref_ptr<osg::Node> Glider2m(CMesh& canopy)
     Hinged(wing, 1, 0.2f, "AileronR", "AileronL");
     model.Wing(wing);
     TPanel stab = Panel({0, -0.95f, 0.02f}, 0.22f, 0.11f, 0.07f, 0.08f, 0.15f);
+    stab.incidence = -1.4f;  // trims the glide at 8.5 m/s with the centre of gravity at 38 %
     AllMoving(stab, "StabR", "StabL");
     model.Wing(stab);
     TPanel fin = Fin({0, -1.0f, 0.04f}, 0.18f, 0.15f, 0.07f, 0.08f, 0.15f);
