@@ -8,6 +8,7 @@
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_CommandMenu.h"
 #include "fly/FLY_ViewConfig.h"
+#include "input/J2_FunctionControlMap.h"
 #include "graphics/GR_Font.h"
 #include "input/J2_UserCommands.h"
 #include "platform/Plat_KeyCodes.h"
@@ -265,6 +266,37 @@ TEST_F(TopMenuTest, EntriesMirrorTheFlyScreensStatesOneFrameAfterACommand)
     const int active = bar->FindItem(UC_APP_CONTROLLER_MENU_ITEM_0)->checked +
                        bar->FindItem(UC_APP_CONTROLLER_MENU_ITEM_0 + 1)->checked;
     EXPECT_LE(active, 1);
+}
+
+// A stored map whose transmitter is not plugged in stays on the controls list, checked while it
+// is the chosen one and saying that its device is absent; choosing Keys moves the check.
+TEST_F(TopMenuTest, TheControlsListMarksTheChosenMapAndSaysWhenItsDeviceIsAbsent)
+{
+    CFunctionControlMapManager maps;
+    CFunctionControlMap* transmitter = new CFunctionControlMap;
+    transmitter->MAP_NAME = "FS-i6S";
+    transmitter->m_Entries[FN_THROTTLE].EN = true;
+    transmitter->m_Entries[FN_THROTTLE].CONTROLLER = "FS-i6S";
+    maps.SetActive(maps.AppendMap(transmitter));
+    g_pFunctionControlMapManager = &maps;
+    CProcFly& fly = Enter();
+    Frame();
+    CCommandMenu* ctrl = ListOf(fly, 11);
+    CCommandMenuItem* stored = ctrl->FindItem(UC_APP_CONTROLLER_MENU_ITEM_0);
+    CCommandMenuItem* keys = ctrl->FindItem(UC_APP_CONTROLLER_MENU_ITEM_0 + 2);
+    ASSERT_TRUE(stored && keys);
+    EXPECT_STREQ(stored->caption.Get(), "FS-i6S (not connected)");
+    EXPECT_TRUE(stored->checked);
+    EXPECT_STREQ(fly.GetControlMapEntryName(2), "Keys");
+    EXPECT_FALSE(keys->checked);
+
+    GetKeyEventQueue().PushCommand(UC_APP_CONTROLLER_MENU_ITEM_0 + 2, KEYF_PRESS);
+    Frame();
+    EXPECT_STREQ(maps.GetActiveMapName(), "Keys");
+    EXPECT_TRUE(keys->checked);
+    EXPECT_FALSE(stored->checked);
+    EXPECT_STREQ(stored->caption.Get(), "FS-i6S (not connected)");
+    g_pFunctionControlMapManager = nullptr;
 }
 
 TEST_F(TopMenuTest, TheKeyboardReachesAnEntryAndItsCommandActsAsItsKeyDoes)
