@@ -2,6 +2,7 @@
 #include "app/App_UserStats.h"
 
 #include "app/P_ProcessesAdmin.h"
+#include "asteroids/AST_Game.h"
 #include "core/FrameClock.h"
 #include "core/MathUtil.h"
 #include "core/Str.h"
@@ -57,7 +58,8 @@ void ReadUserFrameState(TUserFrameState& s)
     s.hasPowerPlant = model->m_pEngine || model->m_pMotor || model->m_pJetEngine;
     s.speed2 = model->m_pRigidBody ? Vec3LengthSquared(model->m_pRigidBody->m_Velocity) : 0.0f;
     s.stickIdle_s = model->m_pRadio ? (float)model->m_pRadio->GetStickIdleTime() : 1e9f;
-    // later: the running lesson (lessonRunning, lessonStarted) and the asteroids game's exclusion
+    // later: the running lesson (lessonRunning, lessonStarted)
+    s.gameExcluded = g_pAsteroids && g_pAsteroids->IsGameOverShown();
     s.gameModeActive = g_pGameMode && g_pGameMode->m_bActive;
     s.instrumentPanelMode = fly.m_nInstrumentPanelMode;
     s.osdMode = fly.GetOsdMode();

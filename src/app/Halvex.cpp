@@ -7,6 +7,8 @@
 #include "app/App_Main.h"
 #include "app/App_Overlays.h"
 #include "app/P_ProcessesAdmin.h"
+#include "asteroids/AST_Game.h"
+#include "asteroids/AST_HostFly.h"
 #include "core/Config.h"
 #include "core/ConfigLanguage.h"
 #include "core/ConfigSet.h"
@@ -323,7 +325,10 @@ bool CHalvex::Init()
     INIT_LOG("SoundAdmin");
     g_pUserAdmin = new CUserAdmin;
     INIT_LOG("User");
-    // later: g_pGameMode ("Game"); g_pAsteroids ("Asteroids")
+    // later: g_pGameMode ("Game")
+    InstallAsteroidsFlyHost(true);
+    new CAsteroidsGame;   // publishes itself as g_pAsteroids
+    INIT_LOG("Asteroids");
     g_pConfig->Init2();
     if (g_pConfig->GetKeyDefList())
         g_pConfig->GetKeyDefList()->RefreshShortTexts();
@@ -441,7 +446,14 @@ void CHalvex::End()
         WIN_DestroyWindow();
         END_LOG("CloseHalvexWindow");
     }
-    // later: g_pGameMode ("Game"); g_pAsteroids ("Asteroids")
+    // later: g_pGameMode ("Game")
+    if (g_pAsteroids)
+    {
+        g_pAsteroids->End();
+        delete g_pAsteroids;
+        InstallAsteroidsFlyHost(false);
+        END_LOG("Asteroids");
+    }
     if (g_pRecordingList)
     {
         DeleteAndClear(g_pRecordingList);

@@ -6,6 +6,7 @@
 
 #include "asteroids/AST_Game.h"
 #include "asteroids/AST_Host.h"
+#include "core/Log.h"
 #include "core/Property.h"
 #include "core/Random.h"
 
@@ -317,7 +318,9 @@ void CAsteroidsWorld::CheckFlightMode()
         return;
     m_nFlightMode = mode;
     m_pGame->SetText(AST_TEXT_FLIGHT_MODE, host.GetFlightModeText());
-    if (IsStableFlightMode(host.GetFlightModeId(mode)))
+    const bool stable = IsStableFlightMode(host.GetFlightModeId(mode));
+    LOGMSG(LOGF_INFO, "ASTEROIDS", "Flight mode %s: %s", host.GetFlightModeText(), stable ? "play" : "the game waits");
+    if (stable)
     {
         host.SetTimeScale(1.0f);
         if (host.GetInstrumentPanelMode() != 1)

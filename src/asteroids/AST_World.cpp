@@ -6,6 +6,7 @@
 
 #include "asteroids/AST_Game.h"
 #include "asteroids/AST_Host.h"
+#include "core/Log.h"
 #include "core/Property.h"
 #include "core/Random.h"
 #include "input/J2_KeyEvent.h"
@@ -161,6 +162,9 @@ void CAsteroidsWorld::StartGame()
     host.HideModel(true);
     m_pGame->m_Intro.FadeOutMusic(1.0f);
     host.SetMainClearBlack(true);
+    // The field is measured with the game's camera before anything is placed in it.
+    FixCamera();
+    m_pGame->UpdateLayout();
     m_Score.SetLives(4);
     m_Score.m_bAboveBest = 0;
     m_Score.SetScore(0);
@@ -175,6 +179,7 @@ void CAsteroidsWorld::StartGame()
     m_LastAlienSpawn = m_LastBombSpawn = m_LastPowerUpSpawn = m_Now;
     LayoutRocks();
     ShowMessage("IDS_ASTEROIDS_GET_READY", 2.0f);
+    LOGMSG(LOGF_INFO, "ASTEROIDS", "Game %d started in a field of %.1f x %.1f m", m_Variant.variant, W(), H());
     FixCamera();
     host.PrepareModelForGame();
     host.SetWindPreset(1);
@@ -408,6 +413,10 @@ int CAsteroidsWorld::DeliverKeyEvent(const TKeyEvent& ev)
 
 void CAsteroidsWorld::Leave()
 {
+    const TGameStats* g = Record();
+    LOGMSG(LOGF_INFO, "ASTEROIDS", "Game %d left at score %d, level %d, lives %d; best score %d, level %d, started %u",
+           m_Variant.variant, m_Score.m_nScore, m_Score.m_nLevel, m_Score.m_nLives, g ? (int)g->GetRegister(0) : 0,
+           g ? (int)g->GetRegister(1) : 0, g ? (unsigned)g->started : 0u);
     AstHost().SaveProfile();
     StopGameSounds();
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "asteroids/AST_Game.h"
 #include "core/ConfigSet.h"
 #include "core/FrameClock.h"
 #include "core/Str.h"
@@ -128,7 +129,21 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     case UC_HELP_HELP: return OpenHelpAddress(g_pConfigPropertySet->m_InternetHelpUrl) ? id : 0;
     case UC_HELP_ABOUT: GoToProcess(PROC_SEL_LESSON); return id;
     case UC_APP_GAME_MODE_ENABLE: return Refuse(id, "the game mode");
-    case UC_APP_ASTEROIDS_ENABLE: return Refuse(id, "the asteroids game");
+    case UC_APP_ASTEROIDS_ENABLE:
+        // later: the game mode stops first
+        if (!g_pAsteroids)
+            return Refuse(id, "the asteroids game");
+        g_pAsteroids->Toggle();
+        return id;
+    case UC_DEBUG_SCN_GROUP_NEXT:
+    case UC_DEBUG_SCN_GROUP_PREV:
+        if (!g_bAsteroidsActive || !g_pAsteroids)
+            break;
+        if (id == UC_DEBUG_SCN_GROUP_NEXT)
+            g_pAsteroids->DebugNext();
+        else
+            g_pAsteroids->DebugPrev();
+        return id;
 
     // ---- model, scenario and editor dialogs
     case UC_APP_LOAD_MODEL: return showView(FV_SELECT_MODEL, "the model browser");

@@ -8,6 +8,7 @@
 // changes nothing but its own fades and clocks.
 #include "fly/P_ProcFly.h"
 
+#include "asteroids/AST_Game.h"
 #include "core/ConfigSet.h"
 #include "core/FrameClock.h"
 #include "core/MathUtil.h"
@@ -62,7 +63,11 @@ void DrawShadowed(int font, int x, int y, const char* text, float scale, uint32_
 void CProcFly::RenderOverlays()
 {
     GR_SetViewport2DDisplay(4, "Overlays");
-    // later: the asteroids game's 2-D layer, then viewport area 4 again
+    if (g_pAsteroids)
+    {
+        g_pAsteroids->Render2D();
+        GR_SetViewport2DDisplay(4, "Overlays");
+    }
     const TGRRect* vp = GR_GetViewport();
     const int w = vp->w, h = vp->h;
 

@@ -2,6 +2,7 @@
 // P_ProcFly.h).
 #include "fly/P_ProcFly.h"
 
+#include "asteroids/AST_Game.h"
 #include "core/ConfigSet.h"
 #include "core/FrameClock.h"
 #include "core/FrameClockHooks.h"
@@ -469,6 +470,9 @@ void CProcFly::Run()
         g_pWind->UpdateWindsock();
     SectionStop("Wind");
     Step("Wind");
+    // The game holds the model on its plane before the model steps (it pauses with the screen).
+    if (g_pAsteroids)
+        g_pAsteroids->Run();
     if (!m_bFrozen || m_bSingleStep)
     {
         // later: "Birds"
@@ -551,7 +555,11 @@ void CProcFly::Render()
 
 int CProcFly::DeliverKeyEvent(const TKeyEvent& ev)
 {
-    // later: the asteroids game, then the running lesson
+    // The asteroids game sees every event first while it is shown.
+    if (g_bAsteroidsActive && g_pAsteroids)
+        if (int r = g_pAsteroids->DeliverKeyEvent(ev))
+            return r;
+    // later: the running lesson
     // The top menu sees the user's keys and clicks, not the commands it and others queue; its
     // Escape opens and closes it while the main fly view has the focus.
     if (g_pCameraMain ? !g_pCameraMain->IsPathPlaying() : true)

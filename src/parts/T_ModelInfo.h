@@ -241,6 +241,8 @@ public:
     // The starter key: flips the radio's arm function.
     void ToggleArmByUserCommand();
     void ArmByLesson();
+    // The arming hold timers start again from zero (a game or lesson takes the model over).
+    void ReleaseArmTimers() { m_afArmTimers[0] = m_afArmTimers[1] = m_afArmTimers[2] = 0.0f; }
     void DisarmByLesson();
     void DisarmByLessonCleanUp();
     // Return to home has engaged: the motors stay disarmed until it is switched off.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "asteroids/AST_Game.h"
 #include "core/ConfigSet.h"
 #include "core/DirTable.h"
 #include "core/F_FileSystem.h"
@@ -181,7 +182,9 @@ void CUserAdmin::Load(const char* fileName)
     RecomputeTotals(nullptr);
     StartSession();
     RefreshTrainingProgress();
-    // later: the asteroids game's selection pages and its cached record
+    // No record pointer survives a load: the game forgets its record and its marks.
+    if (g_pAsteroids)
+        g_pAsteroids->OnUserLoaded();
     FillHeader();
     m_RefreshClock.Restart();
     LOGMSG(LOGF_INFO, "USER", "User <%s> loaded: %d sessions, %d lessons, %d games", m_FileName.c_str(),

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "asteroids/AST_Game.h"
 #include "core/FrameClock.h"
 #include "core/Log.h"
 #include "core/TimeStatistic.h"
@@ -387,6 +388,9 @@ void CViewFly::Render3D()
         if (m_bShowInertia)
             g_pEngineDynamic->DrawInertia();
     }
+    // The game's play field lies in the scene, over it.
+    if (m_nKind == VIEW_FLY_MAIN && g_pAsteroids)
+        g_pAsteroids->RenderOverlay();
     if (m_SunGlare.intensity > 0.0f)
     {
         TimeStat_Start("Render SunGlare");

@@ -69,6 +69,14 @@ gen AST_Explosion2.wav synth 0.5 pinknoise lowpass 1500 fade q 0.002 0.5 0.45
 gen AST_Explosion3.wav synth 0.9 brownnoise lowpass 600 fade q 0.002 0.9 0.85
 gen AST_Game1.wav synth 0.1 square 110 vol 0.5
 gen AST_Game2.wav synth 0.1 square 98 vol 0.5
+# The game's intro: a sweep rising through the five seconds of the flight up, over a pulsing
+# minor chord, fading into the jump.
+part ia.wav synth 5 sine 110:1760 vol 0.5 fade q 0.3 5 1.2
+part ib.wav synth 5 square 55:220 vol 0.25 lowpass 900 fade q 0.5 5 1.5
+part ic.wav synth 5 sine 220 synth sine amod 6 vol 0.3 fade q 1 5 2
+part id.wav synth 5 sine 261.6 synth sine amod 6 vol 0.25 fade q 1 5 2
+part ie.wav synth 5 sine 329.6 synth sine amod 6 vol 0.2 fade q 1 5 2
+mix Intro-AST.wav "$tmp/ia.wav" "$tmp/ib.wav" "$tmp/ic.wav" "$tmp/id.wav" "$tmp/ie.wav"
 
 # ---- Engine loops ------------------------------------------------------------------------
 loop() {  # loop <file> <fundamental Hz> <noise level> [<second tone Hz> <its level>]
