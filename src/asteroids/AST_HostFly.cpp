@@ -382,31 +382,34 @@ public:
     bool ProjectWindowCorners(TVec3* lo, TVec3* hi) override
     {
         const CViewPort* vp = MainViewPort();
-        if (!vp)
-            return false;
-        const CRect& r = vp->GetRect();
-        if (g_pCameraMain && g_pCameraMain->lookDownNorthUp && r.h > 0)
+        int w = 0, h = 0;
+        GetViewportSize(&w, &h);
+        if (!vp || !g_pCameraMain || g_pCameraMain->lookDownNorthUp)
         {
             // Straight down with north up: the corners follow from the camera as it is now,
             // not from the matrices of the frame drawn last (the camera may have just jumped
-            // from the top of the intro's flight to the game's height).
-            const TVec3 eye = g_pCameraMain->GetEyePos();
-            const float halfH = (eye.z - 500.0f) * std::tan(0.5f * g_pCameraMain->GetVFOV() * DEG_TO_RAD);
-            const float halfW = halfH * (float)r.w / (float)r.h;
+            // from the top of the intro's flight to the game's height). Without a window (a
+            // headless run) the game's own camera over a 16:9 view stands in.
+            const TVec3 eye = g_pCameraMain ? g_pCameraMain->GetEyePos() : TVec3{0.0f, 0.0f, 525.0f};
+            const float vfov = g_pCameraMain ? g_pCameraMain->GetVFOV() : 45.0f;
+            const float halfH = (eye.z - 500.0f) * std::tan(0.5f * vfov * DEG_TO_RAD);
+            const float halfW = halfH * (float)w / (float)h;
             if (halfH <= 0.0f)
                 return false;
             *lo = TVec3{eye.x - halfW, eye.y + halfH, 500.0f};
             *hi = TVec3{eye.x + halfW, eye.y - halfH, 500.0f};
             return true;
         }
+        const CRect& r = vp->GetRect();
         return vp->WindowToWorld((float)r.x, (float)r.y, 500.0f, lo) &&
                vp->WindowToWorld((float)(r.x + r.w), (float)(r.y + r.h), 500.0f, hi);
     }
     void GetViewportSize(int* w, int* h) override
     {
         const CViewPort* vp = MainViewPort();
-        *w = vp ? vp->GetRect().w : 1;
-        *h = vp ? vp->GetRect().h : 1;
+        const bool sized = vp && vp->GetRect().w > 0 && vp->GetRect().h > 0;
+        *w = sized ? vp->GetRect().w : 1280;
+        *h = sized ? vp->GetRect().h : 720;
     }
     bool GetMousePos(int* x, int* y) override
     {
