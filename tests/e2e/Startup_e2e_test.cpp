@@ -22,7 +22,7 @@ namespace
 const std::vector<std::string> kInitOrder = {
     "CCommandFeedback", "g_pConfig->Init1", "AirfoilBank", "Time", "TimerApp",
     "MouseRectHitList", "GR::Init", "EnumTextSim", "KeyboardAxes", "CreateHalvexWindow", "Input",
-    "SoundAdmin", "User", "Game", "Config->Init2", "FeatureClassList", "LessonAdmin",
+    "SoundAdmin", "User", "Game", "Asteroids", "Config->Init2", "FeatureClassList", "LessonAdmin",
     "TrainingProgress", "ProcessAdmin", "DeveloperMenuAdmin", "RecAdmin"};
 // The window is closed after the screens, textures and scenes that need its context.
 const std::vector<std::string> kEndOrder = {
