@@ -427,10 +427,16 @@ bool AppRunFrame()
             // not drawn, and the memory its passing buffers took, go back.
             GR_DropPrefetchedPictures();
             if (g_pTextureList)
+            {
                 g_pTextureList->DropUndrawnPictures();
+                // The loading screen's pictures: read again should a loading screen show.
+                g_pTextureList->UnloadUndrawnThisFrame();
+            }
             PLAT_ReturnFreedMemory();
             ReportFirstFlyingSwap();
         }
+        if (g_pTextureList)
+            g_pTextureList->EndFrame();
         TraceFirstCycles("Swap");
         g_renderWatch.Pause();
         g_RenderTime = (float)g_renderWatch.GetElapsed();

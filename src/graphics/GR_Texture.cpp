@@ -416,10 +416,31 @@ void CTexture::DropPicture()
     m_pImage = nullptr;
 }
 
+bool CTexture::Unload()
+{
+    if (!m_bUploaded || !m_bStateReady || m_bKeepPicture || m_bFromImage || m_Path.empty() ||
+        !PLAT_GLContextExists())
+        return false;
+    const unsigned contextID = m_pState->getContextID();
+    if (!osg::getContextData(contextID))
+        return false;
+    DropPicture();
+    m_pTexture->releaseGLObjects(m_pState);
+    osg::flushAllDeletedGLObjects(contextID);
+    m_bUploaded = false;
+    return true;
+}
+
+namespace
+{
+unsigned s_nListFrame = 1;   // the 2-D textures' frame count (CTextureList::EndFrame)
+}
+
 void CTexture::Apply()
 {
     if (!m_pTexture || !PLAT_GLContextExists())
         return;
+    m_LastFrame = s_nListFrame;
     if (!m_bStateReady)
     {
         m_pState->initializeExtensionProcs();
@@ -670,6 +691,24 @@ void CTextureList::DropUndrawnPictures()
         if (CTexture* t = Get(i))
             if (!t->IsUploaded())
                 t->DropPicture();
+}
+
+void CTextureList::EndFrame()
+{
+    ++s_nListFrame;
+}
+
+int CTextureList::UnloadUndrawnThisFrame()
+{
+    int n = 0;
+    for (int i = 1; i < m_Slots.GetCount(); i++)
+        if (CTexture* t = Get(i))
+            if (t->LastDrawnFrame() != s_nListFrame && t->Unload())
+            {
+                LOGMSG(LOGF_INFO, "TEXTURE", "Unloaded %dx%d<%s>", t->GetWidth(), t->GetHeight(), t->GetName());
+                ++n;
+            }
+    return n;
 }
 
 void CTextureList::DestroyAll()

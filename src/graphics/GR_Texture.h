@@ -90,6 +90,13 @@ public:
     // Drops the decoded picture of a file (it is read again when needed); a picture the
     // program changed and an image-made one stay.
     void DropPicture();
+    // Lets go of the GL copy of a file's picture (the driver's memory): the next Apply reads
+    // the file and uploads it again. A picture the program changed and an image-made one
+    // stay. True when the GL copy went.
+    bool Unload();
+    // The number of the list's frame in which the texture was last applied (see
+    // CTextureList::EndFrame).
+    unsigned LastDrawnFrame() const { return m_LastFrame; }
 
 private:
     // A file's picture is decoded when first needed (drawn or read) and dropped once uploaded;
@@ -111,6 +118,7 @@ private:
     bool m_bUploaded = false;              // the GL texture object holds the picture
     bool m_bKeepPicture = false;
     bool m_bMipmaps = true;
+    unsigned m_LastFrame = 0;
 };
 
 class CTextureList
@@ -148,6 +156,12 @@ public:
     // Drops the decoded pictures of the textures not drawn yet (read for their size or their
     // glyphs' widths): they are read again if ever drawn.
     void DropUndrawnPictures();
+    // Counts frames for UnloadUndrawnThisFrame; called once a frame is swapped.
+    void EndFrame();
+    // Lets go of the GL copies of the file textures uploaded but not drawn since the last
+    // EndFrame (a loading screen's pictures, once the first frame in flight is drawn): they are
+    // read again when next drawn. Returns how many went.
+    int UnloadUndrawnThisFrame();
     // Deletes the dummy; reports "Texture <%s> not Destroyed correctly" for every file
     // texture still held, and deletes it too so nothing outlives the GL context.
     void DestroyAll();

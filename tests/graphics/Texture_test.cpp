@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "../core/LogTestUtil.h"
 #include "core/Str.h"
@@ -392,6 +393,60 @@ TEST_F(TextureTest, SheetsOfTheTwoDLayerReachOpenGLWithoutMipmapsAndGreyOnesAsLu
         delete m_pList;
         m_pList = nullptr;
     }
+    PLAT_WindowDestroy();
+}
+}  // namespace
+
+namespace
+{
+// Once the first frame in flight is drawn, the GL copies of the pictures that frame did not draw
+// go (the driver keeps one per texture); one drawn again is read from its file and uploaded
+// again with the same pixels. A picture the program changed cannot be read again and stays.
+TEST_F(TextureTest, PicturesNotDrawnInAFrameLeaveOpenGLAndComeBackWhenDrawnAgain)
+{
+    WriteDummy();
+    WriteTga("drawn.tga", 4, 4, 4, 11);
+    WriteTga("idle.tga", 8, 4, 4, 123);
+    WriteTga("changed.tga", 4, 4, 4, 60);
+    std::string why;
+    if (!OpenWindow(&why))
+        GTEST_SKIP() << "no window: " << why;
+    CTextureList& list = List();
+    const int drawn = list.LoadTexture("drawn.tga", false);
+    const int idle = list.LoadTexture("idle.tga", false);
+    const int changed = list.LoadTexture("changed.tga", false);
+    list.Get(changed)->ToGray();
+    for (int t : {drawn, idle, changed})
+        list.BindTexture(t);
+    list.EndFrame();
+    list.BindTexture(drawn);
+
+    EXPECT_EQ(1, list.UnloadUndrawnThisFrame());
+    EXPECT_TRUE(list.Get(drawn)->IsUploaded());
+    EXPECT_FALSE(list.Get(idle)->IsUploaded());
+    EXPECT_TRUE(list.Get(changed)->IsUploaded());
+    EXPECT_EQ(0, list.UnloadUndrawnThisFrame());   // nothing more to let go
+
+    list.BindTexture(idle);
+    EXPECT_TRUE(list.Get(idle)->IsUploaded());
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(8, width);
+    std::vector<uint8_t> pixels(8 * 4 * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // The picture's pixels: one corner's red is 123, the others' 77.
+    int corner = 0, rest = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        corner += pixels[i] == 123;
+        rest += pixels[i] == 77;
+    }
+    EXPECT_EQ(1, corner);
+    EXPECT_EQ(31, rest);
+    for (int t : {drawn, idle, changed})
+        list.ReleaseTexture(t);
+    delete m_pList;
+    m_pList = nullptr;
     PLAT_WindowDestroy();
 }
 }  // namespace
