@@ -16,9 +16,9 @@
 // its row. Both programs run with the swap logger preloaded (bench/shim), which notes the time
 // and the processor time of every swap and a coarse copy of each frame. Korvane-RC tells which
 // swap it is (KORVANE_FIRST_FLYING_FRAME_FD); for CRRCsim it is the first frame that looks more
-// like its scene after 6 s than like its first, empty frame (from the coarse copies; the glider
-// on its start is in view from its first drawn frame on). "cpu_s" is the processor time
-// of all the program's threads to that swap. With KORVANE_BENCH_PICTURES naming a folder, an
+// like its scene 6 s after its first swap than like its first, empty frame (from the coarse
+// copies; the glider on its start is in view from its first drawn frame on). "cpu_s" is the
+// processor time of all the program's threads to that swap. With KORVANE_BENCH_PICTURES naming a folder, an
 // extra start writes Korvane-RC's first flying frame there as first_flying_frame.png.
 //
 // BM_Memory_* run the usual start (after an untimed one in the same user folders) for 12 s with
@@ -248,22 +248,31 @@ std::string KorvaneFlyingFrame(const std::string& home, const std::string& pictu
     return "";
 }
 
-// One start of CRRCsim run for 6 s, its first flying frame found in its pictures.
+// One start of CRRCsim run until 6 s after its first swap (on a loaded machine its first frame
+// can take seconds), its first flying frame found in its pictures.
 std::string CrrcsimFlyingFrame(const std::string& home, TFlyingFrame* pOut)
 {
     const std::string log = home + "/swaps.txt";
     CBenchChild child(kCrrcsim, {}, LoggedEnv(home, log), -1, home);
-    while (child.Running() && child.SecondsSinceStart() < 6.0)
+    double firstSwapAt = -1.0;
+    while (child.Running() && child.SecondsSinceStart() < 60.0 &&
+           (firstSwapAt < 0.0 || child.SecondsSinceStart() < firstSwapAt + 6.0))
+    {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (firstSwapAt < 0.0 && PLAT_FileSize(log.c_str()) > 0)
+            firstSwapAt = child.SecondsSinceStart();
+    }
     const bool crashed = !child.Running();
     child.End();
     const std::vector<TSwap> swaps = ReadSwapLog(log);
     PLAT_DeleteFile(log.c_str());
     if (crashed)
-        return "it ended within 6 s";
+        return "it ended before it had drawn for 6 s";
+    if (swaps.empty())
+        return "no frame was logged in 60 s";
     const TSwap* s = FirstSceneSwap(swaps);
     if (!s)
-        return "no frame was logged";
+        return "no logged frame showed the settled scene";
     *pOut = TFlyingFrame{SinceStart(child, s->seconds), s->cpu, SinceStart(child, swaps[0].seconds), s->number};
     return "";
 }
