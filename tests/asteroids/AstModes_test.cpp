@@ -212,7 +212,7 @@ TEST(AstSelect, NewPilotGoesStraightIntoTheClassicGame)
     EXPECT_EQ(rig.game->GetMode(), AST_MODE_GAME);
     EXPECT_EQ(rig.World().m_Variant.variant, 1);
     ASSERT_EQ(rig.host.records.size(), 1u);
-    EXPECT_EQ(rig.host.records[0].started, 1u);
+    EXPECT_EQ(unsigned(rig.host.records[0].started), 1u); // a packed field: compared by value
     // After it, Escape shows rows 1 and 2 with row 2 disabled.
     rig.game->DeliverKeyEvent(KeyDown(DIK_ESCAPE));
     ASSERT_EQ(rig.game->GetMode(), AST_MODE_SELECT);

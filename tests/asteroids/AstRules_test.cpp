@@ -48,7 +48,7 @@ TEST(AstScore, RecordAnnouncedOncePerGameNeverForTheFirstResult)
     EXPECT_EQ(g.started, 1u);
 
     rig.StartPlaying(1);   // the second game
-    EXPECT_EQ(rig.host.records[0].started, 2u);
+    EXPECT_EQ(unsigned(rig.host.records[0].started), 2u); // a packed field: compared by value
     rig.World().m_Score.AddScore(400);
     EXPECT_STRNE(rig.game->GetText(AST_TEXT_MESSAGE), "IDS_NEW_RECORD");
     rig.World().m_Score.AddScore(200);

@@ -162,14 +162,24 @@ public:
     }
 
     // True once the program's window is mapped (xdotool gives up after 60 s).
+    // xdotool's search gives up with an X error when any other window of the shared server goes
+    // away while it looks, so a failed search is tried again until the window shows, the program
+    // ends or a minute has passed.
     bool WaitForWindow()
     {
-        int code = -1;
-        const bool shown = PLAT_Spawn({"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                                       std::to_string(m_pid), "--name", "^Korvane RC"},
-                                      true, &code) &&
-                           code == 0;
-        return shown;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;)
+        {
+            int code = -1;
+            if (PLAT_Spawn({"timeout", "10", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                            std::to_string(m_pid), "--name", "^Korvane RC"},
+                           true, &code) &&
+                code == 0)
+                return true;
+            if (!IsRunning() || std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
     }
     bool SendKey(const char* key) { return Xdo({"key", key}); }
     // An xdotool command chain on the program's window ("%1" names it).
