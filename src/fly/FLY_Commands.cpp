@@ -19,6 +19,7 @@
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_InstrumentPanel.h"
+#include "fly/FLY_RecordReplay.h"
 #include "fly/FLY_PilotAssists.h"
 #include "fly/FLY_TimeMachine.h"
 #include "input/J2_CommandFeedback.h"
@@ -590,13 +591,10 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
         StopRecordingOrReplay();
         return id;
     case UC_RECORDING_PLAY:
-        // Until the recordings view exists: the last recording of this run.
-        if (!PlayLastRecording())
-        {
-            LogMsg(__LINE__, kSrc, LOGF_WARN, "COMMAND", "%s: no recording of this run to play",
-                   GetUserCommandName(id));
+        if (m_nRecorderMode != 0)
             return 0;
-        }
+        // The list opens on the recording made last in this run, if any.
+        ShowRecordingList(m_pRecorder ? m_pRecorder->GetLastFileName() : "");
         return id;
     case UC_PLUGIN_SHOW_DEBUG_INFO:
     case UC_PLUGIN_SHOW_HELP:

@@ -1,5 +1,6 @@
-// The fly screen's recording control: starting and ending a recording, playing a recording of
-// the list with the model and site it was flown with (see P_ProcFly.h).
+// The fly screen's recording control: starting and ending a recording with its progress and end
+// views, the recordings list, playing a recording of the list with the model and site it was
+// flown with, and the idle replay of recorded flights (see P_ProcFly.h).
 #include "fly/P_ProcFly.h"
 
 #include "core/Config.h"
@@ -13,7 +14,13 @@
 #include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_Prompts.h"
 #include "fly/FLY_RecordReplay.h"
+#include "graphics/Win_Window.h"
+#include "input/J2_Input.h"
+#include "input/J2_KeyEvent.h"
+#include "input/J2_UserCommands.h"
 #include "scenario/SCN_Scenario.h"
+#include "views/V_EmptyViews.h"
+#include "views/V_ViewRecording.h"
 
 namespace
 {
@@ -22,17 +29,58 @@ const char kSrc[] = "src/FLY_Recording";
 
 void CProcFly::StopRecordingOrReplay()
 {
+    CFlyViewConfig& vc = m_ViewConfig;
     if (m_pRecorder && m_nRecorderMode == 1)
     {
         m_pRecorder->CloseFile();
+        const CViewRecProgress* progress = static_cast<const CViewRecProgress*>(vc.GetView(FV_REC_PROGRESS));
+        if (progress && progress->IsDiscarded())
+        {
+            m_nRecorderMode = 0;
+            if (g_pFeedbackText)
+                g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 200, 120, 255},
+                                             g_pTranslator ? g_pTranslator->GetText("IDS_RECORDING_WAS_CANCELED")
+                                                           : "IDS_RECORDING_WAS_CANCELED",
+                                             3.0f);
+            m_pRecorder->CloseAndDelete();
+            if (g_pRecordingList)
+                g_pRecordingList->Refresh();
+            return;
+        }
         // Until the pilot names it, the header says what was flown where, so that the recording
         // finds its model and site when it is played from the list.
         RecInfo::StoreName("", m_pRecorder->GetLastFileName(), g_pEngineDynamic ? g_pEngineDynamic->GetModelName() : "",
                            g_pScenario ? g_pScenario->GetName() : "", m_pRecorder->GetTime());
         if (g_pRecordingList)
             g_pRecordingList->Refresh();
+        // later: a lesson's recording becomes its demonstration
+        m_nRecorderMode = 2;
+        vc.ShowView(vc.GetView(FV_REC_PROGRESS), false);
+        vc.ShowView(vc.GetView(FV_REC_END), true);
+        return;
     }
+    if (m_nRecorderMode == 3 || m_nRecorderMode == 4)
+    {
+        m_nRecorderMode = 0;
+        if (m_bPauseRequest)
+        {
+            m_bPauseRequest = false;
+            UpdateFreezeState();
+        }
+        vc.ShowView(vc.GetView(FV_PLAY_PROGRESS), false);
+        if (m_bDemoReplay)
+            m_bDemoReplay = false;
+        else
+            ShowRecordingList(m_ReplayFile.Get());
+    }
+}
+
+void CProcFly::ShowRecordingList(const char* fileName)
+{
     m_nRecorderMode = 0;
+    CView* list = m_ViewConfig.GetView(FV_REC_LIST);
+    m_ViewConfig.ShowView(list, true);
+    static_cast<CViewRecList*>(list)->SelectRecording(fileName);
 }
 
 bool CProcFly::StartRecording()
@@ -49,9 +97,13 @@ bool CProcFly::StartRecording()
         return false;
     }
     if (!m_pRecorder || !g_pEngineDynamic || !m_pRecorder->CreateFile())
+    {
+        m_ViewConfig.ShowView(m_ViewConfig.GetView(FV_REC_PROGRESS), true);
         return false;
+    }
     m_pRecorder->StartClock(g_pScenario ? g_pScenario->GetName() : "");
     m_nRecorderMode = 1;
+    m_ViewConfig.ShowView(m_ViewConfig.GetView(FV_REC_PROGRESS), true);
     return true;
 }
 
@@ -61,7 +113,13 @@ void CProcFly::EndReplay()
     // A filmed replay ends its film, which keeps its file.
     if (IsAviRecording())
         StopAviRecording(false);
-    StopRecordingOrReplay();
+    if (m_bDemoReplay)
+    {
+        PlayNextDemoRecording();
+        return;
+    }
+    m_ViewConfig.ShowView(m_ViewConfig.GetView(FV_PLAY_PROGRESS), false);
+    m_nRecorderMode = 0;
 }
 
 bool CProcFly::PlayRecording(int index)
@@ -75,7 +133,10 @@ bool CProcFly::PlayRecordingEntry(const CPropertySet_Rec* pEntry)
 {
     if (!pEntry || !m_pRecorder)
         return false;
-    StopRecordingOrReplay();
+    // A recording that runs is closed as the stop key closes it; a replay ends quietly.
+    if (m_nRecorderMode == 1)
+        StopRecordingOrReplay();
+    m_nRecorderMode = 0;
     // Loading a site refreshes nothing of the list, but the entry is copied all the same: the
     // loads below may take long and run the frame's hooks.
     CPropertySet_Rec entry;
@@ -110,6 +171,9 @@ bool CProcFly::PlayRecordingEntry(const CPropertySet_Rec* pEntry)
     UpdateTimeScaleLabel();
     m_pRecorder->ResetReplay();
     m_nRecorderMode = 3;
+    m_ReplayName = entry.m_Name;
+    m_ReplayFile = entry.m_FileName;
+    m_ViewConfig.ShowView(m_ViewConfig.GetView(FV_PLAY_PROGRESS), true);
     LogMsg(__LINE__, kSrc, LOGF_INFO, "REC", "Replay of <%s> started at frame %u (%.2f s of flight)",
            entry.m_FileName.Get(), (unsigned)g_FrameCounter, m_pRecorder->GetReplayLength());
     if (g_pFlyPrompts)
@@ -117,19 +181,86 @@ bool CProcFly::PlayRecordingEntry(const CPropertySet_Rec* pEntry)
     return true;
 }
 
-bool CProcFly::PlayLastRecording()
+bool CProcFly::PlayDemoRecording(int n)
 {
-    StopRecordingOrReplay();
-    if (!m_pRecorder || !*m_pRecorder->GetLastFileName())
+    const int count = g_pRecordingList ? g_pRecordingList->m_Count : 0;
+    if (count <= 0)
         return false;
-    CPropertySet_Rec entry;
-    RecInfo info;
-    info.Clear();
-    CStr fullModel;
-    if (info.ReadFromFile(m_pRecorder->GetLastFileName(), &fullModel))
-        info.ToPropertySet(&entry);
-    RecTakeFullModel(&entry, fullModel);
-    entry.m_FileName = m_pRecorder->GetLastFileName();
-    entry.m_UserRec = 1;
-    return PlayRecordingEntry(&entry);
+    const int first = n >= 0 && n < count ? n : 0;
+    for (int k = 0; k < count; ++k)
+    {
+        const int i = (first + k) % count;
+        m_nDemoIndex = i;
+        m_bDemoReplay = true;
+        m_fLastInputIdle = 0.0;
+        ++m_nDemoAttempts;
+        if (PlayRecording(i))
+            return true;
+        LogMsg(__LINE__, kSrc, LOGF_WARN, "REC", "Demo recording %d <%s> cannot be played: skipped", i,
+               g_pRecordingList->m_ppEntries[i]->m_FileName.Get());
+        if (!g_pRecordingList || g_pRecordingList->m_Count != count)
+            break;   // the list changed under the loads
+    }
+    // Nothing plays: the idle replay waits until the pilot does something.
+    m_bDemoReplay = false;
+    m_bDemoBlocked = true;
+    m_fDemoBlockedIdle = InputIdleSeconds();
+    m_fIdleTime = 0.0f;
+    m_ViewConfig.ShowView(m_ViewConfig.GetView(FV_PLAY_PROGRESS), false);
+    m_nRecorderMode = 0;
+    return false;
+}
+
+double CProcFly::InputIdleSeconds()
+{
+    if (!g_pInput)
+        return 1e9;
+    double idle = g_pInput->GetKeyboardStillSeconds();
+    if (g_pInput->GetMouseStillSeconds() < idle)
+        idle = g_pInput->GetMouseStillSeconds();
+    if (g_pInput->GetChannelsStillSeconds() < idle)
+        idle = g_pInput->GetChannelsStillSeconds();
+    return idle;
+}
+
+void CProcFly::UpdateIdleDemo(float dt, bool appActive, double inputIdle_s)
+{
+    m_fIdleTime += dt;
+    if (m_bFrozen || !appActive || m_nRecorderMode != 0)
+        m_fIdleTime = 0.0f;
+    if (m_bDemoBlocked)
+    {
+        // Input since the failed attempt lifts the wait.
+        if (inputIdle_s < m_fDemoBlockedIdle)
+            m_bDemoBlocked = false;
+        else
+        {
+            m_fDemoBlockedIdle = inputIdle_s;
+            return;
+        }
+    }
+    const CPropertySet_Config* c = g_pConfigPropertySet;
+    if (!c || !c->m_bAutoplayWhenInactiveEnable || m_bModelEditorUsed || g_bLessonRunning || g_bAsteroidsActive)
+        return;
+    const float limit = c->m_AutoplayWhenInactiveSeconds;
+    if (limit > 0.0f && limit < m_fIdleTime && limit < inputIdle_s && !PlayDemoRecording(m_nDemoIndex))
+        m_fDemoBlockedIdle = inputIdle_s;
+}
+
+void CProcFly::StepReplay()
+{
+    if (g_pFlyPrompts)
+        g_pFlyPrompts->ReleaseResetPrompts();
+    // later: the loaded plug-in's Run
+    g_pEngineDynamic->Run();
+    if (m_bDemoReplay)
+    {
+        // Any input ends the demo as the stop key would.
+        const double t = InputIdleSeconds();
+        if (t < m_fLastInputIdle)
+            GetKeyEventQueue().PushCommand(UC_RECORDING_STOP, KEYF_GOING_DOWN | KEYF_IS_DOWN | KEYF_POSTED);
+        m_fLastInputIdle = t;
+    }
+    if (m_pRecorder->ReplayStep(g_pEngineDynamic))
+        EndReplay();
 }

@@ -199,10 +199,10 @@ void CFlyViewConfig::CreateViews()
         case FV_SETTINGS: view = MakeEmpty<CViewSettings>(title); break;
         case FV_GRAPHIC_SETTINGS_CONFIRM: view = MakeEmpty<CViewGraphicSettingsConfirm>(title); break;
         case FV_EDIT_SCENARIO: view = MakeEmpty<CViewEditScenario>(title); break;
-        case FV_REC_PROGRESS: view = MakeEmpty<CViewRecProgress>(title); break;
-        case FV_PLAY_PROGRESS: view = MakeEmpty<CViewPlayProgress>(title); break;
-        case FV_REC_LIST: view = MakeEmpty<CViewRecList>(title); break;
-        case FV_REC_END: view = MakeEmpty<CViewRecEnd>(title); break;
+        case FV_REC_PROGRESS: view = new CViewRecProgress; break;
+        case FV_PLAY_PROGRESS: view = new CViewPlayProgress; break;
+        case FV_REC_LIST: view = new CViewRecList; break;
+        case FV_REC_END: view = new CViewRecEnd; break;
         case FV_START_OPTIONS: view = new CViewStartOptions; break;
         case FV_MODEL_TUNE: view = new CViewModelTune; break;
         case FV_INFO_CONTROL_KEYS:

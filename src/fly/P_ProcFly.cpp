@@ -367,7 +367,7 @@ void CProcFly::StepModel()
         g_SimStep = g_ScaledFrameTime > 0.0f ? g_ScaledFrameTime : 1.0f / 60.0f;
     g_pEngineDynamic->Run();
     g_SimStep = savedStep;
-    // later: the idle auto-play of recorded flights
+    UpdateIdleDemo(g_SimStep, WIN_IsAppActive(), InputIdleSeconds());
 }
 
 void CProcFly::LogModelState()
@@ -400,15 +400,16 @@ void CProcFly::RunModelSection()
             m_nRecorderMode = 0;   // the recorder has said why and closed its file
         LogModelState();
         break;
+    case 2:
+        // The model stands while the pilot names the recording.
+        if (CView* end = m_ViewConfig.GetView(FV_REC_END); !end || !(end->IsVisible() || end->IsShowPending()))
+            m_nRecorderMode = 0;
+        break;
     case 3:
         // The model is still simulated; the replay then puts it where it was recorded.
-        StepModel();
-        if (g_pFlyPrompts)
-            g_pFlyPrompts->ReleaseResetPrompts();
-        if (m_pRecorder->ReplayStep(g_pEngineDynamic))
-            EndReplay();
+        StepReplay();
         break;
-    default: break;   // 2 recording finished, 4 replay paused: the model stands
+    default: break;   // 4 replay paused: the model stands
     }
     SectionStop("Model");
 }

@@ -237,8 +237,28 @@ public:
     // Starts recording the flown model into a new file; false (said on the board) when the file
     // cannot be made.
     bool StartRecording();
-    // Replays the most recently closed recording; false when there is none to play.
-    bool PlayLastRecording();
+    // Recorder mode 0, then the recordings list with that file's recording selected.
+    void ShowRecordingList(const char* fileName);
+    // The recorded flights in a loop from entry n (wrapped to 0 past the end): a recording that
+    // cannot be played is skipped for the next one; when none plays, the idle replay waits
+    // for the next input. False when nothing plays.
+    bool PlayDemoRecording(int n);
+    bool PlayNextDemoRecording() { return PlayDemoRecording(m_nDemoIndex + 1); }
+    bool IsDemoReplay() const { return m_bDemoReplay; }
+    int GetDemoIndex() const { return m_nDemoIndex; }
+    // Recordings the idle replay tried to play, for the log and the tests.
+    int GetDemoAttempts() const { return m_nDemoAttempts; }
+    // After each model step: the simulated time without input adds up (dt; nothing while the
+    // window is inactive, frozen, or something is recorded or replayed); past the configured
+    // time the recorded flights play. inputIdle_s: seconds since the last mouse, keyboard or
+    // controller activity.
+    void UpdateIdleDemo(float dt, bool appActive, double inputIdle_s);
+    float GetIdleTime() const { return m_fIdleTime; }
+    // The seconds since the pilot last moved the mouse, typed or moved a stick (large without
+    // an input hub).
+    static double InputIdleSeconds();
+    // The name of the recording being replayed ("" when none).
+    const char* GetReplayName() const { return m_ReplayName.Get(); }
     // Replays entry `index` of the recording list (false outside the list).
     bool PlayRecording(int index);
     // Loads the recording's model (and its site when another one is loaded), then replays it;
@@ -256,6 +276,10 @@ public:
     // After the views have been drawn.
     void SaveScreenshot();
     const char* GetLastScreenshot() const { return m_LastScreenshot; }
+
+    // Replay step of a loaded recording: the model is simulated, then put where it was
+    // recorded; an input during a demo ends the demo.
+    void StepReplay();
 
     // The names of the frame's steps in the order they ran, for tests (null: not recorded).
     std::vector<std::string>* m_pStepTrace = nullptr;
@@ -330,6 +354,16 @@ private:
     bool m_bTimeMachineSwitch = false;
     CStopwatch m_LogTimer;
     CStr m_TimeScaleText;
+    // Recording views and the idle replay of recorded flights.
+    CStr m_ReplayName;
+    CStr m_ReplayFile;
+    bool m_bDemoReplay = false;
+    int m_nDemoIndex = 0;
+    float m_fIdleTime = 0.0f;               // s of simulation without input
+    double m_fLastInputIdle = 0.0;          // the input-idle seconds of the last demo frame
+    bool m_bDemoBlocked = false;            // no demo recording played: wait for input
+    double m_fDemoBlockedIdle = 0.0;
+    int m_nDemoAttempts = 0;
     int m_nScreenshotCountdown = 0;
     CImage* m_pScreenshot = nullptr;               // owned, made by the first screenshot
     CStr m_LastScreenshot;

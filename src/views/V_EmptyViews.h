@@ -1,5 +1,5 @@
 // V_EmptyViews.h - the fly screen's views whose own contents come with later subsystems (the
-// model and scenario editors and browsers, night, settings, recording,
+// model and scenario editors and browsers, night, settings,
 // model tune and plug-in views; the message view is V_ViewInfo.h). Each exists under its name and
 // holds its place in the view admin; an empty view is never shown, and the fly screen refuses
 // the commands that would open one with a log line.
@@ -10,6 +10,7 @@
 #include "views/V_SelectScenario.h"
 #include "views/V_ViewSCN_INS.h"
 #include "views/V_ViewMap.h"
+#include "views/V_ViewRecording.h"
 #include "views/V_ViewSettings.h"
 #include "views/V_ViewWeather.h"
 
@@ -30,9 +31,5 @@ public:
 KORVANE_EMPTY_VIEW(CViewGraphicEditModel)
 KORVANE_EMPTY_VIEW(CViewNight)
 KORVANE_EMPTY_VIEW(CViewEditScenario)
-KORVANE_EMPTY_VIEW(CViewRecProgress)
-KORVANE_EMPTY_VIEW(CViewPlayProgress)
-KORVANE_EMPTY_VIEW(CViewRecList)
-KORVANE_EMPTY_VIEW(CViewRecEnd)
 KORVANE_EMPTY_VIEW(CViewPlugin)
 #undef KORVANE_EMPTY_VIEW

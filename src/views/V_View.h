@@ -124,6 +124,7 @@ public:
     CCI_Button* GetOkButton() const { return m_pOkButton; }
     CCI_Button* GetCancelButton() const { return m_pCancelButton; }
     CCI_Button* GetResetButton() const { return m_pResetButton; }
+    CCI_Button* GetCircleButton() const { return m_pCircleButton; }
     void GetClientRect(int* x, int* y, int* w, int* h) const;
     int GetCaptionHeight() const { return m_nCaptionHeight; }
     int m_nMinWidth = 300;

@@ -109,14 +109,22 @@ TEST(ReplayCaptureE2e, ScreenshotsAndAReplayFilmedAtTheConfiguredRateSizeAndCode
     ASSERT_TRUE(run.WaitFrames(63));
     ASSERT_TRUE(xdo({"key", "End"}));
     ASSERT_TRUE(run.WaitFrames(15));
+    // The end view: Enter keeps the recording and lists it, selected.
+    ASSERT_TRUE(xdo({"key", "Return"}));
+    ASSERT_TRUE(run.WaitFrames(15));
     const std::vector<std::string> recordings = FilesEndingIn(home.Output(), ".bin");
     ASSERT_EQ(recordings.size(), 1u);
     const double length = RecordingLength(recordings[0]);
     ASSERT_GT(length, 1.5);
     ASSERT_LT(length, 3.5);
-    // The capture started, then the replay; the replay's end ends the video.
+    // The list closed, the capture started, then the replay from the list; the replay's end
+    // ends the video.
+    ASSERT_TRUE(xdo({"key", "Escape"}));
+    ASSERT_TRUE(run.WaitFrames(5));
     ASSERT_TRUE(xdo({"key", "ctrl+alt+z"}));
     ASSERT_TRUE(xdo({"key", "Home"}));
+    ASSERT_TRUE(run.WaitFrames(5));
+    ASSERT_TRUE(xdo({"key", "Return"}));
     std::vector<std::string> videos;
     for (int i = 0; i < 300 && videos.empty(); ++i)
     {
@@ -199,7 +207,9 @@ TEST(ReplayCaptureE2e, ARecordingOfAKilledRunIsRecoveredAtTheNextStartAndReplays
     const double length = RecordingLength(recovered[0]);
     EXPECT_GT(length, 1.0);
     EXPECT_LT(length, 2.5);
-    ASSERT_TRUE(run.Xdo({"key", "Home"}));   // the last recording: the recovered one
+    ASSERT_TRUE(run.Xdo({"key", "Home"}));   // the list: the recovered recording is the user's only one
+    ASSERT_TRUE(run.WaitFrames(5));
+    ASSERT_TRUE(run.Xdo({"key", "Return"}));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (home.LogText().find("Replay ended at frame") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline && run.IsRunning())

@@ -100,9 +100,20 @@ TEST_F(FlyCommands, EachCommandHasItsEffect)
          }},
         {"plug-in refused", UC_PLUGIN_MENU_ITEM_0, {}, 0, {}},
         {"recording starts", UC_RECORDING_START, {}, -1, [](CProcFly& f) { return f.GetRecorderMode() == 1; }},
-        {"recording stops", UC_RECORDING_STOP, {}, -1,
-         [](CProcFly& f) { return f.GetRecorderMode() == 0 && *f.GetRecorder()->GetLastFileName(); }},
-        {"time machine with nothing to go back to", UC_MODEL_RESET_POSITION_TIME_MACHINE, {}, -1,
+        {"recording stops and asks for its name", UC_RECORDING_STOP, {}, -1,
+         [](CProcFly& f) {
+             CView* end = f.GetViewConfig().GetView(FV_REC_END);
+             return f.GetRecorderMode() == 2 && *f.GetRecorder()->GetLastFileName() &&
+                    (end->IsVisible() || end->IsShowPending());
+         }},
+        {"time machine with nothing to go back to", UC_MODEL_RESET_POSITION_TIME_MACHINE,
+         [](CProcFly& f) {
+             // The name is not given: the end view closes and the model flies on.
+             f.GetViewConfig().ShowView(f.GetViewConfig().GetView(FV_REC_END), false);
+             f.Run();
+             f.Run();
+         },
+         -1,
          [](CProcFly& f) { return !f.IsResetRunning(); }},
         {"wing leveller on", UC_MODEL_AUTOPILOT_AILERON, {}, -1,
          [](CProcFly& f) { return f.GetPilotAssists()->m_bAileron; }},

@@ -16,6 +16,7 @@
 #include "dynamics/Airfoil.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
+#include "fly/FLY_RecordFile.h"
 #include "fly/P_ProcFly.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_KeyboardAxes.h"
@@ -66,11 +67,13 @@ protected:
         g_TimeScale = 1.0f;
         SetInputMousePosReader(&ReadMouse);
         GetKeyEventQueue().Clear();
+        g_pRecordingList = &m_Recordings;
     }
     void TearDown() override
     {
         delete m_pFly;
         m_pFly = nullptr;
+        g_pRecordingList = nullptr;
         GetKeyEventQueue().Clear();
         SetInputMousePosReader(nullptr);
         g_pFeatureClassList = nullptr;
@@ -149,6 +152,7 @@ protected:
     CFeatureClassList m_Classes;
     CAirfoilBank m_Bank;
     CAirfoilBank* m_pOldBank = nullptr;
+    CRecordingList m_Recordings;
     CProcFly* m_pFly = nullptr;
 };
 }  // namespace flytest

@@ -6,6 +6,9 @@
 
 #include "fly/FLY_RecordReplay.h"
 #include "fly/FLY_TimeMachine.h"
+#include "fly/FLY_RecordFile.h"
+#include "ui/U_EditField.h"
+#include "views/V_EmptyViews.h"
 
 namespace
 {
@@ -38,17 +41,39 @@ TEST_F(FlyRecorder, AFlightRecordedThroughTheCommandsReplaysAndEnds)
         flown.push_back(Body().m_Position);
     }
     ASSERT_EQ(Command(UC_RECORDING_STOP), UC_RECORDING_STOP);
-    ASSERT_TRUE(flytest::fs::exists(m_Dir / fly.GetRecorder()->GetLastFileName()));
-    // The pilot flies elsewhere; the replay puts the trainer back on the recorded path.
+    const std::string file = fly.GetRecorder()->GetLastFileName();
+    ASSERT_TRUE(flytest::fs::exists(m_Dir / file));
+    // The end view asks for a name; OK lists the recordings with the new one selected.
+    EXPECT_EQ(fly.GetRecorderMode(), 2);
+    CViewRecEnd& end = *static_cast<CViewRecEnd*>(fly.GetViewConfig().GetView(FV_REC_END));
+    Frames(2);
+    ASSERT_TRUE(end.IsVisible());
+    end.GetNameEdit()->SetEditText("Circuit");
+    flytest::PressButton(*end.GetOkButton());
+    Frames(3);
+    EXPECT_FALSE(end.IsVisible());
+    EXPECT_EQ(fly.GetRecorderMode(), 0);
+    CViewRecList& list = *static_cast<CViewRecList*>(fly.GetViewConfig().GetView(FV_REC_LIST));
+    ASSERT_TRUE(list.IsVisible());
+    const int selected = list.GetSelectedRecording();
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(g_pRecordingList->m_ppEntries[selected]->m_FileName.Get(), file);
+    EXPECT_EQ(g_pRecordingList->m_ppEntries[selected]->m_Name.Get(), std::string("Circuit"));
+
+    // The pilot flies elsewhere; play puts the trainer back on the recorded path.
     Body().m_Position.Set(300.0f, 300.0f, 80.0f);
     g_pEngineDynamic->SetPosition(Body().m_Position);
-    ASSERT_EQ(Command(UC_RECORDING_PLAY), UC_RECORDING_PLAY);
+    flytest::PressButton(*list.GetOkButton());
+    Frames(1);
     EXPECT_EQ(fly.GetRecorderMode(), 3);
-    Frames(60);
+    EXPECT_STREQ(fly.GetReplayName(), "Circuit");
+    Frames(59);
+    EXPECT_TRUE(fly.GetViewConfig().GetView(FV_PLAY_PROGRESS)->IsVisible());
     // One second into the replay the trainer is where it was one second into the flight.
     EXPECT_LT(Vec3Length(Body().m_Position - flown[59]), 1.0f);
     Frames(200);
     EXPECT_EQ(fly.GetRecorderMode(), 0);   // the replay ended by itself
+    EXPECT_FALSE(fly.GetViewConfig().GetView(FV_PLAY_PROGRESS)->IsVisible());
 }
 
 TEST_F(FlyRecorder, TheTimeMachineResetUndoesACrash)
