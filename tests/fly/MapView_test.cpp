@@ -225,17 +225,15 @@ TEST_F(MapViewTest, TheLeftButtonPansOrFollowsAMarkerButNotWithCtrl)
     EXPECT_EQ(map.GetFollowMode(), CViewMap::FOLLOW_MODEL);
 }
 
-// Disabled: run first in its process (as ctest runs it) the model's marker stays 5 km west of the
-// centre after the model moves 5 km east; after any other map test it passes. Kept until the cause
-// is found.
-TEST_F(MapViewTest, DISABLED_AFarModelStaysOnTheEdgeAndTheEraserEmptiesTheTrack)
+TEST_F(MapViewTest, AFarModelStaysOnTheEdgeAndTheEraserEmptiesTheTrack)
 {
     CViewMap& map = Map();
     Frames(60);
     TTrackAC* track = g_pEngineDynamic->m_pTrack;
     ASSERT_GT(track->numPoints, 2) << "the model samples its track while flown";
 
-    // Free the map, then put the model 5 km east.
+    // Free the map, then put the model 3 km east: far off the view, yet inside the Island's
+    // 5 km wrap, which would carry a model at +5 km over to the western edge.
     int cx, cy, w, h;
     map.GetClientRect(&cx, &cy, &w, &h);
     s_MouseX = cx + 30;
@@ -243,7 +241,7 @@ TEST_F(MapViewTest, DISABLED_AFarModelStaysOnTheEdgeAndTheEraserEmptiesTheTrack)
     Frame();
     Mouse(map, KEY_MOUSE_LEFT, KEYF_PRESS, 30, 30);
     Mouse(map, KEY_MOUSE_LEFT, KEYF_GOING_UP, 30, 30);
-    Body().m_Position.x += 5000.0f;
+    Body().m_Position.x += 3000.0f;
     Frame();
     const CViewMap::TMarker& model = map.GetMarker(CViewMap::MARKER_MODEL);
     EXPECT_GT(model.screenX, w + 1000) << "its true point is far off the view";
