@@ -46,7 +46,9 @@ TEST_F(RecordingList, AStoppedRecordingIsListedWithTheModelAndSiteItWasFlownWith
 {
     CProcFly& fly = Enter("Glider");
     RecordGlide();
-    ASSERT_EQ(m_List.m_Count, 1);
+    // The user's recordings come first, then the shipped one.
+    ASSERT_EQ(m_List.m_Count, 2);
+    EXPECT_EQ(m_List.m_ppEntries[1]->m_UserRec, 0);
     const CPropertySet_Rec& e = *m_List.m_ppEntries[0];
     EXPECT_STREQ(e.m_FileName.Get(), fly.GetRecorder()->GetLastFileName());
     EXPECT_STREQ(e.m_Model.Get(), "Glider");
@@ -58,7 +60,7 @@ TEST_F(RecordingList, AStoppedRecordingIsListedWithTheModelAndSiteItWasFlownWith
     ASSERT_TRUE(fly.PlayRecording(0));
     EXPECT_STREQ(g_pEngineDynamic->GetModelName(), "Glider");
     EXPECT_EQ(fly.GetRecorderMode(), 3);
-    EXPECT_FALSE(fly.PlayRecording(1));
+    EXPECT_FALSE(fly.PlayRecording(2));
     EXPECT_FALSE(fly.PlayRecording(-1));
 }
 
@@ -76,7 +78,7 @@ TEST_F(RecordingList, AModelNameLongerThanTheHeaderFindsItsModel)
     info.ToPropertySet(&header);
     EXPECT_STREQ(header.m_Model.Get(), "GliderWithLo");
     // ...and the whole name follows it in a chunk of its own, which the list reads.
-    ASSERT_EQ(m_List.m_Count, 1);
+    ASSERT_EQ(m_List.m_Count, 2);
     EXPECT_STREQ(m_List.m_ppEntries[0]->m_Model.Get(), "GliderWithLongWings");
     fly.LoadModel("Trainer40", false, true);
     ASSERT_TRUE(fly.PlayRecording(0));

@@ -3,6 +3,7 @@
 // flights with a damaged recording in the list.
 #include "FlyFixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "core/FrameClock.h"
@@ -202,5 +203,52 @@ TEST_F(RecordingViewsTest, TheIdleReplaySkipsADamagedRecordingAndWaitsForInputWh
     EXPECT_EQ(fly.GetRecorderMode(), 3);
     EXPECT_EQ(g_pRecordingList->m_ppEntries[fly.GetDemoIndex()]->m_FileName.Get(), good);
     g_DirTable[DIR_CONFIG] = KORVANE_DATA_DIR;
+}
+
+// A fresh install lists the shipped circuit of the trainer over the Island; an idle program plays
+// it on the shipped trainer from its take-off run to its roll-out, and then again. A trainer whose
+// parts no longer fit the recording would end the replay at once.
+TEST_F(RecordingViewsTest, AnIdleProgramReplaysTheShippedCircuitOnTheShippedTrainer)
+{
+    CProcFly& fly = Enter();
+    m_Config.m_bAutoplayWhenInactiveEnable = true;
+    m_Config.m_AutoplayWhenInactiveSeconds = 5.0f;
+    g_pRecordingList->Refresh();
+    ASSERT_EQ(g_pRecordingList->m_Count, 1);
+    const CPropertySet_Rec& demo = *g_pRecordingList->m_ppEntries[0];
+    EXPECT_EQ(demo.m_UserRec, 0);
+    EXPECT_STREQ(demo.m_Name.Get(), "Circuit");
+    EXPECT_STREQ(demo.m_Model.Get(), "Trainer40");
+    EXPECT_STREQ(demo.m_Scenario.Get(), "Island");
+    ASSERT_GT(demo.m_Duration, 60.0f);
+
+    fly.UpdateIdleDemo(4.0f, true, 100.0);
+    EXPECT_FALSE(fly.IsDemoReplay());
+    fly.UpdateIdleDemo(2.0f, true, 100.0);
+    ASSERT_TRUE(fly.IsDemoReplay());
+    ASSERT_EQ(fly.GetRecorderMode(), 3);
+
+    // Frame by frame to its end: off the runway, round the circuit west of it, back onto it.
+    float west = 0.0f, high = 0.0f, last = 0.0f;
+    bool looped = false;
+    for (int i = 0; i < int(demo.m_Duration + 5.0f) * 60 && !looped; ++i)
+    {
+        Frame();
+        ASSERT_EQ(fly.GetRecorderMode(), 3) << "the replay stopped at " << last << " s";
+        const float t = fly.GetRecorder()->GetReplayTime();
+        looped = t < last - 10.0f;
+        if (!looped)
+        {
+            last = t;
+            west = std::min(west, Body().m_Position.x);
+            high = std::max(high, g_pEngineDynamic->m_fHeightAboveTerrain);
+        }
+    }
+    EXPECT_TRUE(looped) << "a demo that ends starts the next one, here itself";
+    EXPECT_GT(last, demo.m_Duration - 1.0f);
+    EXPECT_LT(west, -150.0f);
+    EXPECT_GT(high, 40.0f);
+    EXPECT_TRUE(g_pScenario->IsOnRunway(Body().m_Position)) << "it starts again from the runway";
+    EXPECT_EQ(g_pEngineDynamic->m_fDamageTotal, 0.0f);
 }
 }   // namespace
