@@ -15,11 +15,6 @@
 #include "app/App_Main.h"
 #include "core/FrameClock.h"
 #include "core/FrameClockHooks.h"
-#include "dynamics/EngineDynamic.h"
-#include "dynamics/RigidBody.h"
-#include "fly/FLY_Camera.h"
-#include "fly/P_ProcFly.h"
-#include "graphics/GR_Cursor.h"
 #include "graphics/Win_Window.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
@@ -38,21 +33,7 @@
 
 namespace
 {
-const char* const kArgv[] = {"Korvane-RC", nullptr};
 const char kCrrcsim[] = "/usr/games/crrcsim";
-
-void KeepInFlight(bool force)
-{
-    if (!g_pEngineDynamic || !g_pProcFly)
-        return;
-    CRigidBody& body = *g_pEngineDynamic->GetRigidBody();
-    if (!force && g_pEngineDynamic->m_fHeightAboveTerrain > 40.0f)
-        return;
-    TVec3 p = body.m_Position;
-    p.z += 150.0f - g_pEngineDynamic->m_fHeightAboveTerrain;
-    g_pProcFly->MoveModelTo(p);
-    body.m_Velocity = body.m_Orientation.GetColumn(1) * 20.0f;
-}
 
 void BM_FlyScreenFrame_InFlight(benchmark::State& state)
 {
@@ -61,31 +42,17 @@ void BM_FlyScreenFrame_InFlight(benchmark::State& state)
         state.SkipWithError("needs an X display (run under xvfb-run)");
         return;
     }
-    const std::string home = BenchFreshHome("korvane_flybench_");
-    BenchWriteSettings(home, false);   // a pilot, so that the fly screen opens
-    PLAT_SetEnv("XDG_DATA_HOME", (home + "/data").c_str());
-    PLAT_SetEnv("XDG_CONFIG_HOME", (home + "/config").c_str());
-    PLAT_SetEnv("KORVANE_DIALOGS", "none");
-    PLAT_SetEnv("ALSOFT_DRIVERS", "null");
-    if (!PLAT_SetCwd(PLAT_ExeDir().c_str()) || AppStartUp(1, kArgv) != -1)
+    const std::string home = BenchStartInFlight("korvane_flybench_");
+    if (home.empty())
     {
         state.SkipWithError("the program did not start");
         return;
     }
-    g_LimitFpsWaitMethod = 0;
-    GR_SetSwapInterval(0);
-    if (g_pCameraMain)   // the site's intro flight is not the flying being measured
-        g_pCameraMain->StopPath();
-    for (int i = 0; i < 30; ++i)   // loaded, past the first frames' trace lines
-        AppRunFrame();
-    KeepInFlight(true);
-    for (int i = 0; i < 30; ++i)
-        AppRunFrame();
     std::vector<double> frames;
     double renderSum = 0.0;
     for (auto _ : state)
     {
-        KeepInFlight(false);
+        BenchKeepInFlight(false);
         const auto t0 = std::chrono::steady_clock::now();
         AppRunFrame();
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

@@ -1,6 +1,12 @@
 #include "BenchLaunch.h"
 
 #include "app/App_Main.h"
+#include "core/FrameClock.h"
+#include "dynamics/EngineDynamic.h"
+#include "dynamics/RigidBody.h"
+#include "fly/FLY_Camera.h"
+#include "fly/P_ProcFly.h"
+#include "graphics/GR_Cursor.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
 #include "platform/Plat_Process.h"
@@ -255,6 +261,46 @@ void BenchEndProgram()
     {
     }
     AppShutDown();
+}
+
+void BenchKeepInFlight(bool force)
+{
+    if (!g_pEngineDynamic || !g_pProcFly)
+        return;
+    CRigidBody& body = *g_pEngineDynamic->GetRigidBody();
+    if (!force && g_pEngineDynamic->m_fHeightAboveTerrain > 40.0f)
+        return;
+    TVec3 p = body.m_Position;
+    p.z += 150.0f - g_pEngineDynamic->m_fHeightAboveTerrain;
+    g_pProcFly->MoveModelTo(p);
+    body.m_Velocity = body.m_Orientation.GetColumn(1) * 20.0f;
+}
+
+std::string BenchStartInFlight(const char* homePrefix)
+{
+    static const char* const argv[] = {"Korvane-RC", nullptr};
+    const std::string home = BenchFreshHome(homePrefix);
+    if (home.empty() || !BenchWriteSettings(home, false))   // a pilot, so that the fly screen opens
+        return "";
+    PLAT_SetEnv("XDG_DATA_HOME", (home + "/data").c_str());
+    PLAT_SetEnv("XDG_CONFIG_HOME", (home + "/config").c_str());
+    PLAT_SetEnv("KORVANE_DIALOGS", "none");
+    PLAT_SetEnv("ALSOFT_DRIVERS", "null");
+    if (!PLAT_SetCwd(PLAT_ExeDir().c_str()) || AppStartUp(1, argv) != -1 || !g_pProcFly)
+    {
+        PLAT_RemoveTree(home.c_str());
+        return "";
+    }
+    g_LimitFpsWaitMethod = 0;
+    GR_SetSwapInterval(0);
+    if (g_pCameraMain)   // the site's intro flight is not the flying being measured
+        g_pCameraMain->StopPath();
+    for (int i = 0; i < 30; ++i)   // loaded, past the first frames' trace lines
+        AppRunFrame();
+    BenchKeepInFlight(true);
+    for (int i = 0; i < 30; ++i)
+        AppRunFrame();
+    return home;
 }
 
 CBenchDataFolders::CBenchDataFolders()

@@ -86,6 +86,14 @@ bool BenchHasDisplay();
 double BenchPercentile(std::vector<double> values, double p);
 // Ends the program started in-process with AppStartUp as a user's exit would.
 void BenchEndProgram();
+// The real program started in-process on the fly screen for a frame benchmark: a fresh home with
+// the pilot's settings, quiet dialogs and sound, the site's intro flight stopped, the frame
+// limiter off and swap interval 0, then the model put in flight and 60 frames run. Returns the
+// home (to be removed after BenchEndProgram), "" when the program did not start.
+std::string BenchStartInFlight(const char* homePrefix);
+// Keeps the model flying: lifted to 150 m above the ground at 20 m/s along its nose whenever it
+// sinks below 40 m, and at once when forced.
+void BenchKeepInFlight(bool force);
 
 // The program's data folders (models, objects, textures, sounds, airfoils, settings) pointed at
 // the shipped Data folder of the source tree for as long as this lives, as the program has them
