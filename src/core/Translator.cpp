@@ -55,6 +55,7 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_MODEL_NOT_SAVED", "%s", "Model %s could not be saved"},
     {"IDS_DLG_EDIT_NOT_SAVED", "%s", "Model %s could not be saved for the change: nothing was changed"},
     {"IDS_DLG_EDIT_NOT_RELOADED", "%s", "The changed model could not be loaded again; it is kept as %s"},
+    {"IDS_PRESS_TO_EXIT_EDIT_MODE", "%s", "Press %s to leave the model editor"},
     {"IDS_MODEL_HAS_NO_FLIGHT_MODE", "%d", "This model has no flight mode %d"},
     {"IDS_FLY_CONTROLS_SELECTED", "%s", "Controls: %s"},
     {"IDS_FLY_COMMAND_NOT_AVAILABLE", "%s", "%s: not available in this version"},

@@ -207,6 +207,11 @@ public:
     // The mass points of the weighed model: one dot per integration cell of every mass box,
     // in its part's colour, where the model is now.
     void DrawInertia();
+    // The model editor's drawing, in the model's own frame (the reference point at the origin,
+    // unturned): every shown part's debug geometry (the part set's show-all and hide-all
+    // flags apply), and the mass points.
+    void DrawPartsDebug3D();
+    void DrawInertiaInBodyFrame();
     // Some cached camera has a stabiliser and it is switched on.
     bool HasActiveOnboardCamera() const;
 

@@ -7,6 +7,7 @@
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Draw3D.h"
 #include "graphics/SG_SceneObject.h"
+#include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
 #include "parts/T_Camera.h"
 #include "parts/T_ModelInfo.h"
@@ -16,6 +17,60 @@ void CEngineDynamic::SetModelHidden(bool hidden)
     m_bModelHidden = hidden ? 1 : 0;
     if (CSceneObject* pObject = m_pModelInfo ? m_pModelInfo->GetSceneObject() : nullptr)
         pObject->SetHidden(hidden);
+}
+
+namespace
+{
+// The model editor draws in the model's own frame. The parts draw where the body stands, so
+// for the editor's drawing the body stands at the origin, unturned, and goes back after.
+class CBodyAtOrigin
+{
+public:
+    explicit CBodyAtOrigin(CRigidBody* pBody) : m_pBody(pBody)
+    {
+        if (!m_pBody)
+            return;
+        m_Position = m_pBody->m_Position;
+        m_Orientation = m_pBody->m_Orientation;
+        m_Inverse = m_pBody->m_InverseOrientation;
+        m_bStale = m_pBody->m_bInverseStale;
+        m_pBody->m_Position = TVec3();
+        m_pBody->m_Orientation = CMatrix3();
+        m_pBody->m_InverseOrientation = CMatrix3();
+        m_pBody->m_bInverseStale = 0;
+    }
+    ~CBodyAtOrigin()
+    {
+        if (!m_pBody)
+            return;
+        m_pBody->m_Position = m_Position;
+        m_pBody->m_Orientation = m_Orientation;
+        m_pBody->m_InverseOrientation = m_Inverse;
+        m_pBody->m_bInverseStale = m_bStale;
+    }
+    CBodyAtOrigin(const CBodyAtOrigin&) = delete;
+    CBodyAtOrigin& operator=(const CBodyAtOrigin&) = delete;
+
+private:
+    CRigidBody* m_pBody;
+    TVec3 m_Position;
+    CMatrix3 m_Orientation, m_Inverse;
+    uint8_t m_bStale = 0;
+};
+}  // namespace
+
+void CEngineDynamic::DrawPartsDebug3D()
+{
+    if (!m_pPartSet)
+        return;
+    CBodyAtOrigin atOrigin(m_pRigidBody);
+    m_pPartSet->Draw3DDebugAll();
+}
+
+void CEngineDynamic::DrawInertiaInBodyFrame()
+{
+    CBodyAtOrigin atOrigin(m_pRigidBody);
+    DrawInertia();
 }
 
 void CEngineDynamic::DrawForces()

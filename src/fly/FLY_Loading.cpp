@@ -37,6 +37,7 @@
 #include "scenario/SCN_Sky.h"
 #include "scenario/Wind.h"
 #include "views/V_DialogEditModel.h"
+#include "views/V_GraphicEditModel.h"
 #include "views/V_EmptyViews.h"
 #include "views/V_ModelGraphicOptions.h"
 #include "views/V_ViewFly.h"
@@ -244,6 +245,8 @@ void CProcFly::FreeModel()
         m_pHandLaunch->Reset();
         m_pHandLaunch->SetModel(nullptr);
     }
+    if (CViewGraphicEditModel* graphic = static_cast<CViewGraphicEditModel*>(m_ViewConfig.GetView(FV_GRAPHIC_EDIT_MODEL)))
+        graphic->DetachMarkers();
     delete g_pEngineDynamic;
     g_pEngineDynamic = nullptr;
 }
@@ -320,6 +323,8 @@ bool CProcFly::CreateModel(const char* name, const char* outputFile)
         static_cast<CViewModelGraphicOptions*>(m_ViewConfig.GetView(FV_MODEL_GRAPHIC_OPTIONS))->OnModelLoaded();
         if (editor)
             editor->RebuildPartTree();
+        if (CViewGraphicEditModel* graphic = static_cast<CViewGraphicEditModel*>(m_ViewConfig.GetView(FV_GRAPHIC_EDIT_MODEL)))
+            graphic->RebuildPartList();
         m_nStartKind = StartsOnlyByHand() ? START_KIND_HAND_LAUNCH : START_KIND_GROUND;
         if (m_pHandLaunch)
         {

@@ -10,10 +10,12 @@
 #include "graphics/GR_Cursor.h"
 #include "graphics/Win_Window.h"
 #include "input/J2_Input.h"
+#include "input/J2_KeyEvent.h"
 #include "views/V_ViewInfo.h"
 #include "input/J2_Joystick.h"
 #include "views/V_DialogEditModel.h"
 #include "views/V_EmptyViews.h"
+#include "views/V_GraphicEditModel.h"
 #include "views/V_ModelGraphicOptions.h"
 #include "views/V_ModelTune.h"
 #include "views/V_SaveModel.h"
@@ -188,7 +190,7 @@ void CFlyViewConfig::CreateViews()
         CView* view = nullptr;
         switch (v)
         {
-        case FV_GRAPHIC_EDIT_MODEL: view = MakeEmpty<CViewGraphicEditModel>(title); break;
+        case FV_GRAPHIC_EDIT_MODEL: view = new CViewGraphicEditModel; break;
         case FV_DIALOG_EDIT_MODEL: view = new CViewDialogEditModel; break;
         case FV_SELECT_MODEL: view = new CViewSelectModel; break;
         case FV_SELECT_SCENARIO: view = MakeEmpty<CViewSelectScenario>(title); break;
@@ -362,6 +364,12 @@ int CFlyViewConfig::HandleEvent(const TKeyEvent& ev)
     int r = m_pAdmin->HandleEvent(ev);
     if (r)
         return r;
+    // The editor's commands (menu, keys, toolbars) reach its two views whichever has the focus.
+    if (m_nConfig == VIEWCONFIG_EDIT_MODEL && ev.command >= UC_GR_EDIT_MASS_DISTRIB && ev.command <= UC_DLG_NEW_PART_LIGHT)
+        for (int v : {FV_GRAPHIC_EDIT_MODEL, FV_DIALOG_EDIT_MODEL})
+            if (!m_pAdmin->IsFocused(m_apViews[v]) && m_apViews[v]->IsVisible())
+                if ((r = m_apViews[v]->HandleEvent(ev)) != 0)
+                    return r;
     const bool flyFocused = m_pAdmin->IsFocused(m_apViews[FV_MAIN]) || m_pAdmin->IsFocused(m_apViews[FV_CLOSEUP]) ||
                             m_pAdmin->IsFocused(m_apViews[FV_MAP]);
     if (!flyFocused && m_pMainView && m_pMainView->IsVisible())
@@ -545,6 +553,7 @@ void CFlyViewConfig::ToggleModelEditor()
     {
         m_nConfigBeforeEditor = m_nConfig;
         static_cast<CViewDialogEditModel*>(m_apViews[FV_DIALOG_EDIT_MODEL])->RebuildPartTree();
+        static_cast<CViewGraphicEditModel*>(m_apViews[FV_GRAPHIC_EDIT_MODEL])->RebuildPartList();
         SetViewConfig(VIEWCONFIG_EDIT_MODEL);
     }
     else if (m_nConfig == VIEWCONFIG_EDIT_MODEL)

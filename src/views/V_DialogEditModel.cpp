@@ -31,6 +31,7 @@
 #include "ui/U_Services.h"
 #include "ui/U_Slider.h"
 #include "ui/U_Tree.h"
+#include "views/V_GraphicEditModel.h"
 #include "views/V_ModelList.h"
 
 namespace
@@ -377,6 +378,10 @@ void CViewDialogEditModel::ShowPartPage(int index)
     BuildPage(part);
     m_pTree->SelectByKey(m_nSelected);
     m_pTree->PollChanged();
+    if (g_pProcFly)
+        if (CViewGraphicEditModel* graphic =
+                static_cast<CViewGraphicEditModel*>(g_pProcFly->GetViewConfig().GetView(FV_GRAPHIC_EDIT_MODEL)))
+            graphic->RefreshForSelection();
 }
 
 void CViewDialogEditModel::RefreshSelectedPartPage()

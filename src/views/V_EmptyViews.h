@@ -28,7 +28,6 @@ public:
     { \
     };
 
-KORVANE_EMPTY_VIEW(CViewGraphicEditModel)
 KORVANE_EMPTY_VIEW(CViewNight)
 KORVANE_EMPTY_VIEW(CViewEditScenario)
 KORVANE_EMPTY_VIEW(CViewPlugin)
