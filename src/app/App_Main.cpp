@@ -128,6 +128,14 @@ void FreeTempStrings()
     g_pTempStr = g_pTempStr2 = g_pTempStr3 = nullptr;
 }
 
+// The window's and the sound's warm-ups may still be loading libraries when a start ends
+// early: the process waits for them rather than ending under them.
+void EndWarmUps()
+{
+    PLAT_WindowWarmUpEnd();
+    PLAT_SoundWarmUpEnd();
+}
+
 // The end of a start that stopped before the simulator existed (a tool or a failure).
 int EndEarly(int exitCode)
 {
@@ -138,6 +146,7 @@ int EndEarly(int exitCode)
     UnlockOutputFolder();
     FreeDirTable();
     FreeTempStrings();
+    EndWarmUps();
     return exitCode;
 }
 
@@ -498,6 +507,7 @@ int AppShutDown()
     CloseLog();
     // Before a restart starts the next run, which takes the lock itself.
     UnlockOutputFolder();
+    EndWarmUps();
 
     if (g_bRestartRequested == 1)
     {

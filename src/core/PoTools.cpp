@@ -241,6 +241,10 @@ bool CTranslatorPo::IsExcluded(const TPoEntry& e, int exclusions) const
 
 namespace
 {
+// A whole file's text is built line by line (half a megabyte for a full table): it grows in
+// large steps, not by each line's length, which would copy the text once per line.
+constexpr int kFileTextStep = 1 << 18;
+
 void AddLine(CStr* pOut, const char* a, const char* b = "")
 {
     pOut->Append(a);
@@ -361,7 +365,7 @@ void CTranslatorPo::BuildPoText(int exclusions, const char* languageCode, CStr* 
 
 bool CTranslatorPo::WritePo(int exclusions, const char* fileName, const char* folder, const char* languageCode) const
 {
-    CStr text;
+    CStr text(kFileTextStep, kFileTextStep);
     BuildPoText(exclusions, languageCode, &text);
     CFile* pFile = FileSystem::Open(fileName, folder, FILE_MODE_WRITE);
     if (!pFile)
@@ -375,7 +379,7 @@ bool CTranslatorPo::WritePo(int exclusions, const char* fileName, const char* fo
 
 bool CTranslatorPo::WriteLangTxt(const char* fileName, const char* folder) const
 {
-    CStr out, doubled, encoded;
+    CStr out(kFileTextStep, kFileTextStep), doubled, encoded;
     for (int i = 0; i < m_Count; ++i)
     {
         const TPoEntry& e = m_pEntries[i];

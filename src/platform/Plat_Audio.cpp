@@ -204,6 +204,17 @@ void PLAT_SoundWarmUp()
     });
 }
 
+void PLAT_SoundWarmUpEnd()
+{
+    if (!s_Early.valid())
+        return;
+    const std::pair<ALCdevice*, ALCcontext*> early = s_Early.get();
+    if (early.second)
+        alcDestroyContext(early.second);
+    if (early.first)
+        alcCloseDevice(early.first);
+}
+
 void PLAT_SoundClose()
 {
     if (s_pContext)

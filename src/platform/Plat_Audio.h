@@ -97,6 +97,9 @@ bool PLAT_SoundOpen(int channels, int samplesPerSec, std::string& error);
 // it beside the window's creation). Once; nothing changes when it fails (PLAT_SoundOpen then
 // tries itself and reports).
 void PLAT_SoundWarmUp();
+// Waits for the warm-up and closes what it opened when no PLAT_SoundOpen took it (a start that
+// ends before its sound starts); nothing otherwise.
+void PLAT_SoundWarmUpEnd();
 // Closes the context and the device. Every buffer must have been destroyed before.
 void PLAT_SoundClose();
 bool PLAT_SoundIsOpen();

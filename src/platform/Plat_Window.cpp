@@ -23,6 +23,13 @@ namespace
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 bool g_framed = false;
+// The warm-up's driver load (see PLAT_WindowWarmUp). Waited for at the latest when the
+// statics go, rather than ending the process from a joinable thread's destructor.
+struct TWarmUpThread
+{
+    std::thread thread;
+    ~TWarmUpThread() { PLAT_WindowWarmUpEnd(); }
+} g_warmUp;
 
 bool EnsureVideo(std::string* errorOut)
 {
@@ -421,12 +428,19 @@ void PLAT_WindowWarmUp()
     const std::string driversPath = path ? path : "";
     const bool softwareAsked = software && software[0] && strcmp(software, "0") != 0;
     // Loading the driver (a shader compiler among it) takes a quarter of a second; the context
-    // finds it loaded. The thread ends on its own; the program never waits for it.
-    std::thread([driversPath, softwareAsked] {
+    // finds it loaded. The load runs the driver's constructors, so the process must not end
+    // under it: PLAT_WindowWarmUpEnd waits for the thread.
+    g_warmUp.thread = std::thread([driversPath, softwareAsked] {
         const std::string file = MesaDriverFile(driversPath, softwareAsked);
         if (!file.empty())
             dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);   // kept for the context
-    }).detach();
+    });
+}
+
+void PLAT_WindowWarmUpEnd()
+{
+    if (g_warmUp.thread.joinable())
+        g_warmUp.thread.join();
 }
 
 bool PLAT_WindowCreate(const TPlatWindowParams& p, std::string* errorOut)

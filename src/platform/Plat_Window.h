@@ -39,6 +39,9 @@ struct TPlatGLInfo
 // on a helper thread. Call once, first thing, before the program starts other threads;
 // harmless where the driver cannot be told or is missing.
 void PLAT_WindowWarmUp();
+// Waits until the warm-up's driver load has ended. Every way out of the program calls it before
+// the process ends: the exit-time destructors must not run while the driver's constructors do.
+void PLAT_WindowWarmUpEnd();
 // Starts SDL's video once. Without SDL_VIDEODRIVER in the environment only a driver that shows
 // a window is taken (never the offscreen or dummy one); false, with SDL's own reasons and the
 // display asked for in `errorOut`, when none opens.

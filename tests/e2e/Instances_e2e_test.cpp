@@ -20,6 +20,11 @@ TEST(InstancesE2e, SecondStartOnTheSameOutputFolderIsRefusedAndTouchesNothing)
     CE2eProgram second(home, {});
     EXPECT_NE(second.WaitExit(), 0);
     EXPECT_NE(second.Stderr().find("already running"), std::string::npos) << second.Stderr();
+    // It ends while its warm-ups are under way: it waits for them and closes the sound device
+    // they opened (the sound library complains of a device left open; a sanitizer build reports
+    // the heap of a driver still loading at exit).
+    EXPECT_EQ(second.Stderr().find("not closed"), std::string::npos) << second.Stderr();
+    EXPECT_EQ(second.Stderr().find("Sanitizer"), std::string::npos) << second.Stderr();
     // The first run's log was neither deleted nor written to; its crash marker stays.
     EXPECT_EQ(home.LogText().compare(0, logBefore.size(), logBefore), 0);
     EXPECT_EQ(home.LogText().find("did not end normally"), std::string::npos);

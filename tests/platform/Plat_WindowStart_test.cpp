@@ -1,10 +1,12 @@
 // The start of the window: the session bus is left to the session when it has one, and no
-// bus is launched for the program when it has none.
+// bus is launched for the program when it has none; the driver the warm-up loads is loaded
+// once its end has been waited for.
 #include "PlatTestUtil.h"
 
 #include "platform/Plat_Window.h"
 
 #include <cstring>
+#include <fstream>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -43,4 +45,27 @@ TEST(PlatWindowStart, TheSessionBusIsUsedWhereThereIsOneAndNeverLaunched)
                   c.expected);
     }
     close(fd);
+}
+
+// A start that ends at once must not leave the driver's load running under the exit-time
+// destructors (a double free inside the driver's libraries): once PLAT_WindowWarmUpEnd returns,
+// the load has happened.
+TEST(PlatWindowStart, TheWarmUpsDriverLoadIsOverWhenItsEndReturns)
+{
+    const auto driverMapped = [] {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line))
+            if (line.find("/dri/swrast_dri.so") != std::string::npos)
+                return true;
+        return false;
+    };
+    if (driverMapped())
+        GTEST_SKIP() << "the driver was loaded before the test";
+    if (!PLAT_Exists("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so") || PLAT_Exists("/proc/driver/nvidia/version"))
+        GTEST_SKIP() << "no Mesa software driver where this test looks for it";
+    PLAT_WindowWarmUp();
+    PLAT_WindowWarmUpEnd();
+    EXPECT_TRUE(driverMapped());
+    PLAT_WindowWarmUpEnd();   // a second end waits for nothing
 }
