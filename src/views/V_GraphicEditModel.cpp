@@ -252,6 +252,7 @@ void CViewGraphicEditModel::OnResize()
 {
     m_pToolbar->SetRect(TGRRect{0, GetHeight() - 72, 400, 150});
     m_pToolbar->UpdateContentExtent();
+    LogMsg(__LINE__, kSrc, LOGF_INFO, "VIEWS", "3-D editor at (%d, %d) %d x %d", GetX(), GetY(), GetWidth(), GetHeight());
 }
 
 void CViewGraphicEditModel::ReleaseGraphics()
@@ -338,6 +339,8 @@ void CViewGraphicEditModel::PlaceModelCopy()
 void CViewGraphicEditModel::RefreshForSelection()
 {
     CPart* part = SelectedPart();
+    if (part)
+        LogMsg(__LINE__, kSrc, LOGF_INFO, "MODEL_EDIT", "Selected <%s>", part->GetToken());
     m_bNonPhysical = part && !dynamic_cast<CPartPhysic*>(part);
     if (m_Tools.grid)
         m_Tools.grid->SetEnabled(!m_bNonPhysical);
@@ -768,6 +771,10 @@ int CViewGraphicEditModel::HandleMouseAndKeys(const TKeyEvent& ev)
         {
             m_bDraggingPart = false;
             SetCursorShape(CURSOR_TRANSLATE, false);
+            if (CPart* part = SelectedPart())
+                if (const float* pos = part->GetPositionPtr())
+                    LogMsg(__LINE__, kSrc, LOGF_INFO, "MODEL_EDIT", "Part <%s> moved to (%g, %g, %g)", part->GetToken(),
+                           (double)pos[0], (double)pos[1], (double)pos[2]);
             if (CViewDialogEditModel* d = Dialog())
                 d->RefreshSelectedPartPage();
         }

@@ -2,11 +2,18 @@
 // models' tiles, the helicopter filter leaves one, "p" and Return load the park flyer, and the
 // park flyer is then the model on the runway; Shift+U moves its centre of gravity 7 % forward,
 // Ctrl+S refuses its stock name and saves it as "MyPark", and the browser loads MyPark from the
-// output folder. The data folder is not touched. Pictures: e2e_fly_models_*.png.
+// output folder. In between, F12's editor: the wing is chosen in the tree and dragged with Ctrl in
+// the 3-D view onto whole centimetres, and a new mass is added from the editor's menu (the model
+// is saved and built again under its name). MyPark then flies from the keys, and its file holds
+// the moved wing, the new mass and the tuning. The data folder is not touched. Pictures:
+// e2e_fly_models_*.png.
 #include "FlyRun.h"
 
 #include <filesystem>
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <regex>
 
 namespace
 {
@@ -18,6 +25,22 @@ std::map<std::string, std::pair<uintmax_t, long long>> DataFolderState()
         if (e.is_regular_file())
             out[e.path().filename().string()] = {e.file_size(), (long long)e.last_write_time().time_since_epoch().count()};
     return out;
+}
+// Where the 3-D editor's view lies in the window, from its log line.
+struct TEditorView
+{
+    int x = 0, y = 0, w = 0, h = 0;
+};
+bool EditorViewFromLog(const std::string& log, TEditorView* out)
+{
+    const std::regex line("3-D editor at \\((-?[0-9]+), (-?[0-9]+)\\) ([0-9]+) x ([0-9]+)");
+    bool found = false;
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+    {
+        *out = TEditorView{std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])};
+        found = out->w > 0;
+    }
+    return found;
 }
 }  // namespace
 
@@ -76,10 +99,52 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     ASSERT_TRUE(run.SendKey("Escape"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
 
-    // The model editor: the part tree and the selected part's page beside the flight view.
+    // The model editor: the part tree and the selected part's page beside the flight view, the
+    // 3-D view below it.
     ASSERT_TRUE(run.SendKey("F12"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
     osg::ref_ptr<osg::Image> editor = fly.Picture("models_editor");
+    TEditorView view;
+    ASSERT_TRUE(EditorViewFromLog(home.LogText(), &view));
+    // The wing in the tree: its page, and the grid in the 3-D view.
+    ASSERT_TRUE(run.Click(131, 376));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    // The 3-D view: from the left side ("Left Left", Page Up: the body's y to the left, z up),
+    // zoomed in by two wheel notches to 1.2 m / 1.1^2 across, where the grid steps by 1 cm.
+    ASSERT_TRUE(run.Click(view.x + 20, view.y + 20));
+    ASSERT_TRUE(run.SendKey("Prior"));
+    ASSERT_TRUE(run.Click(view.x + view.w / 2, view.y + 20, 5));
+    ASSERT_TRUE(run.Click(view.x + view.w / 2, view.y + 20, 5));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(2.0)));
+    osg::ref_ptr<osg::Image> editor3d = fly.Picture("models_editor_3d");
+    // The wing (POSITION 0 0.05 -0.03 in ParkFlyer.MDL) dragged with Ctrl 40 pixels right and
+    // 30 up: y falls by 40 pixels' worth (-0.062 m), z rises by 30 (0.047 m), each then on the
+    // nearest centimetre: (0, -0.01, 0.02).
+    const float pixel = 1.2f / 1.21f / (float)view.w;
+    const int wingX = view.x + view.w / 2 - (int)std::lround(0.05f / pixel);
+    const int wingY = view.y + view.h / 2 + (int)std::lround(0.03f / pixel);
+    const std::string wx = std::to_string(wingX), wy = std::to_string(wingY);
+    ASSERT_TRUE(run.MoveTo(wingX, wingY) && run.WaitFrames(3));
+    ASSERT_TRUE(run.Xdo({"keydown", "ctrl", "mousemove", "--window", "%1", wx, wy, "mousedown", "1"}));
+    ASSERT_TRUE(run.WaitFrames(5));
+    for (int step = 1; step <= 4; ++step)
+    {
+        ASSERT_TRUE(run.MoveTo(wingX + 10 * step, wingY - 8 * step + (step == 4 ? 2 : 0)));
+        ASSERT_TRUE(run.WaitFrames(5));
+    }
+    osg::ref_ptr<osg::Image> dragged = fly.Picture("models_editor_dragged");
+    ASSERT_TRUE(run.Xdo({"mousemove", "--window", "%1", std::to_string(wingX + 40), std::to_string(wingY - 30),
+                         "mouseup", "1", "keyup", "ctrl"}));
+    ASSERT_TRUE(run.WaitFrames(5));
+    // A new mass from the editor's menu: the model is saved and built again under its name.
+    ASSERT_TRUE(run.Click(259, 12));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
+    osg::ref_ptr<osg::Image> menu = fly.Picture("models_editor_menu");
+    ASSERT_TRUE(run.Click(246, 413));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(1.5)));
+    osg::ref_ptr<osg::Image> newPart = fly.Picture("models_editor_new_mass");
+    EXPECT_FALSE(PLAT_IsFile((home.Output() + "/temp__.MDL").c_str()));
+    EXPECT_TRUE(run.Xdo({"search", "--name", "Korvane RC.*ParkFlyer @"})) << "the title keeps the model's name";
     ASSERT_TRUE(run.SendKey("F12"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
 
@@ -106,12 +171,36 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     osg::ref_ptr<osg::Image> mine = fly.Picture("models_browser_mypark");
     ASSERT_TRUE(run.SendKey("Return"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(1.5)));
+    // MyPark flies from the keys: armed with 5, full throttle, a few pulls of up elevator.
+    ASSERT_TRUE(run.SendKey("5"));
+    ASSERT_TRUE(fly.Fly(1.0));
+    fly.Hold("q", 2.5);
+    ASSERT_TRUE(fly.Fly(2.0));
+    for (int i = 0; i < 4; ++i)
+    {
+        fly.Hold("Up", 0.3);
+        ASSERT_TRUE(fly.Fly(0.5));
+    }
+    ASSERT_TRUE(fly.Fly(2.0));
+    osg::ref_ptr<osg::Image> flyingMine = fly.Picture("models_mypark_flying");
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    ASSERT_TRUE(editor3d.valid() && dragged.valid() && menu.valid() && newPart.valid() && flyingMine.valid());
     ASSERT_TRUE(helis.valid() && picked.valid() && flying.valid() && tuned.valid() && look.valid() && editor.valid() && refused.valid() &&
                 naming.valid() && mine.valid());
 
     const std::string saved = CE2eHome::ReadAll(home.Output() + "/MyPark.MDL");
     EXPECT_NE(saved.find(".BIAS_CG 1.07"), std::string::npos);
+    // The moved wing and the new mass are in the saved file.
+    const size_t wing = saved.find(".WING3 Wing");
+    ASSERT_NE(wing, std::string::npos);
+    float wingPos[3] = {9, 9, 9};
+    const size_t pos = saved.find(".POSITION", wing);
+    ASSERT_NE(pos, std::string::npos);
+    ASSERT_EQ(std::sscanf(saved.c_str() + pos, ".POSITION %f %f %f", &wingPos[0], &wingPos[1], &wingPos[2]), 3);
+    EXPECT_NEAR(wingPos[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(wingPos[1], -0.01f, 1e-5f);
+    EXPECT_NEAR(wingPos[2], 0.02f, 1e-5f);
+    EXPECT_NE(saved.find(".MASS MASS"), std::string::npos);
     EXPECT_EQ(CE2eHome::ReadAll(home.Output() + "/ParkFlyer.MDL"), "");
     EXPECT_TRUE(DataFolderState() == dataBefore) << "the data folder changed";
 
@@ -131,6 +220,15 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     const std::vector<TModelLine> lines = ModelLines(log);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().model, "MyPark");
+    // Airborne: the flight's highest line is metres above the ground, well away from the start.
+    float highest = 0.0f;
+    for (const TModelLine& l : lines)
+        if (l.model == "MyPark")
+            highest = std::max(highest, l.height);
+    EXPECT_GT(highest, 3.0f);
+    EXPECT_NE(log.find("Selected <Wing>"), std::string::npos);
+    EXPECT_NE(log.find("Part <Wing> moved to (0, -0.01, 0.02)"), std::string::npos);
+    EXPECT_NE(log.find("New part created: MASS"), std::string::npos);
     EXPECT_LT(std::fabs(MeanBrightness(*flying, left, client, left + 912, client + 519) -
                         MeanBrightness(*runway, left, client, left + 912, client + 519)),
               25.0f);
