@@ -226,7 +226,10 @@ void CFlyPrompts::UpdateKeysPrompt()
         text[0].Format(TranslatedFormat("IDS_FDBK_KEYS_FLY_NO_DEVICE"), maps->GetActiveMapName());
     else
         text[0].Assign(g_pTranslator ? g_pTranslator->GetText("IDS_FDBK_KEYS_FLY") : "");
-    text[1].Format(TranslatedFormat("IDS_FDBK_KEYS_STICKS"), KeyText(UC_KEYAXIS_3_INC), KeyText(UC_KEYAXIS_3_DEC),
+    // A helicopter flown from the keys has the hover assist on its cyclic: the line says so.
+    const bool heli = g_pEngineDynamic && g_pEngineDynamic->m_pModelInfoSet &&
+                      g_pEngineDynamic->m_pModelInfoSet->GetModelCategory() == MODEL_CATEGORY_HELI;
+    text[1].Format(TranslatedFormat(heli ? "IDS_FDBK_KEYS_STICKS_HELI" : "IDS_FDBK_KEYS_STICKS"), KeyText(UC_KEYAXIS_3_INC), KeyText(UC_KEYAXIS_3_DEC),
                    KeyText(UC_KEYAXIS_2_INC), KeyText(UC_KEYAXIS_2_DEC), KeyText(UC_KEYAXIS_1_DEC),
                    KeyText(UC_KEYAXIS_1_INC), KeyText(UC_KEYAXIS_4_DEC), KeyText(UC_KEYAXIS_4_INC));
     text[2].Format(TranslatedFormat("IDS_FDBK_KEYS_START_RESET"), KeyText(UC_MODEL_START_STOP_ENGINES),

@@ -27,6 +27,7 @@
 #include "graphics/GR_Font.h"
 #include "graphics/GR_Image.h"
 #include "graphics/Win_Window.h"
+#include "input/J2_FunctionControlMap.h"
 #include "input/J2_Input.h"
 #include "input/J2_Joystick.h"
 #include "input/J2_KeyEvent.h"
@@ -359,7 +360,10 @@ void CProcFly::StepModel()
 {
     // The pilot assists feed the radio before the model reads it; nothing while frozen.
     if (m_pAssists)
-        m_pAssists->Step(m_bFrozen && !m_bSingleStep ? 0.0f : GetFrameTime());
+    {
+        const bool keysFly = g_pFunctionControlMapManager && g_pFunctionControlMapManager->IsThrottleOnKeys();
+        m_pAssists->Step(m_bFrozen && !m_bSingleStep ? 0.0f : GetFrameTime(), keysFly);
+    }
     // later: the loaded plug-in's Run and its pause
     // A single step while frozen advances the model by the frame's time.
     const float savedStep = g_SimStep;

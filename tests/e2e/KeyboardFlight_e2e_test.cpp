@@ -5,6 +5,8 @@
 // machine is; the model's state is read from the line the program logs after each picture.
 #include "FlyRun.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <regex>
 
 namespace
@@ -176,5 +178,82 @@ TEST(KeyboardFlightE2e, TheJetsTurbineStartsOnlyFromTheStarterKey)
     pilot.Fly().Xdo({"key", "5"});
     pilot.Fly().Fly(10.0);
     EXPECT_GT(pilot.Look("idle").rpm, 0.0f) << "the starter key started it";
+    EXPECT_EQ(pilot.Exit(), 0);
+}
+
+// The helicopter from the keys, flown by what each picture shows: the starter key runs the
+// engine, the throttle (the normal mode's pitch and throttle curves) goes up to a little below
+// mid stick and the rotor runs up; taps of the throttle then lift it and hold it a metre or two
+// up as its height and climb rate ask. The arrows are left alone: the keys' hover assist keeps
+// it level and brakes its drift. The throttle brought down sets it back on its skids, upright.
+// A picture may cost a second of flight on a busy machine, so the taps are few and small and
+// the hover counts only the time seen upright inside the band.
+TEST(KeyboardFlightE2e, TheHelicopterLiftsIntoAHoverAndLandsFromTheKeys)
+{
+    CKeyboardPilot pilot("Heli50", "keys_heli");
+    ASSERT_TRUE(pilot.Start());
+    CFlyRun& fly = pilot.Fly();
+    fly.Fly(2.0);
+    EXPECT_TRUE(Told(pilot.Log(), "Collective Q/A, cyclic Up/Down/Left/Right (self-levelling), tail Z/X"));
+    fly.Xdo({"key", "5"});
+    fly.Fly(1.0);
+    fly.Hold("q", 0.9);   // a tap's step and 0.7 s of the 2 s range: about -0.25
+    fly.Fly(6.0);         // the clutch takes up and the rotor runs up
+    const TReading runUp = pilot.Look("run_up");
+    EXPECT_LT(runUp.height, 0.3f) << "still on its skids below mid stick";
+    EXPECT_GT(runUp.rotor, 1000.0f);
+
+    auto seconds = [&]() { return fly.Program().Frames() / (float)kRate; };
+    auto upright = [](const TReading& r) { return std::fabs(r.roll) < 15.0f && std::fabs(r.pitch) < 15.0f; };
+    const float start = seconds();
+    float hovered = 0.0f, last = start, highest = 0.0f, mostTilt = 0.0f;
+    bool wasInBand = false;
+    TReading r{};
+    while (hovered < 6.0f && seconds() - start < 60.0f)
+    {
+        r = pilot.Look("hover");
+        const float now = seconds();
+        const bool inBand = r.height > 0.7f && r.height < 4.0f && upright(r);
+        // Time counts between two pictures that both saw it hovering.
+        if (inBand && wasInBand)
+            hovered += now - last;
+        wasInBand = inBand;
+        last = now;
+        highest = std::max(highest, r.height);
+        if (r.height > 0.7f)
+            mostTilt = std::max(mostTilt, std::max(std::fabs(r.roll), std::fabs(r.pitch)));
+        if (r.height < 1.5f && r.vz < 0.3f)
+            fly.Xdo({"key", "q"});
+        else if (r.height > 2.5f && r.vz > -0.3f)
+            fly.Xdo({"key", "a"});
+        fly.Fly(0.3);
+    }
+    EXPECT_GE(hovered, 6.0f) << "a hover of 0.7 to 4 m; highest " << highest << " m";
+    EXPECT_LT(highest, 8.0f);
+    EXPECT_LT(mostTilt, 15.0f) << "level while it hovers";
+    const TReading hover = pilot.Look("hovering");
+    EXPECT_GT(hover.rotor, 1300.0f) << "the head speed of its normal mode";
+    std::printf("hovered %.1f s between 0.7 and 4 m (highest %.1f m, most tilt %.1f deg) within %.0f s of flight; "
+                "at %.1f m, rotor %.0f rpm, pitch %.1f, roll %.1f\n",
+                hovered, highest, mostTilt, seconds() - start, hover.height, hover.rotor, hover.pitch, hover.roll);
+
+    // Down: taps below the hover until it sinks, then the throttle to its bottom near the ground.
+    r = hover;
+    for (int i = 0; i < 60 && r.height > 0.4f; ++i)
+    {
+        if (r.vz > -0.4f)
+            fly.Xdo({"key", "a"});
+        else if (r.vz < -1.2f)
+            fly.Xdo({"key", "q"});
+        fly.Fly(0.3);
+        r = pilot.Look("landing");
+    }
+    fly.Hold("a", 2.5);
+    fly.Fly(3.0);
+    const TReading landed = pilot.Look("landed");
+    EXPECT_LT(landed.height, 0.5f);
+    EXPECT_NEAR(landed.vz, 0.0f, 0.1f);
+    EXPECT_LT(std::fabs(landed.roll), 10.0f) << "on its skids";
+    EXPECT_LT(std::fabs(landed.pitch), 10.0f) << "on its skids";
     EXPECT_EQ(pilot.Exit(), 0);
 }
