@@ -74,6 +74,7 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_FDBK_KEYS_STICKS_HELI", "%s%s%s%s%s%s%s%s",
      "Collective %s/%s, cyclic %s/%s/%s/%s (self-levelling), tail %s/%s"},
     {"IDS_FDBK_KEYS_START_RESET", "%s%s", "Start or arm %s, reset %s"},
+    {"IDS_FDBK_KEYS_THROW_RESET", "%s%s", "Throw %s, reset %s"},
     {"IDS_CONTROLS_NOT_CONNECTED", "%s", "%s (not connected)"},
     {"IDS_EXPORT_SCENARIO_SELECT_FOLDER", "%s", "Folder for the archive of %s"},
     {"IDS_MSGBOX_FILE_EXISTS_OVERWRITE__MESSAGE", "%s", "%s exists already. Replace it?"},

@@ -1,14 +1,16 @@
 // The fly screen's situation prompts on the message board: the hand-launch prompt naming the key
 // bound to the throw, the automatic hand launch counting 3, 2, 1 and asking for the throw once,
-// the reset prompts of a crashed model and of a model in water, and the models and modes that
-// never see a hand-launch prompt.
+// the reset prompts of a crashed model and of a model in water, the models and modes that
+// never see a hand-launch prompt, and the lines naming the keys that fly each kind of model.
 #include "FlyFixture.h"
+#include "../model/EnglishEnums.h"
 
 #include "core/Config.h"
 #include "core/Translator.h"
 #include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_GameMode.h"
 #include "fly/FLY_Prompts.h"
+#include "input/J2_FunctionControlMap.h"
 #include "input/J2_KeyDefList.h"
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
@@ -79,6 +81,44 @@ protected:
     CConfig* m_pKeys = nullptr;
     CFlyPrompts m_Prompts;
 };
+
+// While the keys fly, the board names them as the model's kind needs: a helicopter's throttle
+// keys move its collective and its arrows fly a self-levelling cyclic; a glider has nothing to
+// start and is thrown instead.
+TEST_F(FlyPrompts, TheKeysLinesNameWhatEachKindOfModelIsFlownAndStartedWith)
+{
+    modeltest::CEnglishEnums english;   // the model kinds, the lines' texts
+    ASSERT_TRUE(english.Load());
+    CFunctionControlMapManager maps;
+    g_pFunctionControlMapManager = &maps;
+    maps.SelectMap("Keys");
+    const struct
+    {
+        const char* model;
+        const char* sticks;
+        const char* start;
+    } kinds[] = {
+        {"Trainer40", "Throttle Q/A, elevator Up/Down, ailerons Left/Right, rudder Z/X", "Start or arm 5, reset Space"},
+        {"Heli50", "Collective Q/A, cyclic Up/Down/Left/Right (self-levelling), tail Z/X", "Start or arm 5, reset Space"},
+        {"Quad450", "Throttle Q/A, elevator Up/Down, ailerons Left/Right, rudder Z/X", "Start or arm 5, reset Space"},
+        {"Glider", "Throttle Q/A, elevator Up/Down, ailerons Left/Right, rudder Z/X", "Throw CTRL+Space, reset Space"},
+    };
+    for (const auto& k : kinds)
+    {
+        SCOPED_TRACE(k.model);
+        // A fresh start of the fly screen with each model, and prompts of its own.
+        delete m_pFly;
+        m_pFly = nullptr;
+        Enter(k.model);
+        CFlyPrompts prompts;
+        Frame();
+        prompts.Run();
+        EXPECT_EQ(Shown(prompts.m_anKeysPrompt[0]), "The keys fly the model");
+        EXPECT_EQ(Shown(prompts.m_anKeysPrompt[1]), k.sticks);
+        EXPECT_EQ(Shown(prompts.m_anKeysPrompt[2]), k.start);
+    }
+    g_pFunctionControlMapManager = nullptr;
+}
 
 TEST_F(FlyPrompts, TheGliderInTheHandAsksForTheThrowWithTheKeyBoundNow)
 {
