@@ -8,6 +8,7 @@
 #include "graphics/Win_Window.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
+#include "platform/Plat_Joystick.h"
 #include "platform/Plat_Time.h"
 
 #include <GL/gl.h>
@@ -80,6 +81,18 @@ void AppScreenshotAfterRender()
     LogMsg(__LINE__, __FILE__, ok ? LOGF_INFO : LOGF_ERROR, "SCREENSHOT", "%s <%s>",
            ok ? "Written" : "Cannot write", path.c_str());
     frame = -2;
+}
+
+void AppTestAttachJoystick()
+{
+    std::string name;
+    if (!PLAT_GetEnv("KORVANE_VIRTUAL_JOYSTICK", name) || name.empty())
+        return;
+    const int id = PLAT_JoystickAttachVirtual(name.c_str(), 8, 8);
+    if (id < 0)
+        LogMsg(__LINE__, __FILE__, LOGF_ERROR, "INPUT", "The virtual joystick \"%s\" could not be plugged in", name.c_str());
+    else
+        LogMsg(__LINE__, __FILE__, LOGF_INFO, "INPUT", "Virtual joystick \"%s\" plugged in", name.c_str());
 }
 
 void AppTestFramesAfterSync()

@@ -16,5 +16,9 @@ void AppScreenshotOnRequest();
 // while the program is paused) is written to that file
 // after each frame ("%010u\n", overwritten in place), so a test waits for frames, not seconds.
 void AppTestFramesAfterSync();
+// With KORVANE_VIRTUAL_JOYSTICK=<name> in the environment a virtual joystick of that name,
+// eight axes at their middle and eight buttons, is plugged in for the whole run, so that the
+// end-to-end tests see a transmitter. Call before the joystick manager first looks.
+void AppTestAttachJoystick();
 // Reads the window's back buffer (w x h pixels) and writes it to `path` as PNG.
 bool AppWriteScreenshot(const char* path);

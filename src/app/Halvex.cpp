@@ -312,6 +312,7 @@ bool CHalvex::Init()
     };
     WIN_SetHooks(hooks);
     INIT_LOG("Input");
+    AppTestAttachJoystick();
     // Its first update finds and opens every controller.
     g_pJoystickManager = new CJoystickManager;
     g_pControllerManager = new CControllerManager;

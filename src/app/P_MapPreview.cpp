@@ -146,8 +146,18 @@ void CMapPreview::Render(const CControlPageEx& page)
     const int y = menu.y + pageRect.y + page.GetContentOriginY() + m_Y;
     if (y < visible.y || y + m_H > visible.y + visible.h)
         return;
-    const int half = m_W / 2;
-    Draw(m_pPlane, m_pView[0], x, y, half - 4, m_H, 5.0f);
-    Draw(m_pQuad, m_pView[1], x + half + 4, y, half - 4, m_H, 1.3f);
+    if (m_W >= m_H)
+    {
+        const int half = m_W / 2;
+        Draw(m_pPlane, m_pView[0], x, y, half - 4, m_H, 5.0f);
+        Draw(m_pQuad, m_pView[1], x + half + 4, y, half - 4, m_H, 1.3f);
+    }
+    else
+    {
+        // A narrow area (the small window's layout) takes them one above the other.
+        const int half = m_H / 2;
+        Draw(m_pPlane, m_pView[0], x, y, m_W, half - 4, 5.0f);
+        Draw(m_pQuad, m_pView[1], x, y + half + 4, m_W, half - 4, 1.3f);
+    }
     GR_SetViewport2D(menu, "Menu");
 }

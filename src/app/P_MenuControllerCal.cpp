@@ -30,6 +30,7 @@ const char* const kSrcAdv = "src\\P_MenuControllerCalAdv";
 enum { KEY_ESCAPE = 1 };
 
 const char* Tr(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key) : key; }
+const int kColumnGraphH = 255;   // a wizard column's graph, pixels
 
 float MapClamped(float v, float v0, float v1, float out0, float out1)
 {
@@ -233,6 +234,46 @@ void CProcMenuControllerCalibration_J2::Init()
     }
 }
 
+void CProcMenuControllerCalibration_J2::LayOutForWindow()
+{
+    const bool compact = IsCompactWindow();
+    m_MenuWidth = compact ? 800 : 1024;
+    m_MenuHeight = compact ? 600 : 768;
+    const int mid = m_MenuWidth / 2;
+    m_pTitle->SetPosition(mid, compact ? 12 : 50);
+    m_pTitle->SetScale(compact ? 0.8f : 1.0f);
+    m_pName->SetPosition(mid, compact ? 72 : 125);
+    for (int i = 0; i < 3; i++)
+        m_pInstruction[i]->SetPosition(mid, compact ? 112 + 22 * i : 200 + 30 * i);
+    const int buttonY = compact ? 196 : 305;
+    m_pRepeat->SetPosition(mid - 220, buttonY);
+    m_pAdvanced->SetPosition(mid + 20, buttonY);
+    m_pDone->SetPosition(mid - 90, buttonY);
+    m_pBack->SetPosition(10, compact ? 12 : 50);
+    m_LabelY = compact ? 262 : 439;
+    m_GraphY = compact ? 283 : 460;
+    m_ButtonY = compact ? m_GraphY + kColumnGraphH + 8 : 723;
+    GetPage()->SetRect(TGRRect{0, 0, m_MenuWidth, m_MenuHeight});
+    ScaleInstructions();
+    LayOutColumns();
+}
+
+void CProcMenuControllerCalibration_J2::Reshape()
+{
+    LayOutForWindow();
+    CProcMenuEx::Reshape();
+}
+
+void CProcMenuControllerCalibration_J2::ScaleInstructions()
+{
+    // The three testing lines are long: smaller than a learning line, and smaller again in the
+    // small window's layout so that they fit its width.
+    const bool compact = m_MenuWidth < 1024;
+    const float scale = m_State == CALS_TESTING_CALIBRATED ? (compact ? 0.55f : 0.7f) : (compact ? 0.62f : 0.85f);
+    for (CCI_StaticText* t : m_pInstruction)
+        t->SetScale(scale);
+}
+
 void CProcMenuControllerCalibration_J2::LayOutColumns()
 {
     int shown[JOY_AXIS_CHANNELS];
@@ -241,21 +282,30 @@ void CProcMenuControllerCalibration_J2::LayOutColumns()
         if (m_pController && m_pController->HasChannel(i))
             shown[n++] = i;
     m_ChannelCount = n;
-    const int W = (int)MapClamped((float)n, 4.0f, 12.0f, 512.0f, 1024.0f);
+    const int W = (int)MapClamped((float)n, 4.0f, 12.0f, m_MenuWidth / 2.0f, (float)m_MenuWidth);
     const int d = n > 0 ? W / n : W;
     const int e = (int)MapClamped((float)n, 4.0f, 12.0f, 20.0f, 6.0f);
     for (int i = 0; i < JOY_AXIS_CHANNELS; i++)
-        m_Columns[i]->shown = false;
+    {
+        // Hidden columns stand in the layout's rows too: the page's extent takes them in.
+        TColumn& c = *m_Columns[i];
+        c.shown = false;
+        c.label.SetY(m_LabelY);
+        c.graph.SetY(m_GraphY);
+        c.button.SetY(m_ButtonY);
+    }
     for (int k = 0; k < n; k++)
     {
         TColumn& c = *m_Columns[shown[k]];
-        const int x = d * k + (1024 - W) / 2;
+        const int x = d * k + (m_MenuWidth - W) / 2;
         c.shown = true;
         c.label.SetText(m_pController->GetChannelName(shown[k]));
-        c.label.SetPosition(x + d / 2, 439);
-        c.graph.SetPosition(x + e, 460);
-        c.graph.SetImageSize(d - 2 * e, 255);
-        c.button.Init(x + e, 723, d - 2 * e, 32, nullptr);
+        c.label.SetPosition(x + d / 2, m_LabelY);
+        c.graph.SetPosition(x + e, m_GraphY);
+        c.graph.SetImageSize(d - 2 * e, kColumnGraphH);
+        // The small window's buttons take the column's width: their caption stays legible.
+        const int be = m_MenuWidth < 1024 ? std::min(e, 4) : e;
+        c.button.Init(x + be, m_ButtonY, d - 2 * be, 32, nullptr);
         c.button.SetTextMode(Tr("IDS_CAL_CALIBRATE_CHANNEL"));
     }
     for (int i = 0; i < JOY_AXIS_CHANNELS; i++)
@@ -267,11 +317,13 @@ void CProcMenuControllerCalibration_J2::LayOutColumns()
         c.graph.SetHidden(!show);
         c.button.SetHidden(!show || m_bLearning);
     }
+    GetPage()->UpdateContentExtent();
 }
 
 void CProcMenuControllerCalibration_J2::OnEnterProcess(int previous)
 {
     LogMsg(__LINE__, kSrcWizard, LOGF_INFO, "PROC", "OnEnterProcess CProcMenuControllerCalibration_J2");
+    LayOutForWindow();
     CProcMenuEx::OnEnterProcess(previous);
     SetJoysticksForSetUpScreen(RECONNECT_QUIET);
     if (previous == PROC_CONTROLLERS_J2 || previous == PROC_EDIT_CONFIG_J2)
@@ -302,8 +354,7 @@ void CProcMenuControllerCalibration_J2::EnterState(int state)
     m_pInstruction[0]->SetText(Tr(kTexts[state]));
     m_pInstruction[1]->SetText(state == CALS_TESTING_CALIBRATED ? Tr("IDS_CAL_TESTING_CALIBRATED_2") : "");
     m_pInstruction[2]->SetText(state == CALS_TESTING_CALIBRATED ? Tr("IDS_CAL_TESTING_CALIBRATED_3") : "");
-    for (CCI_StaticText* t : m_pInstruction)
-        t->SetScale(state == CALS_TESTING_CALIBRATED ? 0.7f : 0.85f);
+    ScaleInstructions();
     switch (state)
     {
     case CALS_TESTING_CALIBRATED:
@@ -543,6 +594,7 @@ struct CProcMenuControllerCalAdv_J2::TPanel
     CCI_CheckBox deadBand;
     CCI_StaticText graph;
     int x = 0, y = 0;
+    int graphY = 0, graphH = 0;   // the transfer curve's top and height
 };
 
 CProcMenuControllerCalAdv_J2::CProcMenuControllerCalAdv_J2() = default;
@@ -583,6 +635,59 @@ void CProcMenuControllerCalAdv_J2::Init()
         m_Panels[i].reset(new TPanel);
 }
 
+void CProcMenuControllerCalAdv_J2::LayOutForWindow()
+{
+    m_bCompact = IsCompactWindow();
+    m_MenuWidth = m_bCompact ? 800 : 1024;
+    m_MenuHeight = m_bCompact ? 600 : 768;
+    m_pTitle->SetPosition(m_MenuWidth / 2, m_bCompact ? 8 : 20);
+    m_pTitle->SetScale(m_bCompact ? 0.75f : 1.0f);
+    m_pName->SetPosition(m_MenuWidth / 2, m_bCompact ? 58 : 110);
+    m_pBack->SetPosition(10, m_bCompact ? 10 : 26);
+    m_pCancel->SetPosition(m_MenuWidth - 148, m_bCompact ? 10 : 26);
+    m_pOK->SetPosition(m_MenuWidth - 74, m_bCompact ? 10 : 26);
+    GetPage()->SetRect(TGRRect{0, 0, m_MenuWidth, m_MenuHeight});
+}
+
+void CProcMenuControllerCalAdv_J2::Reshape()
+{
+    LayOutForWindow();
+    CProcMenuEx::Reshape();
+    // The panels move; what they hold stays.
+    PlacePanels();
+}
+
+void CProcMenuControllerCalAdv_J2::PlacePanels()
+{
+    // Four panels to a row. The small window's panels are narrower and lower: their dead-band
+    // box takes a second line over a shorter curve.
+    const int n = m_UsedPanels, rows = (n + 3) / 4;
+    const int stepX = m_bCompact ? 197 : 253, stepY = m_bCompact ? 166 : 202;
+    const int boxW = stepX - 10, boxH = stepY - 10;
+    const int left = m_bCompact ? 8 : 5;
+    const int top = m_bCompact ? 96 + (3 - std::max(rows, 1)) * stepY / 2 : 150 + (n <= 4 ? 200 : (n <= 8 ? 100 : 0));
+    const int graphDY = m_bCompact ? 42 : 28, graphW = m_bCompact ? 104 : 150;
+    for (int k = 0; k < n; k++)
+    {
+        TPanel& p = *m_Panels[k];
+        p.x = (k % 4) * stepX + left;
+        p.y = (k / 4) * stepY + top;
+        p.graphY = p.y + graphDY;
+        p.graphH = boxH - graphDY - 8;
+        p.box.SetPosition(p.x, p.y);
+        p.box.SetImageSize(boxW, boxH);
+        p.label.SetPosition(p.x + 6, p.y + 4);
+        p.centre.SetPosition(p.x + 70, p.y + 4);
+        p.deadBand.SetPosition(m_bCompact ? p.x + 70 : p.x + 150, m_bCompact ? p.y + 22 : p.y + 4);
+        p.graph.SetPosition(p.x + 8, p.graphY);
+        p.graph.SetImageSize(graphW, p.graphH);
+        for (CCI_EditNumber& e : p.edits)
+            e.SetPosition(p.x + graphW + 16, p.graphY);
+        PlaceEdits(p);
+    }
+    GetPage()->UpdateContentExtent();
+}
+
 void CProcMenuControllerCalAdv_J2::BuildPanels()
 {
     GetPage()->ResetInput();
@@ -599,38 +704,34 @@ void CProcMenuControllerCalAdv_J2::BuildPanels()
         if (m_pController->HasChannel(ch))
             m_Panels[n++]->channel = ch;
     m_UsedPanels = n;
-    const int shift = n <= 4 ? 200 : (n <= 8 ? 100 : 0);
     for (int k = 0; k < n; k++)
     {
         TPanel& p = *m_Panels[k];
-        p.x = (k % 4) * 253 + 5;
-        p.y = (k / 4) * 202 + 150 + shift;
         TColorRGBA8 colour = GetChannelColour(p.channel);
         colour.a = 50;
-        p.box.Init(p.x, p.y, "", CCI_StaticText::TYPE_RECT);
-        p.box.SetImageSize(243, 192);
+        p.box.Init(0, 0, "", CCI_StaticText::TYPE_RECT);
         p.box.SetTextColour(colour);
         AddItem(&p.box);
-        p.label.Init(p.x + 6, p.y + 4, m_pController->GetChannelName(p.channel), CCI_StaticText::TYPE_LEFT);
+        p.label.Init(0, 0, m_pController->GetChannelName(p.channel), CCI_StaticText::TYPE_LEFT);
         p.label.SetFont(F_12_Arial_B);
         p.label.SetTextColour(GetChannelColour(p.channel));
         AddItem(&p.label);
-        p.centre.Init(p.x + 70, p.y + 4, Tr("IDS_ADV_CAL_CENTER"), CCI_CheckBox::LABEL_RIGHT, -1, -1);
+        p.centre.Init(0, 0, Tr("IDS_ADV_CAL_CENTER"), CCI_CheckBox::LABEL_RIGHT, -1, -1);
         AddItem(&p.centre);
-        p.deadBand.Init(p.x + 150, p.y + 4, Tr("IDS_ADV_CAL_DEADBAND"), CCI_CheckBox::LABEL_RIGHT, -1, -1);
+        p.deadBand.Init(0, 0, Tr("IDS_ADV_CAL_DEADBAND"), CCI_CheckBox::LABEL_RIGHT, -1, -1);
         p.deadBand.CBControlItem::SetText(Tr("IDS_ADV_CAL_DEADBAND"), Tr("IDS_ADV_CAL_DEADBAND_L"));
         AddItem(&p.deadBand);
-        p.graph.Init(p.x + 8, p.y + 28, "", CCI_StaticText::TYPE_CALLBACK);
-        p.graph.SetImageSize(150, 156);
+        p.graph.Init(0, 0, "", CCI_StaticText::TYPE_CALLBACK);
         p.graph.SetCallback(&CProcMenuControllerCalAdv_J2::DrawPanelGraph, k);
         AddItem(&p.graph);
         for (int e = 0; e < 5; e++)
         {
-            p.edits[e].Init(p.x + 166, p.y + 28, 70, "", 1.0, -200000.0, 200000.0);
+            p.edits[e].Init(0, 0, 70, "", 1.0, -200000.0, 200000.0);
             AddItem(&p.edits[e]);
         }
         FillPanel(p);
     }
+    PlacePanels();
     GetPage()->StoreValue();
 }
 
@@ -679,13 +780,19 @@ void CProcMenuControllerCalAdv_J2::ApplyPanel(TPanel& p)
         p.edits[1].SetValue(f.upper, true);
         p.edits[3].SetValue(f.lower, true);
     }
+    PlaceEdits(p);
+}
+
+void CProcMenuControllerCalAdv_J2::PlaceEdits(TPanel& p)
+{
+    const TChannelCal& cal = m_pController->m_Cal[p.channel];
     // What shows follows the calibration; the band and centre edits sit at their values' height.
     const TAdvCalVisibility v = GetAdvCalVisibility(cal);
     p.edits[1].SetHidden(!v.band);
     p.edits[3].SetHidden(!v.band);
     p.edits[2].SetHidden(!v.center);
     p.deadBand.SetHidden(!v.deadBand);
-    const int top = p.y + 28, bottom = p.y + 28 + 156 - 17;
+    const int top = p.graphY, bottom = p.graphY + p.graphH - 17;
     auto heightOf = [&](float raw) {
         if (cal.MAX == cal.MIN)
             return (top + bottom) / 2;
@@ -703,6 +810,7 @@ void CProcMenuControllerCalAdv_J2::ApplyPanel(TPanel& p)
 void CProcMenuControllerCalAdv_J2::OnEnterProcess(int previous)
 {
     LogMsg(__LINE__, kSrcAdv, LOGF_INFO, "PROC", "OnEnterProcess CProcMenuControllerCalAdv_J2");
+    LayOutForWindow();
     CProcMenuEx::OnEnterProcess(previous);
     SetJoysticksForSetUpScreen(RECONNECT_QUIET);
     m_bLeaveOwnWay = false;
@@ -798,11 +906,17 @@ void CProcMenuControllerCalAdv_J2::DrawPanelGraph(CCI_StaticText*, const TGRRect
         return;
     g_GRColor = TColorRGBA8{255, 255, 255, 255};
     GR_FillRect(mx - 3, my - 3, 7, 7);
-    char text[64];
-    std::snprintf(text, sizeof text, "%d  % 4.2f", raw, value);
-    const bool toLeft = mx > r.x + r.w * 55 / 100;
+    // The two values one above the other beside the marker, on the side where they stay inside
+    // the curve's box (the edits stand right of it).
+    char rawText[24], valueText[24], text[64];
+    std::snprintf(rawText, sizeof rawText, "%d", raw);
+    std::snprintf(valueText, sizeof valueText, "% 4.2f", value);
+    std::snprintf(text, sizeof text, "%s\n%s", rawText, valueText);
+    const CFont* font = CFontList::Get(F_10_Arial_W);
+    const int textW = std::max(font->GetTextWidth(rawText), font->GetTextWidth(valueText));
+    const bool toLeft = mx + 6 + textW > r.x + r.w;
     g_GRTextFlags = GR_TEXT_TOP | (toLeft ? GR_TEXT_RIGHT : GR_TEXT_LEFT);
-    GR_DrawText(F_10_Arial_W, toLeft ? mx - 6 : mx + 6, my < r.y + 14 ? my + 4 : my - 14, text, 1.0f);
+    GR_DrawText(F_10_Arial_W, toLeft ? mx - 6 : mx + 6, my < r.y + 28 ? my + 4 : my - 26, text, 1.0f);
 }
 
 void CProcMenuControllerCalAdv_J2::Render()

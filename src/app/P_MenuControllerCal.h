@@ -88,6 +88,7 @@ public:
     void DiscardUnconfirmed() override;
     void Run() override;
     void Render() override;
+    void Reshape() override;
 
     int GetState() const { return m_State; }
     CCI_Button* GetBackButton() const { return m_pBack; }
@@ -101,7 +102,9 @@ public:
 
 private:
     void EnterState(int state);
+    void LayOutForWindow();
     void LayOutColumns();
+    void ScaleInstructions();
     void SweepStep(int channel);
     void FinishCentres(bool all);
     void GoBack();
@@ -124,6 +127,8 @@ private:
     CCI_Button* m_pDone = nullptr;
     CCI_Button* m_pBack = nullptr;
     std::unique_ptr<TColumn> m_Columns[JOY_AXIS_CHANNELS];
+    // The columns' rows from the window's layout: label, graph, button.
+    int m_LabelY = 439, m_GraphY = 460, m_ButtonY = 723;
 };
 
 class CProcMenuControllerCalAdv_J2 : public CProcMenuEx
@@ -141,6 +146,7 @@ public:
     void DiscardUnconfirmed() override;
     void Run() override;
     void Render() override;
+    void Reshape() override;
 
     struct TPanel;
     int GetPanelCount() const { return m_UsedPanels; }
@@ -154,7 +160,10 @@ public:
     CCI_Button* GetBackButton() const { return m_pBack; }
 
 private:
+    void LayOutForWindow();
     void BuildPanels();
+    void PlacePanels();
+    void PlaceEdits(TPanel& panel);
     void FillPanel(TPanel& panel);
     void ApplyPanel(TPanel& panel);
     void Leave(bool restore);
@@ -170,4 +179,5 @@ private:
     CCI_Button* m_pOK = nullptr;
     CCI_Button* m_pCancel = nullptr;
     std::unique_ptr<TPanel> m_Panels[JOY_AXIS_CHANNELS];
+    bool m_bCompact = false;   // the panels of the 800 x 600 layout
 };

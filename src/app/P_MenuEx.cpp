@@ -161,6 +161,11 @@ void CProcMenuEx::RenderFadeIn(int kind)
     DrawBackground(alpha);
 }
 
+bool CProcMenuEx::IsCompactWindow()
+{
+    return GR_GetScreenWidth() < 1024 || GR_GetScreenHeight() < 768;
+}
+
 void CProcMenuEx::InitSpriteButton(CCI_Button& button, int x, int y, int size, const char* sprite, const char* helpKey)
 {
     button.Init(x, y, size, size, sprite);

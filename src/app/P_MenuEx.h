@@ -44,6 +44,9 @@ public:
     // A square sprite button in the menus' hue colours, with its help text translated (none for
     // a null key).
     static void InitSpriteButton(CCI_Button& button, int x, int y, int size, const char* sprite, const char* helpKey);
+    // True while the window is smaller than the full 1024 x 768 menu: the screens laid out for
+    // that size take their 800 x 600 layout then, so that nothing is cut off.
+    static bool IsCompactWindow();
     bool WasLeftByBackKey() const { return m_bLeftByBackKey; }
     // The alpha RenderFadeIn drew last (0 once the fade is over); for tests.
     int GetLastFadeAlpha() const { return m_LastFadeAlpha; }

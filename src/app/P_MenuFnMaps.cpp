@@ -24,9 +24,8 @@ namespace
 {
 const char* const kSrc = "src\\P_MenuFnMaps";
 const char* const kLinesName = "Lines";
-const int kLineWidth = 950;
-const int kCalX = 688, kConfigX = 798, kDeleteX = 908;
-const int kGraphX = 440, kGraphW = 236;
+// The buttons stand at the right end of a line: Calibration, Configuration, Delete.
+const int kCalFromRight = 262, kConfigFromRight = 152, kDeleteFromRight = 42;
 const int kEmptyListCursor = 7;
 
 const char* Tr(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key) : key; }
@@ -148,6 +147,27 @@ void CProcMenuFnMaps_J2::Init()
     m_pLines->Init(kLinesName);
     AddItem(m_pLines);
     m_Group.Init();
+    LayOutForWindow();
+}
+
+void CProcMenuFnMaps_J2::LayOutForWindow()
+{
+    const bool compact = IsCompactWindow();
+    m_MenuWidth = compact ? 800 : 1024;
+    m_MenuHeight = compact ? 600 : 768;
+    m_LineWidth = compact ? 760 : 950;
+    m_CalX = m_LineWidth - kCalFromRight;
+    m_pTitle->SetPosition(m_MenuWidth / 2, compact ? 14 : 30);
+    m_pBack->SetPosition(10, compact ? 14 : 30);
+    GetPage()->SetRect(TGRRect{0, 0, m_MenuWidth, m_MenuHeight});
+    GetPage()->UpdateContentExtent();
+}
+
+void CProcMenuFnMaps_J2::Reshape()
+{
+    LayOutForWindow();
+    CProcMenuEx::Reshape();
+    m_bRebuild = true;
 }
 
 CCI_StaticText* CProcMenuFnMaps_J2::GetRowLabel(int i) const { return &m_Rows[i]->label; }
@@ -195,11 +215,14 @@ void CProcMenuFnMaps_J2::BuildList()
         LayOutRow(*row, (int)i, h);
         m_Rows.push_back(std::move(row));
     }
-    const int height = std::min((int)plan.size() * (h + 3), 618);
-    const int x = (1000 - kLineWidth) / 2 + 12;
-    const int y = (618 - height) / 4 + 140;
-    m_pLines->SetRect(TGRRect{x, y, kLineWidth + 16, height});
+    // The lines sit a little above the middle of the room under the title.
+    const int top = m_MenuHeight == 768 ? 140 : 100, room = m_MenuHeight - top - 10;
+    const int height = std::min((int)plan.size() * (h + 3), room);
+    const int x = (m_MenuWidth - m_LineWidth - 24) / 2 + 12;
+    const int y = (room - height) / 4 + top;
+    m_pLines->SetRect(TGRRect{x, y, m_LineWidth + 16, height});
     m_pLines->UpdateContentExtent();
+    GetPage()->UpdateContentExtent();
     m_pLines->RestoreScrollOrigin(originY);
     m_Group.CheckValue(maps->GetActiveIndex());
     m_Group.PollChanged();
@@ -211,7 +234,7 @@ void CProcMenuFnMaps_J2::LayOutRow(TRow& row, int line, int h)
     const int y = line * (h + 3);
     const int mid = y + h / 2;
     row.label.Init(0, y, "", CCI_StaticText::TYPE_RECT);
-    row.label.SetImageSize(kLineWidth, h);
+    row.label.SetImageSize(m_LineWidth, h);
     row.label.SetTextColour(TColorRGBA8{30, 50, 80, 200});
     row.label.SetHoverColour(TColorRGBA8{45, 70, 110, 220}, false);
     m_pLines->AddItem(&row.label);
@@ -266,8 +289,10 @@ void CProcMenuFnMaps_J2::LayOutRow(TRow& row, int line, int h)
     }
     if (row.kind == FNROW_DEFAULT_KIND || row.kind == FNROW_OTHER)
     {
-        row.graph.Init(kGraphX, y + 3, "", CCI_StaticText::TYPE_CALLBACK);
-        row.graph.SetImageSize(kGraphW, h - 6);
+        // The graph fills the room between the names and the buttons.
+        const int graphX = m_LineWidth > 900 ? 440 : 350;
+        row.graph.Init(graphX, y + 3, "", CCI_StaticText::TYPE_CALLBACK);
+        row.graph.SetImageSize(m_CalX - 12 - graphX, h - 6);
         row.graph.SetCallback(&CProcMenuFnMaps_J2::DrawRowGraph, line);
         m_pLines->AddItem(&row.graph);
     }
@@ -276,14 +301,14 @@ void CProcMenuFnMaps_J2::LayOutRow(TRow& row, int line, int h)
         const int by = mid - 16;
         if (row.kind != FNROW_MULTI)
         {
-            row.calibration.Init(kCalX, by, 100, 32, nullptr);
+            row.calibration.Init(m_CalX, by, 100, 32, nullptr);
             row.calibration.SetTextMode(Tr("IDS_CALIBRATION"));
             m_pLines->AddItem(&row.calibration);
         }
-        row.configuration.Init(kConfigX, by, 100, 32, nullptr);
+        row.configuration.Init(m_LineWidth - kConfigFromRight, by, 100, 32, nullptr);
         row.configuration.SetTextMode(Tr("IDS_CONFIGURATION"));
         m_pLines->AddItem(&row.configuration);
-        InitSpriteButton(row.del, kDeleteX, by, 32, "APP_BIN", "IDS_FNMAPS_DELETE");
+        InitSpriteButton(row.del, m_LineWidth - kDeleteFromRight, by, 32, "APP_BIN", "IDS_FNMAPS_DELETE");
         m_pLines->AddItem(&row.del);
     }
 }
@@ -301,6 +326,7 @@ void CProcMenuFnMaps_J2::DrawRowGraph(CCI_StaticText* /*pLabel*/, const TGRRect&
 void CProcMenuFnMaps_J2::OnEnterProcess(int previous)
 {
     LogMsg(__LINE__, kSrc, LOGF_INFO, "PROC", "OnEnterProcess CProcMenuFnMaps_J2");
+    LayOutForWindow();
     CProcMenuEx::OnEnterProcess(previous);
     SetJoysticksForSetUpScreen(RECONNECT_DISRUPTIVE);
     m_BackProcess = PROC_FLY;
@@ -374,7 +400,7 @@ void CProcMenuFnMaps_J2::Run()
             m_Group.PollChanged();
         }
         const bool hasCalibration = !row.calibration.IsHidden() && row.calibration.GetParent();
-        if (row.label.PollDoubleClick(&cx, nullptr) && (!hasCalibration || cx < kCalX))
+        if (row.label.PollDoubleClick(&cx, nullptr) && (!hasCalibration || cx < m_CalX))
             GoToProcess(m_BackProcess);
         if (row.calibration.PollClick(nullptr))
         {

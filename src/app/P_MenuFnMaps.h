@@ -60,6 +60,7 @@ public:
     void OnLeaveProcess() override;
     void Run() override;
     void Render() override;
+    void Reshape() override;
 
     struct TRow;
     int GetRowCount() const { return (int)m_Rows.size(); }
@@ -73,6 +74,7 @@ public:
     CControlPageEx* GetLines() const { return m_pLines; }
 
 private:
+    void LayOutForWindow();
     void BuildList();
     void ClearList();
     void LayOutRow(TRow& row, int line, int h);
@@ -85,5 +87,8 @@ private:
     CCI_Button* m_pBack = nullptr;
     CRadioGroup m_Group;
     int m_LastUpdateCounter = -1;
+    // The lines' width and the x of their Calibration button, from the window's layout.
+    int m_LineWidth = 950;
+    int m_CalX = 688;
     bool m_bRebuild = false;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "app/P_MapPreview.h"
@@ -28,7 +29,10 @@ namespace
 {
 const char* const kSrc = "src\\P_MenuFunctionControlMap";
 enum { KEY_ESCAPE = 1, GROUPS = 6 };
-const int kLineWidth = 988;
+// The main controls' group: where the transmitter picture and the previews stand in a line.
+const int kTransmitterX = 535, kTransmitterW = 100, kPreviewX = 650;
+const float kDegToRad = 0.017453292f;
+const int kNameRoom = 134;   // from the name's x to the controller box
 
 const char* Tr(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key) : key; }
 
@@ -102,6 +106,7 @@ struct CProcMenuFunctionControlMap_J2::TRow
     CRadioGroup positions;
     CCI_RadioButton pos[3];
     CCI_StaticText indicator;   // owner-drawn: the function's state
+    CCI_StaticText band;        // main controls: the line under the mouse marks its stick
     std::string shownController;   // the controller whose channels the channel list holds
 };
 
@@ -149,6 +154,7 @@ CProcMenuFunctionControlMap_J2::~CProcMenuFunctionControlMap_J2()
     delete m_pCancel;
     delete m_pCalibration;
     delete m_pModeLabel;
+    delete m_pTransmitter;
     for (int i = 0; i < 4; i++)
     {
         delete m_pMode[i];
@@ -192,7 +198,6 @@ void CProcMenuFunctionControlMap_J2::BuildPage()
     m_pLines = new CControlPageEx;
     m_pLines->Init("Lines");
     AddItem(m_pLines);
-    m_pLines->SetRect(TGRRect{10, 140, kLineWidth + 16, 618});
 
     static const char* const kColumns[7] = {"Function", "Controller", "Control", "REV", "Lo", "Mid", "Hi"};
     static const int kColumnX[7] = {30, 170, 280, 390, 450, 490, 530};
@@ -204,7 +209,7 @@ void CProcMenuFunctionControlMap_J2::BuildPage()
         GetFunctionGroupColour(&colour, g);
         colour.a = 240;
         grp.header.Init(0, 0, "", CCI_StaticText::TYPE_RECT);
-        grp.header.SetImageSize(kLineWidth, 36);
+        grp.header.SetImageSize(988, 36);
         grp.header.SetTextColour(colour);
         m_pLines->AddItem(&grp.header);
         grp.title.Init(10, 0, Tr(kGroups[g].textKey), CCI_StaticText::TYPE_LEFT);
@@ -213,7 +218,7 @@ void CProcMenuFunctionControlMap_J2::BuildPage()
         InitSpriteButton(grp.collapse, 946, 0, 32, "APP_UP_COLLAPSE", nullptr);
         m_pLines->AddItem(&grp.collapse);
         grp.band.Init(0, 0, "", CCI_StaticText::TYPE_RECT);
-        grp.band.SetImageSize(kLineWidth, 28);
+        grp.band.SetImageSize(988, 28);
         grp.band.SetTextColour(TColorRGBA8{20, 30, 45, 230});
         m_pLines->AddItem(&grp.band);
         for (int c = 0; c < 7; c++)
@@ -223,7 +228,7 @@ void CProcMenuFunctionControlMap_J2::BuildPage()
             m_pLines->AddItem(&grp.columns[c]);
         }
         grp.gap.Init(0, 0, "", CCI_StaticText::TYPE_RECT);
-        grp.gap.SetImageSize(kLineWidth, 20);
+        grp.gap.SetImageSize(988, 20);
         grp.gap.SetTextColour(TColorRGBA8{20, 30, 45, 120});
         m_pLines->AddItem(&grp.gap);
         for (int k = 0; k < kGroups[g].count; k++)
@@ -234,12 +239,25 @@ void CProcMenuFunctionControlMap_J2::BuildPage()
             row.function = f;
             row.group = g;
             row.switchRow = IsSwitchFunction(f);
+            if (g == 0)
+            {
+                // Behind the line's items: hovering it marks the stick on the transmitter.
+                row.band.Init(0, 0, "", CCI_StaticText::TYPE_CALLBACK);
+                row.band.SetImageSize(kTransmitterX - 8, 36);
+                row.band.SetHoverColour(TColorRGBA8{255, 255, 255, 24}, false);
+                row.band.SetCallback(&CProcMenuFunctionControlMap_J2::DrawMainRowBand, k);
+                m_pLines->AddItem(&row.band);
+            }
             row.enable.Init(10, 0, "", CCI_CheckBox::LABEL_RIGHT, -1, -1);
             row.enable.CBControlItem::SetText("", Tr("IDS_CHCONFIG_ENABLE_AXIS"));
             m_pLines->AddItem(&row.enable);
             const TFunctionControlInfo& info = GetFunctionControlInfo(f);
             row.name.Init(30, 0, info.name ? info.name : Tr(info.textKey), CCI_StaticText::TYPE_LEFT);
             row.name.CBControlItem::SetText(row.name.GetLabelText(), info.longName);
+            // A long name is drawn smaller rather than under the controller's box.
+            const int nameWidth = CFontList::Get(F_10_Arial_W)->GetTextWidth(row.name.GetLabelText());
+            if (nameWidth > kNameRoom)
+                row.name.SetScale((float)kNameRoom / (float)nameWidth);
             m_pLines->AddItem(&row.name);
             row.controller.Init(170, 0, 100, 18, &m_ControllerNames);
             m_pLines->AddItem(&row.controller);
@@ -291,12 +309,51 @@ void CProcMenuFunctionControlMap_J2::BuildPage()
         m_pStick[m]->SetFont(F_10_Arial_W);
         m_pLines->AddItem(m_pStick[m]);
     }
+    m_pTransmitter = new CCI_StaticText;
+    m_pTransmitter->Init(kTransmitterX, 0, "", CCI_StaticText::TYPE_CALLBACK);
+    m_pTransmitter->SetImageSize(kTransmitterW, 4 * 36);
+    m_pTransmitter->SetCallback(&CProcMenuFunctionControlMap_J2::DrawTransmitter, 0);
+    m_pLines->AddItem(m_pTransmitter);
     m_pCalibration = new CCI_Button;
     m_pCalibration->Init(820, 0, 110, 32, nullptr);
     m_pCalibration->SetTextMode(Tr("IDS_CALIBRATION"));
     m_pLines->AddItem(m_pCalibration);
     m_pPreview.reset(new CMapPreview);
+    LayOutForWindow();
+}
+
+void CProcMenuFunctionControlMap_J2::LayOutForWindow()
+{
+    const bool compact = IsCompactWindow();
+    m_MenuWidth = compact ? 800 : 1024;
+    m_MenuHeight = compact ? 600 : 768;
+    m_LineWidth = m_MenuWidth - 36;
+    const int top = compact ? 96 : 140;
+    m_pTitle->SetPosition(m_MenuWidth / 2, compact ? 8 : 20);
+    m_pTitle->SetScale(compact ? 0.75f : 1.0f);
+    m_pName->SetPosition(m_MenuWidth / 2 - 92, compact ? 66 : 100);
+    m_pBack->SetPosition(10, compact ? 10 : 26);
+    m_pCancel->SetPosition(m_MenuWidth - 148, compact ? 10 : 26);
+    m_pOK->SetPosition(m_MenuWidth - 74, compact ? 10 : 26);
+    m_pLines->SetRect(TGRRect{10, top, m_LineWidth + 16, m_MenuHeight - top - 10});
+    for (int g = 0; g < GROUPS; g++)
+    {
+        TGroup& grp = *m_Groups[g];
+        grp.header.SetImageSize(m_LineWidth, 36);
+        grp.band.SetImageSize(m_LineWidth, 28);
+        grp.gap.SetImageSize(m_LineWidth, 20);
+        grp.collapse.SetX(m_LineWidth - 42);
+    }
+    m_pCalibration->SetX(m_LineWidth - 168);
+    GetPage()->SetRect(TGRRect{0, 0, m_MenuWidth, m_MenuHeight});
     LayOut();
+    GetPage()->UpdateContentExtent();
+}
+
+void CProcMenuFunctionControlMap_J2::Reshape()
+{
+    LayOutForWindow();
+    CProcMenuEx::Reshape();
 }
 
 void CProcMenuFunctionControlMap_J2::LayOut()
@@ -340,11 +397,11 @@ void CProcMenuFunctionControlMap_J2::LayOut()
         for (int k = 0; k < kGroups[g].count; k++)
         {
             TRow& row = *m_Rows[kGroups[g].functions[k]];
-            CBControlItem* items[] = {&row.enable, &row.name, &row.controller, &row.channel, &row.rev,
-                                      &row.pos[0], &row.pos[1], &row.pos[2], &row.indicator};
+            CBControlItem* items[] = {&row.band,   &row.enable, &row.name,   &row.controller, &row.channel,
+                                      &row.rev,    &row.pos[0], &row.pos[1], &row.pos[2],     &row.indicator};
             for (CBControlItem* item : items)
             {
-                item->SetY(y + 4);
+                item->SetY(item == &row.band ? y : y + 4);
                 item->SetHidden(!open);
             }
             if (g == 0)
@@ -356,7 +413,13 @@ void CProcMenuFunctionControlMap_J2::LayOut()
                 y += step;
         }
         if (g == 0)
-            m_pPreview->SetArea(640, m_Groups[0]->header.GetY() + 36, 340, open ? 4 * 36 + 48 : 0);
+        {
+            const int rows = m_Groups[0]->header.GetY() + 36 + 28 + 20;
+            m_pTransmitter->SetY(rows);
+            m_pTransmitter->SetHidden(!open);
+            m_pPreview->SetArea(kPreviewX, m_Groups[0]->header.GetY() + 36, m_LineWidth - kPreviewX - 8,
+                                open ? 4 * 36 + 48 : 0);
+        }
     }
     m_pLines->UpdateContentExtent();
 }
@@ -364,7 +427,9 @@ void CProcMenuFunctionControlMap_J2::LayOut()
 void CProcMenuFunctionControlMap_J2::OnEnterProcess(int previous)
 {
     LogMsg(__LINE__, kSrc, LOGF_INFO, "PROC", "OnEnterProcess CProcMenuFunctionControlMap_J2");
+    LayOutForWindow();
     CProcMenuEx::OnEnterProcess(previous);
+    m_MarkedStick = -1;
     SetJoysticksForSetUpScreen(RECONNECT_QUIET);
     m_bLeaveOwnWay = false;
     m_BackProcess = PROC_CONTROLLERS_J2;
@@ -672,6 +737,36 @@ void CProcMenuFunctionControlMap_J2::DrawChannelEntry(CCI_ComboBox* pCombo, int 
     }
 }
 
+namespace
+{
+// A small round gauge whose needle stands at `angleDeg` (0 to the right, counter-clockwise up).
+void DrawNeedleGauge(int cx, int cy, int r, float angleDeg)
+{
+    g_GRColor = TColorRGBA8{52, 60, 76, 255};
+    g_GRShadowColor = TColorRGBA8{30, 36, 48, 255};
+    GR_Begin2DUntextured();
+    GR_FillCircleGradient(cx, cy, r);
+    g_GRColor = TColorRGBA8{120, 130, 150, 255};
+    GR_DrawCircle(cx, cy, r);
+    const float a = angleDeg * kDegToRad;
+    g_GRColor = TColorRGBA8{255, 210, 90, 255};
+    GR_DrawLine(cx, cy, cx + (int)std::lround(std::cos(a) * (r - 2)), cy - (int)std::lround(std::sin(a) * (r - 2)));
+    GR_FillRect(cx - 1, cy - 1, 3, 3);
+}
+
+// A line of `width` pixels from (x0, y0) to (x1, y1).
+void DrawThickLine(float x0, float y0, float x1, float y1, float width)
+{
+    const float len = std::hypot(x1 - x0, y1 - y0);
+    if (len <= 0.0f)
+        return;
+    const float nx = -(y1 - y0) / len * width / 2.0f, ny = (x1 - x0) / len * width / 2.0f;
+    const float xs[4] = {x0 + nx, x1 + nx, x1 - nx, x0 - nx};
+    const float ys[4] = {y0 + ny, y1 + ny, y1 - ny, y0 - ny};
+    GR_FillQuad2D(xs, ys);
+}
+}  // namespace
+
 void CProcMenuFunctionControlMap_J2::DrawIndicator(CCI_StaticText*, const TGRRect& r, int32_t function, bool)
 {
     CFunctionControlMapManager* maps = g_pFunctionControlMapManager;
@@ -697,18 +792,137 @@ void CProcMenuFunctionControlMap_J2::DrawIndicator(CCI_StaticText*, const TGRRec
         lamp(r.x, on);
         return;
     }
+    const float v = e.EN ? std::clamp(maps->GetActiveMapEntryValue(function), -1.0f, 1.0f) : 0.0f;
+    const int cy = r.y + r.h / 2;
+    switch (function)
+    {
+    // The camera's gauges: each needle rests where the camera looks at the centre of its range
+    // (pan back to the pilot, tilt down, roll level) and swings 30 degrees each way.
+    case FN_CAM_PAN:
+        DrawNeedleGauge(r.x + 14, cy, 13, 180.0f - v * 30.0f);
+        return;
+    case FN_CAM_TILT:
+        DrawNeedleGauge(r.x + 14, cy, 13, -90.0f - v * 30.0f);
+        return;
+    case FN_CAM_ROLL:
+        DrawNeedleGauge(r.x + 14, cy, 13, -v * 30.0f);
+        return;
+    case FN_CAM_HFOV:
+    {
+        // The zoom: a marker on a scale, wide at the left.
+        g_GRColor = TColorRGBA8{120, 130, 150, 255};
+        GR_FillRect(r.x + 10, cy, 48, 1);
+        for (int t = 0; t <= 4; t++)
+            GR_FillRect(r.x + 10 + t * 12, cy - 3, 1, 4);
+        g_GRColor = TColorRGBA8{255, 210, 90, 255};
+        const int mx = r.x + 34 + (int)std::lround(v * 28.875f);
+        GR_FillRect(mx - 2, cy - 6, 5, 12);
+        return;
+    }
+    case FN_FLAPS:
+    {
+        // The flaps lever: up at 20 degrees over the level, down at 23 under it.
+        const float a = ((v + 1.0f) / 2.0f * 43.0f - 20.0f) * kDegToRad;
+        const float px = (float)r.x + 6.0f, py = (float)cy;
+        g_GRColor = TColorRGBA8{120, 130, 150, 255};
+        for (float end : {-20.0f, 23.0f})
+        {
+            const float b = end * kDegToRad;
+            GR_DrawLine(r.x + 6 + (int)std::lround(std::cos(b) * 30.0f), cy + (int)std::lround(std::sin(b) * 30.0f),
+                        r.x + 6 + (int)std::lround(std::cos(b) * 36.0f), cy + (int)std::lround(std::sin(b) * 36.0f));
+        }
+        g_GRColor = TColorRGBA8{255, 210, 90, 255};
+        DrawThickLine(px, py, px + std::cos(a) * 32.0f, py + std::sin(a) * 32.0f, 3.0f);
+        GR_FillRect(r.x + 4, cy - 2, 5, 5);
+        return;
+    }
+    default:
+        break;
+    }
     // The others: a bar of the function's value.
-    const float v = e.EN ? maps->GetActiveMapEntryValue(function) : 0.0f;
     g_GRColor = TColorRGBA8{60, 70, 90, 255};
     GR_FillRect(r.x, r.y + 6, r.w, 6);
     g_GRColor = TColorRGBA8{120, 170, 255, 255};
     GR_FillRect(r.x + r.w / 2 + (int)std::min(0.0f, v * (float)r.w / 2.0f), r.y + 6, (int)std::fabs(v * (float)r.w / 2.0f), 6);
 }
 
+void CProcMenuFunctionControlMap_J2::DrawMainRowBand(CCI_StaticText*, const TGRRect& r, int32_t line, bool hovered)
+{
+    CProcMenuFunctionControlMap_J2* self = s_pEditor;
+    if (!self || !hovered)
+        return;
+    g_GRColor = TColorRGBA8{255, 255, 255, 24};
+    GR_FillRect(r.x, r.y, r.w, r.h);
+    // The four lines hold roll, pitch, throttle and yaw: the stick's order of the mode table.
+    self->m_MarkedStick = GetStickModeSide(self->m_ModeGroup.GetCheckedIndex() + 1, line);
+}
+
+void CProcMenuFunctionControlMap_J2::DrawTransmitter(CCI_StaticText*, const TGRRect& r, int32_t, bool)
+{
+    CProcMenuFunctionControlMap_J2* self = s_pEditor;
+    CFunctionControlMapManager* maps = g_pFunctionControlMapManager;
+    if (!self || !maps)
+        return;
+    const int mode = self->m_ModeGroup.GetCheckedIndex() + 1;
+    // Each stick's position: its horizontal function (roll or yaw) and its vertical one (pitch
+    // or throttle) in the checked mode.
+    float h[2] = {0.0f, 0.0f}, v[2] = {0.0f, 0.0f};
+    for (int f = FN_ROLL; f <= FN_YAW; f++)
+    {
+        const int side = GetStickModeSide(mode, f);
+        if (side < 0)
+            continue;
+        const float value = std::clamp(maps->GetActiveMapEntryValue(f), -1.0f, 1.0f);
+        (f == FN_ROLL || f == FN_YAW ? h : v)[side] = value;
+    }
+    const int bx = r.x, by = r.y + 10, bw = r.w, bh = 104;
+    // Carrying handle and aerial.
+    g_GRColor = TColorRGBA8{90, 98, 112, 255};
+    GR_FillRect(bx + 30, by - 8, 40, 4);
+    GR_FillRect(bx + 30, by - 8, 4, 8);
+    GR_FillRect(bx + 66, by - 8, 4, 8);
+    DrawThickLine((float)(bx + bw - 12), (float)by, (float)(bx + bw - 4), (float)(by - 10), 3.0f);
+    // The case.
+    g_GRColor = TColorRGBA8{58, 64, 76, 255};
+    GR_FillRect(bx, by, bw, bh);
+    g_GRColor = TColorRGBA8{120, 130, 150, 255};
+    GR_DrawFrame(bx, by, bw, bh, 1);
+    // Two switches at the top corners.
+    g_GRColor = TColorRGBA8{170, 175, 185, 255};
+    GR_FillRect(bx + 8, by + 4, 3, 8);
+    GR_FillRect(bx + bw - 11, by + 4, 3, 8);
+    // The gimbals, the marked one framed.
+    const int g = 40;
+    for (int side = 0; side < 2; side++)
+    {
+        const int gx = bx + (side == 0 ? 6 : bw - 6 - g), gy = by + 16;
+        if (self->m_MarkedStick == side)
+        {
+            g_GRColor = TColorRGBA8{255, 170, 40, 255};
+            GR_DrawFrame(gx - 3, gy - 3, g + 6, g + 6, 2);
+        }
+        g_GRColor = TColorRGBA8{24, 27, 34, 255};
+        GR_FillRect(gx, gy, g, g);
+        g_GRColor = TColorRGBA8{80, 86, 100, 255};
+        GR_FillRect(gx + g / 2, gy + 2, 1, g - 4);
+        GR_FillRect(gx + 2, gy + g / 2, g - 4, 1);
+        g_GRColor = self->m_MarkedStick == side ? TColorRGBA8{255, 170, 40, 255} : TColorRGBA8{255, 255, 100, 255};
+        const int sx = gx + g / 2 + (int)std::lround(h[side] * 15.0f);
+        const int sy = gy + g / 2 - (int)std::lround(v[side] * 15.0f);
+        GR_FillRect(sx - 4, sy - 4, 8, 8);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%s %d", Tr("IDS_TX_MODE"), mode);
+    g_GRColor = TColorRGBA8{200, 205, 215, 255};
+    g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_CENTER;
+    GR_DrawText(F_10_Arial_W, bx + bw / 2, by + 68, text);
+}
+
 void CProcMenuFunctionControlMap_J2::Render()
 {
     DrawBackground(255);
     s_pEditor = this;
+    m_MarkedStick = -1;
     RenderPage();
     if (!m_pLines->IsHidden())
         m_pPreview->Render(*m_pLines);

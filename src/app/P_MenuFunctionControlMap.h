@@ -55,6 +55,7 @@ public:
     void DiscardUnconfirmed() override;
     void Run() override;
     void Render() override;
+    void Reshape() override;
 
     struct TRow;
     struct TGroup;
@@ -67,11 +68,15 @@ public:
     CCI_ComboBox* GetChannelCombo(int function) const;
     CCI_RadioButton* GetModeButton(int mode) const;
     bool IsNameValid() const { return m_bNameValid; }
+    // The stick the transmitter picture marks: the one that drives the main-controls row under
+    // the mouse in the checked mode (0 left, 1 right), -1 while the mouse is over none.
+    int GetMarkedStick() const { return m_MarkedStick; }
     // The previews' joint angles now (radians): aileron, elevator, rudder.
     void GetPreviewAngles(float* pAileron, float* pElevator, float* pRudder) const;
 
 private:
     void BuildPage();
+    void LayOutForWindow();
     void LayOut();
     void Fill();
     void RefreshRow(TRow& row);
@@ -85,6 +90,8 @@ private:
     void UpdateStickLabels();
     static void DrawChannelEntry(CCI_ComboBox* pCombo, int entry, int x, int y);
     static void DrawIndicator(CCI_StaticText* pLabel, const TGRRect& rect, int32_t user, bool hovered);
+    static void DrawMainRowBand(CCI_StaticText* pLabel, const TGRRect& rect, int32_t user, bool hovered);
+    static void DrawTransmitter(CCI_StaticText* pLabel, const TGRRect& rect, int32_t user, bool hovered);
 
     CControlPageEx* m_pLines = nullptr;   // owned
     CCI_StaticText* m_pTitle = nullptr;
@@ -96,6 +103,7 @@ private:
     CCI_StaticText* m_pModeLabel = nullptr;
     CCI_RadioButton* m_pMode[4] = {};
     CCI_StaticText* m_pStick[4] = {};
+    CCI_StaticText* m_pTransmitter = nullptr;
     CRadioGroup m_ModeGroup;
     std::unique_ptr<TGroup> m_Groups[6];
     std::unique_ptr<TRow> m_Rows[FN_COUNT];
@@ -105,4 +113,6 @@ private:
     bool m_bNameValid = true;
     bool m_bEnteredMulti = false;
     bool m_bLeaveOwnWay = false;
+    int m_MarkedStick = -1;
+    int m_LineWidth = 0;   // the groups' lines, from the window's layout
 };

@@ -176,12 +176,13 @@ void CProcMenuKeyDef2::BuildPage()
 
 void CProcMenuKeyDef2::LayOutForWindow()
 {
-    // A window smaller than the full layout gets the 800 x 600 one, so nothing is cut off.
-    const bool small = GR_GetScreenWidth() < 1024 || GR_GetScreenHeight() < 768;
+    const bool small = IsCompactWindow();
     m_MenuWidth = small ? 800 : 1024;
     m_MenuHeight = small ? 600 : 768;
     const int bottom = m_MenuHeight - 42;
-    m_pTitle->SetPosition(m_MenuWidth / 2, 15);
+    // The small layout's tabs start higher: a smaller title keeps clear of them.
+    m_pTitle->SetPosition(m_MenuWidth / 2, small ? 6 : 15);
+    m_pTitle->SetScale(small ? 0.8f : 1.0f);
     m_pClearKey->SetPosition(50, bottom);
     m_pDefault->SetPosition(m_MenuWidth - 158, bottom);
     m_pCancel->SetPosition(m_MenuWidth - 118, bottom);

@@ -255,25 +255,30 @@ void GetStickModeAxisNames(int mode, const char** pLeftHorizontal, const char** 
             *outputs[i] = (mode >= 1 && mode <= 4) ? GetPrimaryChannelName(s_Layout[mode - 1][i]) : "";
 }
 
+int GetStickModeSide(int mode, int index)
+{
+    // 1: right stick, for aileron, elevator, throttle, rudder.
+    static const int s_Right[4][4] = {
+        {1, 0, 1, 0},
+        {1, 1, 0, 0},
+        {0, 0, 1, 1},
+        {0, 1, 0, 1},
+    };
+    if (mode < 1 || mode > 4 || index < 0 || index > 3)
+        return -1;
+    return s_Right[mode - 1][index];
+}
+
 void GetStickModeSideNames(int mode, const char** pAileron, const char** pElevator, const char** pThrottle,
                            const char** pRudder)
 {
-    // true: right stick, for aileron, elevator, throttle, rudder.
-    static const bool s_Right[4][4] = {
-        {true, false, true, false},
-        {true, true, false, false},
-        {false, false, true, true},
-        {false, true, false, true},
-    };
     const char** outputs[4] = {pAileron, pElevator, pThrottle, pRudder};
     for (int i = 0; i < 4; ++i)
     {
         if (!outputs[i])
             continue;
-        if (mode < 1 || mode > 4)
-            *outputs[i] = "";
-        else
-            *outputs[i] = Text(s_Right[mode - 1][i] ? "IDS_RIGHT_STICK" : "IDS_LEFT_STICK");
+        const int side = GetStickModeSide(mode, i);
+        *outputs[i] = side < 0 ? "" : Text(side ? "IDS_RIGHT_STICK" : "IDS_LEFT_STICK");
     }
 }
 

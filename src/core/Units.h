@@ -121,6 +121,9 @@ int StickModeMapChannel(int channel, int mode);
 // The channel names on the sticks of a mode; "" for modes other than 1..4.
 void GetStickModeAxisNames(int mode, const char** pLeftHorizontal, const char** pLeftVertical,
                            const char** pRightHorizontal, const char** pRightVertical);
+// The stick that carries primary channel index 0..3 (aileron, elevator, throttle, rudder) in a
+// mode: 0 left, 1 right; -1 for modes other than 1..4 or another index.
+int GetStickModeSide(int mode, int index);
 // The translated stick side of each channel; "" for modes other than 1..4.
 void GetStickModeSideNames(int mode, const char** pAileron, const char** pElevator,
                            const char** pThrottle, const char** pRudder);

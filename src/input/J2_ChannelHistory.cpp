@@ -60,7 +60,17 @@ TColorRGBA8 White(uint8_t alpha)
 }
 }  // namespace
 
-TColorRGBA8& GetChannelColour(int channel) { return s_ChannelColours[std::clamp(channel, 0, JOY_CHANNELS - 1)]; }
+TColorRGBA8& GetChannelColour(int channel)
+{
+    // Screens take their labels' colours when they are built, before any history exists.
+    static bool s_bSet = false;
+    if (!s_bSet)
+    {
+        InitChannelColours();
+        s_bSet = true;
+    }
+    return s_ChannelColours[std::clamp(channel, 0, JOY_CHANNELS - 1)];
+}
 
 // ---------------------------------------------------------------------------- CChannelHistory
 

@@ -372,18 +372,22 @@ void CCI_Button::DrawMode(bool heldLook)
             else
                 g_GRColor = Std(COL_GREY_100);
             const int press = heldLook ? 1 : 0;
+            // A caption longer than the button is drawn smaller rather than past its edges.
+            const int room = (m_CaptionPlace == CAPTION_UPWARDS ? h : w) - 6;
+            const int width = CFontList::Get(F_10_Arial_B)->GetTextWidth(m_Caption.Get());
+            const float scale = width > room && room > 0 ? (float)room / (float)width : 1.0f;
             if (m_CaptionPlace == CAPTION_TOP)
             {
                 g_GRTextFlags = GR_TEXT_CENTER | GR_TEXT_TOP;
-                GR_DrawText(F_10_Arial_B, x + w / 2, y + 2 + press, m_Caption.Get(), 1.0f);
+                GR_DrawText(F_10_Arial_B, x + w / 2, y + 2 + press, m_Caption.Get(), scale);
             }
             else
             {
                 g_GRTextFlags = GR_TEXT_CENTER | GR_TEXT_MIDDLE;
                 if (m_CaptionPlace == CAPTION_UPWARDS)
-                    GR_DrawTextUpwards(F_10_Arial_B, x + w / 2 + press, y + h / 2, m_Caption.Get(), 1.0f);
+                    GR_DrawTextUpwards(F_10_Arial_B, x + w / 2 + press, y + h / 2, m_Caption.Get(), scale);
                 else
-                    GR_DrawText(F_10_Arial_B, x + w / 2, y + h / 2 - 1 + press, m_Caption.Get(), 1.0f);
+                    GR_DrawText(F_10_Arial_B, x + w / 2, y + h / 2 - 1 + press, m_Caption.Get(), scale);
             }
         }
         else if (m_ImageNormal >= 0)
