@@ -133,12 +133,12 @@ void ApplyAdvCalBand(TAdvCalFields& f, TChannelCal& cal)
 
 struct CProcMenuControllerCalibration_J2::TColumn
 {
+    CCI_StaticText area;   // the whole column, behind: its calibrate button wakes under the pointer
     CCI_StaticText label;
     CCI_StaticText graph;
     CCI_Button button;
     TCalSweep sweep;
     bool shown = false;
-    bool hovered = false;
     struct TSpark
     {
         float x, y, vx, vy, age;
@@ -221,6 +221,10 @@ void CProcMenuControllerCalibration_J2::Init()
     {
         m_Columns[i].reset(new TColumn);
         TColumn& c = *m_Columns[i];
+        c.area.Init(0, 0, "", CCI_StaticText::TYPE_RECT);
+        c.area.SetTextColour(TColorRGBA8{0, 0, 0, 0});
+        c.area.SetHoverColour(TColorRGBA8{255, 255, 255, 10}, false);
+        AddItem(&c.area);
         c.label.Init(0, 439, "", CCI_StaticText::TYPE_CENTRE);
         c.label.SetFont(F_12_Arial_B);
         c.label.SetTextColour(GetChannelColour(i));
@@ -290,6 +294,7 @@ void CProcMenuControllerCalibration_J2::LayOutColumns()
         // Hidden columns stand in the layout's rows too: the page's extent takes them in.
         TColumn& c = *m_Columns[i];
         c.shown = false;
+        c.area.SetY(m_LabelY);
         c.label.SetY(m_LabelY);
         c.graph.SetY(m_GraphY);
         c.button.SetY(m_ButtonY);
@@ -300,6 +305,8 @@ void CProcMenuControllerCalibration_J2::LayOutColumns()
         const int x = d * k + (m_MenuWidth - W) / 2;
         c.shown = true;
         c.label.SetText(m_pController->GetChannelName(shown[k]));
+        c.area.SetPosition(x + 2, m_LabelY - 4);
+        c.area.SetImageSize(d - 4, m_ButtonY + 36 - (m_LabelY - 4));
         c.label.SetPosition(x + d / 2, m_LabelY);
         c.graph.SetPosition(x + e, m_GraphY);
         c.graph.SetImageSize(d - 2 * e, kColumnGraphH);
@@ -313,6 +320,7 @@ void CProcMenuControllerCalibration_J2::LayOutColumns()
         TColumn& c = *m_Columns[i];
         const bool single = m_State == CALS_LEARNING_SINGLE_ENDS || m_State == CALS_LEARNING_SINGLE_CENTER;
         const bool show = c.shown && (!single || i == m_Selected);
+        c.area.SetHidden(!show);
         c.label.SetHidden(!show);
         c.graph.SetHidden(!show);
         c.button.SetHidden(!show || m_bLearning);
@@ -453,6 +461,8 @@ void CProcMenuControllerCalibration_J2::Run()
     for (int i = 0; i < JOY_AXIS_CHANNELS; i++)
     {
         TColumn& c = *m_Columns[i];
+        // Drawn dim and deaf unless the pointer is over its column.
+        c.button.SetEnabled(c.area.IsMouseOver());
         if (c.button.PollClick(nullptr) && m_pController)
         {
             m_Selected = i;
@@ -512,13 +522,12 @@ void CProcMenuControllerCalibration_J2::Run()
     CProcMenuEx::Run();
 }
 
-void CProcMenuControllerCalibration_J2::DrawColumnGraph(CCI_StaticText*, const TGRRect& rect, int32_t user, bool hovered)
+void CProcMenuControllerCalibration_J2::DrawColumnGraph(CCI_StaticText*, const TGRRect& rect, int32_t user, bool)
 {
     CProcMenuControllerCalibration_J2* self = s_pWizardDrawing;
     if (!self || !self->m_pController || user < 0 || user >= JOY_AXIS_CHANNELS)
         return;
     TColumn& c = *self->m_Columns[user];
-    c.hovered = hovered;
     CController* ctl = self->m_pController;
     uint32_t options = 0x501;
     if (self->m_bTesting)

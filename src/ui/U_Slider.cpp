@@ -472,6 +472,8 @@ bool PollState(int32_t* pState, int32_t x, int32_t y, int* pX, int* pY)
 }
 }  // namespace
 
+bool CCI_StaticText::IsMouseOver() const { return UI_MouseRectWasHit(m_MouseRect); }
+
 bool CCI_StaticText::PollClick(int* pX, int* pY)
 {
     return PollState(&m_ClickState, m_ClickX, m_ClickY, pX, pY);

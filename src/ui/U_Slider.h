@@ -129,6 +129,8 @@ public:
     }
     bool PollClick(int* pX, int* pY);
     bool PollDoubleClick(int* pX, int* pY);
+    // The pointer was over the label when the frame's hits were taken.
+    bool IsMouseOver() const;
     int PollWheel();
 
     int HandleKeyEvent(const TKeyEvent& ev) override;

@@ -575,6 +575,10 @@ TEST_F(ControllerScreens, BackDuringSingleChannelLearningLeavesTheFileAsItWas)
     OpenWizard();
     EXPECT_EQ(Wizard()->GetState(), CProcMenuControllerCalibration_J2::CALS_TESTING_CALIBRATED)
         << "enough valid channels: testing";
+    // A column's button answers only while the pointer is over its column.
+    ASSERT_TRUE(PLAT_SimulateMouseMotion(512, 150, 0, 0));
+    Frames(3);
+    EXPECT_FALSE(Wizard()->GetChannelButton(1)->IsEnabled());
     ClickButton(Wizard()->GetChannelButton(1));
     ASSERT_EQ(Wizard()->GetState(), CProcMenuControllerCalibration_J2::CALS_LEARNING_SINGLE_ENDS);
     EXPECT_FALSE(Transmitter()->m_Cal[1].IsCalibrated());
