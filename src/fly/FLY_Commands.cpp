@@ -181,7 +181,17 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
         return id;
     }
     case UC_APP_SAVE_MODEL: return model ? showView(FV_SAVE_MODEL, "the save-model view") : 0;
-    case UC_APP_EDIT_SCENARIO: return showView(FV_EDIT_SCENARIO, "the scenario editor");
+    case UC_APP_EDIT_SCENARIO:
+        if (!g_pScenario)
+            return 0;
+        if (m_bScenarioEditorStale)
+        {
+            m_bScenarioEditorStale = false;
+            vc.ReplaceView(FV_EDIT_SCENARIO, new CViewEditScenario);
+        }
+        vc.ShowView(vc.GetView(FV_EDIT_SCENARIO), true);
+        vc.SetFocusView(vc.GetView(FV_EDIT_SCENARIO));
+        return id;
     case UC_SCN_OPTIONS:
         // Only a site with installations (the Island) has them to set.
         if (!g_pSCN_INS)

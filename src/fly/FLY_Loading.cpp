@@ -190,7 +190,6 @@ bool CProcFly::LoadScenario(const char* name, bool force)
     SetDayNight(DAYNIGHT_DAY);
     m_ViewConfig.ShowView(m_ViewConfig.GetView(FV_NIGHT), false);
     LogScn("TOD Init done");
-    // later: the installations of the scenario with them
     if (force)
         StartIntroPath();
     SetCursorShape(CURSOR_WAIT, false);
@@ -206,6 +205,11 @@ bool CProcFly::LoadScenario(const char* name, bool force)
 
 void CProcFly::UnloadScenario()
 {
+    // The editor's pages list controls of the scenario that goes now.
+    CView* editor = m_ViewConfig.GetView(FV_EDIT_SCENARIO);
+    if (editor && (editor->IsVisible() || editor->IsShowPending()))
+        m_ViewConfig.ShowView(editor, false);
+    m_bScenarioEditorStale = true;
     if (g_pCameraMain)
     {
         // The intro path belongs to the scenario that goes now.

@@ -21,6 +21,7 @@
 #include "input/J2_KeyEvent.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
+#include "scenario/SCN_Installations.h"
 #include "scenario/SCN_Scenario.h"
 #include "views/V_ScenarioArchive.h"
 #include "views/V_ViewAdmin.h"
@@ -141,8 +142,8 @@ bool DeveloperMode() { return g_bDeveloperMode || g_bPluginDeveloperMode; }
 
 const char* Text(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key) : key; }
 
-// later: the scenario's own options (its installations page)
-bool ScenarioOffersOptions() { return false; }
+// The scenario's own options: the installations of the site that has them.
+bool ScenarioOffersOptions() { return g_pSCN_INS != nullptr; }
 
 // 0.5 km/h, squared, in m/s.
 const float kTopMenuMovingSpeedSq = 0.019290125f;
@@ -201,6 +202,7 @@ void CProcFly::BuildTopMenu(int mode)
 {
     FreeTopMenu();
     m_nTopMenuMode = mode;
+    m_bTopMenuDeveloper = DeveloperMode();
     m_pTopMenu = new CCommandMenu[TOP_MENU_COUNT];
     CCommandMenu& bar = m_pTopMenu[TM_BAR];
     bar.Init(0, nullptr);
@@ -554,8 +556,7 @@ bool CProcFly::GetTopMenuEntryState(int command, bool* pChecked, bool* pEnabled)
     // later: also disabled while the radio's flight mode forces altitude hold either way
     case UC_MODEL_ALT_HOLD: enabled = model && model->m_pAltitudeAutopilot; break;
     case UC_CAMERA_CONTROLS: checked = g_pCameraMain && g_pCameraMain->ArePagesShown(); break;
-    // later: the scenario's options
-    case UC_SCN_OPTIONS: enabled = false; break;
+    case UC_SCN_OPTIONS: enabled = ScenarioOffersOptions(); break;
     case UC_AMBIENT_WIND_CONFIG_THERMAL: enabled = g_pScenario && g_pScenario->IsThermalAvailable(); break;
     // No plug-in host yet: nothing is loaded.
     case UC_PLUGIN_SHOW_DEBUG_INFO:
@@ -619,6 +620,11 @@ void CProcFly::UpdateTopMenu()
     CCommandMenu* bar = GetTopMenuBar();
     if (!bar)
         return;
+    if (DeveloperMode() != m_bTopMenuDeveloper)
+    {
+        TopMenu_ReInit(0);
+        bar = GetTopMenuBar();
+    }
     // later: the model editor's entries in mode 2
     if (m_ViewConfig.GetAdmin() && m_ViewConfig.GetAdmin()->IsModalViewActive() && !bar->collapsed)
     {

@@ -200,7 +200,7 @@ void CFlyViewConfig::CreateViews()
         case FV_NIGHT: view = MakeEmpty<CViewNight>(title); break;
         case FV_SETTINGS: view = MakeEmpty<CViewSettings>(title); break;
         case FV_GRAPHIC_SETTINGS_CONFIRM: view = MakeEmpty<CViewGraphicSettingsConfirm>(title); break;
-        case FV_EDIT_SCENARIO: view = MakeEmpty<CViewEditScenario>(title); break;
+        case FV_EDIT_SCENARIO: view = new CViewEditScenario; break;
         case FV_REC_PROGRESS: view = new CViewRecProgress; break;
         case FV_PLAY_PROGRESS: view = new CViewPlayProgress; break;
         case FV_REC_LIST: view = new CViewRecList; break;
@@ -386,6 +386,17 @@ void CFlyViewConfig::ShowView(CView* view, bool show)
     m_pAdmin->ShowView(view, show);
     if (view == m_apViews[FV_MAIN] || view == m_apViews[FV_CLOSEUP])
         ApplyOsd();
+}
+
+void CFlyViewConfig::ReplaceView(int view, CView* newView)
+{
+    CView* old = GetView(view);
+    if (!m_pAdmin || !old || !newView || old == newView)
+        return;
+    m_pAdmin->ShowView(old, false);
+    m_pAdmin->ReplaceView(old, newView);
+    m_apViews[view] = newView;
+    delete old;
 }
 
 bool CFlyViewConfig::IsFocused(const CView* view) const { return m_pAdmin && m_pAdmin->IsFocused(view); }

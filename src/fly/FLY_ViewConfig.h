@@ -84,6 +84,9 @@ public:
     void Run();
     int HandleEvent(const TKeyEvent& ev);
     void ShowView(CView* view, bool show);
+    // Puts a new view in the place of one of the set (hidden and deleted; the admin keeps its
+    // index).
+    void ReplaceView(int view, CView* newView);
     bool IsFocused(const CView* view) const;
     void Render();
     void SetFocusView(CView* view);

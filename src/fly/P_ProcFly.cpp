@@ -318,6 +318,10 @@ void CProcFly::SyncCameraPathViewConfig()
     const bool playing = g_pCameraMain && g_pCameraMain->IsPathPlaying();
     if (playing == m_bPathWasPlaying)
         return;
+    // The scenario editor plays the camera path with its window open.
+    const CView* editor = m_ViewConfig.GetView(FV_EDIT_SCENARIO);
+    if (playing && editor && (editor->IsVisible() || editor->IsShowPending()))
+        return;
     m_bPathWasPlaying = playing;
     if (playing)
     {

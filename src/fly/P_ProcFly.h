@@ -343,6 +343,8 @@ private:
     float m_fCityWarningTime = 0.0f;   // 0..1 over the "City" site's 30 s of warnings
     int m_nMouseHideCounter = 0;
     bool m_bPathWasPlaying = false;
+    // A scenario was unloaded since the scenario editor was made: its next opening makes a new one.
+    bool m_bScenarioEditorStale = false;
     int m_nScenarioSound = 0;
     bool m_bTimeMachineSwitch = false;
     CStopwatch m_LogTimer;
@@ -365,6 +367,8 @@ private:
     // map names their captions point into, the flight-mode captions.
     CCommandMenu* m_pTopMenu = nullptr;
     int m_nTopMenuMode = 0;
+    // Developer mode as the top menu was built: its entries come and go with it.
+    bool m_bTopMenuDeveloper = false;
     std::vector<CCommandMenuItem*> m_ControlMapItems;
     std::vector<std::string> m_ControlMapNames;
     CStr m_FlightModeCaptions[3];

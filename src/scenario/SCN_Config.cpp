@@ -431,13 +431,16 @@ void CScenarioConfig::BuildText(CStr* pOut)
             block(*feature);
 }
 
-bool CScenarioConfig::Save(const char* fileName)
+bool CScenarioConfig::SaveTo(const char* folder, const char* fileName)
 {
     CStr text;
     BuildText(&text);
-    CFile* file = FileSystem::Open(fileName, GetFolder(), FILE_MODE_WRITE);
+    CFile* file = FileSystem::Open(fileName, folder, FILE_MODE_WRITE);
     if (!file)
+    {
+        LOGMSG(LOGF_ERROR, "FILE", "Scenario not saved <%s>: the file cannot be created", fileName);
         return false;
+    }
     const int written = file->Write(text.Get(), text.GetLength());
     CFileDisk* disk = dynamic_cast<CFileDisk*>(file);
     const bool committed = disk ? disk->CloseChecked() : true;
@@ -446,6 +449,12 @@ bool CScenarioConfig::Save(const char* fileName)
     {
         LOGMSG(LOGF_ERROR, "FILE", "Scenario not saved <%s>: the old file is kept", fileName);
         return false;
+    }
+    if (folder != GetFolder())
+    {
+        CStr* kept = new CStr(folder ? folder : "");
+        delete m_pFolder;
+        m_pFolder = kept;
     }
     return true;
 }

@@ -141,7 +141,9 @@ public:
     bool Load(const char* folder, const char* fileName);
     // Writes SCENARIO, the three start rows and every used feature slot to the remembered
     // folder (temporary name, then renamed).
-    bool Save(const char* fileName);
+    bool Save(const char* fileName) { return SaveTo(GetFolder(), fileName); }
+    // The same into another folder, which is remembered once the file is written.
+    bool SaveTo(const char* folder, const char* fileName);
     // The file text Save writes.
     void BuildText(CStr* pOut);
     int FindFreeFeatureInst() const;

@@ -87,6 +87,13 @@ public:
     void CreateSun();
 
     // ---- State ----
+    // The scenario goes on under the name and file it was just saved as (the user's copy of a
+    // shipped one): saves, its navigation file and the settings follow that name.
+    void AdoptSavedName(const char* name, const char* filePath)
+    {
+        m_Name = name ? name : "";
+        m_FilePath = filePath ? filePath : "";
+    }
     const char* GetName() const { return m_Name.Get(); }
     const char* GetFilePath() const { return m_FilePath.Get(); }
     int GetScenarioNumber() const { return m_Config.m_Scenario.m_SN; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "views/V_View.h"
+#include "views/V_EditScenario.h"
 #include "views/V_GraphicSettingsConfirm.h"
 #include "views/V_SelectScenario.h"
 #include "views/V_ViewSCN_INS.h"
@@ -29,6 +30,5 @@ public:
     };
 
 KORVANE_EMPTY_VIEW(CViewNight)
-KORVANE_EMPTY_VIEW(CViewEditScenario)
 KORVANE_EMPTY_VIEW(CViewPlugin)
 #undef KORVANE_EMPTY_VIEW

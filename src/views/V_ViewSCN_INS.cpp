@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Log.h"
 #include "core/MathUtil.h"
 #include "core/Translator.h"
 #include "fly/FLY_Camera.h"
@@ -191,6 +192,7 @@ void CViewSCN_INS::Show(bool show)
         if (g_pSCN_INS)
             g_pSCN_INS->SetTurbinesState(true);
         ShowBase(true);
+        LOGMSG(LOGF_INFO, "VIEW", "Installations view at (%d, %d), %d x %d", GetX(), GetY(), GetWidth(), GetHeight());
         return;
     }
     if (IsVisible() || IsShowPending())

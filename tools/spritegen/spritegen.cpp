@@ -743,6 +743,56 @@ void PaintStartOptions(TSheet& s)
     s.entries.push_back({"START_OPTIONS_HANDLE", int(hx), int(hy), 24, 200, 0, 0});
 }
 
+// ------------------------------------------------------------------ wind turbine
+
+// The installations view's turbine, seen from upwind as three pictures laid over each other in
+// the same 256 x 256 box, the hub at its centre: the tower with the nacelle and the sea, the
+// rotor (blade 1 straight up, 2 and 3 following clockwise; the view turns this picture about
+// its centre) and the cone over the hub.
+void PaintWindTurbine(TSheet& s)
+{
+    CPainter p(s.canvas);
+    const float hub = 128.0f;
+    // Tower: the sea at its foot, the yellow transition piece, a tapered mast, the nacelle.
+    const float x0 = 0.0f;
+    p.FillRect(x0, 226, 256, 30, {40, 96, 150, 255});
+    for (int i = 0; i < 5; ++i)
+        p.Line(x0 + 10 + 52.0f * float(i), 236 + 6.0f * float(i % 2), x0 + 40 + 52.0f * float(i), 236 + 6.0f * float(i % 2), 2.0f,
+               {150, 195, 230, 255});
+    p.FillPoly({{x0 + hub - 6, hub + 10}, {x0 + hub + 6, hub + 10}, {x0 + hub + 11, 214}, {x0 + hub - 11, 214}},
+               {214, 218, 224, 255});
+    p.FillPoly({{x0 + hub + 2, hub + 10}, {x0 + hub + 6, hub + 10}, {x0 + hub + 11, 214}, {x0 + hub + 5, 214}},
+               {176, 182, 192, 255});
+    p.FillRect(x0 + hub - 13, 212, 26, 18, {240, 196, 40, 255});
+    p.FillRect(x0 + hub - 20, 210, 40, 4, {90, 94, 104, 255});
+    p.FillRoundRect(x0 + hub - 17, hub - 12, 34, 26, 6, {200, 205, 214, 255});
+    p.FillRoundRect(x0 + hub - 15, hub - 10, 30, 8, 4, {232, 236, 242, 255});
+    s.entries.push_back({"WIND_TURBINE_TOWER", int(x0), 0, 256, 256, 128, 128});
+
+    // Rotor: three tapered blades about the hub, each with a shaded trailing half.
+    const float x1 = 256.0f;
+    for (int b = 0; b < 3; ++b)
+    {
+        const float a = float(b) * 2.0f * float(M_PI) / 3.0f;
+        const float ux = std::sin(a), uy = -std::cos(a);   // along the blade, clockwise from up
+        const float vx = -uy, vy = ux;                      // across it, towards the trailing edge
+        auto at = [&](float along, float across) {
+            return TPt{x1 + hub + ux * along + vx * across, hub + uy * along + vy * across};
+        };
+        p.FillPoly({at(12, -5), at(34, -7), at(118, -2), at(120, 0), at(118, 2), at(34, 9), at(12, 5)},
+                   {246, 247, 250, 255});
+        p.FillPoly({at(34, 1), at(118, 0.5f), at(118, 2), at(34, 9)}, {196, 202, 212, 255});
+    }
+    s.entries.push_back({"WIND_TURBINE_ROTOR", int(x1), 0, 256, 256, 128, 128});
+
+    // Cone: the spinner over the hub, lit from the upper left.
+    const float x2 = 512.0f;
+    p.FillCircle(x2 + hub, hub, 15, {150, 156, 168, 255});
+    p.FillCircle(x2 + hub, hub, 13, {236, 239, 244, 255});
+    p.FillCircle(x2 + hub - 4, hub - 4, 5, {255, 255, 255, 255});
+    s.entries.push_back({"WIND_TURBINE_CONE", int(x2), 0, 256, 256, 128, 128});
+}
+
 bool Builtin(const std::vector<TSheet>& sheets, const std::string& n)
 {
     for (const TSheet& s : sheets)
@@ -789,6 +839,8 @@ int main(int argc, char** argv)
 
     sheets.emplace_back("Spr_StartOptions.tga", 1024, 512, true);
     PaintStartOptions(sheets.back());
+    sheets.emplace_back("Spr_WindTurbine.tga", 1024, 256, true);
+    PaintWindTurbine(sheets.back());
 
     // Everything else on shelf-packed 1024 x 1024 icon sheets, largest first.
     std::vector<std::string> rest;
@@ -801,7 +853,7 @@ int main(int argc, char** argv)
         IconSize(b, &bw, &bh);
         return ah > bh;
     });
-    int sx = 0, sy = 0, shelf = 0;
+    int sx = 0, sy = 0, shelf = 0, iconSheets = 0;
     TSheet* pIcons = nullptr;
     for (const std::string& n : rest)
     {
@@ -816,7 +868,7 @@ int main(int argc, char** argv)
         if (pIcons == nullptr || sy + h > pIcons->canvas.h)
         {
             char file[64];
-            std::snprintf(file, sizeof(file), "Spr_Icons%d.tga", int(sheets.size()) - 6);
+            std::snprintf(file, sizeof(file), "Spr_Icons%d.tga", ++iconSheets);
             sheets.emplace_back(file, 1024, 1024, false);
             pIcons = &sheets.back();
             sx = sy = shelf = 0;

@@ -1,0 +1,176 @@
+// The scenario editor end to end at 1280 x 720, reached through the top menu's keys as a person
+// would: a new helicopter pad at the model, OK saves the Island as the user's "Island-edit", and
+// that copy, loaded from the scenario browser, shows the pad. The program's data folder is
+// unchanged, name for name and byte for byte. Pictures: e2e_fly_editor_*.png.
+#include "../common/PrivateX.h"
+#include "FlyRun.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Every file of the data folder by name with its bytes' hash.
+std::map<std::string, size_t> DataHashes()
+{
+    std::map<std::string, size_t> out;
+    for (const auto& e : fs::directory_iterator(KORVANE_DATA_DIR))
+        if (e.is_regular_file())
+            out[e.path().filename().string()] = std::hash<std::string>()(CE2eHome::ReadAll(e.path().string()));
+    return out;
+}
+
+// The last "<what> at (x, y)" of the log.
+bool LastPlace(const std::string& log, const std::string& what, int* x, int* y)
+{
+    const std::regex at(what + " at \\((-?[0-9]+), (-?[0-9]+)\\)");
+    bool found = false;
+    for (std::sregex_iterator it(log.begin(), log.end(), at), end; it != end; ++it)
+    {
+        *x = std::stoi((*it)[1]);
+        *y = std::stoi((*it)[2]);
+        found = true;
+    }
+    return found;
+}
+
+// An entry of the top menu reached with the keys: Escape twice opens the bar on its first
+// group, Right steps to the group (and opens its list), Down to the entry, Return chooses it.
+void MenuEntry(CFlyRun& fly, int group, int entry, const char* picture)
+{
+    fly.Xdo({"key", "Escape"});
+    fly.Fly(0.2);
+    fly.Xdo({"key", "Escape"});
+    fly.Fly(0.2);
+    for (int i = 0; i < group; i++)
+    {
+        fly.Xdo({"key", "Right"});
+        fly.Fly(0.1);
+    }
+    if (group == 0)
+    {
+        fly.Xdo({"key", "Down"});
+        fly.Fly(0.1);
+    }
+    for (int i = 0; i < entry; i++)
+    {
+        fly.Xdo({"key", "Down"});
+        fly.Fly(0.1);
+    }
+    fly.Picture(picture);
+    fly.Xdo({"key", "Return"});
+    fly.Fly(0.5);
+}
+
+int Count(const std::string& text, const std::string& needle)
+{
+    int n = 0;
+    for (size_t p = text.find(needle); p != std::string::npos; p = text.find(needle, p + 1))
+        n++;
+    return n;
+}
+
+// The first slot of the Island's file that holds a feature of the class.
+int FirstOfClass(const std::string& cls)
+{
+    const std::string text = CE2eHome::ReadAll(std::string(KORVANE_DATA_DIR) + "SCN_Island.txt");
+    int slot = 0;
+    for (size_t p = text.find(".FEATURE_INST"); p != std::string::npos; p = text.find(".FEATURE_INST", p + 1), slot++)
+        if (text.compare(text.find(".FEATURE_CLASS", p) + 15, cls.size() + 1, cls + "\r") == 0 ||
+            text.compare(text.find(".FEATURE_CLASS", p) + 15, cls.size() + 1, cls + "\n") == 0)
+            return slot;
+    return -1;
+}
+
+// The pixels of a picture's band of rows (from the top) in the pads' golden yellow.
+int GoldenPixels(const osg::Image& shot, int y0, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = 0; x < shot.s(); x++)
+        {
+            const osg::Vec4 c = shot.getColor(x, shot.t() - 1 - y);
+            n += (c.r() > 0.75f && c.g() > 0.55f && c.g() < 0.85f && c.b() < 0.25f) ? 1 : 0;
+        }
+    return n;
+}
+}  // namespace
+
+TEST(ScenarioEditorE2e, ANewPadAtTheModelIsSavedAsIslandEditAndShownWhenThatIsLoaded)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    const auto dataBefore = DataHashes();
+    // A helicopter pad: flat, so the model stands on the new one when the copy is loaded.
+    const int pad = FirstOfClass("Island_HeliPad");
+    ASSERT_GE(pad, 0);
+    CE2eHome home;
+    CFlyRun fly(home, home.Root() + "/sced", 30);
+    ASSERT_TRUE(fly.Start());
+    fly.Fly(1.0);
+    osg::ref_ptr<osg::Image> island = fly.Picture("editor_island");
+
+    // Developer mode (typed in flight), then App > Edit scenario, the tenth entry.
+    fly.Xdo({"type", "--delay", "40", "winkaplotzumehv"});
+    fly.Fly(0.5);
+    MenuEntry(fly, 0, 9, "editor_menu");
+    fly.Fly(0.5);
+    int vx = 0, vy = 0;
+    ASSERT_TRUE(LastPlace(home.LogText(), "Scenario editor", &vx, &vy)) << "the editor opens";
+    osg::ref_ptr<osg::Image> editor = fly.Picture("editor_open");
+
+    // The Features page; the pad's slot typed into "ID"; a new feature at the model.
+    CE2eProgram& run = fly.Program();
+    const int cx = vx, cy = vy + 26;   // the client area under the caption
+    ASSERT_TRUE(run.Click(cx + 296, cy + 24));
+    fly.Fly(0.3);
+    ASSERT_TRUE(run.Click(cx + 415, cy + 61));
+    fly.Fly(0.2);
+    fly.Xdo({"key", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
+    fly.Xdo({"type", std::to_string(pad)});
+    fly.Xdo({"key", "Return"});
+    fly.Fly(0.5);
+    ASSERT_TRUE(run.Click(cx + 110, cy + 91));
+    fly.Fly(0.5);
+    osg::ref_ptr<osg::Image> added = fly.Picture("editor_new_feature");
+    const std::string log = home.LogText();
+    EXPECT_NE(log.find("New feature"), std::string::npos) << "the button made a feature";
+    EXPECT_NE(log.find("<Island_HeliPad>"), std::string::npos) << "a pad";
+
+    // OK: the user's copy, then loaded from the browser, where it is the current site.
+    int w = 0, h = 0;
+    {
+        const std::regex size("Scenario editor at \\(-?[0-9]+, -?[0-9]+\\), ([0-9]+) x ([0-9]+)");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(log, m, size));
+        w = std::stoi(m[1]);
+        h = std::stoi(m[2]);
+    }
+    ASSERT_TRUE(run.Click(vx + w - 26, vy + h - 26));
+    fly.Fly(1.0);
+    const std::string copy = home.Output() + "/SCN_Island-edit.txt";
+    ASSERT_TRUE(fs::exists(copy)) << "OK saves the Island as the user's Island-edit";
+    EXPECT_TRUE(fs::exists(home.Output() + "/Island-edit_NAV.txt"));
+    const std::string shipped = CE2eHome::ReadAll(std::string(KORVANE_DATA_DIR) + "SCN_Island.txt");
+    EXPECT_EQ(Count(CE2eHome::ReadAll(copy), ".FEATURE_INST"), Count(shipped, ".FEATURE_INST") + 1);
+    fly.Xdo({"key", "ctrl+a"});
+    fly.Fly(1.0);
+    osg::ref_ptr<osg::Image> browser = fly.Picture("editor_browser");
+    fly.Xdo({"key", "Return"});
+    fly.Fly(3.0);
+    EXPECT_NE(home.LogText().find("Name Island-edit"), std::string::npos) << "the browser loads the copy";
+    osg::ref_ptr<osg::Image> edited = fly.Picture("editor_island_edit");
+    ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+
+    ASSERT_TRUE(island.valid() && editor.valid() && added.valid() && browser.valid() && edited.valid());
+    // The pad lies around the model's start, in the middle of the pilot's view, its golden
+    // border where the Island's picture has runway and grass.
+    EXPECT_LT(GoldenPixels(*island, 280, 480), 100);
+    EXPECT_GT(GoldenPixels(*edited, 280, 480), 2000) << "the pad is shown";
+    EXPECT_EQ(DataHashes(), dataBefore) << "the data folder is unchanged";
+}
