@@ -5,6 +5,7 @@
 #include "core/FrameClockHooks.h"
 #include "core/Log.h"
 #include "fly/FLY_Readings.h"
+#include "graphics/GR_Font.h"
 #include "graphics/Win_Window.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
@@ -38,6 +39,18 @@ namespace
 {
 std::string s_shotPath;
 long s_shotFrame = -1;
+// The texts of the frame being drawn, one line each (see App_Screenshot.h).
+std::string s_frameTexts;
+
+void CollectText(const TGRRect& r, const TGRRect& vp, const char* text, int length, bool area, void*)
+{
+    char head[96];
+    std::snprintf(head, sizeof head, "%c\t%d %d %d %d\t%d %d %d %d\t", area ? 'A' : 'T', r.x, r.y, r.w, r.h, vp.x, vp.y,
+                  vp.w, vp.h);
+    s_frameTexts += head;
+    s_frameTexts.append(text, (size_t)length);
+    s_frameTexts += '\n';
+}
 
 void ReadShotSettings()
 {
@@ -45,7 +58,21 @@ void ReadShotSettings()
         return;
     s_shotFrame = -2;
     if (PLAT_GetEnv("KORVANE_SCREENSHOT", s_shotPath) && !s_shotPath.empty())
+    {
         s_shotFrame = strtol(PLAT_GetEnvOr("KORVANE_SCREENSHOT_FRAME", "10").c_str(), nullptr, 10);
+        GR_SetTextSink(&CollectText, nullptr);
+    }
+}
+
+bool WriteTexts(const std::string& path)
+{
+    const std::string temp = path + ".part";
+    FILE* f = PLAT_FOpen(temp.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool written = fwrite(s_frameTexts.data(), 1, s_frameTexts.size(), f) == s_frameTexts.size();
+    const bool closed = fclose(f) == 0;
+    return written && closed && PLAT_MoveFile(temp.c_str(), path.c_str());
 }
 }  // namespace
 
@@ -65,9 +92,12 @@ void AppScreenshotOnRequest()
                    ok ? "Written" : "Cannot write", shot.c_str());
             if (ok)
                 LogShownReadings();
+            if (!WriteTexts(path + ".texts.txt"))
+                LogMsg(__LINE__, __FILE__, LOGF_ERROR, "SCREENSHOT", "Cannot write <%s.texts.txt>", path.c_str());
             PLAT_DeleteFile(request.c_str());
         }
     }
+    s_frameTexts.clear();
 }
 
 void AppScreenshotAfterRender()

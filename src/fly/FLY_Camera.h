@@ -163,6 +163,16 @@ public:
     int DeliverKeyEvent(const TKeyEvent& ev);
     // Places the pages at the right edge of the view (after a resize).
     void LayoutShipPages();
+    // The pages end above this row of the view (the instruments under them), 0 for none; they
+    // are placed again when it changes.
+    void SetPageBottomLimit(int bottom)
+    {
+        if (bottom != pageBottom)
+        {
+            pageBottom = bottom;
+            LayoutShipPages();
+        }
+    }
     // The current mode's page at its alpha, with its overlays (2-D pass of the owning view).
     void Render2D();
     // 3-D debug markers (developer view).
@@ -174,6 +184,7 @@ public:
     // UC_CAMERA_CONTROLS toggles this on both cameras.
     void SetPagesShown(bool shown) { pagesShown = shown; }
     bool ArePagesShown() const { return pagesShown; }
+    int pageBottom = 0;   // see SetPageBottomLimit
     // The camera page's rectangle while one shows (view pixels); false when none does.
     bool GetShownPageRect(TGRRect* pRect) const;
     // UC_DEBUG_CAMERA on the main camera.

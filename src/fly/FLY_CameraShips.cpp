@@ -200,7 +200,7 @@ int CCameraShips::DeliverEvent(int mode, const TKeyEvent& ev)
     return m_Pages[page].HandleKeyEvent(ev);
 }
 
-void CCameraShips::Layout(const int viewRect[4], bool topDown)
+void CCameraShips::Layout(const int viewRect[4], bool topDown, int bottom)
 {
     const int width = viewRect[2], height = viewRect[3];
     for (int i = 0; i < SHIP_PAGE_COUNT; ++i)
@@ -208,6 +208,8 @@ void CCameraShips::Layout(const int viewRect[4], bool topDown)
         const TPageGeometry& g = s_Geometry[i];
         const int h = (i == SHIP_FREE && topDown) ? FREE_TOP_DOWN_HEIGHT : g.height;
         int y = (height - h) / 2;
+        if (bottom > 0 && y + h > bottom)
+            y = bottom - h;
         if (y < 0)
             y = 0;
         m_Pages[i].SetRect(TGRRect{width - g.fromRight, y, g.width, h});
@@ -256,6 +258,7 @@ void CCameraShips::Render(int mode)
         return;
     CControlPageEx& p = m_Pages[page];
     UI_SetMouseRect(&m_pCamera->pageMouseRect, p.GetPageRect(), -1, nullptr, nullptr, nullptr, 0, 0);
+    GR_NoteArea(p.GetPageRect(), "camera page");
     p.Render();
     RenderOverlays(mode);
 }
@@ -358,7 +361,7 @@ void CCamera::LayoutShipPages()
     }
     aspect = viewRect[3] > 0 ? (float)viewRect[2] / (float)viewRect[3] : 1.0f;
     if (m_pShips)
-        m_pShips->Layout(viewRect, lookDownNorthUp);
+        m_pShips->Layout(viewRect, lookDownNorthUp, pageBottom);
 }
 
 void CCamera::UpdatePageFade()

@@ -54,7 +54,9 @@ public:
     // A mouse event for the current mode's page: 0 not used, else the page's result.
     int DeliverEvent(int mode, const TKeyEvent& ev);
     // Places the pages at the right edge of the view rectangle (x, y, w, h).
-    void Layout(const int viewRect[4], bool topDown);
+    // Pages at the right edge, centred on the view's height; with bottom above 0 a page ends
+    // above that row (view pixels), but starts no higher than the view's top.
+    void Layout(const int viewRect[4], bool topDown, int bottom = 0);
     // Alpha byte of every page (0..255).
     void SetAlpha(int alpha);
     // The mode's page and its overlays at the camera's page alpha.

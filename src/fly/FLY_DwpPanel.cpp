@@ -1,6 +1,8 @@
 // FLY_DwpPanel.cpp - the warning panel (see FLY_DwpPanel.h).
 #include "fly/FLY_DwpPanel.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "core/ConfigSet.h"
@@ -86,7 +88,23 @@ void DrawLabel(int font, int x, int y, const char* text, uint32_t flags, const T
 }
 
 // Every lamp is a 64 x 64 icon, whatever the size of its picture.
-void DrawIcon(int sprite, int x, int y) { GR_DrawSpriteEx(sprite, (float)x, (float)y, 64, 64); }
+// The right edge of the lamps that are on in the frame being drawn (a blinking lamp also in its
+// dark phase, so that what keeps clear of the lamps does not move with the blink).
+int s_LampsRight = 0, s_LampsBottom = 0;
+void Occupy(int x, int y)
+{
+    s_LampsRight = std::max(s_LampsRight, x + 64);
+    s_LampsBottom = std::max(s_LampsBottom, y + 64);
+}
+
+void DrawIcon(int sprite, int x, int y)
+{
+    Occupy(x, y);
+    GR_DrawSpriteEx(sprite, (float)x, (float)y, 64, 64);
+    // A lamp's picture carries its words: the other overlays keep clear of it.
+    if (sprite >= 0 && g_GRColor.a > 0)
+        GR_NoteArea(TGRRect{x, y, 64, 64}, "lamp");
+}
 
 TColorRGBA8 WithAlpha(TColorRGBA8 c, int a)
 {
@@ -228,6 +246,7 @@ void CDwpPanel::DrawLamp(int i, float throttle)
         return;
     }
     bool caption = false;
+    Occupy(icon.x, icon.y);
     if (IsLampDrawn(i, &caption))
     {
         g_GRColor = icon.colour;
@@ -378,6 +397,8 @@ void CDwpPanel::DrawPayload(CEngineDynamic* pModel)
 
 void CDwpPanel::Render()
 {
+    s_LampsRight = s_LampsBottom = 0;
+    m_nLampsRight = m_nLampsBottom = 0;
     if (m_bHidden)
         return;
     CEngineDynamic* pModel = m_pModel;
@@ -413,6 +434,8 @@ void CDwpPanel::Render()
     const float throttle = pModel && pModel->m_pRadio ? pModel->m_pRadio->GetPilotThrottle() : -1.0f;
     for (int i = RADIO_RANGE; i <= THROTTLE_HOLD; ++i)
         DrawLamp(i, throttle);
+    m_nLampsRight = s_LampsRight;
+    m_nLampsBottom = s_LampsBottom;
 }
 
 int CDwpPanel::HandleEvent(const TKeyEvent& ev)

@@ -88,6 +88,10 @@ public:
     // The common lamp logic's frame for lamp i without drawing: the throttle re-trigger (the
     // stick value -1..1) and the lamp's clock. True while the lamp is on.
     bool StepLamp(int i, float throttle);
+    // The right and bottom edges (pixels) of the lamps on in the last frame drawn, 0 when none:
+    // the message board and the pilot box keep clear of them.
+    int GetLampsRight() const { return m_nLampsRight; }
+    int GetLampsBottom() const { return m_nLampsBottom; }
 
     bool m_bHidden = false;
 
@@ -102,4 +106,5 @@ private:
     TDwpIcon m_aIcons[COUNT];
     CEngineDynamic* m_pModel = nullptr;   // the model of the last Update, not owned
     bool m_bVortexOn = false;
+    int m_nLampsRight = 0, m_nLampsBottom = 0;
 };

@@ -18,6 +18,9 @@ const char kSrc[] = "src/FLY_FeedbackText";
 
 // The centred board's pop-in: the text shrinks from 1.5 times its size and fades in over this.
 const float kPopIn_s = 0.5f;
+// A board crowded between the panel and the top is drawn smaller, but no smaller than this
+// part of its size: below it the words are hard to read at a glance.
+const float kSmallest = 0.6f;
 
 // Opacity of a blinking message over its first second: one blink for delay -1, two otherwise.
 const float kOneBlink[] = {0.0f, 1.0f, 0.2f, 1.0f, 0.20001f, 0.0f, 0.4f, 0.0f, 0.40001f, 1.0f};
@@ -86,6 +89,7 @@ int CFeedbackText::AddOrUpdate(float delay, const TColorRGBA8& colour, const cha
     m.started = delay == 0.0f;
     m.colour = colour;
     m.drawnY = -1;
+    m.wrappedFor = -1;
     // A message of unlimited time lives until its poster ends it: the poster holds it.
     m.held = refresh ? (m.held || duration == FOREVER) : duration == FOREVER;
     if (!refresh)
@@ -108,7 +112,10 @@ void CFeedbackText::Update(int& handle, float delay, const TColorRGBA8& colour, 
     TFeedbackMessage& m = m_aSlots[handle];
     m.duration = duration;
     if (!SameText(m.text, text))
+    {
         LogPosted(text);
+        m.wrappedFor = -1;
+    }
     m.text.Assign(text ? text : "");
 }
 
@@ -126,6 +133,7 @@ void CFeedbackText::Drop(TFeedbackMessage& m)
     m.started = false;
     m.text.Empty();
     m.drawnY = -1;
+    m.wrappedFor = -1;
 }
 
 void CFeedbackText::Release(int& handle, bool immediately)
@@ -180,35 +188,82 @@ float CFeedbackText::BlinkFactor(const TFeedbackMessage& m, float t) const
     return InterpolatePairs(t, kTwoBlinks, 9);
 }
 
+const CStr& CFeedbackText::Wrapped(TFeedbackMessage& m, int width, float scale) const
+{
+    const int at1 = scale > 0.0f ? (int)((float)width / scale) : width;
+    if (m.wrappedFor != at1)
+    {
+        m.wrapped.AssignWordWrapped(m.text.c_str(), at1, m_nFont, 1.0f);
+        m.wrappedFor = at1;
+    }
+    return m.wrapped;
+}
+
+int CFeedbackText::LineStep(const CStr& text, float scale) const
+{
+    int tw = 0, th = 0;
+    GR_MeasureText(m_nFont, text.c_str(), &tw, &th);
+    return (int)(scale * th) + (int)(0.25f * scale * th);
+}
+
 int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
 {
-    (void)w;   // the lines' x is the drawing's business
+    // The lines' width: centred lines keep as far from the middle on both sides.
+    const int left = m_nLeftEdge > 0 ? m_nLeftEdge : 20;
+    const int right = m_nRightEdge > 0 ? m_nRightEdge : w - 20;
+    int width = right - 20;
+    if (m_nLayout == LAYOUT_CENTRED)
+        width = 2 * std::min(w / 2 - left, right - w / 2);
+    width = std::max(width, 100);
+    float scale = m_fScale;
     int y = 0;
     if (m_nLayout == LAYOUT_CENTRED)
     {
         y = (2 * h) / 3;
-        // Lifted so that its lines end above the instrument panel.
+        // Lifted so that its lines end above the instrument panel, and drawn smaller when they
+        // do not fit above it.
+        if (m_nBottomLimit > 0)
+        {
+            const int room = m_nBottomLimit - m_nTopLimit;
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                int total = 0;
+                for (int i = 0; i < m_nCount; ++i)
+                    if (m_aSlots[i].active && m_aSlots[i].started)
+                        total += LineStep(Wrapped(m_aSlots[i], width, scale), scale);
+                if (pass == 0 && total > room && room > 0)
+                {
+                    scale = std::max(kSmallest * m_fScale, scale * (float)room / (float)total);
+                    continue;
+                }
+                if (y + total > m_nBottomLimit)
+                    y = std::max(m_nTopLimit, m_nBottomLimit - total);
+                break;
+            }
+        }
+        else if (y < m_nTopLimit)
+            y = m_nTopLimit;
+    }
+    else if (m_nLayout == LAYOUT_RIGHT)
+    {
+        y = m_bEditModelLayout ? h / 8 : h / 3 - 20;
+        // Lifted to end above the limit (the centred board's first line).
         if (m_nBottomLimit > 0)
         {
             int total = 0;
             for (int i = 0; i < m_nCount; ++i)
                 if (m_aSlots[i].active && m_aSlots[i].started)
-                {
-                    int tw = 0, th = 0;
-                    GR_MeasureText(m_nFont, m_aSlots[i].text.c_str(), &tw, &th);
-                    total += (int)(m_fScale * th) + (int)(0.25f * m_fScale * th);
-                }
-            if (y + total > m_nBottomLimit)
-                y = std::max(m_nTopLimit, m_nBottomLimit - total);
+                    total += LineStep(Wrapped(m_aSlots[i], width, scale), scale);
+            y = std::min(y, m_nBottomLimit - total);
         }
-    }
-    else if (m_nLayout == LAYOUT_RIGHT)
-    {
-        y = m_bEditModelLayout ? h / 8 : h / 3 - 20;
         if (y < m_nTopLimit)
             y = m_nTopLimit;
     }
     int step = 0, n = 0;
+    // The bottom of the line drawn above (at first the top limit): a line pushed down by a new
+    // one above it, or by the limit, moves down at once, so that sliding lines never write over
+    // each other nor over what lies above the board.
+    int floor = m_nLayout == LAYOUT_CENTRED && m_nTopLimit > 0 ? m_nTopLimit : -0x7fffffff;
     for (int i = 0; i < m_nCount; ++i)
     {
         TFeedbackMessage& m = m_aSlots[i];
@@ -240,12 +295,16 @@ int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
         else if (m_nLayout == LAYOUT_CENTRED)
             appear = BlinkFactor(m, t);
         const int alpha = (int)(m.colour.a * fade * appear) & 0xff;
+        const CStr& text = (m_nLayout == LAYOUT_CENTRED || m_nLayout == LAYOUT_RIGHT) ? Wrapped(m, width, scale) : m.text;
         // Measured also while dark, so that a blinking first line keeps its place.
         if (m_nLayout == LAYOUT_CENTRED || m_nLayout == LAYOUT_RIGHT)
+            step = LineStep(text, scale);
+        // A centred line that would end below the limit (its text is four fifths of its step)
+        // waits, unseen, for room; it still ages.
+        if (m_nLayout == LAYOUT_CENTRED && m_nBottomLimit > 0 && y + (step * 4) / 5 > m_nBottomLimit)
         {
-            int tw = 0, th = 0;
-            GR_MeasureText(m_nFont, m.text.c_str(), &tw, &th);
-            step = (int)(m_fScale * th) + (int)(0.25f * m_fScale * th);
+            m.drawnY = -1;
+            continue;
         }
         if (alpha == 0)
         {
@@ -262,11 +321,25 @@ int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
                 d = y > m.drawnY ? 1 : -1;
             m.drawnY += d;
         }
+        if (m.drawnY < floor)
+            m.drawnY = floor;
+        // Nor does a line sliding up from below run over the limit on its way.
+        if (m_nLayout == LAYOUT_CENTRED && m_nBottomLimit > 0 && m.drawnY + (step * 4) / 5 > m_nBottomLimit)
+        {
+            m.drawnY = m_nBottomLimit - (step * 4) / 5;
+            if (m.drawnY < floor)
+            {
+                m.drawnY = -1;
+                continue;
+            }
+        }
+        floor = m.drawnY + step;
         TFeedbackLine& line = lines[n++];
         line.slot = i;
         line.y = m.drawnY;
         line.alpha = (uint8_t)alpha;
-        line.scale = m_fScale * size;
+        line.scale = scale * size;
+        line.text = text.c_str();
         y += step;
     }
     return n;
@@ -278,8 +351,10 @@ void CFeedbackText::Render()
     const int w = vp ? vp->w : 0, h = vp ? vp->h : 0;
     TFeedbackLine lines[SLOTS];
     const int n = Step(w, h, lines);
+    m_nDrawnBottom = m_nDrawnTop = 0;
     if (m_bHidden || n == 0)
         return;
+    m_nDrawnTop = lines[0].y;
     int x = 0;
     uint32_t flags = g_GRTextFlags;
     if (m_nLayout == LAYOUT_CENTRED)
@@ -300,7 +375,9 @@ void CFeedbackText::Render()
         g_GRColor.a = lines[i].alpha;
         g_GRShadowColor = TColorRGBA8{0, 0, 0, (uint8_t)(lines[i].alpha / 4 + 1)};
         g_GRTextFlags = flags;
-        GR_DrawText(m_nFont, x, lines[i].y, m.text.c_str(), lines[i].scale);
+        TGRRect drawn;
+        GR_DrawText(m_nFont, x, lines[i].y, lines[i].text, lines[i].scale, &drawn);
+        m_nDrawnBottom = std::max(m_nDrawnBottom, drawn.y + drawn.h);
     }
     g_GRTextFlags = savedFlags;
 }

@@ -35,6 +35,10 @@ struct TFeedbackMessage
     float duration = 1.0f;  // s fully visible after the start; FOREVER: until released
     TColorRGBA8 colour;     // its alpha scales the message's opacity
     int drawnY = -1;        // where it was last drawn; -1 not yet placed
+    // The text broken into lines no wider than the board leaves it, kept for the width (pixels
+    // at scale 1) it was broken for; -1 when it must be broken again.
+    CStr wrapped;
+    int wrappedFor = -1;
 };
 
 // One line as the board lays it out in a frame.
@@ -44,6 +48,7 @@ struct TFeedbackLine
     int y = 0;            // top of the text, pixels
     uint8_t alpha = 0;    // 0: keeps its line but is not drawn (a blink's dark phase)
     float scale = 1.0f;   // board scale times the pop-in size
+    const char* text = "";   // the message as broken into lines for the board's width
 };
 
 class CFeedbackText : public IMessageBoard
@@ -88,21 +93,32 @@ public:
     bool IsPosted(int slot) const;  // active and not fading: shown, or waiting out its delay
     const char* GetText(int slot) const;
     int CountShown() const;
+    // The top and bottom edges (pixels from the view's top) of the lines drawn by the last
+    // Render, 0 when it drew none.
+    int GetDrawnTop() const { return m_nDrawnTop; }
+    int GetDrawnBottom() const { return m_nDrawnBottom; }
     int GetCount() const { return m_nCount; }
     const TFeedbackMessage& GetSlot(int slot) const { return m_aSlots[slot]; }
 
     bool m_bHidden = false;   // not drawn; messages still age, expire and move
     // Set while the edit-model view configuration shows (the right board sits higher).
     bool m_bEditModelLayout = false;
-    // The right board's first line starts no higher than this (pixels from the view's top): the
-    // main view puts it below the on-screen display's top rows while they show, 0 otherwise.
+    // The board's first line starts no higher than this (pixels from the view's top): the main
+    // view puts it below the menu bar and the on-screen display's top rows, 0 otherwise.
     int m_nTopLimit = 0;
-    // The centred board's last line ends no lower than this (pixels from the view's top): the
-    // main view puts it above the instrument panel while that shows, 0 for no limit.
+    // The board's last line ends no lower than this (pixels from the view's top), 0 for no
+    // limit: the main view puts the centred board above the instrument panel, the pilot box and
+    // the on-screen display's bottom rows while they show, and the right board above the centred
+    // board's first line.
     int m_nBottomLimit = 0;
-    // The right board's right edge (pixels from the view's left), 0 for 20 pixels from the
-    // view's right: the main view moves it left of a camera page that shows.
+    // The board's right edge (pixels from the view's left), 0 for 20 pixels from the view's
+    // right: the main view moves it left of a camera page that shows.
     int m_nRightEdge = 0;
+    // The centred board's left edge (pixels from the view's left), 0 for 20 pixels: the main
+    // view moves it right of the warning lamps. The centred lines keep as far from the middle on
+    // both sides, broken at blanks where they would be wider; when the lines do not fit between
+    // the top and bottom limits, the text is drawn smaller (down to 0.6 of its size).
+    int m_nLeftEdge = 0;
 
 private:
     int TakeSlot(const char* text);
@@ -110,12 +126,17 @@ private:
     // A line "BOARD <text>" in the log for each new text posted.
     static void LogPosted(const char* text);
     float BlinkFactor(const TFeedbackMessage& m, float t) const;
+    // The message's text broken for lines of at most `width` pixels at `scale`.
+    const CStr& Wrapped(TFeedbackMessage& m, int width, float scale) const;
+    // The step from one message's top to the next's at `scale` (its text as broken).
+    int LineStep(const CStr& text, float scale) const;
 
     TFeedbackMessage m_aSlots[SLOTS];
     int m_nFont;
     float m_fScale;
     int m_nLayout;
     int m_nCount;
+    int m_nDrawnTop = 0, m_nDrawnBottom = 0;
 };
 
 // The main board (centred, 20 lines) and the lower one (right-aligned, 1 line); null while the

@@ -263,7 +263,8 @@ void CInsFeedback::Draw(const TFeedbackState& st)
     {
         // Named after what flies: the keys while they stand in for an absent transmitter.
         const char* map = g_pFunctionControlMapManager->GetFlyingMapName();
-        if (map && *map && fade > 0.0f)
+        drawnLabel = map && *map && fade > 0.0f;
+        if (drawnLabel)
         {
             Color(255, 255, 255, fade * 0.5f);
             InsText(F_08_Arial_W, x + 128, y - 2, GR_TEXT_BOTTOM | GR_TEXT_CENTER, map);
@@ -279,6 +280,8 @@ void CInsFeedback::Draw(const TFeedbackState& st)
 
     TFeedbackIcon icons[MAX_ICONS];
     int n = ListIcons(st, icons);
+    drawnIcons = n;
+    drawnSliders = (st.flaps != -2000.0f ? 1 : 0) + (st.brakes != -2000.0f ? 1 : 0);
     bool used[HANDLES] = {};
     for (int i = 0; i < n; ++i)
     {
@@ -310,6 +313,14 @@ void CInsFeedback::Draw(const TFeedbackState& st)
     for (int h = H_ARMING; h < HANDLES; ++h)
         if (!used[h])
             ReleaseMouseRect(&handles[h]);
+}
+
+TGRRect CInsFeedback::GetDrawnRect() const
+{
+    // The map's name sits on the boxes' top edge, a line of the small font high.
+    const int label = drawnLabel ? CFontList::Get(F_08_Arial_W)->GetLineHeight() + 2 : 0;
+    const int columns = (drawnIcons + GRID_ROWS - 1) / GRID_ROWS;
+    return TGRRect{x - 16 * drawnSliders, y - label, 16 * drawnSliders + 256 + 32 * columns, 128 + label};
 }
 
 void CInsFeedback::ReleaseGraphics()

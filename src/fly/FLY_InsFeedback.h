@@ -52,6 +52,9 @@ public:
     void Render() override;
     void ReleaseGraphics() override;
     int GetWidth() const override { return 256; }
+    // The two stick boxes with the map's name over them, the sliders on their left and the
+    // columns of icons on their right.
+    TGRRect GetDrawnRect() const override;
 
     // Left click on an icon or slider: its command is queued. UC_UNDEFINED when one was hit.
     int HandleClick(const TKeyEvent& event);
@@ -63,6 +66,8 @@ public:
     void Gather(TFeedbackState* pState) const;
     void Draw(const TFeedbackState& st);
 
+    int drawnIcons = 0, drawnSliders = 0;   // of the last Draw
+    bool drawnLabel = false;
     int handles[HANDLES] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 

@@ -2,6 +2,8 @@
 // screen size, CTRL-drag placement and the key events.
 #include "fly/FLY_InstrumentPanel.h"
 
+#include <algorithm>
+
 #include "core/Config.h"
 #include "core/ConfigInsSet.h"
 #include "core/Log.h"
@@ -164,6 +166,14 @@ void CInstrumentPanel::Run()
         p->Update();
 }
 
+void CInstrumentPanel::RenderInstrument(CBInstrument* p)
+{
+    // A dial's face carries its printed numbers: the other overlays keep clear of it.
+    GR_NoteArea(TGRRect{p->x, p->y, p->GetWidth(), p->GetHeight()}, p->name.c_str());
+    p->Render();
+    p->UpdateHelpRect();
+}
+
 void CInstrumentPanel::Render(bool show)
 {
     if (!instruments[0])
@@ -183,35 +193,41 @@ void CInstrumentPanel::Render(bool show)
         if (p->hidden && mode == 1)
             p->ReleaseHelpRect();
         else
-        {
-            p->Render();
-            p->UpdateHelpRect();
-        }
+            RenderInstrument(p);
     }
     CBInstrument* pVario = instruments[INS_VARIO];
     if (pVario->hidden)
         pVario->ReleaseHelpRect();
     else
+        RenderInstrument(pVario);
+}
+
+int CInstrumentPanel::GetDrawnRects(TGRRect* pRects, int max) const
+{
+    if (!instruments[0] || alpha < 5.0f / 255.0f)
+        return 0;
+    // As Render draws them: the feedback instrument always, the dials in the full mode unless
+    // hidden, the vario unless hidden.
+    int n = 0;
+    for (int i = 0; i < INS_COUNT && n < max; ++i)
     {
-        pVario->Render();
-        pVario->UpdateHelpRect();
+        const CBInstrument* p = instruments[i];
+        const bool drawn = p && (i == INS_RADIO || (!p->hidden && (i == INS_VARIO || mode != 0)));
+        if (drawn)
+            pRects[n++] = p->GetDrawnRect();
     }
+    return n;
 }
 
 int CInstrumentPanel::GetDrawnTop() const
 {
-    if (!instruments[0] || alpha < 5.0f / 255.0f)
+    TGRRect rects[INS_COUNT];
+    const int n = GetDrawnRects(rects, INS_COUNT);
+    if (n == 0)
         return -1;
-    // As Render draws them: the feedback instrument always, the dials in the full mode unless
-    // hidden, the vario unless hidden.
-    int top = instruments[0]->y;
-    for (int i = 1; i < INS_COUNT; ++i)
-    {
-        const CBInstrument* p = instruments[i];
-        const bool drawn = p && !p->hidden && (i == INS_VARIO || mode != 0);
-        if (drawn && p->y < top)
-            top = p->y;
-    }
+    int top = rects[0].y;
+    for (int i = 1; i < n; ++i)
+        top = std::min(top, rects[i].y);
     return top;
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/Str.h"
 #include "core/TableData.h"
+#include "graphics/GR_Draw2D.h"
 
 class CEngineDynamic;
 class CInstrumentPanel;
@@ -66,6 +67,9 @@ public:
     virtual void ReleaseGraphics() {}
     virtual int GetWidth() const { return 128; }
     virtual int GetHeight() const { return 128; }
+    // What the instrument drew in its last Render (view pixels), with anything it writes beside
+    // its face: what the other overlays keep clear of.
+    virtual TGRRect GetDrawnRect() const { return TGRRect{x, y, GetWidth(), GetHeight()}; }
 
     void Attach(CInstrumentPanel* pPanel, const char* name);
     CEngineDynamic* GetModel() const;
@@ -198,6 +202,9 @@ public:
     // The top edge (view pixels) of the instruments drawn in the present mode, -1 when the
     // panel shows nothing: the message board above it keeps its lines clear of it.
     int GetDrawnTop() const;
+    // The rectangles (view pixels) of the instruments drawn in the present mode, up to max;
+    // returns their count (0 while the panel shows nothing).
+    int GetDrawnRects(TGRRect* pRects, int max) const;
     void Layout();
     void Relayout() { Layout(); }
     void SetLayoutOffset(int ox, int oy);
@@ -235,6 +242,8 @@ public:
     int feedbackOffsetX = 0, feedbackOffsetY = 0;
 
 private:
+    // Draws one instrument and notes its face's area for the text sink.
+    void RenderInstrument(CBInstrument* p);
     TInstrumentPos* CurrentEntry(bool* pCreated);
     void ReadMouse(int* pX, int* pY) const;
     int viewW = 0, viewH = 0;

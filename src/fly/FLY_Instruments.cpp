@@ -1,4 +1,5 @@
 // FLY_Instruments.cpp - the dial instruments and the vario strip of the instrument panel.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -330,13 +331,17 @@ void CInsCompass::Render()
         deg += 360.0f;
     snprintf(text, sizeof text, "%3.0f%c", deg, kDeg);
     Text(this, 125, 9, TR, 0.8f, text);
-    snprintf(text, sizeof text, "%3.1f", turnRate);
+    // A turn slower than the last digit reads 0.0, not -0.0 (whose sign also ran off the face).
+    snprintf(text, sizeof text, "%3.1f", std::fabs(turnRate) < 0.05f ? 0.0f : turnRate);
     Text(this, 32, 9, TR, 0.8f, text);
 
     CEngineDynamic* pModel = GetModel();
     snprintf(text, sizeof text, "%.0f%%", (pModel ? pModel->GetRSSI() : 1.0f) * 100.0f);
     Text(this, 6, 80, TL, 0.8f, text);
-    Text(this, 36, 80, TL, 0.4f, "RSSI");
+    // The label after the value, however wide the value is ("100%" is).
+    int valueW = 0;
+    GR_MeasureText(F_08_PixelShadow_NP, text, &valueW, nullptr);
+    Text(this, std::max(36, 6 + valueW + 2), 80, TL, 0.4f, "RSSI");
 
     CRigidBody* pBody = Body(this);
     TVec3 start = StartPosition();
@@ -344,7 +349,7 @@ void CInsCompass::Render()
     float dy = pBody ? pBody->m_Position.y - start.y : 0.0f;
     float dist = std::sqrt(dx * dx + dy * dy);
     int unit = Unit(ROW_HOME_DISTANCE, UNIT_METER);
-    snprintf(text, sizeof text, unit == UNIT_KILOMETER || unit == UNIT_NAUTICAL_MILE ? "%4.2f" : "%4.0f",
+    snprintf(text, sizeof text, unit == UNIT_KILOMETER || unit == UNIT_NAUTICAL_MILE ? "%.2f" : "%.0f",
              ConvertToUnit(dist, unit));
     Text(this, 32, 109, TR, 0.8f, text);
     Text(this, 32, 95, TR, 0.4f, GetUnitName(unit));

@@ -337,12 +337,15 @@ void COsdOverlay::Item(int item, float x, float y, bool right, const char* text)
 
 void COsdOverlay::Render(int mode)
 {
-    topRowsBottom = 0;
+    topRowsBottom = bottomRowsTop = 0;
     if (!g_pEngineDynamic || mode < OSD_MODE_TEXT || mode > OSD_MODE_NAV)
         return;
     TimeStat_Start("OSD");
     Layout(mode);
     topRowsBottom = OsdTopRowsBottom(layout);
+    // As DrawText places them: up to four rows over the waypoint's row.
+    const float L = layout.lineHeight, bottom = float(layout.area.y + 4 + layout.area.h) - L;
+    bottomRowsTop = int(std::floor(bottom - (hasBattery ? 4.0f : (showLatLong ? 1.0f : 0.0f)) * L)) - 4;
     const uint32_t savedFlags = g_GRTextFlags;
     const TColorRGBA8 savedColour = g_GRColor;
     for (auto& s : shown)
@@ -465,6 +468,7 @@ void COsdOverlay::DrawRibbon()
         glVertex2f(x0, vh - y1);
         glEnd();
         glDisable(GL_TEXTURE_2D);
+        GR_NoteArea(TGRRect{int(x0), int(y0), int(x1 - x0), int(y1 - y0)}, "heading ribbon");
     }
     g_GRColor = colour;
     GR_BeginSpritesNearest();

@@ -136,6 +136,9 @@ public:
     int font;
     TOsdLayout layout;
     int topRowsBottom = 0;   // OsdTopRowsBottom of the last frame drawn; 0 when nothing was drawn
+    // The first pixel row of the bottom rows of the last frame drawn, less a gap of 4 pixels; 0
+    // when nothing was drawn.
+    int bottomRowsTop = 0;
     TColorRGBA8 colour;
     float flightTime = 0.0f;
     CStopwatch updateTimer;

@@ -8,6 +8,8 @@
 // changes nothing but its own fades and clocks.
 #include "fly/P_ProcFly.h"
 
+#include <algorithm>
+
 #include "asteroids/AST_Game.h"
 #include "core/ConfigSet.h"
 #include "core/FrameClock.h"
@@ -95,8 +97,9 @@ void CProcFly::RenderOverlays()
                      GR_TEXT_CENTER | GR_TEXT_BOTTOM | GR_TEXT_SHADOW1, g_StdColors[COL_LIGHT_YELLOW], 255);
 
     UpdateUserBoxFade();
-    if (g_pUserAdmin && g_pUserAdmin->HasUser() && m_fUserBoxFade > 0.0f)
-        g_pUserAdmin->DrawUserBox(20, h - 197, 300, true, (int)(m_fUserBoxFade * 255.0f));
+    TGRRect box;
+    if (GetShownUserBox(w, h, &box))
+        g_pUserAdmin->DrawUserBox(box.x, box.y, box.w, true, (int)(m_fUserBoxFade * 255.0f));
 
     DrawCornerLogos(128);
 
@@ -155,6 +158,50 @@ int CProcFly::RenderRecorderLamp(int w)
     return top + boxH;
 }
 
+bool CProcFly::PlaceUserBox(int w, int h, TGRRect* pBox) const
+{
+    (void)w;
+    // In the way: the instruments drawn and the column of lamps on at the left.
+    TGRRect obstacles[CInstrumentPanel::INS_COUNT + 1];
+    int n = m_pInsPanel && g_pEngineDynamic ? m_pInsPanel->GetDrawnRects(obstacles, CInstrumentPanel::INS_COUNT) : 0;
+    if (m_pDwpPanel && m_pDwpPanel->GetLampsRight() > 0)
+        obstacles[n++] = TGRRect{0, 0, m_pDwpPanel->GetLampsRight(), m_pDwpPanel->GetLampsBottom()};
+    const CCommandMenu* bar = GetTopMenuBar();
+    const int top = bar && !bar->collapsed && bar->h > 0 ? bar->y + bar->h + 4 : 4;
+    // At the bottom left; narrowed to keep left of what is in its rows, else lifted above it.
+    TGRRect box{20, h - 197, 300, CUserAdmin::USER_BOX_HEIGHT};
+    for (int tries = 0; tries <= 2 * n; ++tries)
+    {
+        const TGRRect* hit = nullptr;
+        for (int i = 0; i < n && !hit; ++i)
+        {
+            const TGRRect& o = obstacles[i];
+            if (o.x < box.x + box.w && box.x < o.x + o.w && o.y < box.y + box.h && box.y < o.y + o.h)
+                hit = &o;
+        }
+        if (!hit)
+        {
+            *pBox = box;
+            return box.y >= top;
+        }
+        if (hit->x - 8 - 4 >= CUserAdmin::USER_BOX_NARROWEST)
+        {
+            box.x = 4;
+            box.w = std::min(box.w, hit->x - 8 - 4);
+        }
+        else
+            box.y = hit->y - box.h - 8;
+        if (box.y < top)
+            return false;
+    }
+    return false;
+}
+
+bool CProcFly::GetShownUserBox(int w, int h, TGRRect* pBox) const
+{
+    return g_pUserAdmin && g_pUserAdmin->HasUser() && m_fUserBoxFade > 0.0f && PlaceUserBox(w, h, pBox);
+}
+
 void CProcFly::RestartUserBoxTimer() { m_UserBoxClock.Restart(); }
 
 void CProcFly::UpdateUserBoxFade()
@@ -183,9 +230,19 @@ void CProcFly::RenderInstrumentPanel()
     // later: the game mode's HUD
     if (m_nSnapshotMode > 2)
         return;
+    const bool mainShown = g_pFeedbackText && !IsResetRunning();
     if (g_pFeedbackTextLower)
+    {
+        // A command's echo goes above the centred board's lines (as drawn in the last frame).
+        const int mainTop = mainShown ? g_pFeedbackText->GetDrawnTop() : 0;
+        g_pFeedbackTextLower->m_nBottomLimit = mainTop > 0 ? mainTop - 4 : 0;
         g_pFeedbackTextLower->Render();
-    if (g_pFeedbackText && !IsResetRunning())
+        // No room above them: the centred lines start under the echo.
+        const int echoBottom = g_pFeedbackTextLower->GetDrawnBottom();
+        if (mainShown && echoBottom > 0 && mainTop > 0 && echoBottom > mainTop - 4)
+            g_pFeedbackText->m_nTopLimit = std::max(g_pFeedbackText->m_nTopLimit, echoBottom + 4);
+    }
+    if (mainShown)
         g_pFeedbackText->Render();
 }
 

@@ -33,6 +33,7 @@ class CPropertySet_Rec;
 class CRecordReplay;
 class CTimeMachine;
 class CViewFly;
+struct TGRRect;
 
 enum
 {
@@ -107,6 +108,12 @@ public:
     // entering while the model stands still, out at the same rate once it moved.
     void UpdateUserBoxFade();
     float GetUserBoxFade() const { return m_fUserBoxFade; }
+    // Where the pilot box goes in a w x h window: its place at the bottom left, narrowed or
+    // lifted to keep clear of the instruments and the lamps. False when it fits nowhere below
+    // the menu bar (a small window showing every instrument): it is then not drawn.
+    bool PlaceUserBox(int w, int h, TGRRect* pBox) const;
+    // The pilot box's rectangle while it shows, false when it does not.
+    bool GetShownUserBox(int w, int h, TGRRect* pBox) const;
     CDwpPanel* GetDwpPanel() const { return m_pDwpPanel; }
 
     void StopRecordingOrReplay();

@@ -163,6 +163,19 @@ void GR_DrawTextUpwards(int font, int x, int y, const char* text, float scale = 
 // The rectangle GR_DrawText would cover; nothing is drawn.
 void GR_MeasureTextRect(int font, int x, int y, const char* text, float scale, TGRRect* pRect);
 
+// The text sink: told of every field of text drawn (never of measuring, nor of a field of blanks
+// or of no opacity), and of the areas that overlays note, with the rectangle and the viewport
+// it was drawn in (which clips it), both in window pixels from the top-left of the client area.
+// Tests set it to see where the overlays write; a program-wide hook owned by this layer, null
+// by default.
+typedef void (*TGRTextSink)(const TGRRect& rect, const TGRRect& viewport, const char* text, int length, bool area,
+                            void* user);
+void GR_SetTextSink(TGRTextSink sink, void* user);
+// Tells the sink of an area that hides what lies under it or shows text as a picture (a panel,
+// a lamp, a dial's face, a ribbon of printed marks), in layer coordinates of the current
+// viewport like the other 2-D primitives. The texts drawn inside it after it are its own.
+void GR_NoteArea(const TGRRect& rect, const char* what);
+
 // A text label at a 3-D position as a loaded plug-in returns it each frame. Packed, in this
 // field order; the text pointer has the native width of this build.
 #pragma pack(push, 1)

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"
@@ -32,6 +33,34 @@ int FieldLength(const char* text)
     while (text[n] != 0 && text[n] != '\t' && text[n] != '\n')
         ++n;
     return n;
+}
+
+TGRTextSink s_TextSink = nullptr;
+void* s_TextSinkUser = nullptr;
+// While GR_DrawTextUpwards draws: its pivot, about which the sink's rectangles are turned.
+bool s_Upwards = false;
+int s_UpX = 0, s_UpY = 0;
+
+// A field's rectangle in layer coordinates to the sink, in window pixels.
+void TellSink(const TGRRect& layerRect, const char* text, int length, bool area)
+{
+    bool blank = !area;
+    for (int i = 0; i < length && blank; ++i)
+        blank = text[i] == ' ';
+    if (s_TextSink == nullptr || blank || layerRect.w <= 0 || layerRect.h <= 0 || (!area && g_GRColor.a == 0))
+        return;
+    TGRRect r = layerRect;
+    if (s_Upwards)
+    {
+        // A quarter turn to the left about the pivot, y down: (px, py) -> (X + py - Y, Y - px + X).
+        r.x = s_UpX + (layerRect.y - s_UpY);
+        r.y = s_UpY - (layerRect.x + layerRect.w - s_UpX);
+        r.w = layerRect.h;
+        r.h = layerRect.w;
+    }
+    r.x += g_GRViewport.x;
+    r.y += g_GRViewport.y;
+    s_TextSink(r, g_GRViewport, text, length, area, s_TextSinkUser);
 }
 
 void MergeRect(TGRRect* pInto, const TGRRect& r, bool first)
@@ -169,13 +198,15 @@ int GR_DrawTextLine(int font, float x, float y, const char* text, float scale, T
         if ((flags & GR_TEXT_BOLD) != 0)
             GR_DrawGlyphs(text, n, font, x, y, scale, limit);
     }
+    TGRRect r;
+    r.x = int(x);
+    r.y = int(y);
+    r.w = int(w * scale);
+    r.h = int(scale * cellH);
+    if (!g_GRMeasureOnly && pFont->HasGlyphs())
+        TellSink(r, text, n < limit ? n : limit, false);
     if (pRect != nullptr)
-    {
-        pRect->x = int(x);
-        pRect->y = int(y);
-        pRect->w = int(w * scale);
-        pRect->h = int(scale * cellH);
-    }
+        *pRect = r;
     return n;
 }
 
@@ -234,8 +265,25 @@ void GR_DrawTextUpwards(int font, int x, int y, const char* text, float scale)
     glTranslatef(px, py, 0.0f);
     glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
     glTranslatef(-px, -py, 0.0f);
+    s_Upwards = true;
+    s_UpX = x;
+    s_UpY = y;
     GR_DrawText(font, x, y, text, scale);
+    s_Upwards = false;
     glPopMatrix();
+}
+
+void GR_SetTextSink(TGRTextSink sink, void* user)
+{
+    s_TextSink = sink;
+    s_TextSinkUser = user;
+}
+
+void GR_NoteArea(const TGRRect& rect, const char* what)
+{
+    if (what == nullptr)
+        what = "";
+    TellSink(rect, what, int(strlen(what)), true);
 }
 
 void GR_MeasureTextRect(int font, int x, int y, const char* text, float scale, TGRRect* pRect)

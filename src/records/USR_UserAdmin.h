@@ -161,6 +161,11 @@ public:
     bool IsExportCursorShown();
 
     // ---- the pilot box (USR_UserBox.cpp)
+    enum
+    {
+        USER_BOX_HEIGHT = 145,
+        USER_BOX_NARROWEST = 260,   // the values' column still fits
+    };
     void DrawUserBox(int x, int y, int width, bool withModelLine, int alpha);
 
     // ---- data, read directly by the screens and the certificate

@@ -11,7 +11,7 @@
 
 namespace
 {
-const int kBoxHeight = 145;
+const int kBoxHeight = CUserAdmin::USER_BOX_HEIGHT;
 const int kMargin = 28;
 const int kTabs[2] = {140, 100};
 
@@ -48,6 +48,8 @@ void CUserAdmin::DrawUserBox(int x, int y, int width, bool withModelLine, int al
     panel.dropShadow = true;
     panel.alpha = (float)alpha / 255.0f;
     DrawPanel(panel);
+    if (alpha > 0)
+        GR_NoteArea(TGRRect{x, y, width, kBoxHeight}, "pilot box");
 
     GR_PushViewport();
     const TGRRect* vp = GR_GetViewport();

@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -17,6 +18,8 @@
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_Camera.h"
+#include "fly/FLY_CommandMenu.h"
+#include "fly/FLY_DwpPanel.h"
 #include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_InstrumentPanel.h"
 #include "fly/FLY_OsdOverlay.h"
@@ -425,6 +428,47 @@ void CViewFly::Render3D()
     }
 }
 
+int CViewFly::MenuBarBottom() const
+{
+    const CCommandMenu* bar = g_pProcFly ? g_pProcFly->GetTopMenuBar() : nullptr;
+    if (!bar || bar->collapsed || bar->h <= 0)
+        return 0;
+    return std::max(0, bar->y + bar->h + 4 - GR_GetViewport()->y);
+}
+
+void CViewFly::LayOutBoards(int panelTop)
+{
+    const TGRRect view = *GR_GetViewport();
+    TGRRect page;
+    const int pageLeft = m_pCamera->GetShownPageRect(&page) ? page.x - view.x - 10 : 0;
+    // Below the menu bar and the OSD's top rows (the OSD's own viewport starts under the bar).
+    const int barBottom = MenuBarBottom();
+    int top = barBottom;
+    if (m_pOsd->topRowsBottom > 0)
+        top = std::max(top, m_pOsd->topRowsBottom + barBottom);
+    // The command echo on the right board: left of the camera page that shows.
+    if (g_pFeedbackTextLower)
+    {
+        g_pFeedbackTextLower->m_nTopLimit = top;
+        g_pFeedbackTextLower->m_nRightEdge = pageLeft;
+    }
+    if (!g_pFeedbackText)
+        return;
+    // The centred board between the lamps and the camera page, above the instrument panel, the
+    // pilot box and the OSD's bottom rows.
+    int bottom = panelTop > 0 ? panelTop - 4 : view.h - 4;
+    if (m_pOsd->bottomRowsTop > 0)
+        bottom = std::min(bottom, m_pOsd->bottomRowsTop + barBottom);
+    TGRRect box;
+    if (g_pProcFly->GetShownUserBox(GR_GetScreenWidth(), GR_GetScreenHeight(), &box))
+        bottom = std::min(bottom, box.y - view.y - 4);
+    g_pFeedbackText->m_nTopLimit = top;
+    g_pFeedbackText->m_nBottomLimit = bottom;
+    g_pFeedbackText->m_nRightEdge = pageLeft;
+    const CDwpPanel* lamps = g_pProcFly->GetDwpPanel();
+    g_pFeedbackText->m_nLeftEdge = lamps && lamps->GetLampsRight() > 0 ? lamps->GetLampsRight() - view.x + 10 : 0;
+}
+
 void CViewFly::Render2D()
 {
     if (!IsVisible())
@@ -436,30 +480,36 @@ void CViewFly::Render2D()
     // panel, so that neither writes over the other.
     const CInstrumentPanel* panel = m_nKind == VIEW_FLY_MAIN && g_pProcFly ? g_pProcFly->GetInstrumentPanel() : nullptr;
     const int panelTop = panel ? panel->GetDrawnTop() : -1;
-    if (panelTop > 4 && panelTop < GR_GetViewport()->h)
-    {
-        TGRRect above = *GR_GetViewport();
+    // and below the menu bar while that shows.
+    const int barBottom = m_nKind == VIEW_FLY_MAIN ? MenuBarBottom() : 0;
+    TGRRect above = *GR_GetViewport();
+    if (panelTop > 4 && panelTop < above.h)
         above.h = panelTop - 4;
-        GR_SetViewport2D(above, "ViewFly OSD");
+    if (barBottom > 0 && barBottom < above.h - 100)
+    {
+        above.y += barBottom;
+        above.h -= barBottom;
     }
+    GR_SetViewport2D(above, "ViewFly OSD");
     m_pOsd->Render(m_nOsdMode);
     SetViewport2DClient("ViewFly");
     // The main view carries the fly screen's instrument panel and message boards.
     if (m_nKind == VIEW_FLY_MAIN && g_pProcFly)
     {
-        // The command echo on the right board stays below the OSD's top rows.
-        if (g_pFeedbackTextLower)
-        {
-            g_pFeedbackTextLower->m_nTopLimit = m_pOsd->topRowsBottom;
-            // and left of the camera page that shows.
-            TGRRect page;
-            g_pFeedbackTextLower->m_nRightEdge = m_pCamera->GetShownPageRect(&page) ? page.x - 10 : 0;
-        }
-        // The centred board keeps its lines above the instrument panel.
-        if (g_pFeedbackText)
-            g_pFeedbackText->m_nBottomLimit = panelTop > 0 ? panelTop - 4 : 0;
+        LayOutBoards(panelTop);
         g_pProcFly->RenderInstrumentPanel();
         SetViewport2DClient("ViewFly");
+    }
+    // The camera page ends above the instruments in its columns.
+    if (panel)
+    {
+        TGRRect page, dials[CInstrumentPanel::INS_COUNT];
+        int bottom = 0;
+        if (m_pCamera->GetShownPageRect(&page))
+            for (int i = 0, n = panel->GetDrawnRects(dials, CInstrumentPanel::INS_COUNT); i < n; ++i)
+                if (dials[i].x < page.x + page.w && page.x < dials[i].x + dials[i].w)
+                    bottom = bottom > 0 ? std::min(bottom, dials[i].y - 8) : dials[i].y - 8;
+        m_pCamera->SetPageBottomLimit(bottom);
     }
     m_pCamera->Render2D();
     CView::Render2D();

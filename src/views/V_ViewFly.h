@@ -74,6 +74,11 @@ public:
     void ReleaseGraphics() override;
     void Run() override;
     void Render2D() override;
+    // The message boards' limits for this frame: clear of the menu bar, the lamps, the camera
+    // page, the instrument panel (its top edge, -1 when hidden), the pilot box and the OSD.
+    void LayOutBoards(int panelTop);
+    // The first row (view pixels) under the fly screen's menu bar, 0 while the bar is hidden.
+    int MenuBarBottom() const;
     void Render3D() override;
     void OnResize() override;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "core/Config.h"
 #include "fly/FLY_FeedbackText.h"
@@ -293,6 +294,83 @@ TEST_F(FeedbackText, TheBoardEndsAboveTheInstrumentPanelAtEveryWindowSize)
             EXPECT_GE(m_Lines[0].y, 0);
         }
     }
+}
+
+// Squeezed between the lamps and the camera page, the centred lines are broken at blanks to
+// keep as far from the middle on both sides; crowded above the panel, they are drawn smaller,
+// down to 0.6 of their size, below which the lines that do not fit wait; lines pushed down by
+// a new line never lie over each other.
+TEST_F(FeedbackText, LongLinesBreakBetweenTheLampsAndTheCameraPageAndShrinkWhenCrowded)
+{
+    const char* const keys = "Throttle Q/A, elevator Up/Down, ailerons Left/Right, rudder Z/X";
+    int keysW = 0, lineH = 0;
+    GR_MeasureText(-1, keys, &keysW, &lineH);
+    const int K = keysW / 2;   // the key line's width at the board's scale
+    ASSERT_GT(K, 100);
+    const int wide = 2 * K + 400;
+    const struct
+    {
+        int w, left, right, top, bottom;
+        bool broken;   // the key line is broken
+        float scale;   // the scale the lines are drawn at
+    } cases[] = {
+        {wide, 0, 0, 0, 0, false, 0.5f},                          // room enough
+        {K, 0, 0, 0, 0, true, 0.5f},                              // it would run off both edges
+        {wide, 0, wide / 2 + K / 3, 0, 0, true, 0.5f},            // the camera page on the right
+        {wide, wide / 2 - K / 3, 0, 0, 0, true, 0.5f},            // the lamps on the left
+        {wide, 0, 0, 40, 40 + 2 * lineH, false, 0.4f},            // crowded: smaller
+        {K + 40, 0, 0, 40, 40 + lineH, false, 0.3f},              // as small as it may get
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.w << " wide, edges " << c.left << ", " << c.right << ", limits "
+                                        << c.top << ".." << c.bottom);
+        CFeedbackText board(20, -1, CFeedbackText::LAYOUT_CENTRED, 0.5f);
+        for (const char* text : {"Engine is stopped", "The keys fly the model", keys, "Start or arm 5, reset Space",
+                                 "Press 5, or raise the throttle with Q, to start the engine"})
+            board.AddOrUpdate(0, kWhite, text, 10.0f);
+        board.m_nLeftEdge = c.left;
+        board.m_nRightEdge = c.right;
+        board.m_nTopLimit = c.top;
+        board.m_nBottomLimit = c.bottom;
+        m_Time.Advance(1.0);   // popped in
+        const int n = board.Step(c.w, 1000, m_Lines);
+        // As small as it may get, the lines that do not fit wait for room.
+        ASSERT_EQ(n == 5, c.scale > 0.3f) << n;
+        const int half = std::min(c.w / 2 - (c.left ? c.left : 20), (c.right ? c.right : c.w - 20) - c.w / 2);
+        int previousBottom = -1;
+        for (int i = 0; i < n; ++i)
+        {
+            // Crowded, the scale is the part of the room the lines take, rounded to whole pixels.
+            EXPECT_NEAR(m_Lines[i].scale, c.scale, c.scale == 0.4f ? 0.06f : 0.001f) << m_Lines[i].text;
+            int tw = 0, th = 0;
+            GR_MeasureText(-1, m_Lines[i].text, &tw, &th);
+            EXPECT_LE(tw * m_Lines[i].scale, std::max(2 * half, 100)) << m_Lines[i].text;
+            EXPECT_GE(m_Lines[i].y, previousBottom) << m_Lines[i].text;
+            previousBottom = m_Lines[i].y + int(m_Lines[i].scale * th);
+            if (c.bottom > 0)
+            {
+                EXPECT_LE(previousBottom, c.bottom) << m_Lines[i].text;
+            }
+        }
+        if (n == 5)
+        {
+            EXPECT_EQ(std::string(m_Lines[2].text).find('\n') != std::string::npos, c.broken) << m_Lines[2].text;
+        }
+    }
+    // A line posted above the others pushes them down at once instead of sliding over them.
+    CFeedbackText board(20, -1, CFeedbackText::LAYOUT_CENTRED, 0.5f);
+    board.AddOrUpdate(0, kWhite, "first", 10.0f);
+    board.AddOrUpdate(0, kWhite, "second", 10.0f);
+    Frame(board, 1.0);
+    board.Remove("first");
+    Frame(board, 1.0);   // "first" gone; "second" slides up, a pixel a frame at the end
+    board.AddOrUpdate(0, kWhite, "third", 10.0f);   // takes slot 0, above "second"
+    Frame(board, 0.6);
+    ASSERT_EQ(m_nLines, 2);
+    int tw = 0, th = 0;
+    GR_MeasureText(-1, "third", &tw, &th);
+    EXPECT_GE(Line(1)->y, Line(0)->y + int(0.5f * th));
 }
 
 TEST_F(FeedbackText, AHiddenBoardStillExpiresItsMessages)

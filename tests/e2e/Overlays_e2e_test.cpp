@@ -1,0 +1,175 @@
+// The fly screen's overlays laid out against each other in the real program at every window size
+// from 800 x 600 up (each on an X server of that size started here): the menu bar, the warning
+// lamps, the message boards full of the start's messages, the pilot box, the camera page, the
+// instrument panel with the stick display alone and then with every instrument, and the
+// on-screen display. With each picture the program writes where it drew every text and which
+// areas (lamps, dial faces, the pilot box, the camera page) it noted; no text may run off the
+// window or its viewport, nor lie under another text or under an area it does not belong to.
+// The pictures are kept as e2e_fly_overlays_<w>x<h>_<what>.png beside the test program.
+#include "FlyRun.h"
+
+#include "../common/PrivateX.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace
+{
+struct TDrawn
+{
+    bool area = false;
+    int x = 0, y = 0, w = 0, h = 0;    // window pixels
+    int vx = 0, vy = 0, vw = 0, vh = 0;  // the viewport it was drawn in
+    std::string text;
+};
+
+std::vector<TDrawn> ReadDrawn(const std::string& path)
+{
+    std::vector<TDrawn> out;
+    std::istringstream in(CE2eHome::ReadAll(path));
+    std::string line;
+    while (std::getline(in, line))
+    {
+        TDrawn d;
+        char kind = 0;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "%c\t%d %d %d %d\t%d %d %d %d\t%n", &kind, &d.x, &d.y, &d.w, &d.h, &d.vx, &d.vy,
+                        &d.vw, &d.vh, &used) < 9)
+            continue;
+        d.area = kind == 'A';
+        d.text = line.substr((size_t)used);
+        out.push_back(d);
+    }
+    return out;
+}
+
+// Two texts' cells may share the blank pixels at their edges: they meet when they share more.
+const int kBlankEdge = 2;
+
+bool Intersect(const TDrawn& a, const TDrawn& b)
+{
+    const int e = !a.area && !b.area ? kBlankEdge : 0;
+    return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
+}
+
+bool Inside(const TDrawn& a, int x, int y, int w, int h)
+{
+    return a.x >= x && a.y >= y && a.x + a.w <= x + w && a.y + a.h <= y + h;
+}
+
+std::string Name(const TDrawn& d)
+{
+    return (d.area ? "area \"" : "\"") + d.text + "\" at (" + std::to_string(d.x) + ", " + std::to_string(d.y) + ", " +
+           std::to_string(d.w) + " x " + std::to_string(d.h) + ")";
+}
+
+// Every way the frame's texts get in each other's way: a text cut off by the window or its
+// viewport, two texts of different overlays over each other, a text under an area (a text drawn
+// inside an area after it is the area's own), two areas over each other.
+std::vector<std::string> Faults(const std::vector<TDrawn>& drawn, int w, int h)
+{
+    // The area each text belongs to: the last one noted before it that holds it, -1 for none.
+    std::vector<int> owner(drawn.size(), -1);
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t a = 0; a < i && !drawn[i].area; ++a)
+            if (drawn[a].area && Inside(drawn[i], drawn[a].x, drawn[a].y, drawn[a].w, drawn[a].h))
+                owner[i] = (int)a;
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        const TDrawn& a = drawn[i];
+        if (!a.area && !Inside(a, 0, 0, w, h))
+            faults.push_back(Name(a) + " runs off the window");
+        else if (!a.area && !Inside(a, a.vx, a.vy, a.vw, a.vh))
+            faults.push_back(Name(a) + " is cut off by its viewport");
+        for (size_t j = i + 1; j < drawn.size(); ++j)
+        {
+            const TDrawn& b = drawn[j];
+            if (!Intersect(a, b))
+                continue;
+            if (!a.area && !b.area && a.x == b.x && a.y == b.y && a.text == b.text)
+                continue;   // the same text drawn again (an outline)
+            if (a.area && !b.area && owner[j] == (int)i)
+                continue;   // the area's own text
+            if (!a.area && !b.area && owner[i] >= 0 && owner[i] == owner[j])
+                continue;   // the layout inside one area (a dial's face) is the area's own
+            faults.push_back(Name(a) + " and " + Name(b) + " overlap");
+        }
+    }
+    return faults;
+}
+
+class OverlaysE2e : public ::testing::TestWithParam<std::pair<int, int>>
+{
+};
+
+TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
+{
+    const int w = GetParam().first, h = GetParam().second;
+    CPrivateX x;
+    if (!x.Start(w, h))
+        GTEST_SKIP() << "no Xvfb of " << w << " x " << h;
+    CE2eHome home;
+    WriteConfig(home, {{"SELECTED_CONTROLLER", "\"Keys\""}});
+    const std::string base = home.Root() + "/overlays";
+    CFlyRun fly(home, base, 30);
+    ASSERT_TRUE(fly.Start());
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    // The pointer in the corner, where nothing shows its help over the overlays.
+    const auto rest = [&] { fly.Program().MoveTo(w - 3, h - 3); };
+    rest();
+    // The start: five messages on the board (the stopped engine, the three lines naming the
+    // keys, how to start), the pilot box, the camera page and the stick display.
+    fly.Fly(2.0);
+    rest();
+    ASSERT_TRUE(fly.Picture("overlays_" + size + "_start").valid());
+    const std::vector<TDrawn> start = ReadDrawn(base + ".texts.txt");
+    // Every instrument and the OSD's text, with the command's echo on the right board.
+    fly.Xdo({"key", "F8"});
+    fly.Fly(0.5);
+    fly.Xdo({"key", "F9"});
+    fly.Fly(1.0);
+    rest();
+    ASSERT_TRUE(fly.Picture("overlays_" + size + "_echo").valid());
+    const std::vector<TDrawn> echo = ReadDrawn(base + ".texts.txt");
+    // The echo gone, the board's lines settled between the OSD's rows.
+    fly.Fly(2.5);
+    rest();
+    ASSERT_TRUE(fly.Picture("overlays_" + size + "_full").valid());
+    const std::vector<TDrawn> full = ReadDrawn(base + ".texts.txt");
+    ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+
+    const struct
+    {
+        const char* what;
+        const std::vector<TDrawn>& drawn;
+    } pictures[] = {{"start", start}, {"the command's echo", echo}, {"every instrument and the OSD", full}};
+    for (const auto& p : pictures)
+    {
+        SCOPED_TRACE(std::string(p.what) + " at " + size);
+        // The picture holds what the test expects to lay out: the board (with its key lines at
+        // the start: crowded, the board shows the lines that fit), a dial.
+        bool board = false, keys = false, dial = false;
+        for (const TDrawn& d : p.drawn)
+        {
+            for (const char* line : {"Engine is stopped", "The keys fly the model", "Start or arm"})
+                board |= d.text.find(line) != std::string::npos;
+            keys |= d.text.find("Start or arm") != std::string::npos;
+            dial |= d.area && d.text == "INS_AIRSPEED";
+        }
+        // Crowded by the echo in a small window, the board may wait for room.
+        EXPECT_TRUE(board || &p.drawn == &echo) << "the board";
+        EXPECT_TRUE(keys || &p.drawn != &start) << "the board's key lines";
+        EXPECT_EQ(dial, &p.drawn != &start) << "the airspeed dial with every instrument only";
+        for (const std::string& f : Faults(p.drawn, w, h))
+            ADD_FAILURE() << f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, OverlaysE2e,
+                         ::testing::Values(std::make_pair(800, 600), std::make_pair(1024, 768),
+                                           std::make_pair(1280, 720), std::make_pair(1920, 1080)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+}  // namespace
