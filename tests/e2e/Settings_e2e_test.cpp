@@ -70,7 +70,9 @@ TEST(SettingsE2e, ShiftSOpensTheRestrictionsAndOkKeepsTheNewAltitudeOverARestart
         osg::ref_ptr<osg::Image> closed = fly.Picture("settings_closed");
         ASSERT_TRUE(closed.valid());
         const osg::Vec4 after = MeanColour(*closed, place.left + 40, place.top + 300, place.left + 560, place.top + 380);
-        EXPECT_LT((after - scene).length(), (panel - scene).length() * 0.5f) << "the view closed";
+        // The view's panel gone (the scene under it is not compared: the board's lines move
+        // over it as messages come and go).
+        EXPECT_GT((after - panel).length(), (panel - scene).length() * 0.5f) << "the view closed";
         ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
     }
     EXPECT_EQ(ConfigValue(home, "RESTRICTIONS_ALTITUDE_VAL"), "150");
