@@ -39,6 +39,9 @@ namespace
 {
 std::string s_shotPath;
 long s_shotFrame = -1;
+// Frames of the main loop so far: they go on while the program is paused, when the frame
+// clock's counter stands still.
+unsigned s_loopFrames = 0;
 // The texts of the frame being drawn, one line each (see App_Screenshot.h).
 std::string s_frameTexts;
 
@@ -64,6 +67,17 @@ void ReadShotSettings()
     }
 }
 
+// The request file holds "take", for the next frame, or "frame <n>", for the main loop's frame n
+// (the next when n has passed). An empty file is one being written: it waits a frame.
+bool IsDue(const std::string& request)
+{
+    std::string asked;
+    if (!PLAT_IsFile(request.c_str()) || !PLAT_ReadWholeFile(request.c_str(), asked) || asked.empty())
+        return false;
+    unsigned frame = 0;
+    return std::sscanf(asked.c_str(), "frame %u", &frame) != 1 || frame <= s_loopFrames + 1;
+}
+
 bool WriteTexts(const std::string& path)
 {
     const std::string temp = path + ".part";
@@ -84,7 +98,7 @@ void AppScreenshotOnRequest()
     if (!path.empty())
     {
         const std::string request = path + ".take";
-        if (PLAT_IsFile(request.c_str()))
+        if (IsDue(request))
         {
             const std::string shot = path + ".shot.png";
             const bool ok = AppWriteScreenshot(shot.c_str());
@@ -131,10 +145,7 @@ void AppTestFramesAfterSync()
     static FILE* s_counter = nullptr;
     static int s_rate = 0;
     static int64_t s_due = 0;
-    // Frames of the main loop: they go on while the program is paused, when the frame clock's
-    // counter stands still.
-    static unsigned s_frames = 0;
-    ++s_frames;
+    const unsigned frames = ++s_loopFrames;
     if (!s_read)
     {
         s_read = true;
@@ -164,7 +175,7 @@ void AppTestFramesAfterSync()
     if (s_counter)
     {
         PLAT_FSeek(s_counter, 0, SEEK_SET);
-        fprintf(s_counter, "%010u\n", s_frames);
+        fprintf(s_counter, "%010u\n", frames);
         fflush(s_counter);
     }
 }

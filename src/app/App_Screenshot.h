@@ -2,7 +2,9 @@
 // environment, the frame numbered KORVANE_SCREENSHOT_FRAME (default 10) is read back after
 // Render, before the swap, and written as a PNG. Besides, whenever the file "<file>.take"
 // appears, the next frame is written to "<file>.shot.png" and the request file is deleted, so
-// a test takes pictures when it needs them. With each picture on request, the texts drawn in
+// a test takes pictures when it needs them; a request that reads "frame <n>" waits for the main
+// loop's frame n (see KORVANE_FRAME_COUNTER), so a picture comes at a known frame however late
+// the test gets to look. With each picture on request, the texts drawn in
 // that frame go to "<file>.texts.txt", a line for each field of text:
 // "T<TAB>x y w h<TAB>viewport x y w h<TAB>text", window pixels from the top-left, and a line
 // "A<TAB>..." for each area an overlay noted (GR_NoteArea), so a test can see which overlay

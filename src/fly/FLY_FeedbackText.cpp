@@ -206,20 +206,20 @@ int CFeedbackText::LineStep(const CStr& text, float scale) const
     return (int)(scale * th) + (int)(0.25f * scale * th);
 }
 
-int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
+int CFeedbackText::Start(int w, int h, int& width, float& scale)
 {
     // The lines' width: centred lines keep as far from the middle on both sides.
     const int left = m_nLeftEdge > 0 ? m_nLeftEdge : 20;
     const int right = m_nRightEdge > 0 ? m_nRightEdge : w - 20;
-    int width = right - 20;
+    width = right - 20;
     if (m_nLayout == LAYOUT_CENTRED)
         width = 2 * std::min(w / 2 - left, right - w / 2);
     width = std::max(width, 100);
-    float scale = m_fScale;
+    scale = m_fScale;
     int y = 0;
     if (m_nLayout == LAYOUT_CENTRED)
     {
-        y = (2 * h) / 3;
+        y = std::max((2 * h) / 3, m_nTopLimit);
         // Lifted so that its lines end above the instrument panel, and drawn smaller when they
         // do not fit above it.
         if (m_nBottomLimit > 0)
@@ -241,8 +241,6 @@ int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
                 break;
             }
         }
-        else if (y < m_nTopLimit)
-            y = m_nTopLimit;
     }
     else if (m_nLayout == LAYOUT_RIGHT)
     {
@@ -259,11 +257,33 @@ int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
         if (y < m_nTopLimit)
             y = m_nTopLimit;
     }
-    int step = 0, n = 0;
-    // The bottom of the line drawn above (at first the top limit): a line pushed down by a new
-    // one above it, or by the limit, moves down at once, so that sliding lines never write over
-    // each other nor over what lies above the board.
-    int floor = m_nLayout == LAYOUT_CENTRED && m_nTopLimit > 0 ? m_nTopLimit : -0x7fffffff;
+    return y;
+}
+
+int CFeedbackText::PlannedTop(int w, int h)
+{
+    bool any = false;
+    for (int i = 0; i < m_nCount && !any; ++i)
+        any = m_aSlots[i].active && m_aSlots[i].started;
+    int width = 0;
+    float scale = 0.0f;
+    return any ? Start(w, h, width, scale) : 0;
+}
+
+int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
+{
+    int width = 0;
+    float scale = 0.0f;
+    int y = Start(w, h, width, scale);
+    // Each line's place: its slot's target line, then where it stands this frame.
+    struct TPlaced
+    {
+        int slot, step, alpha;
+        float size;
+        const char* text;
+    } placed[SLOTS];
+    int step = 0, count = 0;
+    const bool limited = m_nLayout == LAYOUT_CENTRED && m_nBottomLimit > 0;
     for (int i = 0; i < m_nCount; ++i)
     {
         TFeedbackMessage& m = m_aSlots[i];
@@ -296,19 +316,14 @@ int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
             appear = BlinkFactor(m, t);
         const int alpha = (int)(m.colour.a * fade * appear) & 0xff;
         const CStr& text = (m_nLayout == LAYOUT_CENTRED || m_nLayout == LAYOUT_RIGHT) ? Wrapped(m, width, scale) : m.text;
-        // Measured also while dark, so that a blinking first line keeps its place.
+        // Measured also while dark, so that a blinking line keeps its place.
         if (m_nLayout == LAYOUT_CENTRED || m_nLayout == LAYOUT_RIGHT)
             step = LineStep(text, scale);
         // A centred line that would end below the limit (its text is four fifths of its step)
         // waits, unseen, for room; it still ages.
-        if (m_nLayout == LAYOUT_CENTRED && m_nBottomLimit > 0 && y + (step * 4) / 5 > m_nBottomLimit)
+        if (limited && y + (step * 4) / 5 > m_nBottomLimit)
         {
             m.drawnY = -1;
-            continue;
-        }
-        if (alpha == 0)
-        {
-            y += step;   // keeps its line through a blink
             continue;
         }
         // Slides by a sixteenth of the way per frame, at least a pixel.
@@ -321,26 +336,44 @@ int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
                 d = y > m.drawnY ? 1 : -1;
             m.drawnY += d;
         }
-        if (m.drawnY < floor)
-            m.drawnY = floor;
-        // Nor does a line sliding up from below run over the limit on its way.
-        if (m_nLayout == LAYOUT_CENTRED && m_nBottomLimit > 0 && m.drawnY + (step * 4) / 5 > m_nBottomLimit)
-        {
-            m.drawnY = m_nBottomLimit - (step * 4) / 5;
-            if (m.drawnY < floor)
-            {
-                m.drawnY = -1;
-                continue;
-            }
-        }
-        floor = m.drawnY + step;
-        TFeedbackLine& line = lines[n++];
-        line.slot = i;
-        line.y = m.drawnY;
-        line.alpha = (uint8_t)alpha;
-        line.scale = scale * size;
-        line.text = text.c_str();
+        placed[count++] = {i, step, alpha, size, text.c_str()};
         y += step;
+    }
+    // Sliding lines never write over each other nor over what lies around the board: lines in
+    // the way of a new line that needs room above the bottom limit are pushed up, and a line
+    // pushed down by the line above it or by the top limit moves down, at once. The lines' own
+    // places fit between the limits, so both pushes together keep every line inside them.
+    if (limited && count > 0)
+    {
+        int cap = m_nBottomLimit - (placed[count - 1].step * 4) / 5;
+        for (int k = count - 1; k >= 0; --k)
+        {
+            int& drawnY = m_aSlots[placed[k].slot].drawnY;
+            drawnY = std::min(drawnY, cap);
+            if (k > 0)
+                cap -= placed[k - 1].step;
+        }
+    }
+    int floor = m_nLayout == LAYOUT_CENTRED && m_nTopLimit > 0 ? m_nTopLimit : -0x7fffffff;
+    int n = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        TFeedbackMessage& m = m_aSlots[placed[k].slot];
+        m.drawnY = std::max(m.drawnY, floor);
+        floor = m.drawnY + placed[k].step;
+        if (limited && m.drawnY + (placed[k].step * 4) / 5 > m_nBottomLimit)
+        {
+            m.drawnY = -1;   // no room left under the top limit: waits
+            continue;
+        }
+        if (placed[k].alpha == 0)
+            continue;   // keeps its line through a blink
+        TFeedbackLine& line = lines[n++];
+        line.slot = placed[k].slot;
+        line.y = m.drawnY;
+        line.alpha = (uint8_t)placed[k].alpha;
+        line.scale = scale * placed[k].size;
+        line.text = placed[k].text;
     }
     return n;
 }

@@ -96,6 +96,9 @@ public:
     // The top and bottom edges (pixels from the view's top) of the lines drawn by the last
     // Render, 0 when it drew none.
     int GetDrawnTop() const { return m_nDrawnTop; }
+    // Where the first line goes on a view of w x h pixels under the limits as they stand (lines
+    // that slide are on their way there), 0 when no line shows.
+    int PlannedTop(int w, int h);
     int GetDrawnBottom() const { return m_nDrawnBottom; }
     int GetCount() const { return m_nCount; }
     const TFeedbackMessage& GetSlot(int slot) const { return m_aSlots[slot]; }
@@ -126,6 +129,8 @@ private:
     // A line "BOARD <text>" in the log for each new text posted.
     static void LogPosted(const char* text);
     float BlinkFactor(const TFeedbackMessage& m, float t) const;
+    // The first line's place on a view of w x h pixels, and the lines' width and scale.
+    int Start(int w, int h, int& width, float& scale);
     // The message's text broken for lines of at most `width` pixels at `scale`.
     const CStr& Wrapped(TFeedbackMessage& m, int width, float scale) const;
     // The step from one message's top to the next's at `scale` (its text as broken).

@@ -233,8 +233,14 @@ void CProcFly::RenderInstrumentPanel()
     const bool mainShown = g_pFeedbackText && !IsResetRunning();
     if (g_pFeedbackTextLower)
     {
-        // A command's echo goes above the centred board's lines (as drawn in the last frame).
-        const int mainTop = mainShown ? g_pFeedbackText->GetDrawnTop() : 0;
+        // A command's echo goes above the centred board's lines: above where they go, and
+        // above where they were drawn in the last frame while they slide. Where they go does not
+        // depend on the echo, so the two do not push each other to and fro from frame to frame.
+        const TGRRect* view = GR_GetViewport();
+        int mainTop = mainShown && view ? g_pFeedbackText->PlannedTop(view->w, view->h) : 0;
+        const int drawnTop = mainShown ? g_pFeedbackText->GetDrawnTop() : 0;
+        if (drawnTop > 0)
+            mainTop = mainTop > 0 ? std::min(mainTop, drawnTop) : drawnTop;
         g_pFeedbackTextLower->m_nBottomLimit = mainTop > 0 ? mainTop - 4 : 0;
         g_pFeedbackTextLower->Render();
         // No room above them: the centred lines start under the echo.

@@ -117,19 +117,44 @@ TEST(BoardsE2e, MessagesAppearSlideUpWhenTheLineAboveGoesAndExpire)
     // three lines naming the keys stay 20 s and then fade: the board is quiet after that.
     run.Fly(23.0);
     osg::ref_ptr<osg::Image> before = run.Picture("boards_before");
-    run.Xdo({"key", "g"});   // no retractable gear: a 2 s message
-    run.Fly(1.0);
+    // A key lands in the frame after its xdotool call returned at the latest, and not before the
+    // frame counted when it started; the pictures are asked for at frames counted from there,
+    // so they show the board at the same moments of its messages however busy the machine.
+    const unsigned gearFrom = run.Frame();
+    run.Xdo({"key", "g"});   // no retractable gear: a 2 s message, then half a second's fade
+    const unsigned gearBy = run.Frame() + 1;
+    run.Program().WaitForFrame(gearBy + run.Frames(1.0));
+    const unsigned brakesFrom = run.Frame();
     run.Xdo({"key", "b"});   // no brakes: a second line under the first
-    run.Fly(0.5);
-    osg::ref_ptr<osg::Image> two = run.Picture("boards_two_messages");
-    // The first goes 2.5 s after it came (1.5 s after the second), the second 1 s later: in
-    // between it slides up into the free line.
-    run.Fly(1.45);
-    osg::ref_ptr<osg::Image> slid = run.Picture("boards_slid_up");
-    run.Fly(2.5);
-    osg::ref_ptr<osg::Image> none = run.Picture("boards_expired");
+    const unsigned brakesBy = run.Frame() + 1;
+    // Both lines fully shown, the second popped in.
+    const unsigned twoAt = brakesBy + run.Frames(0.5);
+    ASSERT_LT(twoAt, gearFrom + run.Frames(2.0)) << "the keys came too late for the first line to show with the second";
+    osg::ref_ptr<osg::Image> two = run.PictureAt("boards_two_messages", twoAt);
+    const std::vector<TDrawn> twoDrawn = run.Drawn();
+    // The first gone (2.5 s after it came) and the second a few frames into its slide up into
+    // the free line, before its own fade.
+    const unsigned slidAt = gearBy + run.Frames(2.5) + 5;
+    ASSERT_LT(slidAt, brakesFrom + run.Frames(2.0));
+    osg::ref_ptr<osg::Image> slid = run.PictureAt("boards_slid_up", slidAt);
+    const std::vector<TDrawn> slidDrawn = run.Drawn();
+    // Both gone, and the line above them back in its place.
+    osg::ref_ptr<osg::Image> none = run.PictureAt("boards_expired", brakesBy + run.Frames(4.0));
+    const std::vector<TDrawn> noneDrawn = run.Drawn();
     ASSERT_EQ(run.Exit(), 0) << run.Program().Stderr();
     ASSERT_TRUE(before.valid() && two.valid() && slid.valid() && none.valid());
+    // The board as the program drew it: the two lines under each other, then the second alone
+    // and higher, then neither.
+    const std::string gear = "This model has no retractable landing gear", brakes = "This model has no brakes";
+    const TDrawn* gearTwo = FindDrawn(twoDrawn, gear);
+    const TDrawn* brakesTwo = FindDrawn(twoDrawn, brakes);
+    ASSERT_TRUE(gearTwo && brakesTwo) << "both messages on the board";
+    EXPECT_GE(brakesTwo->y, gearTwo->y + gearTwo->h) << "the second under the first";
+    EXPECT_EQ(FindDrawn(slidDrawn, gear), nullptr) << "the first message gone";
+    const TDrawn* brakesSlid = FindDrawn(slidDrawn, brakes);
+    ASSERT_NE(brakesSlid, nullptr) << "the second message still there";
+    EXPECT_LT(brakesSlid->y, brakesTwo->y) << "the second message slides up";
+    EXPECT_TRUE(!FindDrawn(noneDrawn, gear) && !FindDrawn(noneDrawn, brakes)) << "the messages expired";
     const int h = before->t();
     const int y0 = h / 2, y1 = h * 9 / 10;
     const std::vector<int> bandsTwo = Bands(ChangedRows(*two, *before, y0, y1));

@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 struct TModelLine
@@ -63,6 +65,45 @@ inline osg::Vec4 MeanColour(const osg::Image& image, int x0, int y0, int x1, int
     return n ? sum / (float)n : sum;
 }
 
+// A field of text or an area the program drew in a picture's frame (the "<shot>.texts.txt"
+// line written with each picture on request).
+struct TDrawn
+{
+    bool area = false;
+    int x = 0, y = 0, w = 0, h = 0;      // window pixels from the top left
+    int vx = 0, vy = 0, vw = 0, vh = 0;  // the viewport it was drawn in
+    std::string text;
+};
+
+inline std::vector<TDrawn> ReadDrawn(const std::string& path)
+{
+    std::vector<TDrawn> out;
+    std::istringstream in(CE2eHome::ReadAll(path));
+    std::string line;
+    while (std::getline(in, line))
+    {
+        TDrawn d;
+        char kind = 0;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "%c\t%d %d %d %d\t%d %d %d %d\t%n", &kind, &d.x, &d.y, &d.w, &d.h, &d.vx, &d.vy,
+                        &d.vw, &d.vh, &used) < 9)
+            continue;
+        d.area = kind == 'A';
+        d.text = line.substr((size_t)used);
+        out.push_back(d);
+    }
+    return out;
+}
+
+// The first text drawn that reads exactly `text`, null when none.
+inline const TDrawn* FindDrawn(const std::vector<TDrawn>& drawn, const std::string& text)
+{
+    for (const TDrawn& d : drawn)
+        if (!d.area && d.text == text)
+            return &d;
+    return nullptr;
+}
+
 inline void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds((int)(seconds * 1000))); }
 
 // The program on its fly screen. With `frameRate` above 0 every clock of the program counts
@@ -110,19 +151,17 @@ public:
     }
     unsigned Frames(double seconds) const { return (unsigned)std::lround(seconds * (m_rate > 0 ? m_rate : 60)); }
     // A picture of the next frame, kept as e2e_fly_<name>.png beside the test program.
-    osg::ref_ptr<osg::Image> Picture(const std::string& name)
+    osg::ref_ptr<osg::Image> Picture(const std::string& name) { return Take(name, "take"); }
+    // A picture of the main loop's frame `frame` (see CE2eProgram::Frames), or of the next
+    // frame when that one has passed: asked for ahead, it comes at that frame however late this
+    // process gets to run on a busy machine.
+    osg::ref_ptr<osg::Image> PictureAt(const std::string& name, unsigned frame)
     {
-        const std::string request = m_shot + ".take", shot = m_shot + ".shot.png";
-        PLAT_DeleteFile(shot.c_str());
-        { std::ofstream(request) << "take"; }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (PLAT_IsFile(request.c_str()) && m_run.IsRunning() && std::chrono::steady_clock::now() < deadline)
-            Sleep(0.01);
-        if (!PLAT_IsFile(shot.c_str()))
-            return nullptr;
-        PLAT_CopyFile(shot.c_str(), (PLAT_ExeDir() + "/e2e_fly_" + name + ".png").c_str());
-        return osgDB::readImageFile(shot);
+        return Take(name, "frame " + std::to_string(frame));
     }
+    // What the program drew in the last picture's frame: every field of text and noted area.
+    std::vector<TDrawn> Drawn() const { return ReadDrawn(m_shot + ".texts.txt"); }
+    unsigned Frame() { return m_run.Frames(); }
     int Exit()
     {
         m_run.SendKey("alt+F4");
@@ -131,6 +170,21 @@ public:
     CE2eProgram& Program() { return m_run; }
 
 private:
+    osg::ref_ptr<osg::Image> Take(const std::string& name, const std::string& asked)
+    {
+        const std::string request = m_shot + ".take", shot = m_shot + ".shot.png";
+        PLAT_DeleteFile(shot.c_str());
+        { std::ofstream(request + ".part") << asked; }
+        PLAT_MoveFile((request + ".part").c_str(), request.c_str());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (PLAT_IsFile(request.c_str()) && m_run.IsRunning() && std::chrono::steady_clock::now() < deadline)
+            Sleep(0.01);
+        if (!PLAT_IsFile(shot.c_str()))
+            return nullptr;
+        PLAT_CopyFile(shot.c_str(), (PLAT_ExeDir() + "/e2e_fly_" + name + ".png").c_str());
+        return osgDB::readImageFile(shot);
+    }
+
     CE2eHome& m_home;
     std::string m_shot;
     int m_rate;

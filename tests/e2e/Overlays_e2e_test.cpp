@@ -10,39 +10,8 @@
 
 #include "../common/PrivateX.h"
 
-#include <cstdio>
-#include <sstream>
-
 namespace
 {
-struct TDrawn
-{
-    bool area = false;
-    int x = 0, y = 0, w = 0, h = 0;    // window pixels
-    int vx = 0, vy = 0, vw = 0, vh = 0;  // the viewport it was drawn in
-    std::string text;
-};
-
-std::vector<TDrawn> ReadDrawn(const std::string& path)
-{
-    std::vector<TDrawn> out;
-    std::istringstream in(CE2eHome::ReadAll(path));
-    std::string line;
-    while (std::getline(in, line))
-    {
-        TDrawn d;
-        char kind = 0;
-        int used = 0;
-        if (std::sscanf(line.c_str(), "%c\t%d %d %d %d\t%d %d %d %d\t%n", &kind, &d.x, &d.y, &d.w, &d.h, &d.vx, &d.vy,
-                        &d.vw, &d.vh, &used) < 9)
-            continue;
-        d.area = kind == 'A';
-        d.text = line.substr((size_t)used);
-        out.push_back(d);
-    }
-    return out;
-}
-
 // Two texts' cells may share the blank pixels at their edges: they meet when they share more.
 const int kBlankEdge = 2;
 
@@ -119,24 +88,25 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
     const auto rest = [&] { fly.Program().MoveTo(w - 3, h - 3); };
     rest();
     // The start: five messages on the board (the stopped engine, the three lines naming the
-    // keys, how to start), the pilot box, the camera page and the stick display.
-    fly.Fly(2.0);
+    // keys, how to start), the pilot box, the camera page and the stick display. The pictures
+    // are asked for at frames of the program: the start's prompts wait 3 s and then pop in,
+    // drawn larger than their lines for half a second, so the first picture waits until they
+    // have settled.
     rest();
-    ASSERT_TRUE(fly.Picture("overlays_" + size + "_start").valid());
-    const std::vector<TDrawn> start = ReadDrawn(base + ".texts.txt");
+    ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_start", 160).valid());
+    const std::vector<TDrawn> start = fly.Drawn();
     // Every instrument and the OSD's text, with the command's echo on the right board.
     fly.Xdo({"key", "F8"});
     fly.Fly(0.5);
     fly.Xdo({"key", "F9"});
-    fly.Fly(1.0);
+    const unsigned echoBy = fly.Frame() + 1;
     rest();
-    ASSERT_TRUE(fly.Picture("overlays_" + size + "_echo").valid());
-    const std::vector<TDrawn> echo = ReadDrawn(base + ".texts.txt");
-    // The echo gone, the board's lines settled between the OSD's rows.
-    fly.Fly(2.5);
+    ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_echo", echoBy + fly.Frames(1.0)).valid());
+    const std::vector<TDrawn> echo = fly.Drawn();
+    // The echo gone (2.5 s after it came), the board's lines settled between the OSD's rows.
     rest();
-    ASSERT_TRUE(fly.Picture("overlays_" + size + "_full").valid());
-    const std::vector<TDrawn> full = ReadDrawn(base + ".texts.txt");
+    ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_full", echoBy + fly.Frames(3.5)).valid());
+    const std::vector<TDrawn> full = fly.Drawn();
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
 
     const struct

@@ -251,7 +251,9 @@ TEST_F(FeedbackText, TheCommandEchoStaysBelowTheOsdsTopRows)
         ASSERT_EQ(lower.Step(v.w, v.h, m_Lines), 1);
         EXPECT_GT(m_Lines[0].y, osd.area.y + 4 + 3.0f * osd.lineHeight) << v.w << " x " << v.h;
         if (v.room)
+        {
             EXPECT_EQ(m_Lines[0].y, v.h / 3 - 20) << v.w << " x " << v.h;
+        }
     }
 }
 
@@ -371,6 +373,43 @@ TEST_F(FeedbackText, LongLinesBreakBetweenTheLampsAndTheCameraPageAndShrinkWhenC
     int tw = 0, th = 0;
     GR_MeasureText(-1, "third", &tw, &th);
     EXPECT_GE(Line(1)->y, Line(0)->y + int(0.5f * th));
+}
+
+// Above the instrument panel, a new line that needs room shows on its first frame: the lines
+// above it move up at once to make room rather than sliding up while it waits unseen.
+TEST_F(FeedbackText, ANewLineShowsAtOnceAndPushesTheLinesAboveItUpOutOfItsWay)
+{
+    int tw = 0, th = 0;
+    GR_MeasureText(-1, "gear", &tw, &th);
+    const int step = int(0.5f * th) + int(0.125f * th);
+    CFeedbackText board(20, -1, CFeedbackText::LAYOUT_CENTRED, 0.5f);
+    board.m_nTopLimit = 40;
+    board.m_nBottomLimit = 600 + 2 * step + step / 2;   // two lines fit where the board starts
+    board.AddOrUpdate(0, kWhite, "throw", 20.0f);
+    board.AddOrUpdate(0, kWhite, "gear", 20.0f);
+    Frame(board, 1.0);
+    ASSERT_EQ(m_nLines, 2);
+    EXPECT_EQ(m_Lines[0].y, 600);
+    const int brakes = board.AddOrUpdate(0, kWhite, "brakes", 20.0f);
+    Frame(board, 1.0 / 30.0);
+    ASSERT_EQ(m_nLines, 3) << "the new line waits while the others slide";
+    ASSERT_NE(Line(brakes), nullptr);
+    EXPECT_GT(Line(brakes)->alpha, 0);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_GE(m_Lines[i].y, m_Lines[i - 1].y + step) << "lines " << i - 1 << " and " << i;
+    EXPECT_LE(m_Lines[2].y + (step * 4) / 5, board.m_nBottomLimit);
+    // When the first line goes, the others slide back down into their old places, never over
+    // each other nor over the limit.
+    board.Remove("throw");
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        Frame(board, 1.0 / 30.0);
+        for (int i = 1; i < m_nLines; ++i)
+            ASSERT_GE(m_Lines[i].y, m_Lines[i - 1].y + step) << "frame " << frame;
+        ASSERT_LE(m_Lines[m_nLines - 1].y + (step * 4) / 5, board.m_nBottomLimit) << "frame " << frame;
+    }
+    ASSERT_EQ(m_nLines, 2);
+    EXPECT_EQ(m_Lines[0].y, 600);
 }
 
 TEST_F(FeedbackText, AHiddenBoardStillExpiresItsMessages)
