@@ -193,6 +193,8 @@ void CEngineDynamic::Build(CLoader* pLoader)
     m_DamageEventTimer.Restart();
     InstallParachuteHooks();
     InstallTerrainRoughnessHooks();
+    // A part's template is read into a spare set of its kind, made by this factory.
+    InstallPartPropertySetFactory();
 
     m_pPartSet = new CPartSet;
     if (pLoader)

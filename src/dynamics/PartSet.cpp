@@ -444,7 +444,7 @@ int CPartSet::CountProperties()
 {
     int n = 0;
     for (int i = 0; i < GetCount(); ++i)
-        n += GetPart(i)->GetPropertySet()->GetCount();
+        n += GetPart(i)->GetPropertySet()->GetModifiedCount();
     m_nPropertyCount = n;
     return n;
 }

@@ -110,6 +110,7 @@ public:
     CPart* GetNextPart(int* pIndex);
     CPart* GetPrevPart(int* pIndex);
     CPart* GetLastPart(int* pIndex);
+    // The parts' counts of properties that differ from the file's values, summed (and kept).
     int CountProperties();
     int GetPropertyCount() const { return m_nPropertyCount; }
 

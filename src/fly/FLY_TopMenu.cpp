@@ -23,6 +23,8 @@
 #include "parts/T_Radio.h"
 #include "scenario/SCN_Installations.h"
 #include "scenario/SCN_Scenario.h"
+#include "views/V_DialogEditModel.h"
+#include "views/V_GraphicEditModel.h"
 #include "views/V_ScenarioArchive.h"
 #include "views/V_ViewAdmin.h"
 #include "views/V_ViewFly.h"
@@ -512,9 +514,22 @@ bool CProcFly::GetTopMenuEntryState(int command, bool* pChecked, bool* pEnabled)
     const CViewFly* focusedFly = vc.IsFocused(vc.GetMainView())      ? vc.GetMainView()
                                  : vc.IsFocused(vc.GetCloseUpView()) ? vc.GetCloseUpView()
                                                                      : nullptr;
+    const CViewDialogEditModel* editor = static_cast<const CViewDialogEditModel*>(vc.GetView(FV_DIALOG_EDIT_MODEL));
+    const CViewGraphicEditModel* editor3d = static_cast<const CViewGraphicEditModel*>(vc.GetView(FV_GRAPHIC_EDIT_MODEL));
     bool checked = false, enabled = true;
     switch (command)
     {
+    // The model editor's entries follow its two views.
+    case UC_DLG_DELETE_PART: enabled = editor && editor->CanDeletePart(); break;
+    case UC_DLG_GROUP_EDITING: checked = editor && editor->IsGroupEditing(); break;
+    case UC_DLG_TEMPLATE_SAVE: enabled = editor && editor->HasTemplate(); break;
+    case UC_DLG_TEMPLATE_DELETE: enabled = editor && editor->SelectedPartFlag(); break;
+    case UC_GR_EDIT_SHOW_GRID:
+        checked = editor3d && editor3d->IsGridShown();
+        enabled = editor3d && editor3d->IsGridEnabled();
+        break;
+    case UC_GR_EDIT_MASS_DISTRIB: checked = editor3d && editor3d->IsMassShown(); break;
+    case UC_GR_EDIT_VIEW_MODEL_ARTISTIC: checked = editor3d && editor3d->IsArtistic(); break;
     case UC_APP_GAME_MODE_ENABLE: checked = g_pGameMode != nullptr; break;
     case UC_APP_ASTEROIDS_ENABLE: checked = g_bAsteroidsActive; break;
     // Only the user's own scenarios can be exported or deleted.

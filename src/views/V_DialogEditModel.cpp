@@ -64,7 +64,9 @@ bool IsEditableRow(const CProperty* p)
     case PT_VEC2:
     case PT_VEC3:
     case PT_LIST:
-    case PT_TEXT: return !p->HasFlag(PF_HIDDEN);
+    case PT_TEXT:
+    case PT_TEMPLATE_LIST:
+    case PT_TEMPLATE_NAME: return !p->HasFlag(PF_HIDDEN);
     default: return false;
     }
 }
@@ -178,6 +180,7 @@ void CViewDialogEditModel::FillTree()
     m_pTreePage->AddItem(m_pTree);
     m_pTree->SelectByKey(m_nSelected);
     m_pTree->PollChanged();
+    UpdateChangeMarks();
 }
 
 void CViewDialogEditModel::RebuildPartTree()
@@ -219,6 +222,9 @@ void CViewDialogEditModel::BuildPage(CPart* part)
     m_pNameBox->SetEnabled(!(TypeFlags(part->GetType()) & PTF_FIXED_TOKEN));
     m_pPartPage->AddItem(m_pNameBox);
     CPropertySet* set = part->GetPropertySet();
+    // The template choices: the shipped templates of the set's type, then the user's.
+    if (set && set->HasTemplateList())
+        set->FillTemplateList();
     int y = 40;
     for (int i = 0; set && i < set->GetCount(); ++i)
     {
@@ -242,6 +248,7 @@ void CViewDialogEditModel::BuildPage(CPart* part)
             m_pPartPage->AddItem(r.check);
             break;
         case PT_LIST:
+        case PT_TEMPLATE_LIST:
             r.combo = new CCI_ComboBox;
             r.combo->Init(x, y, 170, 18, p->GetList());
             r.combo->SelectText(p->GetText(), nullptr);
@@ -250,8 +257,10 @@ void CViewDialogEditModel::BuildPage(CPart* part)
             m_pPartPage->AddItem(r.combo);
             break;
         case PT_TEXT:
+        case PT_TEMPLATE_NAME:
             r.text = new CCI_EditString;
             r.text->Init(x, y, 180, "");
+            r.text->SetIdentifierMode(p->GetType() == PT_TEMPLATE_NAME);
             r.text->SetEditText(p->GetText());
             r.text->PollChanged();
             m_pPartPage->AddItem(r.text);
@@ -311,9 +320,25 @@ bool CViewDialogEditModel::PageToProperties(CPart* part)
         if (r.check && r.check->PollChanged())
             p->SetBool(r.check->IsChecked()), changed = true;
         else if (r.combo && r.combo->PollChanged())
-            p->SetListText(r.combo->GetCurrentText()), changed = true;
+        {
+            p->SetListText(r.combo->GetCurrentText());
+            changed = true;
+            // A template chosen: its values come into the part, and the page shows them.
+            if (p->GetType() == PT_TEMPLATE_LIST)
+            {
+                const CStr name(p->GetText());
+                set->OnTemplateSelected(name);
+                m_bRebuildPage = true;
+            }
+        }
         else if (r.text && r.text->PollChanged())
-            p->SetText(r.text->GetValue()), changed = true;
+        {
+            if (p->GetType() == PT_TEMPLATE_NAME)
+                p->SetIdentifier(r.text->GetValue());
+            else
+                p->SetText(r.text->GetValue());
+            changed = true;
+        }
         else if (r.numbers[0])
         {
             bool moved = false;
@@ -340,6 +365,7 @@ bool CViewDialogEditModel::PageToProperties(CPart* part)
     }
     if (changed)
     {
+        set->UpdateTemplateState();
         set->PropertiesToMembers();
         part->ApplyProperties();
         // Group editing: a linked value goes to every part of the type.
@@ -398,22 +424,38 @@ void CViewDialogEditModel::RefreshSelectedPartPage()
     }
 }
 
-bool CViewDialogEditModel::IsRowLinked(const char* tag) const
+const CViewDialogEditModel::TRow* CViewDialogEditModel::FindRow(const char* tag) const
 {
     CPart* part = SelectedPart();
+    CPropertySet* set = part ? part->GetPropertySet() : nullptr;
     for (const TRow& r : m_Rows)
-        if (part && part->GetPropertySet() && std::strcmp(part->GetPropertySet()->GetProperty(r.property)->GetTag(), tag) == 0)
-            return r.linked;
-    return false;
+        if (set && std::strcmp(set->GetProperty(r.property)->GetTag(), tag) == 0)
+            return &r;
+    return nullptr;
+}
+
+bool CViewDialogEditModel::IsRowLinked(const char* tag) const
+{
+    const TRow* r = FindRow(tag);
+    return r && r->linked;
 }
 
 CCI_EditNumber* CViewDialogEditModel::GetNumberBox(const char* tag, int k) const
 {
-    CPart* part = SelectedPart();
-    for (const TRow& r : m_Rows)
-        if (part && part->GetPropertySet() && std::strcmp(part->GetPropertySet()->GetProperty(r.property)->GetTag(), tag) == 0)
-            return k >= 0 && k < 3 ? r.numbers[k] : nullptr;
-    return nullptr;
+    const TRow* r = FindRow(tag);
+    return r && k >= 0 && k < 3 ? r->numbers[k] : nullptr;
+}
+
+CCI_ComboBox* CViewDialogEditModel::GetComboBox(const char* tag) const
+{
+    const TRow* r = FindRow(tag);
+    return r ? r->combo : nullptr;
+}
+
+CCI_EditString* CViewDialogEditModel::GetTextBox(const char* tag) const
+{
+    const TRow* r = FindRow(tag);
+    return r ? r->text : nullptr;
 }
 
 // ---------------------------------------------------------------- structure
@@ -548,6 +590,76 @@ bool CViewDialogEditModel::SaveAndReload()
     return reloaded;
 }
 
+// ---------------------------------------------------------------- templates and marks
+
+CPropertySet* CViewDialogEditModel::SelectedSet() const
+{
+    CPart* part = SelectedPart();
+    return part ? part->GetPropertySet() : nullptr;
+}
+
+bool CViewDialogEditModel::HasTemplate() const
+{
+    const CPropertySet* set = SelectedSet();
+    return set && set->HasTemplateList();
+}
+
+bool CViewDialogEditModel::SelectedPartFlag() const
+{
+    const CPropertySet* set = SelectedSet();
+    return set && set->IsUserTemplateSelected();
+}
+
+bool CViewDialogEditModel::SaveTemplate()
+{
+    CPropertySet* set = SelectedSet();
+    if (!set || !set->HasTemplateList())
+        return false;
+    // A value still being typed counts.
+    m_pPartPage->ClearFocus();
+    Run();
+    const bool saved = set->SaveAsTemplate();
+    LogMsg(__LINE__, kSrc, saved ? LOGF_INFO : LOGF_WARN, "MODEL_EDIT", "Template of <%s> %s",
+           SelectedPart()->GetToken(), saved ? "saved" : "not saved (no name)");
+    BuildPage(SelectedPart());
+    return saved;
+}
+
+bool CViewDialogEditModel::DeleteTemplate()
+{
+    CPropertySet* set = SelectedSet();
+    if (!set || !set->IsUserTemplateSelected())
+        return false;
+    const bool deleted = set->DeleteTemplate();
+    set->UpdateTemplateState();
+    BuildPage(SelectedPart());
+    return deleted;
+}
+
+void CViewDialogEditModel::UpdateChangeMarks()
+{
+    CPartSet* set = PartSet();
+    if (!set)
+        return;
+    // From the last node up: a group is marked when a part below it is.
+    bool below = false;
+    for (int n = m_pTree->GetNodeCount() - 1; n >= 0; --n)
+    {
+        TTreeNode& node = m_pTree->Node(n);
+        if (node.key >= 0)
+        {
+            CPart* part = node.key < set->GetCount() ? set->GetPart(node.key) : nullptr;
+            node.marked = part && part->GetPropertySet() && part->GetPropertySet()->GetModifiedCount() > 0;
+            below = below || node.marked;
+        }
+        else
+        {
+            node.marked = below;
+            below = false;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- the view
 
 int CViewDialogEditModel::HandleEvent(const TKeyEvent& ev)
@@ -582,6 +694,8 @@ int CViewDialogEditModel::HandleEvent(const TKeyEvent& ev)
         m_bGroupEditing = !m_bGroupEditing;
         ShowPartPage(m_nSelected);
         return command;
+    case UC_DLG_TEMPLATE_SAVE: return SaveTemplate() ? command : 0;
+    case UC_DLG_TEMPLATE_DELETE: return DeleteTemplate() ? command : 0;
     default: return 0;
     }
 }
@@ -611,6 +725,19 @@ void CViewDialogEditModel::Run()
         }
         if (CPart* part = SelectedPart())
             PageToProperties(part);
+        if (m_bRebuildPage)
+        {
+            m_bRebuildPage = false;
+            if (CPart* part = SelectedPart())
+                BuildPage(part);
+        }
+        // The marks follow the part set's count of changed values; recounted only when it moves.
+        const int total = PartSet()->CountProperties();
+        if (total != m_nLastChangeTotal)
+        {
+            m_nLastChangeTotal = total;
+            UpdateChangeMarks();
+        }
     }
     m_pPartPage->Update();
     m_pTreePage->Update();

@@ -24,6 +24,7 @@ class CCI_Tree;
 class CControlPageEx;
 class CPart;
 class CProperty;
+class CPropertySet;
 
 class CViewDialogEditModel : public CView
 {
@@ -61,6 +62,20 @@ public:
     // The temp__.MDL round trip; false when the save or the reload failed.
     bool SaveAndReload();
 
+    // Property templates of the selected part's set (a camera's, for one): saved under the
+    // page's template name in the output folder, or the chosen user template deleted.
+    bool SaveTemplate();
+    bool DeleteTemplate();
+    // Whether the selected part's set offers templates, and whether a user template of it is
+    // chosen (which may then be deleted); the fly screen's editor commands follow them.
+    bool HasTemplate() const;
+    bool SelectedPartFlag() const;
+    // The tree's marks: a part whose values differ from the file's, a group holding one.
+    void UpdateChangeMarks();
+    // The combo box of a property's page row, or null.
+    CCI_ComboBox* GetComboBox(const char* tag) const;
+    CCI_EditString* GetTextBox(const char* tag) const;
+
     int GetSelectedPart() const { return m_nSelected; }
     CCI_Tree* GetTree() const { return m_pTree; }
     CCI_EditString* GetNameBox() const { return m_pNameBox; }
@@ -86,11 +101,13 @@ private:
         bool linked = false;   // group editing: every part of the type holds this value
     };
     void ClearPage();
+    const TRow* FindRow(const char* tag) const;
     void BuildPage(CPart* part);
     // The page's changed controls into the part's properties; true when one changed.
     bool PageToProperties(CPart* part);
     void FillTree();
     CPart* SelectedPart() const;
+    CPropertySet* SelectedSet() const;
     void Message(const char* text, bool error);
 
     CControlPageEx* m_pPartPage;   // owned
@@ -102,6 +119,8 @@ private:
     bool m_bPageSide = false;
     bool m_bTreeSide = true;
     bool m_bGroupEditing = false;
+    bool m_bRebuildPage = false;     // a template changed values the page shows
+    int m_nLastChangeTotal = -1;     // the part set's count of changed values last frame
     int m_nTreeRect = -1;
     int m_nPageRect = -1;
     static bool s_bFailNextReload;

@@ -1,6 +1,7 @@
 // The model editor's panel on the flown trainer, without a window: new parts' names (also after
-// a deletion), the single-instance refusal, which parts may go, the rename rules, and the
-// temp__.MDL round trip when it works, when the save fails and when the reload fails.
+// a deletion), the single-instance refusal, which parts may go, the rename rules, the temp__.MDL
+// round trip when it works, when the save fails and when the reload fails, the tree's change
+// marks, and a camera template saved, chosen again and deleted.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include "core/Property.h"
 #include "core/PropertySet.h"
 #include "ui/U_EditField.h"
+#include "ui/U_ListBox.h"
+#include "ui/U_Tree.h"
 #include "views/V_DialogEditModel.h"
 
 namespace
@@ -51,6 +54,27 @@ protected:
         return -1;
     }
     bool TempFileLeft() const { return fs::exists(m_Dir / "temp__.MDL"); }
+    int Send(int command)
+    {
+        TKeyEvent ev;
+        ev.Init(KEY_NO_KEY, KEYF_PRESS, 0.0f);
+        ev.SetCommand(command, UCG_NONE);
+        return Editor().HandleEvent(ev);
+    }
+    // The tree's mark of a part's node, or of the group node above it (group = true).
+    bool Marked(int part, bool group = false)
+    {
+        CCI_Tree* tree = Editor().GetTree();
+        for (int n = 0; n < tree->GetNodeCount(); ++n)
+            if (tree->Node(n).key == part)
+            {
+                while (group && n > 0 && tree->Node(n).key >= 0)
+                    --n;
+                return tree->Node(n).marked;
+            }
+        ADD_FAILURE() << "no node for part " << part;
+        return false;
+    }
 };
 
 TEST_F(ModelEditorTest, ANewPartIsNamedFromThePartCountAndNeverRepeatsANameAfterADeletion)
@@ -213,5 +237,82 @@ TEST_F(ModelEditorTest, AFailedReloadKeepsTheEditedFileUnderAFreeNameAndLoadsThe
     EXPECT_NE(text.find(".MASS"), std::string::npos);
     ASSERT_NE(g_pEngineDynamic, nullptr);
     EXPECT_STREQ(g_pEngineDynamic->GetModelName(), "Trainer40");
+}
+TEST_F(ModelEditorTest, TheTreeMarksAChangedPartAndItsGroupUntilTheModelIsBuiltAgain)
+{
+    CViewDialogEditModel& e = Editor();
+    const int wing = IndexOf("Stab"), servo = FirstOfType(PART_SERVO);
+    ASSERT_GE(wing, 0);
+    EXPECT_FALSE(Marked(wing));
+    EXPECT_FALSE(Marked(wing, true));
+    e.ShowPartPage(wing);
+    CCI_EditNumber* box = e.GetNumberBox("EFFICIENCY", 0);
+    ASSERT_NE(box, nullptr);
+    box->SetValue(box->GetValue() - 0.1, false);
+    Frame();
+    EXPECT_TRUE(Marked(wing));
+    EXPECT_TRUE(Marked(wing, true));
+    EXPECT_FALSE(Marked(servo));
+    EXPECT_FALSE(Marked(servo, true));
+    // Back to the file's value: no mark.
+    box->SetValue(box->GetValue() + 0.1, false);
+    Frame();
+    EXPECT_FALSE(Marked(wing));
+    EXPECT_FALSE(Marked(wing, true));
+}
+
+TEST_F(ModelEditorTest, ACameraTemplateIsSavedInTheOutputFolderChosenAgainAndDeleted)
+{
+    CViewDialogEditModel& e = Editor();
+    const int camera = FirstOfType(PART_CAMERA);
+    ASSERT_GE(camera, 0);
+    e.ShowPartPage(FirstOfType(PART_WING3));
+    EXPECT_FALSE(e.HasTemplate());
+    EXPECT_EQ(Send(UC_DLG_TEMPLATE_SAVE), 0);
+    e.ShowPartPage(camera);
+    ASSERT_TRUE(e.HasTemplate());
+    EXPECT_FALSE(e.SelectedPartFlag());
+    // Without a name nothing is saved.
+    EXPECT_EQ(Send(UC_DLG_TEMPLATE_SAVE), 0);
+    // A name typed, a value changed, then saved: the value still in the box counts.
+    CCI_EditString* name = e.GetTextBox("TEMPLATE_NAME");
+    ASSERT_NE(name, nullptr);
+    name->SetFocus(true);
+    for (int key : {DIK_M, DIK_I, DIK_N, DIK_E})
+    {
+        TKeyEvent ev;
+        ev.Init(key, KEYF_PRESS, 0.0f);
+        name->HandleKeyEvent(ev);
+    }
+    name->SetFocus(false);
+    const std::string typed = name->GetValue();
+    CCI_EditNumber* exp = e.GetNumberBox("INC_MODE_EXP", 0);
+    ASSERT_NE(exp, nullptr);
+    exp->SetValue(70.0, false);
+    EXPECT_EQ(Send(UC_DLG_TEMPLATE_SAVE), UC_DLG_TEMPLATE_SAVE);
+    const fs::path file = m_Dir / ("T_CAMERA_" + typed + ".tpl");
+    ASSERT_TRUE(fs::exists(file)) << file;
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("INC_MODE_EXP 70"), std::string::npos) << text;
+    EXPECT_TRUE(e.SelectedPartFlag());
+
+    // Another value, then the template chosen again: its value comes back.
+    e.GetNumberBox("INC_MODE_EXP", 0)->SetValue(20.0, false);
+    Frame();
+    CCI_ComboBox* list = e.GetComboBox("TEMPLATE_COMBO");
+    ASSERT_NE(list, nullptr);
+    list->SetSelection(0);
+    list->SelectNext();
+    ASSERT_EQ(std::string(list->GetCurrentText()), typed);
+    Frame();
+    EXPECT_FLOAT_EQ(Parts().GetPart(camera)->GetPropertySet()->GetProperty(
+                        Parts().GetPart(camera)->GetPropertySet()->FindIndex("INC_MODE_EXP"))->GetFloat(),
+                    70.0f);
+
+    EXPECT_EQ(Send(UC_DLG_TEMPLATE_DELETE), UC_DLG_TEMPLATE_DELETE);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(e.SelectedPartFlag());
+    EXPECT_EQ(Send(UC_DLG_TEMPLATE_DELETE), 0);
 }
 }  // namespace
