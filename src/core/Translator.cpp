@@ -71,6 +71,7 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_FDBK_DISARMED_THROTTLE_LOW", "%f", "Disarmed: throttle low on the ground for %g s"},
     {"IDS_FDBK_KEYS_FLY_NO_DEVICE", "%s", "%s is not connected: the keys fly the model"},
     {"IDS_FDBK_KEYS_STICKS", "%s%s%s%s%s%s%s%s", "Throttle %s/%s, elevator %s/%s, ailerons %s/%s, rudder %s/%s"},
+    {"IDS_FDBK_KEYS_STICKS_GLIDER", "%s%s%s%s%s%s", "Elevator %s/%s, ailerons %s/%s, rudder %s/%s"},
     {"IDS_FDBK_KEYS_STICKS_HELI", "%s%s%s%s%s%s%s%s",
      "Collective %s/%s, cyclic %s/%s/%s/%s (self-levelling), tail %s/%s"},
     {"IDS_FDBK_KEYS_START_RESET", "%s%s", "Start or arm %s, reset %s"},

@@ -227,14 +227,22 @@ void CFlyPrompts::UpdateKeysPrompt()
     else
         text[0].Assign(g_pTranslator ? g_pTranslator->GetText("IDS_FDBK_KEYS_FLY") : "");
     // A helicopter flown from the keys has the hover assist on its cyclic: the line says so. A
-    // glider has nothing to start: its line names the throw instead.
+    // glider has no throttle and nothing to start: its lines leave the throttle out and name
+    // the throw.
     const CPropertySet_ModelInfo* info = g_pEngineDynamic ? g_pEngineDynamic->m_pModelInfoSet : nullptr;
     const bool heli = info && info->GetModelCategory() == MODEL_CATEGORY_HELI;
-    const bool thrownGlider = info && g_pEngineDynamic->m_nPowerPlants == 0 &&
-                              info->GetFloat(CPropertySet_ModelInfo::ROW_HAND_LAUNCH_VELOCITY) != 0.0f;
-    text[1].Format(TranslatedFormat(heli ? "IDS_FDBK_KEYS_STICKS_HELI" : "IDS_FDBK_KEYS_STICKS"), KeyText(UC_KEYAXIS_3_INC), KeyText(UC_KEYAXIS_3_DEC),
-                   KeyText(UC_KEYAXIS_2_INC), KeyText(UC_KEYAXIS_2_DEC), KeyText(UC_KEYAXIS_1_DEC),
-                   KeyText(UC_KEYAXIS_1_INC), KeyText(UC_KEYAXIS_4_DEC), KeyText(UC_KEYAXIS_4_INC));
+    const bool unpowered = info && g_pEngineDynamic->m_nPowerPlants == 0;
+    const bool thrownGlider =
+        unpowered && info->GetFloat(CPropertySet_ModelInfo::ROW_HAND_LAUNCH_VELOCITY) != 0.0f;
+    if (unpowered)
+        text[1].Format(TranslatedFormat("IDS_FDBK_KEYS_STICKS_GLIDER"), KeyText(UC_KEYAXIS_2_INC),
+                       KeyText(UC_KEYAXIS_2_DEC), KeyText(UC_KEYAXIS_1_DEC), KeyText(UC_KEYAXIS_1_INC),
+                       KeyText(UC_KEYAXIS_4_DEC), KeyText(UC_KEYAXIS_4_INC));
+    else
+        text[1].Format(TranslatedFormat(heli ? "IDS_FDBK_KEYS_STICKS_HELI" : "IDS_FDBK_KEYS_STICKS"),
+                       KeyText(UC_KEYAXIS_3_INC), KeyText(UC_KEYAXIS_3_DEC), KeyText(UC_KEYAXIS_2_INC),
+                       KeyText(UC_KEYAXIS_2_DEC), KeyText(UC_KEYAXIS_1_DEC), KeyText(UC_KEYAXIS_1_INC),
+                       KeyText(UC_KEYAXIS_4_DEC), KeyText(UC_KEYAXIS_4_INC));
     if (thrownGlider)
         text[2].Format(TranslatedFormat("IDS_FDBK_KEYS_THROW_RESET"), KeyText(UC_MODEL_HAND_LAUNCH),
                        KeyText(UC_MODEL_RESET_POSITION));

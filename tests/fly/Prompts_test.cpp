@@ -83,8 +83,8 @@ protected:
 };
 
 // While the keys fly, the board names them as the model's kind needs: a helicopter's throttle
-// keys move its collective and its arrows fly a self-levelling cyclic; a glider has nothing to
-// start and is thrown instead.
+// keys move its collective and its arrows fly a self-levelling cyclic; a glider has no throttle and
+// nothing to start: it is thrown instead.
 TEST_F(FlyPrompts, TheKeysLinesNameWhatEachKindOfModelIsFlownAndStartedWith)
 {
     modeltest::CEnglishEnums english;   // the model kinds, the lines' texts
@@ -101,7 +101,7 @@ TEST_F(FlyPrompts, TheKeysLinesNameWhatEachKindOfModelIsFlownAndStartedWith)
         {"Trainer40", "Throttle Q/A, elevator Up/Down, ailerons Left/Right, rudder Z/X", "Start or arm 5, reset Space"},
         {"Heli50", "Collective Q/A, cyclic Up/Down/Left/Right (self-levelling), tail Z/X", "Start or arm 5, reset Space"},
         {"Quad450", "Throttle Q/A, elevator Up/Down, ailerons Left/Right, rudder Z/X", "Start or arm 5, reset Space"},
-        {"Glider", "Throttle Q/A, elevator Up/Down, ailerons Left/Right, rudder Z/X", "Throw CTRL+Space, reset Space"},
+        {"Glider", "Elevator Up/Down, ailerons Left/Right, rudder Z/X", "Throw CTRL+Space, reset Space"},
     };
     for (const auto& k : kinds)
     {
