@@ -130,12 +130,16 @@ protected:
         const int x = kOffX + px, y = kOffY + py;
         // The position is sent again with the press and the release: windows of other tests on
         // the same X server make it report enter and motion events at its own pointer, which
-        // would otherwise move the mouse away from the click between frames.
+        // would otherwise move the mouse away from the click between frames. The X events that
+        // came while the last frame was drawn are taken in first, so that only those of the
+        // next instant can still land behind the press.
         ASSERT_TRUE(PLAT_SimulateMouseMotion(x, y, 0, 0));
         Frames(2);
+        WIN_PumpMessages();
         ASSERT_TRUE(PLAT_SimulateMouseMotion(x, y, 0, 0));
         ASSERT_TRUE(PLAT_SimulateMouseButton(0, true, x, y));
         Frame();
+        WIN_PumpMessages();
         ASSERT_TRUE(PLAT_SimulateMouseMotion(x, y, 0, 0));
         ASSERT_TRUE(PLAT_SimulateMouseButton(0, false, x, y));
         Frames(2);
