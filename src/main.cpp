@@ -5,9 +5,19 @@
 #include "app/App_Main.h"
 #include "core/DirTable.h"
 #include "platform/Plat_Env.h"
+#include "plugin/PluginLoaderDLL.h"
 
 #include <cstdio>
 #include <string>
+
+// The program answers the plug-ins' size question itself, with its own record sizes (a tool
+// that inspects the program finds them there); nothing in the program calls it.
+extern "C" __attribute__((visibility("default"))) void KorvaneRC_Plugin_ReportStructSizes(uint32_t* pSizeFrom,
+                                                                                        uint32_t* pSizeTo,
+                                                                                        uint32_t* pSizeInit)
+{
+    ReportHostStructSizes(pSizeFrom, pSizeTo, pSizeInit);
+}
 
 int main(int argc, char** argv)
 {
