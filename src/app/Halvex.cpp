@@ -61,6 +61,7 @@
 #include "ui/GR_Gauges.h"
 #include "ui/U_Panels.h"
 #include "input/J2_UserCommands.h"
+#include "lessons/LES_LessonAdmin.h"
 #include "lessons/LES_TrainingProgress.h"
 #include "records/USR_Certificate.h"
 #include "records/USR_UserAdmin.h"
@@ -337,7 +338,9 @@ bool CHalvex::Init()
     g_pFeatureClassList = new CFeatureClassList;
     g_pFeatureClassList->Load();
     INIT_LOG("FeatureClassList");
-    // later: g_pLessonAdmin ("LessonAdmin")
+    g_pLessonAdmin = new CLessonAdmin;
+    g_pLessonAdmin->CreateLessons();
+    INIT_LOG("LessonAdmin");
     g_pTrainingProgress = new CTrainingProgress;
     INIT_LOG("TrainingProgress");
     // Every scene made from here on gets its terrain roughness.
@@ -412,7 +415,12 @@ void CHalvex::End()
     }
     FreeUserList();
     END_LOG("UserAdmin");
-    // later: lessons ("LessonAdmin")
+    if (g_pLessonAdmin)
+    {
+        g_pLessonAdmin->DeleteLessons();
+        DeleteAndClear(g_pLessonAdmin);
+        END_LOG("LessonAdmin");
+    }
     if (g_pTrainingProgress)
     {
         DeleteAndClear(g_pTrainingProgress);
