@@ -170,7 +170,15 @@ bool AsteroidsButtonPlace(int variant, int* row, int* x)
 
 CAsteroidsSelect::CAsteroidsSelect() {}
 
-CAsteroidsSelect::~CAsteroidsSelect() { delete m_pPage; }
+CAsteroidsSelect::~CAsteroidsSelect()
+{
+    // The page does not own its items.
+    if (m_pPage)
+        m_pPage->Clear();
+    for (CCI_Button* b : m_apButtons)
+        delete b;
+    delete m_pPage;
+}
 
 void CAsteroidsSelect::Init()
 {

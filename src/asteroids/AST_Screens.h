@@ -76,7 +76,7 @@ private:
 
     CControlPageEx* m_pPage = nullptr;   // owned
     CVectorShape m_aIcons[8];
-    CCI_Button* m_apButtons[BUTTONS] = {};   // owned by the page
+    CCI_Button* m_apButtons[BUTTONS] = {};   // owned; shown on the page
     int m_aCentreX[BUTTONS] = {}, m_aCentreY[BUTTONS] = {};
     CStopwatch m_FadeWatch;
     TAstSelectRows m_Rows;

@@ -45,7 +45,7 @@ TEST(AstScore, RecordAnnouncedOncePerGameNeverForTheFirstResult)
     const TGameStats& g = rig.host.records[0];
     EXPECT_EQ(g.GetRegister(0), 500);
     EXPECT_EQ(g.GetRegister(1), 3);
-    EXPECT_EQ(g.started, 1u);
+    EXPECT_EQ(unsigned(g.started), 1u);   // a packed field: compared by value
 
     rig.StartPlaying(1);   // the second game
     EXPECT_EQ(unsigned(rig.host.records[0].started), 2u); // a packed field: compared by value
