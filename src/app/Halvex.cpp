@@ -353,7 +353,7 @@ bool CHalvex::Init()
     {
         g_pUserAdmin->Load(g_pConfigPropertySet->m_SelectedUser);
         if (g_bCrashDetected)
-            SaturatingIncrement(g_pUserAdmin->m_Profile.header.abnormalEnds);
+            g_pUserAdmin->m_Profile.header.abnormalEnds = SaturatingIncremented(g_pUserAdmin->m_Profile.header.abnormalEnds);
     }
     if (g_AppSwitches.certificateDebug)
     {

@@ -124,7 +124,7 @@ void TSessionStats::Merge(const TSessionStats& source)
         start = source.start;
     if (source.end > end)
         end = source.end;
-    SaturatingIncrement(merged);
+    merged = SaturatingIncremented(merged);
     crashes = (uint16_t)(crashes + source.crashes < 0xFFFF ? crashes + source.crashes : 0xFFFF);
     brokenProps = (uint16_t)(brokenProps + source.brokenProps < 0xFFFF ? brokenProps + source.brokenProps : 0xFFFF);
     damage += source.damage;
@@ -166,12 +166,12 @@ void TGameStats::AddResult(int type)
     case RESULT_PASS:
         if (passes == 0)
             firstPass = now;
-        SaturatingIncrement(passes);
+        passes = SaturatingIncremented(passes);
         break;
-    case RESULT_FAIL: SaturatingIncrement(failures); break;
-    case RESULT_ESC: SaturatingIncrement(escapes); break;
-    case RESULT_RESTART: SaturatingIncrement(restarts); break;
-    case RESULT_STARTED: SaturatingIncrement(started); break;
+    case RESULT_FAIL: failures = SaturatingIncremented(failures); break;
+    case RESULT_ESC: escapes = SaturatingIncremented(escapes); break;
+    case RESULT_RESTART: restarts = SaturatingIncremented(restarts); break;
+    case RESULT_STARTED: started = SaturatingIncremented(started); break;
     default: break;
     }
 }

@@ -164,12 +164,12 @@ void SetGameStatsRegisterScaled(TGameStats* pRecord, unsigned i, float x, int sc
 // The register read as unsigned over the scale; 0 for null.
 float GetGameStatsRegisterScaled(const TGameStats* pRecord, unsigned i, int scale);
 
-// Adds one to a counter, holding it at its largest value.
+// A counter plus one, held at its largest value. By value: the counters are fields of packed
+// records, which a reference may not bind to.
 template <typename T>
-inline void SaturatingIncrement(T& counter)
+inline T SaturatingIncremented(T counter)
 {
-    if (counter != (T)~(T)0)
-        ++counter;
+    return counter != (T)~(T)0 ? T(counter + 1) : counter;
 }
 
 // Everything a profile file holds.

@@ -402,13 +402,13 @@ void CUserAdmin::AddDamage(float amount)
 void CUserAdmin::AddCrash()
 {
     if (!m_bReplaying)
-        SaturatingIncrement(m_Current.crashes);
+        m_Current.crashes = SaturatingIncremented(m_Current.crashes);
 }
 
 void CUserAdmin::AddBrokenProp()
 {
     if (!m_bReplaying)
-        SaturatingIncrement(m_Current.brokenProps);
+        m_Current.brokenProps = SaturatingIncremented(m_Current.brokenProps);
 }
 
 int CUserAdmin::FindLessonStats(int slot, int subLesson, int modelSerial) const
@@ -441,10 +441,10 @@ void CUserAdmin::AddLessonResult(int lessonSlot, int subLesson, int modelSerial,
         l.time = Now();
     switch (type)
     {
-    case LESSON_PASS: SaturatingIncrement(l.passes); break;
-    case LESSON_FAIL: SaturatingIncrement(l.failures); break;
-    case LESSON_ESC: SaturatingIncrement(l.escapes); break;
-    case LESSON_RESTART: SaturatingIncrement(l.restarts); break;
+    case LESSON_PASS: l.passes = SaturatingIncremented(l.passes); break;
+    case LESSON_FAIL: l.failures = SaturatingIncremented(l.failures); break;
+    case LESSON_ESC: l.escapes = SaturatingIncremented(l.escapes); break;
+    case LESSON_RESTART: l.restarts = SaturatingIncremented(l.restarts); break;
     default: break;
     }
     RefreshTrainingProgress();

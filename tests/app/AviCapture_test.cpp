@@ -190,7 +190,10 @@ TEST_F(AviCaptureTest, SettingsOutOfRangeAreCorrectedBeforeTheWindowIsSized)
     m_Config.m_AviCodec = "mjpeg";
     const std::string file = Film(3, false);
     EXPECT_NE(file.find("_16x4096_15FPS.avi"), std::string::npos) << file;
-    EXPECT_EQ(m_Board.CountShown(), 1);
+    // By its text, not by what still shows: filming a window 4096 pixels high on a busy machine
+    // can outlast the line's four seconds.
+    EXPECT_GE(m_Board.Find("Video settings corrected: AVI_DX -640 -> 16, AVI_DY 100000 -> 4096, AVI_SUBPIXELS 100000 -> 2"),
+              0);
     EXPECT_GT(WIN_GetClientWidth(), 0);
     EXPECT_LE(WIN_GetClientWidth(), 32);
 }
