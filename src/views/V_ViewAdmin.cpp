@@ -275,7 +275,9 @@ void CViewAdmin::SetFocusIndex(int index)
 {
     if (CView* f = GetFocusView())
     {
-        if (f->IsVisible() && f->IsModal())
+        // A modal view keeps the focus, unless it is closing: then the view it opened on its
+        // way out (the recordings list after the recording's name) takes it.
+        if (f->IsVisible() && f->IsModal() && !f->IsCloseRequested())
             return;
         f->SetFocusedMark(false);
     }

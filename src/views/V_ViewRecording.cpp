@@ -169,6 +169,7 @@ CViewRecEnd::CViewRecEnd() : m_pText(new CCI_StaticText), m_pName(new CCI_EditSt
     if (GetCancelButton())
         GetCancelButton()->SetImage("APP_BIN");
     m_pText->Init(10, 10, Text("IDS_WIN_REC_END_INSTRUCTIONS"), 0);
+    m_pText->SetWrapWidth(320);   // two lines above the name, inside the panel
     m_pName->Init(10, 50, 300, "");
     m_pName->SetMaxLength(NAME_CHARS);
     GetClientPage()->AddItem(m_pText);
@@ -231,9 +232,10 @@ void CViewRecEnd::Run()
 
 CViewRecList::CViewRecList()
     : m_pRows(new CStringListDynamic), m_pList(new CCI_ListBox),
-      m_pDelete(MakeButton(0, 148, 32, "APP_BIN", "IDS_WIN_REC__DELETE_S")),
-      m_pLoop(MakeButton(40, 148, 32, "APP_REPEAT_PL_REPEAT", "IDS_WIN_REC__PLAY_LOOP_S")),
-      m_pAvi(MakeButton(80, 148, 80, "", nullptr))
+      // Under the list box's left edge.
+      m_pDelete(MakeButton(10, 148, 32, "APP_BIN", "IDS_WIN_REC__DELETE_S")),
+      m_pLoop(MakeButton(50, 148, 32, "APP_REPEAT_PL_REPEAT", "IDS_WIN_REC__PLAY_LOOP_S")),
+      m_pAvi(MakeButton(90, 148, 80, "", nullptr))
 {
     SetTitle(Text("IDS_WIN_REC"), kDialogFlags);
     BuildControlPage(780, 180);

@@ -197,7 +197,8 @@ CViewWeatherThermal::CViewWeatherThermal()
     SetTitle(Text("IDS_WIN_WIND_THERMAL"), VIEWF_CAPTION | VIEWF_PANEL | VIEWF_DRAG_CLIENT | VIEWF_DRAG_CAPTION |
                                                VIEWF_OK_BUTTON | VIEWF_CANCEL_BUTTON | VIEWF_RESET_BUTTON);
     BuildControlPage(300, 120);
-    MoveTo(4, 56, 4);
+    // Under the wind dialog: at the left edge the fly screen's buttons would cover its own.
+    MoveTo(200, 330, 4);
     SetBackdrop(GR_FindSpriteQuiet("B_WIND_THERMAL"), 230, 26, 64, 64, TextAlpha(200));
     CControlPageEx* page = GetClientPage();
     m_pEnable->Init(10, 10, Text("IDS_ENABLE"), CCI_CheckBox::LABEL_RIGHT, -1, -1);

@@ -60,10 +60,13 @@ TEST_F(FlyRecorder, AFlightRecordedThroughTheCommandsReplaysAndEnds)
     EXPECT_EQ(g_pRecordingList->m_ppEntries[selected]->m_FileName.Get(), file);
     EXPECT_EQ(g_pRecordingList->m_ppEntries[selected]->m_Name.Get(), std::string("Circuit"));
 
-    // The pilot flies elsewhere; play puts the trainer back on the recorded path.
+    // The pilot flies elsewhere; Enter in the list, which took the focus from the closing end
+    // view, puts the trainer back on the recorded path.
     Body().m_Position.Set(300.0f, 300.0f, 80.0f);
     g_pEngineDynamic->SetPosition(Body().m_Position);
-    flytest::PressButton(*list.GetOkButton());
+    TKeyEvent enter;
+    enter.Init(DIK_RETURN, KEYF_PRESS, 0.0f);
+    fly.DeliverKeyEvent(enter);
     Frames(1);
     EXPECT_EQ(fly.GetRecorderMode(), 3);
     EXPECT_STREQ(fly.GetReplayName(), "Circuit");
