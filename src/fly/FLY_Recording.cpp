@@ -61,6 +61,7 @@ void CProcFly::StopRecordingOrReplay()
     }
     if (m_nRecorderMode == 3 || m_nRecorderMode == 4)
     {
+        LogMsg(__LINE__, kSrc, LOGF_INFO, "REC", "Replay stopped at frame %u", (unsigned)g_FrameCounter);
         m_nRecorderMode = 0;
         if (m_bPauseRequest)
         {

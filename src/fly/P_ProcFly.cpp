@@ -386,9 +386,11 @@ void CProcFly::LogModelState()
         return;
     m_LogTimer.Restart();
     const CRigidBody* body = g_pEngineDynamic->GetRigidBody();
-    LogMsg(__LINE__, kSrc, LOGF_DEBUG, "FLY", "Model %s at (%.1f, %.1f, %.1f) %.1f m above ground, %.1f m/s",
+    // The wind is the air the model's parts sampled last, gusts and thermal included.
+    LogMsg(__LINE__, kSrc, LOGF_DEBUG, "FLY", "Model %s at (%.1f, %.1f, %.1f) %.1f m above ground, %.1f m/s, wind %.1f m/s",
            g_pEngineDynamic->GetModelName(), body->m_Position.x, body->m_Position.y, body->m_Position.z,
-           g_pEngineDynamic->m_fHeightAboveTerrain, Vec3Length(body->m_Velocity));
+           g_pEngineDynamic->m_fHeightAboveTerrain, Vec3Length(body->m_Velocity),
+           g_pWind ? Vec3Length(g_pWind->GetLastWind()) : 0.0f);
 }
 
 void CProcFly::RunModelSection()

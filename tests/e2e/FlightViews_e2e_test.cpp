@@ -1,11 +1,36 @@
 // The flight views in the real program: F6 shows the map beside the main view, north up, with
 // the model and home markers and the scale bar; the wheel zooms out to 500 m. Shift+W opens the
-// wind dialog. The pictures are kept beside the test executable (e2e_fly_views_*.png).
+// wind dialog, whose presets set the wind the model feels and whose cancel puts it back; the
+// thermal item opens the thermal dialog. Insert records, End names the recording, the list plays
+// it with its transport and deletes it with two clicks. The pictures are kept beside the test
+// executable (e2e_fly_views_*.png, e2e_fly_rec_*.png).
 #include "FlyRun.h"
 
-TEST(FlightViewsE2e, F6ShowsTheMapAndTheWheelZoomsItOut)
+#include <filesystem>
+
+namespace
+{
+// The wind the model felt in the last position line of the log.
+float LastWind(const CE2eHome& home)
+{
+    const std::vector<TModelLine> lines = ModelLines(home.LogText());
+    return lines.empty() ? -1.0f : lines.back().wind;
+}
+
+std::vector<std::string> Recordings(const CE2eHome& home)
+{
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(home.Output()))
+        if (e.path().extension() == ".bin")
+            out.push_back(e.path().string());
+    return out;
+}
+}  // namespace
+
+TEST(FlightViewsE2e, F6ShowsTheMapAndShiftWAndTheThermalItemSetTheAir)
 {
     CE2eHome home;
+    home.DebugLog();   // the model's position lines carry the wind it feels
     CFlyRun fly(home, home.Root() + "/views", 30);
     CE2eProgram& run = fly.Program();
     ASSERT_TRUE(fly.Start());
@@ -29,9 +54,117 @@ TEST(FlightViewsE2e, F6ShowsTheMapAndTheWheelZoomsItOut)
     ASSERT_TRUE(run.WaitFrames(fly.Frames(2.0)));
     EXPECT_TRUE(fly.Picture("views_map_500m").valid());
 
-    // Shift+W: the wind dialog over the scene.
+    // Shift+W: the wind dialog at (200, 100) with the site's mild wind of 1 m/s.
+    const int strongX = 348, buttonsY = 251, cancelX = 226, okX = 473, okY = 292;
+    fly.Xdo({"key", "shift+w"});
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(2.5)));
+    EXPECT_TRUE(fly.Picture("views_wind").valid());
+    const float mild = LastWind(home);
+    EXPECT_GT(mild, 0.3f);
+    EXPECT_LT(mild, 2.0f);
+    // The strong preset lights and the model feels 5 m/s; cancel puts the mild wind back.
+    ASSERT_TRUE(run.Click(strongX, buttonsY));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(2.5)));
+    EXPECT_TRUE(fly.Picture("views_wind_strong").valid());
+    EXPECT_GT(LastWind(home), 3.0f);
+    ASSERT_TRUE(run.Click(cancelX, okY));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(2.5)));
+    EXPECT_TRUE(fly.Picture("views_wind_cancelled").valid());
+    EXPECT_LT(LastWind(home), 2.0f);
+    // Strong again, and OK keeps it.
     fly.Xdo({"key", "shift+w"});
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
-    EXPECT_TRUE(fly.Picture("views_wind").valid());
+    ASSERT_TRUE(run.Click(strongX, buttonsY));
+    ASSERT_TRUE(run.Click(okX, okY));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(2.5)));
+    EXPECT_GT(LastWind(home), 3.0f);
+
+    // The thermal item of the Ambient menu.
+    ASSERT_TRUE(run.Hover(400, 400, fly.Frames(1.0)));
+    ASSERT_TRUE(run.Hover(636, 12, 2));
+    ASSERT_TRUE(run.Hover(640, 13, 3));
+    EXPECT_TRUE(fly.Picture("views_menu_ambient").valid());
+    ASSERT_TRUE(run.Click(670, 185));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
+    EXPECT_TRUE(fly.Picture("views_thermal").valid());
+    ASSERT_TRUE(run.Click(218, 373));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
+    EXPECT_TRUE(fly.Picture("views_thermal_off").valid());
+    ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
+}
+
+TEST(FlightViewsE2e, InsertRecordsEndNamesItAndTheListPlaysAndDeletesIt)
+{
+    CE2eHome home;
+    CFlyRun fly(home, home.Root() + "/rec", 30);
+    CE2eProgram& run = fly.Program();
+    ASSERT_TRUE(fly.Start());
+    // Insert: the progress view counts the seconds, its circle blinking once a second.
+    fly.Xdo({"key", "Insert"});
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(2.0)));
+    EXPECT_TRUE(fly.Picture("rec_progress").valid());
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
+    EXPECT_TRUE(fly.Picture("rec_progress_blink").valid());
+    // End: the end view asks for the name; Enter keeps it and lists it, selected, above the
+    // shipped circuit.
+    fly.Xdo({"key", "End"});
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    EXPECT_TRUE(fly.Picture("rec_end").valid());
+    fly.Xdo({"type", "Circuit"});
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    fly.Xdo({"key", "Return"});
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    EXPECT_TRUE(fly.Picture("rec_list").valid());
+    std::vector<std::string> files = Recordings(home);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string header = CE2eHome::ReadAll(files[0]).substr(6, 31);
+    EXPECT_STREQ(header.c_str(), "Circuit");
+
+    // Enter in the list plays it with the transport; faster doubles the speed; stop returns to
+    // the list.
+    fly.Xdo({"key", "Return"});
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    EXPECT_TRUE(fly.Picture("rec_play").valid());
+    ASSERT_TRUE(run.Click(1095, 243));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
+    EXPECT_TRUE(fly.Picture("rec_play_x2").valid());
+    ASSERT_TRUE(run.Click(1167, 243));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    EXPECT_TRUE(fly.Picture("rec_list_after_play").valid());
+    // The bin under the list: the first click arms it, the second deletes the file.
+    ASSERT_TRUE(run.Click(276, 578));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
+    EXPECT_EQ(Recordings(home).size(), 1u) << "one click only arms the bin";
+    ASSERT_TRUE(run.Click(276, 578));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    EXPECT_TRUE(Recordings(home).empty());
+    EXPECT_TRUE(fly.Picture("rec_list_deleted").valid());
+    fly.Xdo({"key", "Escape"});   // the list is modal: it closes before the program does
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
+    ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
+}
+
+// With the idle replay on at 5 s, a program left alone replays the shipped circuit, and a key
+// ends the replay.
+TEST(FlightViewsE2e, AnIdleProgramReplaysTheShippedCircuitUntilAKeyIsPressed)
+{
+    CE2eHome home;
+    home.WriteConfig({{"AUTOPLAY_RECORDED_FLIGHTS_WHEN_INACTIVE_ENABLE", "1"},
+                      {"AUTOPLAY_RECORDED_FLIGHTS_WHEN_INACTIVE_SECONDS", "5"}});
+    CFlyRun fly(home, home.Root() + "/demo", 30);
+    CE2eProgram& run = fly.Program();
+    ASSERT_TRUE(fly.Start());
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(3.0)));
+    EXPECT_EQ(home.LogText().find("Replay of <"), std::string::npos) << "not before 5 s without input";
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(4.0)));
+    EXPECT_NE(home.LogText().find("Replay of <REC-260102030405.bin> started"), std::string::npos);
+    // Ten seconds in, the trainer has left the runway.
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(10.0)));
+    EXPECT_TRUE(fly.Picture("demo_replay").valid());
+    EXPECT_EQ(home.LogText().find("Replay stopped"), std::string::npos);
+    fly.Xdo({"key", "a"});
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
+    EXPECT_NE(home.LogText().find("Replay stopped"), std::string::npos);
+    EXPECT_TRUE(fly.Picture("demo_stopped").valid());
     ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
 }

@@ -17,17 +17,18 @@
 struct TModelLine
 {
     std::string model;
-    float x, y, z, height, speed;
+    float x, y, z, height, speed, wind;
 };
 
-// "Model <name> at (x, y, z) h m above ground, v m/s" lines of the fly screen's log.
+// "Model <name> at (x, y, z) h m above ground, v m/s, wind w m/s" lines of the fly screen's log.
 inline std::vector<TModelLine> ModelLines(const std::string& log)
 {
     std::vector<TModelLine> out;
-    const std::regex line("Model (\\S+) at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\) ([-0-9.]+) m above ground, ([-0-9.]+) m/s");
+    const std::regex line("Model (\\S+) at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\) ([-0-9.]+) m above ground, ([-0-9.]+) "
+                          "m/s, wind ([-0-9.]+) m/s");
     for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
         out.push_back({(*it)[1], std::stof((*it)[2]), std::stof((*it)[3]), std::stof((*it)[4]),
-                       std::stof((*it)[5]), std::stof((*it)[6])});
+                       std::stof((*it)[5]), std::stof((*it)[6]), std::stof((*it)[7])});
     return out;
 }
 
