@@ -17,6 +17,28 @@ float LastWind(const CE2eHome& home)
     return lines.empty() ? -1.0f : lines.back().wind;
 }
 
+// Pixels of a rectangle (rows from the top) light in all three channels: the map's white lines.
+int WhitePixels(const osg::Image& image, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const unsigned char* p = image.data(x, image.t() - 1 - y);
+            n += p[0] > 190 && p[1] > 190 && p[2] > 190;
+        }
+    return n;
+}
+
+// Wheel steps backwards over the map beside the main view: each doubles its scale.
+bool WheelOut(CE2eProgram& run, int steps)
+{
+    for (int i = 0; i < steps; ++i)
+        if (!run.Click(1000, 700, 5) || !run.WaitFrames(3))
+            return false;
+    return true;
+}
+
 std::vector<std::string> Recordings(const CE2eHome& home)
 {
     std::vector<std::string> out;
@@ -46,11 +68,7 @@ TEST(FlightViewsE2e, F6ShowsTheMapAndShiftWAndTheThermalItemSetTheAir)
     EXPECT_GT((mapArea - scene).length(), 0.05f);
 
     // Four wheel steps backwards over the map: from 20 m to 500 m.
-    for (int i = 0; i < 4; ++i)
-    {
-        ASSERT_TRUE(run.Click(1000, 700, 5));
-        ASSERT_TRUE(run.WaitFrames(3));
-    }
+    ASSERT_TRUE(WheelOut(run, 4));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(2.0)));
     EXPECT_TRUE(fly.Picture("views_map_500m").valid());
 
@@ -166,5 +184,38 @@ TEST(FlightViewsE2e, AnIdleProgramReplaysTheShippedCircuitUntilAKeyIsPressed)
     ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
     EXPECT_NE(home.LogText().find("Replay stopped"), std::string::npos);
     EXPECT_TRUE(fly.Picture("demo_stopped").valid());
+    ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
+}
+
+// The shipped circuit played from the list at four times its speed: F6 and three wheel steps
+// show its track over the Island, fading toward its older end; the eraser empties it.
+TEST(FlightViewsE2e, TheMapDrawsTheReplayedCircuitsTrackAndTheEraserEmptiesIt)
+{
+    CE2eHome home;
+    CFlyRun fly(home, home.Root() + "/track", 30);
+    CE2eProgram& run = fly.Program();
+    ASSERT_TRUE(fly.Start());
+    fly.Xdo({"key", "Home"});
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    fly.Xdo({"key", "Down"});   // the shipped circuit is the only row: it stays selected
+    fly.Xdo({"key", "Return"});
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    for (int i = 0; i < 2; ++i)   // x 2, x 4
+        ASSERT_TRUE(run.Click(1095, 243));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(16.0)));   // past a minute of the circuit
+    fly.Xdo({"key", "F6"});
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    ASSERT_TRUE(WheelOut(run, 3));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(1.5)));
+    osg::ref_ptr<osg::Image> track = fly.Picture("views_map_track");
+    ASSERT_TRUE(track.valid());
+    // The eraser, the lowest of the buttons at the map's left edge.
+    ASSERT_TRUE(run.Click(852, 715));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
+    osg::ref_ptr<osg::Image> erased = fly.Picture("views_map_erased");
+    ASSERT_TRUE(erased.valid());
+    // Between the read-outs and the buttons: the white track is gone.
+    const int before = WhitePixels(*track, 875, 545, 1170, 775), after = WhitePixels(*erased, 875, 545, 1170, 775);
+    EXPECT_GT(before - after, 40) << before << " white pixels before the eraser, " << after << " after";
     ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
 }
