@@ -8,6 +8,7 @@
 #include "core/MathUtil.h"
 #include "core/Translator.h"
 #include "fly/FLY_Camera.h"
+#include "graphics/GR_Sprite.h"
 #include "scenario/SCN_Installations.h"
 
 namespace
@@ -208,6 +209,18 @@ void CViewSCN_INS::Show(bool show)
         m_nSavedCameraMode = -1;
     }
     ShowBase(false);
+}
+
+void CViewSCN_INS::Render2D()
+{
+    // The turbine's sheet is loaded when the view is first drawn.
+    if (!m_bSpritesLoaded && g_pSpriteList)
+    {
+        for (const char* name : {"WIND_TURBINE_TOWER", "WIND_TURBINE_ROTOR", "WIND_TURBINE_CONE"})
+            g_pSpriteList->LoadDeferred(GR_FindSpriteQuiet(name));
+        m_bSpritesLoaded = true;
+    }
+    CView::Render2D();
 }
 
 // ---------------------------------------------------------------- run

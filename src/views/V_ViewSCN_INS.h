@@ -22,6 +22,7 @@ public:
     ~CViewSCN_INS() override;
     void Init(const char* title, uint32_t flags);
     void Run() override;
+    void Render2D() override;
     void Show(bool show) override;
 
     // The set's values into the controls, and the controls' back into the set (applied).
@@ -69,6 +70,7 @@ private:
     float m_CamTarget[3] = {0, 0, 0};
     int m_nLine = 0, m_nKind = 0;
     int m_nSavedCameraMode = -1;
+    bool m_bSpritesLoaded = false;   // the turbine's pictures have a sheet loaded on demand
     // The set's values when the view was shown: cancel puts them back as they were (the
     // sliders hold "all" of a kind as its count only).
     struct TSaved

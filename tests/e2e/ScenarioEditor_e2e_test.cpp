@@ -1,7 +1,10 @@
-// The scenario editor end to end at 1280 x 720, reached through the top menu's keys as a person
-// would: a new helicopter pad at the model, OK saves the Island as the user's "Island-edit", and
-// that copy, loaded from the scenario browser, shows the pad. The program's data folder is
-// unchanged, name for name and byte for byte. Pictures: e2e_fly_editor_*.png.
+// The scenario editor and the installations view end to end at 1280 x 720, reached through the
+// top menu's keys as a person would: a new helicopter pad at the model, OK saves the Island as the
+// user's "Island-edit", and that copy, loaded from the scenario browser, shows the pad; the
+// installations view holds the camera on the first turbine, "2 Dw" stops its rotor with blade 2
+// down, OK writes Config_SCN_INS.txt, a restart keeps it and cancel writes nothing. The program's
+// data folder is unchanged, name for name and byte for byte. Pictures: e2e_fly_editor_*.png and
+// e2e_fly_installations_*.png.
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
@@ -172,5 +175,73 @@ TEST(ScenarioEditorE2e, ANewPadAtTheModelIsSavedAsIslandEditAndShownWhenThatIsLo
     // border where the Island's picture has runway and grass.
     EXPECT_LT(GoldenPixels(*island, 280, 480), 100);
     EXPECT_GT(GoldenPixels(*edited, 280, 480), 2000) << "the pad is shown";
+    EXPECT_EQ(DataHashes(), dataBefore) << "the data folder is unchanged";
+}
+
+namespace
+{
+// The installations view from Ambient's first entry; false when it did not log its place.
+bool OpenInstallations(CFlyRun& fly, const CE2eHome& home, int* vx, int* vy)
+{
+    const int before = Count(home.LogText(), "Installations view at");
+    MenuEntry(fly, 6, 0, "installations_menu");
+    fly.Fly(1.0);
+    const std::string log = home.LogText();
+    return Count(log, "Installations view at") == before + 1 && LastPlace(log, "Installations view", vx, vy);
+}
+
+// The face of a stop button (its middle, away from the caption): lit while pressed.
+osg::Vec4 Face(const osg::Image& shot, int x, int y) { return shot.getColor(x, shot.t() - 1 - y); }
+}  // namespace
+
+TEST(ScenarioEditorE2e, TheInstallationsViewStopsTheRotorsAndOkKeepsItOverARestart)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    const auto dataBefore = DataHashes();
+    CE2eHome home;
+    const std::string settings = home.Output() + "/Config_SCN_INS.txt";
+    // Places in the view: the "1 Up" and "2 Dw" buttons, cancel and OK.
+    const int up1[2] = {56, 116}, dw2[2] = {126, 154}, cancel[2] = {26, 419}, ok[2] = {484, 419};
+    int vx = 0, vy = 0;
+    {
+        CFlyRun fly(home, home.Root() + "/ins", 30);
+        ASSERT_TRUE(fly.Start());
+        fly.Fly(0.5);
+        ASSERT_TRUE(OpenInstallations(fly, home, &vx, &vy)) << "Ambient > installations";
+        fly.Fly(1.0);
+        osg::ref_ptr<osg::Image> open = fly.Picture("installations_open");
+        ASSERT_TRUE(fly.Program().Click(vx + dw2[0], vy + dw2[1]));
+        fly.Fly(2.0);
+        osg::ref_ptr<osg::Image> stopped = fly.Picture("installations_2dw");
+        ASSERT_TRUE(open.valid() && stopped.valid());
+        // "2 Dw" is drawn pressed (its face lit) once clicked, not before.
+        EXPECT_LT(Face(*open, vx + dw2[0], vy + dw2[1] - 10).r(), 0.9f);
+        EXPECT_GT(Face(*stopped, vx + dw2[0], vy + dw2[1] - 10).r(), 0.95f);
+        ASSERT_TRUE(fly.Program().Click(vx + ok[0], vy + ok[1]));
+        fly.Fly(0.5);
+        ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    }
+    ASSERT_TRUE(fs::exists(settings)) << "OK writes the settings";
+    const std::string kept = CE2eHome::ReadAll(settings);
+    EXPECT_NE(kept.find("ROTOR_POSITION 60"), std::string::npos) << kept;
+    {
+        // After a restart the view shows the kept pose; "1 Up" and cancel change nothing.
+        CFlyRun fly(home, home.Root() + "/ins2", 30);
+        ASSERT_TRUE(fly.Start());
+        fly.Fly(0.5);
+        ASSERT_TRUE(OpenInstallations(fly, home, &vx, &vy));
+        fly.Fly(1.0);
+        osg::ref_ptr<osg::Image> again = fly.Picture("installations_restart");
+        ASSERT_TRUE(again.valid());
+        EXPECT_GT(Face(*again, vx + dw2[0], vy + dw2[1] - 10).r(), 0.95f) << "the restart keeps 60 degrees";
+        ASSERT_TRUE(fly.Program().Click(vx + up1[0], vy + up1[1]));
+        fly.Fly(0.5);
+        ASSERT_TRUE(fly.Program().Click(vx + cancel[0], vy + cancel[1]));
+        fly.Fly(0.5);
+        ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    }
+    EXPECT_EQ(CE2eHome::ReadAll(settings), kept) << "cancel writes nothing";
     EXPECT_EQ(DataHashes(), dataBefore) << "the data folder is unchanged";
 }
