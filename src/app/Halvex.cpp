@@ -263,7 +263,7 @@ bool CHalvex::Init()
     INIT_LOG("GR::Init");
     // The loading screen's and the fly screen's sheets are decoded while the window is made.
     GR_PrefetchSpritePictures(
-        {"CLOUDS_256", "LOGO_KORVANERC", "FILTER_FIXEDWING_OFF", "START_OPTIONS_OFF", "RECT_TOP_LEFT"});
+        {"LOGO_KORVANERC", "START_OPTIONS_HANDLE", "RECT_TOP_LEFT"});
     EnumTextSim::Init();
     INIT_LOG("EnumTextSim");
     g_pKeyboardAxes = new CKeyboardAxes;

@@ -229,8 +229,11 @@ void CViewStartOptions::Render2D()
         m_nAppliedX = m_nPanelX;
     }
     const int x = m_nPanelX;
+    // Closed, the panel lies wholly left of the window: only the handle's tab is drawn, so the
+    // panel's large sheet is not held while nobody opens it.
+    const bool panelInSight = x + PANEL_W > 0;
     g_GRColor = TColorRGBA8{255, 255, 255, 255};
-    if (m_nBackSprite >= 0)
+    if (m_nBackSprite >= 0 && panelInSight)
         GR_DrawSpriteEx(m_nBackSprite, (float)x, (float)top, PANEL_W, PANEL_H);
     // The handle's tab shows at the window's left edge while the panel is out of sight.
     if (m_nHandleSprite >= 0)
@@ -249,7 +252,7 @@ void CViewStartOptions::Render2D()
             ReleaseMouseRect(&item.mouseRect);
         else
             SetMouseRect(&item.mouseRect, x + item.x, top + item.y, item.w, item.h, -1, "", "", "", 0, -1);
-        if (item.alpha != 0.0f && item.sprite >= 0)
+        if (item.alpha != 0.0f && item.sprite >= 0 && panelInSight)
         {
             g_GRColor = TColorRGBA8{255, 255, 255, (uint8_t)((int)(item.alpha * 254.0f) + 1)};
             GR_DrawSpriteEx(item.sprite, (float)(x + item.x), (float)(top + item.y), item.w, item.h);

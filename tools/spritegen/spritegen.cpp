@@ -793,6 +793,54 @@ void PaintWindTurbine(TSheet& s)
     s.entries.push_back({"WIND_TURBINE_CONE", int(x2), 0, 256, 256, 128, 128});
 }
 
+// The sprites the fly screen draws in its usual frames (the instrument panel's lamps and flight
+// modes, the stick display, the menu's tab, the smoke, the start options' handle): flying holds
+// their small sheet only, and the large sheets load when a screen first draws from them.
+bool OnFlySheet(const std::string& n)
+{
+    return Starts(n, "DWP_") || Starts(n, "FMG_FLIGHT_MODE_") || Starts(n, "INS_STICK") || n == "INS_XY" ||
+           n == "INS_ARMED" || n == "INS_DISARMED" || n == "SMOKE" || n == "ARROW_LEFT" || n == "ARROW_RIGHT" ||
+           n == "FOLLOW_SL_RANGE_HANDLE" || n == "START_OPTIONS_HANDLE";
+}
+
+// Moves sprite n from whichever sheet holds it to (x, y) of sheet `to`, its pixels copied as
+// they are (neighbours' edges included), so that it draws exactly as before. The old place
+// keeps its pixels: the sheet it left looks the same. False when n is on no sheet.
+bool MoveSprite(std::vector<TSheet>& sheets, const std::string& n, size_t to, int x, int y)
+{
+    for (TSheet& from : sheets)
+        for (size_t i = 0; i < from.entries.size(); ++i)
+        {
+            TEntry e = from.entries[i];
+            if (e.name != n)
+                continue;
+            TCanvas& dst = sheets[to].canvas;
+            for (int row = 0; row < e.h; ++row)
+                std::copy_n(&from.canvas.px[(size_t(e.y + row) * size_t(from.canvas.w) + size_t(e.x)) * 4],
+                            size_t(e.w) * 4, &dst.px[(size_t(y + row) * size_t(dst.w) + size_t(x)) * 4]);
+            from.entries.erase(from.entries.begin() + long(i));
+            e.x = x;
+            e.y = y;
+            sheets[to].entries.push_back(e);
+            return true;
+        }
+    return false;
+}
+
+// Size of sprite n as it stands on its sheet; false when it is on none.
+bool EntrySize(const std::vector<TSheet>& sheets, const std::string& n, int* w, int* h)
+{
+    for (const TSheet& s : sheets)
+        for (const TEntry& e : s.entries)
+            if (e.name == n)
+            {
+                *w = e.w;
+                *h = e.h;
+                return true;
+            }
+    return false;
+}
+
 bool Builtin(const std::vector<TSheet>& sheets, const std::string& n)
 {
     for (const TSheet& s : sheets)
@@ -828,7 +876,9 @@ int main(int argc, char** argv)
         PaintIcon(p, bk, 0, 0, 512, 512);
         sheets.back().entries.push_back({bk, 0, 0, 512, 512, 256, 256});
     }
-    sheets.emplace_back("Spr_Logo.tga", 512, 256, false);
+    // The loading screen's sheet: the logo, and the clouds behind it (moved here below).
+    const size_t logo = sheets.size();
+    sheets.emplace_back("Spr_Logo.tga", 512, 512, false);
     {
         CPainter p(sheets.back().canvas);
         PaintIcon(p, "LOGO_KORVANERC", 0, 0, 512, 128);
@@ -876,6 +926,46 @@ int main(int argc, char** argv)
         CPainter p(pIcons->canvas);
         PaintIcon(p, n, float(sx), float(sy), float(w), float(h));
         pIcons->entries.push_back({n, sx, sy, w, h, w * 0.5f, h * 0.5f});
+        sx += w;
+        shelf = std::max(shelf, h);
+    }
+
+
+    // The sheets the loading screen and the fly screen draw take their sprites from the others.
+    if (!MoveSprite(sheets, "CLOUDS_256", logo, 0, 256) || !MoveSprite(sheets, "CLOUDS_256_GRAY", logo, 256, 256))
+        return 1;
+    std::vector<std::string> fly;
+    for (const char* n : kNames)
+        if (OnFlySheet(n) && n != std::string("START_OPTIONS_HANDLE"))
+            fly.push_back(n);
+    std::stable_sort(fly.begin(), fly.end(), [&](const std::string& a, const std::string& b) {
+        int aw = 0, ah = 0, bw = 0, bh = 0;
+        EntrySize(sheets, a, &aw, &ah);
+        EntrySize(sheets, b, &bw, &bh);
+        return ah > bh;
+    });
+    const size_t flySheet = sheets.size();
+    sheets.emplace_back("Spr_Fly.tga", 512, 256, false);
+    // The handle (24 x 200) stands at the right edge; the icons fill the shelves left of it.
+    const int handleX = sheets[flySheet].canvas.w - 24;
+    if (!MoveSprite(sheets, "START_OPTIONS_HANDLE", flySheet, handleX, 0))
+        return 1;
+    sx = sy = shelf = 0;
+    for (const std::string& n : fly)
+    {
+        int w = 0, h = 0;
+        EntrySize(sheets, n, &w, &h);
+        if (sx + w > handleX)
+        {
+            sx = 0;
+            sy += shelf;
+            shelf = 0;
+        }
+        if (sy + h > sheets[flySheet].canvas.h || !MoveSprite(sheets, n, flySheet, sx, sy))
+        {
+            std::fprintf(stderr, "spritegen: %s does not fit on the fly screen's sheet\n", n.c_str());
+            return 1;
+        }
         sx += w;
         shelf = std::max(shelf, h);
     }
