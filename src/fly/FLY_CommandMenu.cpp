@@ -221,9 +221,12 @@ void CommandMenuExecute(CCommandMenuItem* item)
     if (!item || !item->enabled)
         return;
     GetKeyEventQueue().PushCommand(item->command, kMenuCommandFlags);
-    // Both must agree: a command whose flag was cleared since the entry was made keeps the
-    // menu open (the plug-in's own items set the flag per item).
-    if (item->closesMenu && CommandClosesMenu(item->command) && item->menu)
+    // An entry of a drop-down list closes it once chosen, as every desktop menu does: a list
+    // left open over the flight after a wind preset or a new part only hides the view. Elsewhere
+    // (button bars) the entry and its command must both ask for it; a command whose flag was
+    // cleared since the entry was made keeps the menu open.
+    const bool inList = item->menu && item->menu->type == 1;
+    if (item->menu && (inList || (item->closesMenu && CommandClosesMenu(item->command))))
     {
         item->menu->CollapseChain();
         CCommandMenu* root = item->menu->GetRoot();
@@ -909,7 +912,24 @@ int CCommandMenu::HandleEvent(const TKeyEvent& ev)
     }
     else
         r = HandleExpanded(ev);
+    // A press beside an open drop-down closes it and goes no further, as in every desktop
+    // menu: the click that dismisses the list must not also pick a part or turn the camera.
+    if (!r && !parent && HasOpenList() && (ev.GetKey() == KEY_MOUSE_LEFT || ev.GetKey() == KEY_MOUSE_RIGHT) &&
+        ev.IsGoingDown())
+    {
+        CollapseSubMenus();
+        noHighlight = true;
+        r = 314;
+    }
     if (r)
         RestartIdleClock();
     return r;
+}
+
+bool CCommandMenu::HasOpenList() const
+{
+    for (const CCommandMenuItem* item : m_Items)
+        if (item->kind == CMI_SUBMENU && item->subMenu && !item->subMenu->collapsed)
+            return true;
+    return false;
 }

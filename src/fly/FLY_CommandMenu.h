@@ -135,6 +135,8 @@ public:
     void Render();
     // 0 not consumed, 314 consumed, or a command id (Enter on a check or radio entry).
     int HandleEvent(const TKeyEvent& ev);
+    // One of the menu's drop-down lists is open.
+    bool HasOpenList() const;
     void ReleaseGraphics();
     // Idle seconds on the root's clock (the menus' interaction time).
     double GetIdleSeconds();
@@ -179,5 +181,6 @@ public:
 };
 
 // Executes `item` as a click does: queues its command when enabled and closes the tree when the
-// entry and its command both close menus (for the owner's tests and keyboard paths).
+// entry sits in a drop-down list, or elsewhere when the entry and its command both close menus
+// (for the owner's tests and keyboard paths).
 void CommandMenuExecute(CCommandMenuItem* item);

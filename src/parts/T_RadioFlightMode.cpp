@@ -9,6 +9,8 @@
 #include "core/StrList.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartSet.h"
+#include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Font.h"
 #include "parts/PWM_Signals.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_RadioChannels.h"
@@ -218,6 +220,25 @@ float TRadioCurve::Evaluate(float master) const
     // The table's end markers hold the last point beyond +1; below -1 the first one holds.
     return InterpolateTable7(master, -1.0f, points[0], -0.5f, points[1], 0.0f, points[2], 0.5f, points[3], 1.0f,
                              points[4], TABLE7_END_MARKER + 5.0f, 0.0f, TABLE7_END_MARKER + 6.0f, 0.0f);
+}
+
+void TRadioCurve::Draw(int x, int y, int size) const
+{
+    GR_DrawRect(x, y, size, size);
+    const uint32_t flags = g_GRTextFlags;
+    g_GRTextFlags = GR_TEXT_BOTTOM | GR_TEXT_LEFT;
+    GR_DrawTextLine(F_08_PixelShadow_NP, (float)x, (float)(y - 2), description.Get(), 1.0f);
+    g_GRTextFlags = flags;
+    // Point k lies at master -1 + k / 2: a quarter of the width apart, +1 at the top.
+    const float span = (float)(size - 1);
+    for (int k = 0; k < 4; ++k)
+    {
+        const int x0 = x + (int)((float)k * span / 4.0f), x1 = x + (int)((float)(k + 1) * span / 4.0f);
+        const int y0 = y + (int)((1.0f - points[k]) * 0.5f * span);
+        const int y1 = y + (int)((1.0f - points[k + 1]) * 0.5f * span);
+        GR_DrawLine(x0, y0, x1, y1);
+        GR_FillRect(x0 - 2, y0 - 1, 4, 4);
+    }
 }
 
 void CPropertySet_RadioFlightMode::PropertiesToMembers()

@@ -49,6 +49,9 @@ struct TRadioCurve : TRadioLink
 
     // The slave's value for a master value: piecewise linear, the end points held beyond +-1.
     float Evaluate(float master) const;
+    // A size x size thumbnail at (x, y) (window pixels, y down) in the current colour: the
+    // outline, the description above it, the four segments and a dot at each segment's start.
+    void Draw(int x, int y, int size) const;
 };
 
 class CPropertySet_RadioFlightMode : public CPropertySet_Part

@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -19,13 +20,17 @@
 #include "graphics/GR_Cursor.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Draw3D.h"
+#include "graphics/GR_DualPlot.h"
 #include "graphics/GR_Font.h"
 #include "graphics/GR_ViewPort.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
 #include "input/J2_CommandFeedback.h"
 #include "input/J2_KeyEvent.h"
+#include "parts/T_AutoPilot.h"
 #include "parts/T_ModelInfo.h"
+#include "parts/T_RadioFlightMode.h"
+#include "parts/T_Receiver.h"
 #include "platform/Plat_KeyCodes.h"
 #include "ui/U_Button.h"
 #include "ui/U_ControlPage.h"
@@ -36,6 +41,12 @@
 namespace
 {
 const char kSrc[] = "src/V_GraphicEditModel";
+// The selected part's read-out panels and curves stand this far below its summary text and end
+// this far above the view's bottom, clear of the toolbar's rows; they keep at least the least
+// height (then over the text) where the view is too small.
+const int kReadoutGap = 8;
+const int kReadoutBottom = 80;
+const int kReadoutLeastHeight = 40;
 
 // The 24 orientations: eye, look, up, screen-x axis, screen-y axis and their signs.
 const TEditOrientation kOrientations[CViewGraphicEditModel::ORIENTATIONS] = {
@@ -185,6 +196,8 @@ float CViewGraphicEditModel::SnapToStep(float value, float step)
 CViewGraphicEditModel::CViewGraphicEditModel() : m_pToolbar(new CControlPageEx), m_Blink(1.0f, 0.5f, 1.0f)
 {
     SetTitle("IDS_WIN_GR_EDIT", VIEWF_3D);
+    for (CDualPlot& plot : m_Readouts)
+        plot.Create();
     for (int i = 0; i < ORIENTATIONS; ++i)
         m_Orient[i] = kOrientations[i];
     ResetAllOrientations();
@@ -341,6 +354,10 @@ void CViewGraphicEditModel::RefreshForSelection()
     CPart* part = SelectedPart();
     if (part)
         LogMsg(__LINE__, kSrc, LOGF_INFO, "MODEL_EDIT", "Selected <%s>", part->GetToken());
+    // The read-outs plot one part's signals: another part starts them afresh.
+    for (CDualPlot& plot : m_Readouts)
+        plot.Reset();
+    m_bReadoutsLogged = false;
     m_bNonPhysical = part && !dynamic_cast<CPartPhysic*>(part);
     if (m_Tools.grid)
         m_Tools.grid->SetEnabled(!m_bNonPhysical);
@@ -986,8 +1003,9 @@ void CViewGraphicEditModel::Render2D()
     {
         line.Empty();
         part->PrintSummary(line);
-        if (!line.IsEmpty())
-            GR_DrawText(F_10_Arial_W, 20, y, line);
+        TGRRect extent;
+        if (!line.IsEmpty() && GR_DrawText(F_10_Arial_W, 20, y, line, 1.0f, &extent))
+            y = extent.y + extent.h;
     }
     // How to leave.
     line.Format(TranslatedFormat("IDS_PRESS_TO_EXIT_EDIT_MODE"), UI_GetCommandKeyText(UC_MODEL_EDITOR));
@@ -1038,6 +1056,64 @@ void CViewGraphicEditModel::Render2D()
         }
     }
     g_GRTextFlags = flags;
+    DrawPartReadouts(part, y + kReadoutGap, w, h);
     g_GRColor = TColorRGBA8{255, 255, 255, 255};
     m_pToolbar->Render();
+}
+
+void CViewGraphicEditModel::DrawPartReadouts(CPart* part, int top, int w, int h)
+{
+    if (!part)
+        return;
+    // Below the text, above the toolbar; on a small view the panels keep some height.
+    const int bottom = h - kReadoutBottom;
+    top = std::max(0, std::min(top, bottom - kReadoutLeastHeight));
+    switch (part->GetType())
+    {
+    case PART_RADIO_FLIGHT_MODE:
+    {
+        // The active curves side by side, each on a dark panel a sixth of the view wide with
+        // its description above the square.
+        const TRadioCurve* curves = static_cast<CPartRadioFlightMode*>(part)->m_Set.m_aCurves;
+        const int margin = 6, caption = 14;
+        const int panel = std::max(kReadoutLeastHeight, std::min(w / 6, bottom - top - caption));
+        int x = 20;
+        for (int i = 0; i < CPropertySet_RadioFlightMode::CURVES; ++i)
+        {
+            if (!curves[i].active)
+                continue;
+            g_GRColor = TColorRGBA8{0, 0, 0, 160};
+            GR_FillRect(x, top, panel, panel + caption);
+            g_GRColor = g_StdColors[53];
+            curves[i].Draw(x + margin, top + margin + caption, panel - 2 * margin);
+            x += panel + margin;
+        }
+        break;
+    }
+    case PART_AUTOPILOT:
+    {
+        // The target against the sensed value that follows it, across the view.
+        const CPartAutoPilot* ap = static_cast<const CPartAutoPilot*>(part);
+        m_Readouts[0].Update(TGRRect{20, top, w - 40, bottom - top}, ap->m_fTarget, ap->m_fSensed);
+        break;
+    }
+    case PART_RECEIVER:
+    {
+        // The position hold's two axes (roll, pitch) side by side: target speed against the
+        // model's speed.
+        const CPartReceiver* rx = static_cast<const CPartReceiver*>(part);
+        const int pw = std::min(300, (w - 60) / 2), ph = std::min(150, bottom - top);
+        for (int k = 0; k < 2; ++k)
+            m_Readouts[k].Update(TGRRect{20 + k * (pw + 20), top, pw, ph}, rx->m_aHold[k].GetTarget(),
+                                 rx->m_aHold[k].GetSensed());
+        break;
+    }
+    default: return;
+    }
+    if (!m_bReadoutsLogged)
+    {
+        // Where the first read-out stands in the view, once per selection.
+        m_bReadoutsLogged = true;
+        LogMsg(__LINE__, kSrc, LOGF_INFO, "MODEL_EDIT", "Read-outs of <%s> from (20, %d)", part->GetToken(), top);
+    }
 }

@@ -14,6 +14,7 @@
 #include "core/MathUtil.h"
 #include "core/SignalGen.h"
 #include "core/Str.h"
+#include "graphics/GR_DualPlot.h"
 #include "views/V_View.h"
 
 class CCI_Button;
@@ -135,6 +136,9 @@ private:
     void CancelPartDrag();
     void EndRightDrag();
     void DrawGrid();
+    // What the selected part shows of itself below `top` (its summary's end): a flight mode's
+    // curves, an autopilot's or a receiver's read-outs.
+    void DrawPartReadouts(CPart* part, int top, int w, int h);
     void PlaceModelCopy();
     void GetViewportSize(int* w, int* h) const;
     float ModelRadius() const;
@@ -174,4 +178,8 @@ private:
     CSignalGenTriangle m_Blink;
     int m_nHovered = -1;
     CStr m_ReadoutText;
+    // The selected part's signals over time: an autopilot's target and sensed value in the
+    // first, a receiver's position hold per axis in both.
+    CDualPlot m_Readouts[2];
+    bool m_bReadoutsLogged = false;
 };

@@ -167,8 +167,9 @@ TEST(FlyScreenE2e, TheGliderStartsInThePilotsHandAndGlidesAwayWhenThrown)
 }  // namespace
 
 // The top menu in the real window, used with the mouse as a person would: hovering the bar's
-// "View" group opens its list; clicking its close-up entry opens the close-up window and the
-// entry's box shows the check in the next picture; the close-up's key (F7) then walks the same
+// "View" group opens its list; clicking its close-up entry opens the close-up window and closes
+// the list, and the entry's box shows the check when the list opens again; the close-up's key (F7)
+// then walks the same
 // window through maximised and closed, and opens it again looking as the one the menu opened. Pictures:
 // e2e_fly_menu_*.png. Positions are those of the bar at the top-left corner with the shipped
 // fonts (the bar lays out from them).
@@ -231,12 +232,21 @@ TEST(FlyScreenE2e, TheTopMenuOpensOnHoverItsCheckEntryFollowsTheViewAndTheKeyDoe
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.6)));
     osg::ref_ptr<osg::Image> checked = fly.Picture("menu_closeup_checked");
     ASSERT_TRUE(checked.valid());
-    // The list stays open (the entry does not close menus) and its box now holds the check.
-    EXPECT_GT(RegionDifference(*open, *checked, 222, 124, 240, 142), 0.05f);
+    // The chosen entry closed the list: the view shows where it stood.
+    EXPECT_LT(RegionDifference(*start, *checked, 240, 60, 400, 280),
+              RegionDifference(*start, *open, 240, 60, 400, 280) / 3.0f);
     // The close-up window opened at the top right, where its settings place it (0.7 of the
     // width across, a quarter wide): that part of the picture changed.
     const int w = checked->s(), h = checked->t();
     EXPECT_GT(RegionDifference(*open, *checked, w * 7 / 10, h / 20, w * 19 / 20, h * 19 / 20), 0.02f);
+
+    // Opened again, the list's entry holds the check.
+    ASSERT_TRUE(run.Hover(400, 400, fly.Frames(0.5)));
+    ASSERT_TRUE(run.Hover(222, 12, 2));
+    ASSERT_TRUE(run.Hover(226, 13, 3));
+    osg::ref_ptr<osg::Image> reopened = fly.Picture("menu_closeup_checked_list");
+    ASSERT_TRUE(reopened.valid());
+    EXPECT_GT(RegionDifference(*open, *reopened, 222, 124, 240, 142), 0.05f);
 
     // Away from the menu: the mouse rests and the list closes.
     ASSERT_TRUE(run.Hover(640, 600, fly.Frames(1.5)));

@@ -1,12 +1,14 @@
-// Models in the real program: Ctrl+O opens the model browser over the runway with the shipped
-// models' tiles, the helicopter filter leaves one, "p" and Return load the park flyer, and the
-// park flyer is then the model on the runway; Shift+U moves its centre of gravity 7 % forward,
-// Ctrl+S refuses its stock name and saves it as "MyPark", and the browser loads MyPark from the
-// output folder. In between, F12's editor: the wing is chosen in the tree and dragged with Ctrl in
-// the 3-D view onto whole centimetres, and a new mass is added from the editor's menu (the model
-// is saved and built again under its name). MyPark then flies from the keys, and its file holds
-// the moved wing, the new mass and the tuning. The data folder is not touched. Pictures:
-// e2e_fly_models_*.png.
+// Models in the real program at 1280 x 720: Ctrl+O opens the model browser over the runway with
+// the shipped models' tiles, the helicopter filter leaves one, "p" and Return load the park flyer,
+// and the park flyer is then the model on the runway; Shift+U moves its centre of gravity 7 %
+// forward; Ctrl+U changes the canopy and a colour, Cancel puts them back and OK writes them;
+// Ctrl+S refuses its stock name in capitals and saves it as "MyPark", and the browser loads MyPark
+// from the output folder. In between, F12's editor: the wing is chosen in the tree and dragged
+// with Ctrl in the 3-D view onto whole centimetres, and a new mass is added from the editor's menu
+// (the model is saved and built again under its name, the menu closes). MyPark then flies from the
+// keys, and its file holds the moved wing, the new mass and the tuning. The data folder's files
+// keep their contents. Pictures: e2e_fly_models_*.png.
+#include "../common/PrivateX.h"
 #include "FlyRun.h"
 
 #include <filesystem>
@@ -17,13 +19,26 @@
 
 namespace
 {
-// Every file of the data folder with its size and time of last change.
-std::map<std::string, std::pair<uintmax_t, long long>> DataFolderState()
+// Every file of the data folder with a hash of its contents.
+std::map<std::string, size_t> DataFolderState()
 {
-    std::map<std::string, std::pair<uintmax_t, long long>> out;
+    std::map<std::string, size_t> out;
     for (const auto& e : std::filesystem::directory_iterator(KORVANE_DATA_DIR))
         if (e.is_regular_file())
-            out[e.path().filename().string()] = {e.file_size(), (long long)e.last_write_time().time_since_epoch().count()};
+            out[e.path().filename().string()] = std::hash<std::string>{}(CE2eHome::ReadAll(e.path().string()));
+    return out;
+}
+// The texts drawn on the row of a label in the model-look window, left to right after it.
+std::vector<std::string> RowAfter(const std::vector<TDrawn>& drawn, const TDrawn& label)
+{
+    std::vector<const TDrawn*> row;
+    for (const TDrawn& d : drawn)
+        if (!d.area && d.x > label.x + label.w && std::abs((d.y + d.h / 2) - (label.y + label.h / 2)) < 8)
+            row.push_back(&d);
+    std::sort(row.begin(), row.end(), [](const TDrawn* a, const TDrawn* b) { return a->x < b->x; });
+    std::vector<std::string> out;
+    for (const TDrawn* d : row)
+        out.push_back(d->text);
     return out;
 }
 // Where the 3-D editor's view lies in the window, from its log line.
@@ -46,6 +61,9 @@ bool EditorViewFromLog(const std::string& log, TEditorView* out)
 
 TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
 {
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
     const auto dataBefore = DataFolderState();
     CE2eHome home;
     home.DebugLog();   // the model's position line is a debug line
@@ -90,14 +108,49 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     ASSERT_TRUE(run.SendKey("shift+u"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
 
-    // The look: the canopy's other choice shows at once; Escape keeps the preview unsaved.
+    // The look: the canopy's other choice and a redder tip; Cancel puts back what was shown,
+    // OK writes the choice for the model.
     ASSERT_TRUE(run.SendKey("ctrl+u"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
-    ASSERT_TRUE(run.SendKey("Down"));
+    ASSERT_TRUE(fly.Picture("models_graphic_options_shown").valid());
+    const std::vector<TDrawn> shownTexts = fly.Drawn();
+    const TDrawn* canopyLabel = FindDrawn(shownTexts, "Canopy");
+    const TDrawn* tipsLabel = FindDrawn(shownTexts, "Tips");
+    ASSERT_TRUE(canopyLabel && tipsLabel);
+    const TDrawn canopyAt = *canopyLabel, tipsAt = *tipsLabel;
+    const std::vector<std::string> canopyShown = RowAfter(shownTexts, canopyAt), tipsShown = RowAfter(shownTexts, tipsAt);
+    ASSERT_EQ(canopyShown.size(), 1u);
+    ASSERT_EQ(tipsShown.size(), 3u);
+    // The window's page starts 10 pixels left of the label and 12 above it; OK and Cancel
+    // (48 x 34) stand 112 and 58 pixels left of its right edge (502), 68 down.
+    const int pageX = canopyAt.x - 10, pageY = canopyAt.y - 12;
+    const auto changeLook = [&](const char* shot) {
+        EXPECT_TRUE(run.SendKey("Down"));   // the canopy's list has the keys
+        EXPECT_TRUE(run.SendKey("Tab"));
+        EXPECT_TRUE(run.SendKey("Up"));     // the tips' red
+        EXPECT_TRUE(run.WaitFrames(fly.Frames(0.3)));
+        EXPECT_TRUE(fly.Picture(shot).valid());
+        return fly.Drawn();
+    };
+    const std::vector<TDrawn> changedTexts = changeLook("models_graphic_options");
+    const std::vector<std::string> canopyChanged = RowAfter(changedTexts, canopyAt), tipsChanged = RowAfter(changedTexts, tipsAt);
+    EXPECT_NE(canopyChanged, canopyShown);
+    EXPECT_NE(tipsChanged, tipsShown);
+    ASSERT_TRUE(run.Click(pageX + 502 - 58 + 24, pageY + 68 + 17));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
-    osg::ref_ptr<osg::Image> look = fly.Picture("models_graphic_options");
-    ASSERT_TRUE(run.SendKey("Escape"));
+    ASSERT_TRUE(run.SendKey("ctrl+u"));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    ASSERT_TRUE(fly.Picture("models_graphic_options_cancelled").valid());
+    const std::vector<TDrawn> cancelledTexts = fly.Drawn();
+    EXPECT_EQ(RowAfter(cancelledTexts, canopyAt), canopyShown) << "Cancel puts the canopy back";
+    EXPECT_EQ(RowAfter(cancelledTexts, tipsAt), tipsShown) << "Cancel puts the colour back";
+    EXPECT_FALSE(PLAT_IsFile((home.Output() + "/GrOpt_ParkFlyer.txt").c_str()));
+    changeLook("models_graphic_options_again");
+    ASSERT_TRUE(run.Click(pageX + 502 - 112 + 24, pageY + 68 + 17));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
+    const std::string look = CE2eHome::ReadAll(home.Output() + "/GrOpt_ParkFlyer.txt");
+    ASSERT_EQ(canopyChanged.size(), 1u);
+    EXPECT_NE(look.find(canopyChanged[0]), std::string::npos) << look;
 
     // The model editor: the part tree and the selected part's page beside the flight view, the
     // 3-D view below it.
@@ -136,6 +189,27 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     ASSERT_TRUE(run.Xdo({"mousemove", "--window", "%1", std::to_string(wingX + 40), std::to_string(wingY - 30),
                          "mouseup", "1", "keyup", "ctrl"}));
     ASSERT_TRUE(run.WaitFrames(5));
+    // The receiver in the tree: its position hold's two axes plotted below its summary, the
+    // model's speed in yellow along each.
+    ASSERT_TRUE(run.Click(130, 124));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(2.0)));
+    osg::ref_ptr<osg::Image> receiver = fly.Picture("models_editor_receiver");
+    ASSERT_TRUE(receiver.valid() && dragged.valid());
+    std::smatch readouts;
+    const std::string logNow = home.LogText();
+    ASSERT_TRUE(std::regex_search(logNow, readouts, std::regex("Read-outs of <RECEIVER> from \\(20, ([0-9]+)\\)")));
+    const int plotTop = view.y + std::stoi(readouts[1]);
+    const auto yellow = [&](const osg::Image& image) {
+        int n = 0;
+        for (int y = plotTop; y < std::min(plotTop + 150, view.y + view.h - 80); ++y)
+            for (int x = view.x + 20; x < view.x + view.w - 20; ++x)
+            {
+                const unsigned char* p = image.data(x, image.t() - 1 - y);
+                n += p[0] > 200 && p[1] > 200 && p[2] < 80;
+            }
+        return n;
+    };
+    EXPECT_GT(yellow(*receiver) - yellow(*dragged), 40) << "both axes' lines";
     // A new mass from the editor's menu: the model is saved and built again under its name.
     ASSERT_TRUE(run.Click(259, 12));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
@@ -143,18 +217,23 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     ASSERT_TRUE(run.Click(246, 413));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(1.5)));
     osg::ref_ptr<osg::Image> newPart = fly.Picture("models_editor_new_mass");
+    EXPECT_EQ(FindDrawn(fly.Drawn(), "Collision point"), nullptr) << "the chosen entry closed the editor's menu";
     EXPECT_FALSE(PLAT_IsFile((home.Output() + "/temp__.MDL").c_str()));
     EXPECT_TRUE(run.Xdo({"search", "--name", "Korvane RC.*ParkFlyer @"})) << "the title keeps the model's name";
     ASSERT_TRUE(run.SendKey("F12"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
 
-    // Saving: the stock name is refused, "MyPark" is written to the output folder.
+    // Saving: the stock name in capitals is refused, "MyPark" is written to the output folder.
     ASSERT_TRUE(run.SendKey("ctrl+s"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
     ASSERT_TRUE(run.SendKey("End"));
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(run.SendKey("BackSpace"));
+    ASSERT_TRUE(run.Xdo({"type", "--delay", "80", "PARKFLYER"}));
     ASSERT_TRUE(run.SendKey("Return"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
     osg::ref_ptr<osg::Image> refused = fly.Picture("models_save_refused");
+    EXPECT_NE(FindDrawn(fly.Drawn(), "Name not valid: empty or a stock model's name"), nullptr);
     for (int i = 0; i < 12; ++i)
         ASSERT_TRUE(run.SendKey("BackSpace"));
     ASSERT_TRUE(run.Xdo({"type", "--delay", "80", "MyPark"}));
@@ -185,7 +264,7 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     osg::ref_ptr<osg::Image> flyingMine = fly.Picture("models_mypark_flying");
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
     ASSERT_TRUE(editor3d.valid() && dragged.valid() && menu.valid() && newPart.valid() && flyingMine.valid());
-    ASSERT_TRUE(helis.valid() && picked.valid() && flying.valid() && tuned.valid() && look.valid() && editor.valid() && refused.valid() &&
+    ASSERT_TRUE(helis.valid() && picked.valid() && flying.valid() && tuned.valid() && editor.valid() && refused.valid() &&
                 naming.valid() && mine.valid());
 
     const std::string saved = CE2eHome::ReadAll(home.Output() + "/MyPark.MDL");
@@ -214,8 +293,8 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     EXPECT_GT(std::fabs(lastTile - lastTileHeli), 10.0f);
     // Loaded, the browser is gone and the park flyer stands on the runway.
     EXPECT_NE(log.find("Page built for <ParkFlyer>"), std::string::npos);
-    EXPECT_EQ(CE2eHome::ReadAll(home.Output() + "/GrOpt_ParkFlyer.txt"), "");
     EXPECT_NE(log.find("Save model <MyPark>: saved"), std::string::npos);
+    EXPECT_EQ(log.find("Save model <PARKFLYER>"), std::string::npos);
     EXPECT_NE(log.find("Loaded <MyPark>"), std::string::npos);
     const std::vector<TModelLine> lines = ModelLines(log);
     ASSERT_FALSE(lines.empty());

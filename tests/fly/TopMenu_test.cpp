@@ -120,7 +120,7 @@ TEST(CommandMenu, ALayoutAtTheSamePointRunsAgainWhenACaptionChanged)
     EXPECT_EQ(second.y, 40 + 1 + 18 + 6);
 }
 
-TEST(CommandMenu, EnterOnACheckEntryAnswersItsCommandAndAClosingEntryClosesTheTree)
+TEST(CommandMenu, EnterOnACheckEntryAnswersItsCommandAndClosesTheList)
 {
     GetKeyEventQueue().Clear();
     CCommandMenu bar, list;
@@ -141,8 +141,11 @@ TEST(CommandMenu, EnterOnACheckEntryAnswersItsCommandAndAClosingEntryClosesTheTr
     ASSERT_TRUE(GetKeyEventQueue().Pop(&queued));
     EXPECT_EQ(queued.command, UC_VIEW_CLOSE_UP_WINDOW);
     EXPECT_EQ(queued.flags & 0xa8000u, 0xa8000u);
-    // The close-up entry keeps the list open (its command does not close menus)...
-    EXPECT_EQ(list.collapsed, (GetUserCommand(UC_VIEW_CLOSE_UP_WINDOW)->flags & UCF_CLOSES_MENU) != 0);
+    // ...and closes the list, although its command does not close menus of its own.
+    ASSERT_EQ(GetUserCommand(UC_VIEW_CLOSE_UP_WINDOW)->flags & UCF_CLOSES_MENU, 0u);
+    EXPECT_TRUE(list.collapsed);
+    EXPECT_TRUE(bar.noHighlight);
+    bar.noHighlight = false;
 
     // ...a command entry answers 314; a disabled one queues nothing.
     list.SetCollapsed(false);
@@ -163,6 +166,68 @@ TEST(CommandMenu, EnterOnACheckEntryAnswersItsCommandAndAClosingEntryClosesTheTr
     // Without the main view's focus the root leaves Escape to others.
     bar.escapeToggles = false;
     EXPECT_EQ(bar.HandleEvent(Key(DIK_ESCAPE)), 0);
+}
+
+// Whatever its command, a chosen entry of a drop-down closes it (the bar stays, unlit); a
+// disabled one does nothing. A press beside an open list closes it and is consumed; with no list
+// open the press passes on.
+TEST(CommandMenu, AChosenEntryOrAPressBesideTheListClosesIt)
+{
+    CCommandMenu bar, list, sub;
+    bar.Init(0, nullptr);
+    list.Init(1, &bar);
+    sub.Init(1, &list);
+    bar.AddItem()->SetSubMenu("Model editor", &list, -1);
+    list.AddItem()->SetCommandEntry(UC_DLG_NEW_PART_MASS, 0);
+    list.AddItem()->SetCheckEntry(UC_VIEW_CLOSE_UP_WINDOW, 0);
+    list.AddItem()->SetRadioEntry(UC_MODEL_RESET_POSITION_AUTO, 0);
+    list.AddItem()->SetSubMenu("More", &sub, -1);
+    sub.AddItem()->SetCommandEntry(UC_AMBIENT_WIND_PRESET_CALM, 0);
+    bar.Layout(0, 0);
+    bar.SetCollapsed(false);
+    struct
+    {
+        CCommandMenu* menu;
+        int item;
+        int command;
+    } const cases[] = {{&list, 0, UC_DLG_NEW_PART_MASS},
+                       {&list, 1, UC_VIEW_CLOSE_UP_WINDOW},
+                       {&list, 2, UC_MODEL_RESET_POSITION_AUTO},
+                       {&sub, 0, UC_AMBIENT_WIND_PRESET_CALM}};
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(GetUserCommand(c.command)->flags & UCF_CLOSES_MENU, 0u) << c.command;
+        GetKeyEventQueue().Clear();
+        bar.noHighlight = false;
+        bar.SelectItem(0);
+        if (c.menu == &sub)
+            list.SelectItem(3);
+        ASSERT_FALSE(c.menu->collapsed);
+        CommandMenuExecute(c.menu->GetItem(c.item));
+        TKeyEvent queued;
+        ASSERT_TRUE(GetKeyEventQueue().Pop(&queued)) << c.command;
+        EXPECT_EQ(queued.command, c.command);
+        EXPECT_TRUE(list.collapsed && sub.collapsed) << c.command;
+        EXPECT_FALSE(bar.collapsed);
+        EXPECT_TRUE(bar.noHighlight);
+    }
+
+    // A disabled entry leaves the list as it is.
+    GetKeyEventQueue().Clear();
+    bar.SelectItem(0);
+    list.GetItem(0)->SetEnabled(false);
+    CommandMenuExecute(list.GetItem(0));
+    TKeyEvent queued;
+    EXPECT_FALSE(GetKeyEventQueue().Pop(&queued));
+    EXPECT_FALSE(list.collapsed);
+
+    // A press on no entry while the list is open closes it and goes no further.
+    TKeyEvent press;
+    press.Init(KEY_MOUSE_LEFT, KEYF_PRESS, 0.0f);
+    EXPECT_EQ(bar.HandleEvent(press), 314);
+    EXPECT_TRUE(list.collapsed);
+    EXPECT_FALSE(bar.collapsed);
+    EXPECT_EQ(bar.HandleEvent(press), 0) << "with no list open the press is the view's";
 }
 
 class TopMenuTest : public CFlyFixture
@@ -338,7 +403,9 @@ TEST_F(TopMenuTest, TheKeyboardReachesAnEntryAndItsCommandActsAsItsKeyDoes)
     Frame();
     EXPECT_EQ(bar->FindItem(UC_VIEW_CLOSE_UP_WINDOW)->checked, closeUp->IsVisible() || closeUp->IsShowPending());
 
-    // A rebuild keeps the open list and its entry.
+    // The entry closed the list; a rebuild keeps an open list and its entry.
+    EXPECT_EQ(fly.GetOpenTopMenuCommand(), 0);
+    fly.ReopenTopMenuAt(UC_VIEW_CLOSE_UP_WINDOW);
     fly.TopMenu_ReInit(0);
     EXPECT_EQ(fly.GetOpenTopMenuCommand(), UC_VIEW_CLOSE_UP_WINDOW);
     EXPECT_FALSE(fly.GetTopMenuList(2)->collapsed);
