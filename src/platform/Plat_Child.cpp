@@ -75,7 +75,7 @@ bool CPlatChild::Start(const std::vector<std::string>& argv, bool feedInput, boo
 }
 
 bool CPlatChild::StartDetached(const std::vector<std::string>& argv, const std::string& workDir,
-                               const std::string& logFile)
+                               const std::string& logFile, bool appendLog)
 {
     if (m_pid > 0 || argv.empty() || argv[0].empty())
         return false;
@@ -86,7 +86,7 @@ bool CPlatChild::StartDetached(const std::vector<std::string>& argv, const std::
     if (!logFile.empty())
     {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, PLAT_NativePath(logFile.c_str()).c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                                         O_WRONLY | O_CREAT | (appendLog ? O_APPEND : O_TRUNC), 0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     }
     if (!workDir.empty())

@@ -21,8 +21,10 @@ public:
     // `withErrors` sends its standard error into that pipe too.
     bool Start(const std::vector<std::string>& argv, bool feedInput, bool readOutput, bool withErrors = false);
     // Starts a child on its own: in `workDir` (empty: ours), standard input from /dev/null,
-    // standard output and error into `logFile` (created or emptied; empty: inherited).
-    bool StartDetached(const std::vector<std::string>& argv, const std::string& workDir, const std::string& logFile);
+    // standard output and error into `logFile` (created or emptied, or with `appendLog` created
+    // or added to; empty: inherited).
+    bool StartDetached(const std::vector<std::string>& argv, const std::string& workDir, const std::string& logFile,
+                       bool appendLog = false);
     bool Running() const { return m_pid > 0; }
     // Writes to its input; false once the child no longer reads it (it never raises SIGPIPE).
     bool Write(const std::string& text);
