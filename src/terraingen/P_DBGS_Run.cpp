@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Config.h"
+#include "core/ConfigSet.h"
 #include "core/DirTable.h"
 #include "core/F_FileSystem.h"
 #include "core/Log.h"
@@ -282,10 +283,12 @@ void CProcDBGS::RunGenerationStep()
         if (g.m_bSuccess)
         {
             LogStep(DBGSText("IDS_DBGS_GENERATED_OK"));
-            if (g_pConfig)
+            if (g_pConfigPropertySet)
             {
-                g_pConfig->SetSelectedScenario(g.m_Name.Get());
-                g_pConfig->Save();
+                g_pConfigPropertySet->m_SelectedScenario.Assign(g.m_Name.Get());
+                g_pConfigPropertySet->PushMembers();
+                if (g_pConfig)
+                    g_pConfig->Save();
             }
             if (g_pUserAdmin && g_pUserAdmin->HasUser())
             {
