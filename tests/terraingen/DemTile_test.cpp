@@ -41,10 +41,10 @@ protected:
     std::string Small(const char* name, const int16_t (&v)[5][5])
     {
         const std::string path = m_Photos + "/" + name;
-        WriteHgt(path, 5, 45, 6, [&](double lat, double lon) {
+        EXPECT_TRUE(WriteHgt(path, 5, 45, 6, [&](double lat, double lon) {
             const int r = (int)std::lround((46 - lat) * 4), c = (int)std::lround((lon - 6) * 4);
             return (float)v[r][c];
-        });
+        }));
         return path;
     }
 };
@@ -52,7 +52,7 @@ protected:
 TEST_F(DemTile, FullTileNorthWestCornerIsRowZeroColumnZero)
 {
     const std::string path = m_Photos + "/N45E006.hgt";
-    WriteHgt(path, 1201, 45, 6, SiteRelief);
+    ASSERT_TRUE(WriteHgt(path, 1201, 45, 6, SiteRelief));
     CDEMTileHGT tile;
     ASSERT_TRUE(tile.Open(path.c_str(), ""));
     EXPECT_EQ(tile.GetRows(), 1201);

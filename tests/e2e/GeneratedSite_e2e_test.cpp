@@ -1,0 +1,87 @@
+// GeneratedSite_e2e_test.cpp - a photo becomes a site that flies: the fixture field site is
+// generated with the real converter into a fresh output folder, then the real program starts
+// on it at 1280 x 720 with the trainer. The log shows the scenario, the terrain and the
+// elevation picture loaded; the trainer stands on the ground at start marker 1; full throttle
+// and a little up elevator put it in the air. The program's clocks count frames.
+#include "../common/PrivateX.h"
+#include "../common/TestSupport.h"
+#include "../terraingen/FieldSite.h"
+#include "FlyRun.h"
+
+#include <chrono>
+#include <regex>
+
+namespace
+{
+const int kRate = 30;
+
+struct TFlight
+{
+    float airspeed = 0, height = 0;
+};
+
+// The last "Model airspeed ..., height ..." reading of the log.
+TFlight LastReading(const std::string& log)
+{
+    TFlight r;
+    const std::regex line("READINGS.*Model airspeed ([-0-9.]+) m/s, height ([-0-9.]+) m");
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+        r = {std::stof((*it)[1]), std::stof((*it)[2])};
+    return r;
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+TEST(GeneratedSiteE2e, TheTrainerTakesOffFromTheGeneratedFieldSite)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    CE2eHome home;
+    {
+        testsupport::CLogCapture log;
+        const gentest::TFieldSiteRun run =
+            gentest::GenerateFieldSite(std::string(KORVANE_TEST_DATA) + "terraingen/site/", home.Output(), PLAT_ExeDir() + "/DBGS/", home.Root() + "/photos", WallSeconds);
+        ASSERT_TRUE(run.ok) << "generation stopped at step " << run.lastStep << "\n" << log.Text();
+    }
+    home.WriteConfig({{"SELECTED_MODEL", "\"Trainer40\""}, {"SELECTED_SCENARIO", "\"Field1\""}});
+    home.DebugLog();
+    CFlyRun fly(home, home.Root() + "/gen", kRate);
+    ASSERT_TRUE(fly.Start()) << fly.Program().Stderr();
+    fly.Fly(1.0);
+    fly.Picture("gen_site_start");
+    std::string log = home.LogText();
+    EXPECT_NE(log.find("Field1_SCN.txt"), std::string::npos);
+    EXPECT_NE(log.find("Field1.ive"), std::string::npos);
+    EXPECT_EQ(log.find("3D File not found"), std::string::npos);
+    EXPECT_EQ(log.find("Elevation Texture File not found"), std::string::npos);
+    EXPECT_EQ(log.find("Using Dummy 3D model"), std::string::npos);
+    // On the ground at start marker 1: 150 m west and 80 m south of the photo's centre.
+    const std::vector<TModelLine> at = ModelLines(log);
+    ASSERT_FALSE(at.empty());
+    EXPECT_NEAR(at.back().x, -150.0f, 3.0f);
+    EXPECT_NEAR(at.back().y, -80.0f, 3.0f);
+    EXPECT_LT(at.back().height, 1.0f);
+    EXPECT_GT(at.back().z, 250.0f) << "the valley floor of the tile, not the flat mesh";
+
+    // The starter, full throttle, and short pulls of up elevator once it rolls fast.
+    fly.Xdo({"key", "5"});
+    fly.Fly(1.0);
+    fly.Hold("q", 2.5);
+    fly.Fly(4.0);
+    for (int i = 0; i < 4; ++i)
+    {
+        fly.Hold("Up", 0.3);
+        fly.Fly(0.6);
+    }
+    fly.Fly(1.0);
+    fly.Picture("gen_site_flying");
+    const TFlight r = LastReading(home.LogText());
+    EXPECT_GT(r.height, 3.0f) << "airborne after 10 s of full throttle";
+    EXPECT_GT(r.airspeed, 10.0f);
+    EXPECT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+}
