@@ -92,8 +92,9 @@ void BM_GeneratedSiteFrame(benchmark::State& state)
         return;
     }
     // The site generated into the running program's output folder, with its converter.
-    const gentest::TFieldSiteRun run = gentest::GenerateFieldSite(kSite, g_DirTable[DIR_OUTPUT],
-                                                                  PLAT_ExeDir() + "/DBGS/", home + "/photos", Now);
+    const std::string output = PLAT_NativePath(g_DirTable[DIR_OUTPUT]);
+    const gentest::TFieldSiteRun run =
+        gentest::GenerateFieldSite(kSite, output, PLAT_ExeDir() + "/DBGS/", home + "/photos", Now);
     std::vector<double> island, generated;
     for (auto _ : state)
     {

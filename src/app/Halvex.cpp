@@ -47,6 +47,7 @@
 #include "dynamics/EngineDynamic.h"
 #include "scenario/SCN_FeatureClass.h"
 #include "scenario/SCN_Scenario.h"
+#include "terraingen/P_DBGS.h"
 #include "input/J2_CommandFeedback.h"
 #include "input/J2_Input.h"
 #include "input/J2_Controller.h"
@@ -228,6 +229,8 @@ bool CHalvex::Init()
     g_pFlyPrompts = new CFlyPrompts;
     g_pfnShowSplashScreen = [](const char* status) { ShowSplashScreen(status); };
     g_pfnSplashBeforeSwap = &AppScreenshotOnRequest;
+    // A generated scenario is loaded by starting again with it selected.
+    g_DBGSHooks.requestRestart = [] { RequestAppExit(1); };
     CommandFeedbackInit();
     INIT_LOG("CCommandFeedback");
     InitFrameClock();
