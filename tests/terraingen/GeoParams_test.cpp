@@ -6,6 +6,8 @@
 #include "GenFixture.h"
 #include "core/ConfigSet.h"
 #include "core/MathUtil.h"
+#include "ui/U_Button.h"
+#include "ui/U_EditField.h"
 
 using namespace gentest;
 
@@ -216,4 +218,39 @@ TEST(DBGSParams, ReductionMapKeepsFullTexturesNearTheStartsAndMeetsItsTarget)
     d->m_Set.reduction = 100;
     d->CalcGenerationParams(true);
     EXPECT_FLOAT_EQ(d->m_Gen.m_ReductionAchieved, 1.0f);
+}
+
+// With its controls made, the boxes show the settings and what is typed reaches the settings;
+// the Start button follows the checks of the parameters in use, the advanced box unchecked too.
+TEST(DBGSControls, SettingsRoundTripThroughTheBoxesAndStartFollowsTheChecks)
+{
+    auto d = Generator(1500, 1000);
+    d->Init();
+    ASSERT_NE(d->m_Gen.m_pStart, nullptr);
+    d->m_Set.sunAzimuth.Assign("45");
+    d->m_Set.geoMethod = 1;
+    d->m_Set.corner[2].Assign("N 45 29 00");
+    d->m_Set.textureSize.Assign("128");
+    d->m_Set.cells = 7;
+    d->SettingsToControls();
+    d->m_Set = TDBGSSettings();
+    d->SettingsFromControls();
+    EXPECT_STREQ(d->m_Set.name.Get(), "Farm1");
+    EXPECT_STREQ(d->m_Set.sunAzimuth.Get(), "45");
+    EXPECT_EQ(d->m_Set.geoMethod, 1);
+    EXPECT_STREQ(d->m_Set.corner[2].Get(), "N 45 29 00");
+    EXPECT_STREQ(d->m_Set.textureSize.Get(), "128");
+    EXPECT_EQ(d->m_Set.cells, 7);
+
+    // 64 cells per tile of 11 x 7 tiles: a mesh error, whatever the advanced box shows.
+    d->m_Set.advanced = false;
+    d->m_Set.cells = 64;
+    d->SettingsToControls();
+    d->CalcGenerationParams(true);
+    d->UpdateGeneratePageButtons();
+    EXPECT_FALSE(d->m_Gen.m_pStart->IsEnabled());
+    EXPECT_TRUE(d->m_Gen.m_pCells->IsHidden());
+    d->CalcGenerationParams(false);
+    d->UpdateGeneratePageButtons();
+    EXPECT_TRUE(d->m_Gen.m_pStart->IsEnabled());
 }

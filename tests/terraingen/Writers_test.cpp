@@ -16,6 +16,7 @@
 #include "GenFixture.h"
 #include "core/F_FileSystem.h"
 #include "core/Loader.h"
+#include "graphics/GR_Image.h"
 #include "scenario/SCN_Config.h"
 #include "scenario/SCN_FeatureClass.h"
 
@@ -232,4 +233,51 @@ TEST_F(DBGSWriters, HostileSessionFilesAreCorrectedAndLogged)
     EXPECT_TRUE(log.Has("PARAMETERS OUT OF RANGE"));
     EXPECT_FALSE(fs::exists(m_Dir.Path() + "/x_SCN.txt"));
     EXPECT_FALSE(fs::exists(fs::path(m_Dir.Path()).parent_path() / "x.osg"));
+}
+
+// Tile row 0 is the photo's northern band (its top), column 0 its western; a reduced tile is
+// box-filtered to its size, also to a size without a work image of its own (16).
+TEST_F(DBGSWriters, TextureTilesComeFromTheirBandOfThePhotoAtTheirReducedSize)
+{
+    CImage photo;
+    ASSERT_TRUE(photo.Create(128, 64, 3));
+    TColorRGBA8 red, blue;
+    red.SetBytes(250, 0, 0);
+    blue.SetBytes(0, 0, 250);
+    photo.FillRGB(blue);
+    photo.FillRect(red, 0, 0, 128, 32);   // top-down: the upper half
+    const std::string path = m_Photos + "/bands.jpg";
+    ASSERT_TRUE(photo.Save(path.c_str()));
+    photo.Free();
+    auto d = std::make_unique<CProcDBGS>();
+    d->SelectPhoto(path.c_str());
+    ASSERT_TRUE(d->LoadPhoto());
+    d->m_Set.name.Assign("Bands");
+    d->m_Set.textureSize.Assign("32");
+    d->m_Set.cells = 1;
+    d->m_Set.reduction = 100;
+    d->CalcGenerationParams(true);
+    ASSERT_EQ(d->m_Gen.m_TilesX, 4);
+    ASSERT_EQ(d->m_Gen.m_TilesY, 2);
+    d->m_Gen.m_ReductionMap[1][3] = 2;
+    for (int r = 0; r < 2; r++)
+        for (int c = 0; c < 4; c++)
+            ASSERT_TRUE(d->WriteTextureTile(c, r));
+    struct
+    {
+        const char* name;
+        int size;
+        bool red;
+    } tiles[] = {{"0000.tga", 32, true}, {"0003.tga", 32, true}, {"0100.tga", 32, false}, {"0103.tga", 16, false}};
+    for (const auto& t : tiles)
+    {
+        CImage tile;
+        ASSERT_TRUE(tile.Load((m_Temp + "/" + t.name).c_str(), false)) << t.name;
+        EXPECT_EQ(tile.GetWidth(), t.size) << t.name;
+        const TColorRGBA8 p = tile.GetPixelTopDown(t.size / 2, t.size / 2);
+        EXPECT_EQ(p.r > 200, t.red) << t.name;
+        EXPECT_EQ(p.b > 200, !t.red) << t.name;
+        tile.Free();
+    }
+    d->FreePhoto();
 }
