@@ -18,6 +18,11 @@
 class CLoader;
 class CStr;
 
+// The degree sign of the program's font character set (code 127; UTF-8 text is converted to it
+// by Utf8ToFontCharset). Code that formats an angle writes this, never a Latin-1 0xB0, which is
+// a letter of the font set.
+#define FONT_DEGREE_SIGN "\x7f"
+
 class CFont
 {
 public:

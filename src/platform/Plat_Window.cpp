@@ -264,6 +264,14 @@ int ButtonFromSdl(Uint8 b)
     }
 }
 
+// Alt+F4 going down (no other modifier, not a repeat).
+bool IsCloseChord(const SDL_Event& e)
+{
+    const Uint16 others = KMOD_CTRL | KMOD_SHIFT | KMOD_GUI;
+    return e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F4 &&
+           (e.key.keysym.mod & KMOD_ALT) && !(e.key.keysym.mod & others);
+}
+
 // Turns one SDL event into our record; false for events nobody here needs.
 bool Translate(const SDL_Event& e, TPlatEvent& ev)
 {
@@ -302,6 +310,14 @@ bool Translate(const SDL_Event& e, TPlatEvent& ev)
         return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        if (IsCloseChord(e))
+        {
+            // Alt+F4 asks the window to close wherever the keyboard focus is, as the desktop's
+            // own shortcut does: a dialog that keeps every key to itself cannot hold the
+            // program open. Without a window manager (a bare X server) nobody else does it.
+            ev.type = PLAT_EV_CLOSE;
+            return true;
+        }
         ev.type = PLAT_EV_KEY;
         ev.a = PLAT_ScancodeToKeyCode(e.key.keysym.scancode);
         ev.b = e.type == SDL_KEYDOWN ? 1 : 0;

@@ -365,9 +365,11 @@ void CCI_Button::DrawMode(bool heldLook)
                 ErrorColour();
                 GR_DrawRect(x, y, w, h);
             }
+            // A lit face (toggled or held down) is near white: its caption is drawn dark.
+            const bool litFace = face == COLOUR_TOGGLED || face == COLOUR_PRESSED;
             if (!m_bEnabled)
                 g_GRColor = Std(COL_WHITE_A030);
-            else if (m_bDarkCaption)
+            else if (m_bDarkCaption || litFace)
                 BoxTextColour();
             else
                 g_GRColor = Std(COL_GREY_100);
@@ -732,7 +734,10 @@ void CCI_CheckBox::Render()
         DrawButtonFace(rq);
         return;
     }
-    FaceColour();
+    if (m_bEnabled)
+        FaceColour();
+    else
+        LabelColour(false);
     const int box = m_bChecked ? m_BoxChecked : m_BoxUnchecked;
     if (box >= 0)
         GR_DrawSprite(box, (float)(x + m_BoxX), (float)(y + m_BoxY));
@@ -759,7 +764,7 @@ void CCI_CheckBox::Render()
     TGRRect rect{x + m_BoxX, y + m_BoxY, m_BoxW, m_BoxH};
     if (!m_Label.IsEmpty())
     {
-        g_GRColor = Std(m_bEnabled ? COL_GREY_100 : COL_GREY_070);
+        LabelColour(m_bEnabled);
         TGRRect labelRect{};
         switch (m_LabelSide)
         {

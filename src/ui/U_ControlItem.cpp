@@ -146,6 +146,11 @@ void FocusPulseColour()
 // The error frame blinks: on for a fifth of every second.
 static const TBlink s_ErrorBlink = {1.0f, 0.2f, 0.0f};
 
+void LabelColour(bool enabled)
+{
+    g_GRColor = g_StdColors[enabled ? COL_GREY_100 : COL_WHITE_A050];
+}
+
 void BoxTextColour()
 {
     g_GRColor = TColorRGBA8{20, 20, 30, 255};

@@ -45,6 +45,9 @@ void ErrorColour();
 void ModifiedMarkColour();
 void WarningColour();
 void NoteColour();
+// The captions beside controls: white, or half-transparent white while the control is disabled
+// (a light grey would read as enabled on the dark panels).
+void LabelColour(bool enabled);
 // Text inside the white boxes of edit fields, key boxes and lists (the fonts are white glyphs
 // tinted by the colour, so box text is tinted dark).
 void BoxTextColour();

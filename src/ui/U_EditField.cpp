@@ -458,7 +458,7 @@ void CCI_EditString::RenderString()
         g_GRColor = TColorRGBA8{0, 0, 0, 255};
         GR_FillRect(cx, y + 1, 1, 15);
     }
-    g_GRColor = g_StdColors[m_bEnabled ? COL_GREY_100 : COL_GREY_070];
+    LabelColour(m_bEnabled);
     m_Label.Draw(x, y - 1, m_BoxWidth + (m_bSpin ? 16 : 0));
 }
 

@@ -493,7 +493,7 @@ void CCI_ComboBox::Render()
             m_pScrollBar->ReleaseRects();
     }
     g_GRTabStops = savedTabs;
-    g_GRColor = g_StdColors[m_bEnabled ? COL_GREY_100 : COL_GREY_070];
+    LabelColour(m_bEnabled);
     m_Label.Draw(x, y, w);
 }
 

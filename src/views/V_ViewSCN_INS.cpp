@@ -8,6 +8,7 @@
 #include "core/MathUtil.h"
 #include "core/Translator.h"
 #include "fly/FLY_Camera.h"
+#include "graphics/GR_Font.h"
 #include "graphics/GR_Sprite.h"
 #include "scenario/SCN_Installations.h"
 
@@ -25,7 +26,7 @@ const char* const kDeclutterKeys[4] = {"IDS_WIN_SCN_INS_SHOW_WIND_TURBINES", "ID
                                        "IDS_WIN_SCN_INS_SHOW_TOWER_COMMS", "IDS_WIN_SCN_INS_SHOW_SOLAR"};
 const float kDeclutterMax[4] = {4, 4, 1, 192};
 // The angle sliders' format: the value and the font's degree sign.
-const char* const kDegrees = "%0.0f\xb0";
+const char* const kDegrees = "%0.0f" FONT_DEGREE_SIGN;
 const float kDegToRad = 0.017453292f;
 
 void Caption(CControlPageEx& page, CCI_StaticText& label, int x, int y, const char* key)

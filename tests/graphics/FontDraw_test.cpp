@@ -259,3 +259,31 @@ TEST_F(FontDraw, UnknownCodesDrawTheStarGlyph)
     EXPECT_GT(ink, 20);
     EXPECT_EQ(0, diff);
 }
+
+// The degree sign code writes into its angle formats draws the same glyph as a "°" read from a
+// UTF-8 file (not the letter that Latin-1's 0xB0 is in the font set).
+TEST_F(FontDraw, TheDegreeSignOfAngleFormatsIsTheFontsDegreeGlyph)
+{
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    g_GRColor.SetBytes(255, 255, 255, 255);
+    g_GRTextFlags = 9;
+    GR_DrawText(F_22_Arial, 10, 10, "90" FONT_DEGREE_SIGN, 1.0f, nullptr);
+    GR_DrawText(F_22_Arial, 110, 10, FontText("90°").c_str(), 1.0f, nullptr);
+    GR_DrawText(F_22_Arial, 210, 10, "90\xb0", 1.0f, nullptr);
+    glFinish();
+    const TPicture p = ReadBack();
+    auto differing = [&](int x0, int x1) {
+        int diff = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 90; ++x)
+            {
+                const uint8_t a = p.rgb[(size_t(y) * kW + size_t(x + x0)) * 3];
+                const uint8_t b = p.rgb[(size_t(y) * kW + size_t(x + x1)) * 3];
+                diff += std::abs(int(a) - int(b)) > 8 ? 1 : 0;
+            }
+        return diff;
+    };
+    EXPECT_EQ(0, differing(10, 110));
+    EXPECT_GT(differing(10, 210), 10) << "0xB0 is another glyph";
+}
