@@ -93,7 +93,7 @@ CProperty::CProperty()
       m_Flags(0),
       m_pOwner(nullptr),
       m_bModified(false),
-      m_bControlsBuilt(false),
+      m_pControls(nullptr),
       m_pList(nullptr),
       m_bListHoldsKeys(false),
       m_Step(0.0f),
@@ -559,85 +559,95 @@ void CProperty::UpdateModified()
         m_bModified = IsTextType(m_Type) && s.text.Compare(v.text) != 0;
         break;
     }
-    // The controls show the saved value as their previous value once the toolkit builds them.
+    if (m_pControls)
+        m_pControls->ShowSaved(*this);
 }
 
 // ---- Editor side ----
-// The UI toolkit's controls are not part of the program yet: no property builds any, so the
-// operations below find no controls and return. They stay the entry points the editors call.
+
+namespace
+{
+TPropertyControlsMaker s_pControlsMaker = nullptr;
+}
+
+void SetPropertyControlsMaker(TPropertyControlsMaker maker)
+{
+    s_pControlsMaker = maker;
+}
 
 void CProperty::BuildControls(CControlPageEx* pPage, int x, int y)
 {
-    (void)pPage;
-    (void)x;
-    (void)y;
     DeleteControls();
+    if (pPage && s_pControlsMaker)
+        m_pControls = s_pControlsMaker(*this, pPage, x, y);
+    ValueToControls();
     UpdateModified();
 }
 
 void CProperty::DeleteControls()
 {
-    m_bControlsBuilt = false;
+    delete m_pControls;
+    m_pControls = nullptr;
 }
 
 void CProperty::ValueToControls()
 {
+    if (m_pControls)
+        m_pControls->ValueToControls(*this);
 }
 
 bool CProperty::ControlsToValue()
 {
-    return false;
+    return m_pControls && m_pControls->ControlsToValue(*this);
 }
 
 bool CProperty::PollControlsChanged()
 {
-    return false;
+    return m_pControls && m_pControls->PollChanged();
 }
 
 bool CProperty::IsControlChanged() const
 {
-    return false;
+    return m_pControls && m_pControls->IsChanged();
 }
 
 void CProperty::SetHint(int kind, const char* text)
 {
-    (void)kind;
-    (void)text;
+    if (m_pControls)
+        m_pControls->SetHint(kind, text);
 }
 
 void CProperty::ShowPreviousInt(CBControlItem* pControl, int saved, int current)
 {
-    (void)pControl;
-    (void)saved;
-    (void)current;
+    if (m_pControls)
+        m_pControls->ShowPreviousInt(pControl, saved, current);
 }
 
 void CProperty::ShowPreviousFloat(CBControlItem* pControl, float saved, float current)
 {
-    (void)pControl;
-    (void)saved;
-    (void)current;
+    if (m_pControls)
+        m_pControls->ShowPreviousFloat(pControl, saved, current);
 }
 
 void CProperty::ShowPreviousText(CBControlItem* pControl, const char* saved, const char* current)
 {
-    (void)pControl;
-    (void)saved;
-    (void)current;
+    if (m_pControls)
+        m_pControls->ShowPreviousText(pControl, saved, current);
 }
 
 CBControlItem* CProperty::GetControl() const
 {
-    return nullptr;
+    return m_pControls ? m_pControls->GetMain() : nullptr;
 }
 
 void CProperty::SetControlsLinked(bool linked)
 {
-    (void)linked;
+    if (m_pControls)
+        m_pControls->SetLinked(linked);
 }
 
 bool CProperty::AreControlsLinked() const
 {
     // Only int, bool and float controls carry the mark; without controls nothing is linked.
-    return false;
+    return m_pControls && m_pControls->IsLinked();
 }

@@ -8,9 +8,10 @@
 // table (TPropertyDescriptor) or, for sets known only at run time, from explicit fields.
 //
 // Editor controls (number boxes, check box, slider, combo box, text box) belong to the UI
-// toolkit. Until that toolkit exists the editor entry points are present but build nothing:
-// every control operation is a no-op while no controls exist. Loading, saving, setters,
-// comparisons and the modified state work without them.
+// toolkit, which core does not know: a property asks the maker the toolkit installed
+// (SetPropertyControlsMaker) for its row of controls and then talks to that row only through
+// CPropertyControls. Without a maker, or before BuildControls, every control operation is a
+// no-op. Loading, saving, setters, comparisons and the modified state work without controls.
 #pragma once
 
 #include <cfloat>
@@ -24,6 +25,35 @@ class CStringList;
 class CPropertySet;
 class CBControlItem;
 class CControlPageEx;
+class CProperty;
+
+// The editor row of one property, made by the UI toolkit; owned by the property.
+class CPropertyControls
+{
+public:
+    virtual ~CPropertyControls() = default;
+    // The property's value into the controls (no change is reported for it).
+    virtual void ValueToControls(const CProperty& prop) = 0;
+    // Edited controls (their poll-and-clear flags) back through the property's setters;
+    // true when any reported an edit.
+    virtual bool ControlsToValue(CProperty& prop) = 0;
+    // With clearing (Poll) and without (Is): whether a control reported an edit.
+    virtual bool PollChanged() = 0;
+    virtual bool IsChanged() = 0;
+    // The saved value as each control's previous value (hint kind 6 where it differs).
+    virtual void ShowSaved(const CProperty& prop) = 0;
+    virtual void ShowPreviousInt(CBControlItem* pControl, int saved, int current) = 0;
+    virtual void ShowPreviousFloat(CBControlItem* pControl, float saved, float current) = 0;
+    virtual void ShowPreviousText(CBControlItem* pControl, const char* saved, const char* current) = 0;
+    virtual void SetHint(int kind, const char* text) = 0;
+    virtual CBControlItem* GetMain() const = 0;
+    virtual void SetLinked(bool linked) = 0;
+    virtual bool IsLinked() const = 0;
+};
+
+// Builds the row of `prop` on `pPage` from (x, y) and adds its controls to the page.
+typedef CPropertyControls* (*TPropertyControlsMaker)(CProperty& prop, CControlPageEx* pPage, int x, int y);
+void SetPropertyControlsMaker(TPropertyControlsMaker maker);
 
 // Type codes, stored as an int.
 enum
@@ -178,7 +208,8 @@ public:
     void ValueToSaved();
     void UpdateModified();
 
-    // Editor side (no-ops until the UI toolkit supplies the controls).
+    // Editor side (no-ops while no controls are built). BuildControls replaces the row built
+    // before; the page only lists the controls, the property owns them.
     void BuildControls(CControlPageEx* pPage, int x, int y);
     void DeleteControls();
     void ValueToControls();
@@ -192,7 +223,8 @@ public:
     CBControlItem* GetControl() const;
     void SetControlsLinked(bool linked);
     bool AreControlsLinked() const;
-    bool AreControlsBuilt() const { return m_bControlsBuilt; }
+    bool AreControlsBuilt() const { return m_pControls != nullptr; }
+    CPropertyControls* GetControls() const { return m_pControls; }
 
     // Missing-tag defaults (see CPropertySet::PropertiesToMembers): true when the tag was not
     // found in the last read and no default has been put in since. Every read clears the mark,
@@ -235,7 +267,7 @@ private:
     CPropertyValue m_Value;
     CPropertyValue m_SavedValue;
     bool m_bModified;
-    bool m_bControlsBuilt;
+    CPropertyControls* m_pControls;  // owned; null while no row is built
     CStringList* m_pList;  // not owned
     bool m_bListHoldsKeys;
     float m_Step;

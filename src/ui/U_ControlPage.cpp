@@ -5,6 +5,7 @@
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Cursor.h"
 #include "graphics/GR_Font.h"
+#include "ui/U_PropertyRow.h"
 #include "ui/U_ScrollBar.h"
 #include "ui/U_Services.h"
 
@@ -37,6 +38,8 @@ bool IsDownOrRepeat(const TKeyEvent& ev)
 CControlPageEx::CControlPageEx()
 {
     m_bIsPage = true;
+    // Property sets build their editor rows on pages: with a page the rows can be made.
+    UI_InstallPropertyRows();
 }
 
 CControlPageEx::~CControlPageEx()

@@ -43,6 +43,7 @@ public:
     int GetBlink() const { return m_nBlink; }
 
     CCI_Tab& GetTab() { return m_Tab; }
+    CControlPageEx& GetPage(int i) { return m_Pages[i]; }
     CCI_EditNumber& GetWaypoint() { return m_Wp; }
     CCI_CheckBox& GetMove() { return m_Move; }
     CCI_CheckBox& GetJump() { return m_Jump; }

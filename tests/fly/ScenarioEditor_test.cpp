@@ -17,6 +17,8 @@
 #include "graphics/SG_SceneObject.h"
 #include "input/J2_UserCommands.h"
 #include "scenario/SCN_Installations.h"
+#include "scenario/SCN_Sky.h"
+#include "ui/U_EditField.h"
 #include "views/V_EditScenario.h"
 #include "views/V_ViewAdmin.h"
 
@@ -313,3 +315,44 @@ TEST_F(ScenarioEditorTest, AFeatureOfAnUnknownClassIsLoadedOncePerChange)
     EXPECT_EQ(log.Count("NO_SUCH_CLASS"), 1) << log.Text();
 }
 }  // namespace
+
+// The Scenario page lists the scenario's own settings and the Features page the edited
+// feature's: an edited sky type turns the sky, an edited position with "Update Feature from
+// Editor" moves the feature in the scene.
+TEST_F(ScenarioEditorTest, ThePagesShowTheScenariosAndTheFeaturesPropertiesAndEditsTakeEffect)
+{
+    CViewEditScenario& v = Open();
+    CScenario& scn = *g_pScenario;
+    CPropertySet_Scenario& set = scn.GetConfig().m_Scenario;
+    v.GetTab().Select(CViewEditScenario::PAGE_SCENARIO);
+    CProperty* sky = set.FindProperty("SKYDOME_TYPE");
+    ASSERT_TRUE(sky && sky->GetControl()) << "the scenario's settings have their rows";
+    EXPECT_GE(v.GetPage(CViewEditScenario::PAGE_SCENARIO).IndexOf(sky->GetControl()), 0);
+    auto* skyBox = dynamic_cast<CCI_EditNumber*>(sky->GetControl());
+    ASSERT_TRUE(skyBox);
+    EXPECT_EQ((int)skyBox->GetValue(), set.m_SkyDomeType);
+    const int other = set.m_SkyDomeType == 2 ? 3 : 2;
+    skyBox->SetValue(other, false);
+    Frame();
+    EXPECT_EQ(set.m_SkyDomeType, other);
+    ASSERT_TRUE(scn.GetSkyDome());
+    EXPECT_EQ(scn.GetSkyDome()->GetType(), other) << "the sky changes at once";
+
+    v.GetTab().Select(CViewEditScenario::PAGE_FEATURE);
+    const int tree = FirstOfClass("Island_Tree");
+    ASSERT_GE(tree, 0);
+    TypeId(v, tree);
+    CPropertySet_SCN_FeatureInst* f = scn.GetConfig().m_pFeatures[tree];
+    CProperty* pos = f->FindProperty("POSITION");
+    ASSERT_TRUE(pos && pos->GetControl()) << "the edited feature's properties have their rows";
+    EXPECT_GE(v.GetPage(CViewEditScenario::PAGE_FEATURE).IndexOf(pos->GetControl()), 0);
+    auto* x = dynamic_cast<CCI_EditNumber*>(pos->GetControl());
+    ASSERT_TRUE(x && f->m_pSceneObject);
+    EXPECT_FLOAT_EQ((float)x->GetValue(), f->m_Position[0]);
+    const float moved = f->m_Position[0] + 25.0f;
+    v.GetUpdateFeature().Toggle();
+    x->SetValue(moved, false);
+    Frames(2);
+    EXPECT_FLOAT_EQ(f->m_Position[0], moved);
+    EXPECT_NEAR(f->m_pSceneObject->GetPosition().x, moved, 0.01f);
+}
