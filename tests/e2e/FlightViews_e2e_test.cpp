@@ -39,6 +39,50 @@ bool WheelOut(CE2eProgram& run, int steps)
     return true;
 }
 
+// The centre of the model marker's orange pixels inside a rectangle (rows from the top);
+// (-1, -1) when there are none.
+std::pair<int, int> OrangeCentre(const osg::Image& image, int x0, int y0, int x1, int y1)
+{
+    long sx = 0, sy = 0, n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const unsigned char* p = image.data(x, image.t() - 1 - y);
+            if (p[0] > 220 && p[1] > 90 && p[1] < 190 && p[2] < 80)
+                sx += x, sy += y, ++n;
+        }
+    return n < 10 ? std::make_pair(-1, -1) : std::make_pair(int(sx / n), int(sy / n));
+}
+
+// A drag with the left button over the program's window, the pointer's place sent with the
+// press, each step and the release.
+bool Drag(CE2eProgram& run, int x0, int y0, int x1, int y1)
+{
+    auto at = [](int x, int y) { return std::vector<std::string>{"mousemove", "--window", "%1", std::to_string(x),
+                                                                  std::to_string(y)}; };
+    std::vector<std::string> down = at(x0, y0), up = at(x1, y1);
+    down.insert(down.end(), {"mousedown", "1"});
+    up.insert(up.end(), {"mouseup", "1"});
+    if (!run.MoveTo(x0, y0) || !run.WaitFrames(3) || !run.Xdo(down) || !run.WaitFrames(3))
+        return false;
+    for (int k = 1; k <= 4; ++k)
+        if (!run.Xdo(at(x0 + (x1 - x0) * k / 4, y0 + (y1 - y0) * k / 4)) || !run.WaitFrames(3))
+            return false;
+    return run.Xdo(up) && run.WaitFrames(3);
+}
+
+// The length of the transport's blue progress bar in one row (rows from the top).
+int BlueBar(const osg::Image& image, int x0, int x1, int y)
+{
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+    {
+        const unsigned char* p = image.data(x, image.t() - 1 - y);
+        n += p[2] > 200 && p[0] < 60 && p[1] < 60;
+    }
+    return n;
+}
+
 std::vector<std::string> Recordings(const CE2eHome& home)
 {
     std::vector<std::string> out;
@@ -70,7 +114,29 @@ TEST(FlightViewsE2e, F6ShowsTheMapAndShiftWAndTheThermalItemSetTheAir)
     // Four wheel steps backwards over the map: from 20 m to 500 m.
     ASSERT_TRUE(WheelOut(run, 4));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(2.0)));
-    EXPECT_TRUE(fly.Picture("views_map_500m").valid());
+    osg::ref_ptr<osg::Image> far = fly.Picture("views_map_500m");
+    ASSERT_TRUE(far.valid());
+    // The map follows the model: its marker stands at the map's centre (1024, 665). Dragged
+    // away with the left button, the map stays where it was put; the follow button brings the
+    // model back to the centre.
+    const int mx0 = 840, my0 = 520, mx1 = 1210, my1 = 815;
+    const auto centred = OrangeCentre(*far, mx0, my0, mx1, my1);
+    EXPECT_NEAR(centred.first, 1024, 12);
+    EXPECT_NEAR(centred.second, 665, 12);
+    ASSERT_TRUE(Drag(run, 960, 610, 1060, 670));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
+    osg::ref_ptr<osg::Image> panned = fly.Picture("views_map_panned");
+    ASSERT_TRUE(panned.valid());
+    const auto moved = OrangeCentre(*panned, mx0, my0, mx1, my1);
+    EXPECT_GT(moved.first - centred.first, 60) << "the marker moved with the map";
+    EXPECT_GT(moved.second - centred.second, 30);
+    ASSERT_TRUE(run.Click(852, 616));   // the follow-the-model button, the uppermost at the left
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(2.0)));
+    osg::ref_ptr<osg::Image> followed = fly.Picture("views_map_followed");
+    ASSERT_TRUE(followed.valid());
+    const auto back = OrangeCentre(*followed, mx0, my0, mx1, my1);
+    EXPECT_NEAR(back.first, 1024, 12);
+    EXPECT_NEAR(back.second, 665, 12);
 
     // Shift+W: the wind dialog at (200, 100) with the site's mild wind of 1 m/s.
     const int strongX = 348, buttonsY = 251, cancelX = 226, okX = 473, okY = 292;
@@ -123,6 +189,7 @@ TEST(FlightViewsE2e, InsertRecordsEndNamesItAndTheListPlaysAndDeletesIt)
     EXPECT_TRUE(fly.Picture("rec_progress").valid());
     ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
     EXPECT_TRUE(fly.Picture("rec_progress_blink").valid());
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(3.0)));   // six seconds to replay
     // End: the end view asks for the name; Enter keeps it and lists it, selected, above the
     // shipped circuit.
     fly.Xdo({"key", "End"});
@@ -146,6 +213,19 @@ TEST(FlightViewsE2e, InsertRecordsEndNamesItAndTheListPlaysAndDeletesIt)
     ASSERT_TRUE(run.Click(1095, 243));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
     EXPECT_TRUE(fly.Picture("rec_play_x2").valid());
+    ASSERT_TRUE(run.Click(1095, 243));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
+    EXPECT_TRUE(fly.Picture("rec_play_x4").valid());
+    // Pause: the replay's place stands still.
+    ASSERT_TRUE(run.Click(1131, 243));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    osg::ref_ptr<osg::Image> paused = fly.Picture("rec_play_paused");
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    osg::ref_ptr<osg::Image> pausedLater = fly.Picture("rec_play_paused_later");
+    ASSERT_TRUE(paused.valid() && pausedLater.valid());
+    // The blue progress bar of the transport (its row, rows from the top) is as long as before.
+    EXPECT_EQ(BlueBar(*paused, 935, 1250, 204), BlueBar(*pausedLater, 935, 1250, 204));
+    EXPECT_GT(BlueBar(*paused, 935, 1250, 204), 0);
     ASSERT_TRUE(run.Click(1167, 243));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
     EXPECT_TRUE(fly.Picture("rec_list_after_play").valid());
@@ -157,9 +237,23 @@ TEST(FlightViewsE2e, InsertRecordsEndNamesItAndTheListPlaysAndDeletesIt)
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
     EXPECT_TRUE(Recordings(home).empty());
     EXPECT_TRUE(fly.Picture("rec_list_deleted").valid());
-    fly.Xdo({"key", "Escape"});   // the list is modal: it closes before the program does
-    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
+    // Alt+F4 ends the program although the modal list keeps every key to itself.
     ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
+}
+
+// Alt+F4 ends the program while the name dialog of a recording is open; the recording stays.
+TEST(FlightViewsE2e, AltF4EndsTheProgramWhileTheNameDialogIsOpen)
+{
+    CE2eHome home;
+    CFlyRun fly(home, home.Root() + "/recexit", 30);
+    CE2eProgram& run = fly.Program();
+    ASSERT_TRUE(fly.Start());
+    fly.Xdo({"key", "Insert"});
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
+    fly.Xdo({"key", "End"});
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
+    EXPECT_EQ(Recordings(home).size(), 1u) << "the recording is kept";
 }
 
 // With the idle replay on at 5 s, a program left alone replays the shipped circuit, and a key
