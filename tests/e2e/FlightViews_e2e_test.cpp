@@ -119,7 +119,8 @@ TEST(FlightViewsE2e, F6ShowsTheMapAndShiftWAndTheThermalItemSetTheAir)
     // The map follows the model: its marker stands at the map's centre (1024, 665). Dragged
     // away with the left button, the map stays where it was put; the follow button brings the
     // model back to the centre.
-    const int mx0 = 840, my0 = 520, mx1 = 1210, my1 = 815;
+    // Between the buttons at the map's sides (a focused button's frame is orange too).
+    const int mx0 = 900, my0 = 520, mx1 = 1150, my1 = 815;
     const auto centred = OrangeCentre(*far, mx0, my0, mx1, my1);
     EXPECT_NEAR(centred.first, 1024, 12);
     EXPECT_NEAR(centred.second, 665, 12);
@@ -157,8 +158,10 @@ TEST(FlightViewsE2e, F6ShowsTheMapAndShiftWAndTheThermalItemSetTheAir)
     EXPECT_LT(LastWind(home), 2.0f);
     // Strong again, and OK keeps it.
     fly.Xdo({"key", "shift+w"});
-    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
     ASSERT_TRUE(run.Click(strongX, buttonsY));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+    EXPECT_TRUE(fly.Picture("views_wind_strong_again").valid());
     ASSERT_TRUE(run.Click(okX, okY));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(2.5)));
     EXPECT_GT(LastWind(home), 3.0f);
@@ -168,7 +171,7 @@ TEST(FlightViewsE2e, F6ShowsTheMapAndShiftWAndTheThermalItemSetTheAir)
     ASSERT_TRUE(run.Hover(636, 12, 2));
     ASSERT_TRUE(run.Hover(640, 13, 3));
     EXPECT_TRUE(fly.Picture("views_menu_ambient").valid());
-    ASSERT_TRUE(run.Click(670, 185));
+    ASSERT_TRUE(run.Click(670, 214));   // "Thermals", below the wind presets
     ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
     EXPECT_TRUE(fly.Picture("views_thermal").valid());
     ASSERT_TRUE(run.Click(218, 373));
