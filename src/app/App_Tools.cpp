@@ -2,11 +2,15 @@
 #include "app/App_Tools.h"
 
 #include "app/App_Main.h"
+#include "core/ConfigSet.h"
 #include "core/DirTable.h"
+#include "core/F_FileSystem.h"
 #include "core/Log.h"
 #include "core/PoTools.h"
 #include "core/Str.h"
 #include "core/Translator.h"
+#include "platform/Plat_Http.h"
+#include "records/N_Http.h"
 
 #include <cstring>
 
@@ -14,17 +18,13 @@ namespace
 {
 const char kSrc[] = "src/MainHLVX";
 
-bool StartsWithNoCase(const char* text, const char* prefix)
+// A relative name is taken inside the output folder; an absolute one stands as it is.
+void ResolveInOutputFolder(const char* file, CStr* pOut)
 {
-    for (; *prefix; ++text, ++prefix)
-    {
-        char a = *text, b = *prefix;
-        if (a >= 'A' && a <= 'Z') a = (char)(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = (char)(b - 'A' + 'a');
-        if (a != b)
-            return false;
-    }
-    return true;
+    if (file[0] == '/' || file[0] == '\\')
+        *pOut = file;
+    else
+        PathJoin(pOut, g_DirTable[DIR_OUTPUT], file);
 }
 
 // Both separators as '/', repeated separators and a trailing one dropped.
@@ -60,24 +60,7 @@ bool HasParentPart(const CStr& path)
 }
 }  // namespace
 
-bool IsTransferUrlAllowed(const char* url)
-{
-    if (!url)
-        return false;
-    const char* host;
-    if (StartsWithNoCase(url, "https://"))
-        host = url + 8;
-    else if (StartsWithNoCase(url, "http://"))
-        host = url + 7;
-    else
-        return false;
-    if (!*host || *host == '/')
-        return false;
-    for (const unsigned char* p = (const unsigned char*)url; *p; ++p)
-        if (*p <= ' ' || *p == 0x7F)
-            return false;
-    return true;
-}
+bool IsTransferUrlAllowed(const char* url) { return PLAT_IsHttpsUrl(url); }
 
 bool IsTransferFileAllowed(const char* file, const char* outputFolder, CStr* why)
 {
@@ -121,7 +104,7 @@ int RunTransferSwitch(int argc, const char* const* argv)
         if (!IsTransferUrlAllowed(argv[2]))
         {
             LogMsg(__LINE__, kSrc, LOGF_ERROR, category,
-                   "Refused: only http:// and https:// addresses can be downloaded");
+                   "Refused: only https:// addresses can be downloaded");
             return 2;
         }
     }
@@ -131,11 +114,32 @@ int RunTransferSwitch(int argc, const char* const* argv)
         LogMsg(__LINE__, kSrc, LOGF_ERROR, category, "Refused <%s>: %s", argv[3], why.c_str());
         return 2;
     }
-    // later: HTTP_DownloadFile / HTTP_UploadFileFromDisk ("/stats/poststats.php") run here and
-    // log "Download OK" or "Error during download".
-    LogMsg(__LINE__, kSrc, LOGF_ERROR, category, "%s is not available in this build",
-           download ? "Download" : "Upload");
-    return 3;
+    CStr local;
+    ResolveInOutputFolder(argv[3], &local);
+    if (download)
+    {
+        if (!HTTP_DownloadFile(argv[2], local))
+        {
+            LogMsg(__LINE__, kSrc, LOGF_ERROR, category, "Error during download");
+            return 3;
+        }
+        LogMsg(__LINE__, kSrc, LOGF_INFO, category, "Download OK");
+        return 0;
+    }
+    // The statistics server is a setting of the running program, read from its file.
+    CPropertySet_Config settings;
+    if (!FileSystem::Exists("Config2.txt", g_DirTable[DIR_OUTPUT]) ||
+        !settings.Load(g_DirTable[DIR_OUTPUT], "Config2.txt", "XX"))
+        settings.Load(g_DirTable[DIR_CONFIG], "Config2_default.txt", "XX");
+    LogMsg(__LINE__, kSrc, LOGF_INFO, category, "RemoteName = <%s>  LocalFile = <%s>  Server = <%s>", argv[2],
+           local.c_str(), settings.m_InternetStatsServer.c_str());
+    if (!HTTP_UploadFileFromDisk(settings.m_InternetStatsServer, HTTP_UPLOAD_PAGE, argv[2], local, ""))
+    {
+        LogMsg(__LINE__, kSrc, LOGF_ERROR, category, "Error during upload");
+        return 3;
+    }
+    LogMsg(__LINE__, kSrc, LOGF_INFO, category, "Upload OK");
+    return 0;
 }
 
 int RunTranslationSwitch(int argc, const char* const* argv)

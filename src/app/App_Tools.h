@@ -5,15 +5,15 @@
 
 class CStr;
 
-// A web address for a transfer: http:// or https:// with a host, no blanks or control
-// characters.
+// A web address for a transfer: https:// with a host, no blanks or control characters.
 bool IsTransferUrlAllowed(const char* url);
 // A local file for a transfer must lie inside the output folder: a relative name (taken inside
 // it) or an absolute path below it, never with a ".." part. False with the reason in `why`.
 bool IsTransferFileAllowed(const char* file, const char* outputFolder, CStr* why);
 
-// -download <address> <file> / -upload <remote name> <file>: checks the arguments and logs
-// the outcome. The transfer itself is not built in yet, so every call ends non-zero.
+// -download <address> <file> / -upload <remote name> <file>: checks the arguments, performs
+// the one transfer (an upload goes to the statistics server of the output folder's settings)
+// and logs the outcome: 0 when it succeeded, non-zero on every failure.
 int RunTransferSwitch(int argc, const char* const* argv);
 
 // -POcreate, -POconvert_to_txt, -POconvert_to_po, -POmerge: the argument counts, then the

@@ -64,7 +64,9 @@
 #include "input/J2_UserCommands.h"
 #include "lessons/LES_LessonAdmin.h"
 #include "lessons/LES_TrainingProgress.h"
+#include "records/N_Network.h"
 #include "records/USR_Certificate.h"
+#include "records/USR_StudentStats.h"
 #include "records/USR_UserAdmin.h"
 #include "app/App_UserStats.h"
 #include "platform/Plat_KeyCodes.h"
@@ -371,7 +373,14 @@ bool CHalvex::Init()
     INIT_LOG("DeveloperMenuAdmin");
     g_pRecordingList = new CRecordingList;
     INIT_LOG("RecAdmin");
-    // later: g_pNetwork and the update check
+    g_pNetwork = new CNetwork;
+    INIT_LOG("Network");
+    if (g_pConfigPropertySet && g_pConfigPropertySet->m_InternetAutoupdateEnable == 1)
+    {
+        LOGMSG(LOGF_INFO, "INIT", "Pre  Download_Info_Start");
+        g_pNetwork->StartUpdateCheck();
+        LOGMSG(LOGF_INFO, "INIT", "Post Download_Info_Start");
+    }
     g_pProcessesAdmin->GoToProcess(g_AppSwitches.dbgs ? PROC_DBGS : PROC_FLY);
     CreateColQueryJobs();
     return true;
@@ -409,7 +418,12 @@ void CHalvex::End()
     END_LOG("CCommandFeedback");
     FreeSoundPowerPlantList();
     END_LOG("CSoundPowerPlant");
-    // later: plug-in library ("PluginLoaderDLL"); g_pPluginAdmin ("PluginAdmin"); g_pNetwork ("Network")
+    // later: plug-in library ("PluginLoaderDLL"); g_pPluginAdmin ("PluginAdmin")
+    if (g_pNetwork)
+    {
+        delete g_pNetwork;   // clears the global
+        END_LOG("Network");
+    }
     if (g_pUserAdmin)
     {
         InstallUserStatsReaders(false);
@@ -606,6 +620,9 @@ void CHalvex::Run()
     TraceFirstCycles("ProcAdminRun");
     if (g_pUserAdmin)
         g_pUserAdmin->UpdateStats();
+    // The transfer children are watched on every screen (an upload ends on the board).
+    if (g_pNetwork)
+        g_pNetwork->Poll();
     if (g_pFlyPrompts)
         g_pFlyPrompts->Run();
     TraceFirstCycles("Feedback");
@@ -781,8 +798,7 @@ int CHalvex::DeliverKeyEvent(const TKeyEvent& ev)
         own = 0;
         break;
     case UC_APP_TRAINING_UPLOAD:
-        // The statistics upload comes with the online services.
-        LOGMSG(LOGF_INFO, "USER", "Statistics upload is not available in this version");
+        StartPilotariumOnline(g_pConfigPropertySet ? g_pConfigPropertySet->m_InternetStudentId.c_str() : "");
         own = 0;
         break;
     default: own = 0; break;
@@ -900,7 +916,12 @@ void CHalvex::RenderDebug()
         g_pMouseRectList->DebugText(g_pTempStr);
         AppDrawDebugText(*g_pTempStr, 300, 25, kWhite);
     }
-    // later: the network status text
+    if (m_bDebugNetwork && g_pNetwork && g_pTempStr)
+    {
+        g_pTempStr->Empty();
+        g_pNetwork->DumpStatus(*g_pTempStr);
+        AppDrawDebugText(*g_pTempStr, 10, WIN_GetClientHeight() - 400, kWhite);
+    }
     TimeStat_Stop("Render Debug");
     TraceFirstCycles("Render2D_Debug_Halvex");
 }

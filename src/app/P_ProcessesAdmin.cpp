@@ -6,6 +6,7 @@
 #include "app/Halvex.h"
 #include "app/P_MenuTestPattern.h"
 #include "app/P_MenuCertificate.h"
+#include "app/P_MenuAutoUpdate.h"
 #include "app/P_MenuEnterUserName.h"
 #include "app/P_MenuSession.h"
 #include "app/P_MenuUser.h"
@@ -74,6 +75,7 @@ void CProcessesAdmin::CreateProcesses()
     SetProcess(PROC_SESSION, new CProcMenuSession, "SESSION");
     SetProcess(PROC_CERTIFICATE, new CProcMenuCertificate, "CERTIFICATE");
     SetProcess(PROC_ENTER_USER, new CProcMenuEnterUserName, "ENTER_USER");
+    SetProcess(PROC_AUTOUPDATE, new CProcAutoUpdate, "AUTOUPDATE");
     TFlyAppHooks hooks;
     hooks.requestExit = RequestAppExitWithCode;
     hooks.updateWindowTitle = [] {

@@ -99,7 +99,11 @@ const TConfigKey s_Keys[] = {
     KI("MOUSE_RANGE_PIXELS", &C::m_MouseRangePixels, "100", true),
     KI("INTERNET_AUTOUPDATE_ENABLE", &C::m_InternetAutoupdateEnable, "0"),
     KT("INTERNET_AUTOUPDATE_DOWNLOAD_FILE", &C::m_InternetAutoupdateDownloadFile, "autoupdate_info.txt"),
-    KT("INTERNET_HELP_URL", &C::m_InternetHelpUrl, KORVANE_WEB_SITE "/rt/help.htm", true),
+    KT("INTERNET_HELP_URL", &C::m_InternetHelpUrl, KORVANE_WEB_SITE "/rt/help.htm"),
+    KT("INTERNET_UPDATE_SERVER", &C::m_InternetUpdateServer, KORVANE_WEB_SITE),
+    KT("INTERNET_STATS_SERVER", &C::m_InternetStatsServer, KORVANE_WEB_SITE),
+    KT("INTERNET_WEB_SITE", &C::m_InternetWebSite, KORVANE_WEB_SITE),
+    KT("INTERNET_STUDENT_ID", &C::m_InternetStudentId, "", true),
     KB("I_AM_DEVELOPER_OF_PLUGIN", &C::m_bIAmDeveloperOfPlugin, "0"),
     KI("AUTO_RESET_MODE", &C::m_AutoResetMode, "3", true),
     KB("EXPERT_DBGS", &C::m_bExpertDbgs, "0", true),
@@ -152,7 +156,7 @@ const TConfigKey s_Keys[] = {
 #undef KD
 
 constexpr int FIXED_KEYS = sizeof(s_Keys) / sizeof(s_Keys[0]);
-static_assert(FIXED_KEYS + 2 * C::PLUGIN_SLOTS == C::KEY_COUNT, "the CONFIG set has 134 keys");
+static_assert(FIXED_KEYS + 2 * C::PLUGIN_SLOTS == C::KEY_COUNT, "the CONFIG set has 138 keys");
 
 // The full descriptor table: the fixed keys, then PLUGIN_NAME_nn / PLUGIN_TIME_nn alternating.
 const TPropertyDescriptor* Descriptors()

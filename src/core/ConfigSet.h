@@ -16,7 +16,9 @@ public:
     enum
     {
         PLUGIN_SLOTS = 20,
-        KEY_COUNT = 134,   // with AVI_CODEC and AVI_QUALITY (the video encoder), INTERNET_HELP_URL and HEAD_TRACKER_DEVICE
+        // with AVI_CODEC and AVI_QUALITY (the video encoder), INTERNET_HELP_URL, HEAD_TRACKER_DEVICE
+        // and the online services' endpoints and student identifier
+        KEY_COUNT = 138,
     };
 
     // Members at start values, display texts off, properties built from the table.
@@ -83,6 +85,13 @@ public:
     int m_InternetAutoupdateEnable;
     CStr m_InternetAutoupdateDownloadFile;
     CStr m_InternetHelpUrl;  // the help page, opened in the browser (http or https only)
+    // The online services' addresses, https:// only, without a trailing path: the update
+    // server (update files under "/downloads/"), the statistics server (may carry a port) and
+    // the web site (download and training pages).
+    CStr m_InternetUpdateServer;
+    CStr m_InternetStatsServer;
+    CStr m_InternetWebSite;
+    CStr m_InternetStudentId;  // the pilot's identifier at the training service
     bool m_bIAmDeveloperOfPlugin;
     int m_AutoResetMode;
     bool m_bExpertDbgs;

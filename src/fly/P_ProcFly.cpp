@@ -35,6 +35,7 @@
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
 #include "platform/Plat_KeyCodes.h"
+#include "records/N_Network.h"
 #include "scenario/SCN_Installations.h"
 #include "scenario/SCN_Scenario.h"
 #include "scenario/Wind.h"
@@ -64,6 +65,8 @@ CProcFly::CProcFly() { ResetMembers(); }
 
 CProcFly::~CProcFly()
 {
+    if (g_pNetwork)
+        g_pNetwork->CloseAll();
     FreeModel();
     UnloadScenario();
     if (g_pWind)
@@ -464,8 +467,20 @@ void CProcFly::UpdateCameraTargets()
                            g_pEngineDynamic->m_fHeightAboveTerrain, size);
 }
 
+void CProcFly::RunNetworkStep()
+{
+    if (!g_pNetwork || g_pNetwork->GetStatus() != CNetwork::NEW_UPDATE_AVAILABLE || m_bUpdateOffered)
+        return;
+    if (g_pCameraMain && g_pCameraMain->IsPathPlaying())
+        return;
+    // A newer version found by the start-up check: its screen is offered once.
+    m_bUpdateOffered = true;
+    GoToProcess(PROC_AUTOUPDATE);
+}
+
 void CProcFly::Run()
 {
+    RunNetworkStep();
     Step("Network");
     UpdateScenarioSound();
     SyncCameraPathViewConfig();

@@ -291,8 +291,11 @@ public:
     bool m_bGraphicEnhancement = false;
     bool m_bGraphicEnhancementAuto = true;
     bool m_bModelEditorUsed = false;
+    // The update screen was offered once (it is not offered again in this run).
+    bool m_bUpdateOffered = false;
 
 private:
+    void RunNetworkStep();
     void ResetMembers();
     void Step(const char* name);
     void SectionStart(const char* name);

@@ -191,6 +191,15 @@ void CPlatChild::Stop()
     Wait(nullptr);
 }
 
+void CPlatChild::Release()
+{
+    CloseInput();
+    if (m_out >= 0)
+        close(m_out);
+    m_out = -1;
+    m_pid = -1;
+}
+
 bool CPlatChild::Wait(int* exitCode)
 {
     if (m_pid <= 0)

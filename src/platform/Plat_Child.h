@@ -40,6 +40,9 @@ public:
     bool Poll(int* exitCode);
     // Ends it and collects it, so nothing of it runs or lingers afterwards.
     void Stop();
+    // Lets it run on without us: it is no longer watched, waited for or stopped (used at the
+    // program's end for a child whose work must not be cut, such as an upload).
+    void Release();
 
 private:
     int m_pid = -1;

@@ -157,6 +157,11 @@ public:
     void DumpGameStats(CStr& out);
     void DumpKeptChunks(CStr& out);
     const char* GetLogbookPath() const { return m_LogbookPath; }
+    // The statistics text of the training service (USR_StudentStats.cpp): the totals recomputed
+    // over all sessions and the header filled first.
+    void WriteStudentStatsIni(CStr& out);
+    // Writes that text (temporary name, then rename); false when it cannot be written.
+    bool WriteStudentStatsFile(const char* folder, const char* name);
     // The wait cursor of the logbook export: shown for a second after the export, by time.
     bool IsExportCursorShown();
 

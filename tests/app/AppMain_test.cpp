@@ -42,14 +42,15 @@ TEST(AppExit, RequestIsConfirmedAtTheNextFrameAndRestartTwoKeepsTheChoice)
     g_nAppExitState = 0;
 }
 
-TEST(AppTransfer, OnlyWebAddressesAreDownloaded)
+TEST(AppTransfer, OnlyHttpsAddressesAreDownloaded)
 {
     struct
     {
         const char* url;
         bool ok;
     } cases[] = {
-        {"http://example.org/a.zip", true},
+        {"http://example.org/a.zip", false},
+        {"https://example.org/a.zip", true},
         {"HTTPS://example.org/", true},
         {"file:///etc/passwd", false},
         {"ftp://example.org/a", false},

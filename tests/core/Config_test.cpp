@@ -87,7 +87,7 @@ TEST_F(ConfigTest, FirstStartWritesConfig2WithEveryKeyInTableOrder)
     ASSERT_TRUE(HasOutput("Config2.txt"));
     const std::string text = ReadOutput("Config2.txt");
     EXPECT_EQ(TagsOf(text), TableTags());
-    EXPECT_EQ(TableTags().size(), 134u);
+    EXPECT_EQ(TableTags().size(), 138u);
     EXPECT_NE(text.find("  .SELECTED_MODEL \"Trainer40\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("  .AVI_DX 800\r\n"), std::string::npos);
     EXPECT_NE(text.find("  .SELECTED_CONTROLLER \"\"\r\n\r\n  .SWAP_INTERVAL 1\r\n\r\n"), std::string::npos);

@@ -98,7 +98,10 @@ public:
         std::vector<std::string> envText = {"XDG_DATA_HOME=" + home.Root() + "/data",
                                             "XDG_CONFIG_HOME=" + home.Root() + "/config",
                                             "KORVANE_DIALOGS=none", "ALSOFT_DRIVERS=null",
-                                            "KORVANE_FRAME_COUNTER=" + m_counterPath};
+                                            "KORVANE_FRAME_COUNTER=" + m_counterPath,
+                                            // transfers go straight to the test's own server
+                                            "https_proxy=" + kUnset, "HTTPS_PROXY=" + kUnset,
+                                            "all_proxy=" + kUnset, "ALL_PROXY=" + kUnset};
         for (const auto& kv : env)
         {
             // A caller's value replaces the default of the same name.

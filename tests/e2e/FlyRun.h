@@ -113,12 +113,10 @@ inline void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::mil
 class CFlyRun
 {
 public:
-    CFlyRun(CE2eHome& home, const std::string& shotBase, int frameRate = 0)
-        : m_home(home), m_shot(shotBase), m_rate(frameRate),
-          m_run(home, {},
-                {{"KORVANE_SCREENSHOT", shotBase},
-                 {"KORVANE_SCREENSHOT_FRAME", "-1"},
-                 {"KORVANE_FRAME_RATE", std::to_string(frameRate)}})
+    // `env`: further variables of the program's environment.
+    CFlyRun(CE2eHome& home, const std::string& shotBase, int frameRate = 0,
+            std::vector<std::pair<std::string, std::string>> env = {})
+        : m_home(home), m_shot(shotBase), m_rate(frameRate), m_run(home, {}, WithShots(env, shotBase, frameRate))
     {
     }
     // The window is up and the main loop ran its first frames (the site and the model are
@@ -171,6 +169,14 @@ public:
     CE2eProgram& Program() { return m_run; }
 
 private:
+    static std::vector<std::pair<std::string, std::string>> WithShots(
+        std::vector<std::pair<std::string, std::string>> env, const std::string& shotBase, int frameRate)
+    {
+        env.insert(env.begin(), {{"KORVANE_SCREENSHOT", shotBase},
+                                 {"KORVANE_SCREENSHOT_FRAME", "-1"},
+                                 {"KORVANE_FRAME_RATE", std::to_string(frameRate)}});
+        return env;
+    }
     osg::ref_ptr<osg::Image> Take(const std::string& name, const std::string& asked)
     {
         const std::string request = m_shot + ".take", shot = m_shot + ".shot.png";

@@ -23,7 +23,7 @@ const std::vector<std::string> kInitOrder = {
     "CCommandFeedback", "g_pConfig->Init1", "AirfoilBank", "Time", "TimerApp",
     "MouseRectHitList", "GR::Init", "EnumTextSim", "KeyboardAxes", "CreateHalvexWindow", "Input",
     "SoundAdmin", "User", "Game", "Asteroids", "Config->Init2", "FeatureClassList", "LessonAdmin",
-    "TrainingProgress", "ProcessAdmin", "DeveloperMenuAdmin", "RecAdmin"};
+    "TrainingProgress", "ProcessAdmin", "DeveloperMenuAdmin", "RecAdmin", "Network"};
 // The window is closed after the screens, textures and scenes that need its context.
 const std::vector<std::string> kEndOrder = {
     "Online", "Config", "CCommandFeedback", "CSoundPowerPlant", "PluginLoaderDLL", "PluginAdmin",
@@ -231,9 +231,10 @@ TEST(StartScreenE2e, OneShotSwitchesEndWithoutAWindowAndFailWhenTheyCannotRun)
         const char* logged;   // in Log.txt, Log_download.txt or Log_upload.txt
         const char* logFile;
     } cases[] = {
-        {{"-download", "file:///etc/passwd", "x.txt"}, false, "only http:// and https://", "Log_download.txt"},
+        {{"-download", "file:///etc/passwd", "x.txt"}, false, "only https://", "Log_download.txt"},
         {{"-download", "https://example.org/a", "/etc/passwd"}, false, "not inside the output folder", "Log_download.txt"},
-        {{"-download", "https://example.org/a", "temp/a.zip"}, false, "not available", "Log_download.txt"},
+        // Nothing listens on port 1: the connection is refused at once.
+        {{"-download", "https://127.0.0.1:1/a", "temp/a.zip"}, false, "Error during download", "Log_download.txt"},
         {{"-upload", "stats.txt"}, false, "Missing arguments", "Log_upload.txt"},
         {{"-POcreate"}, false, "Wrong number of arguments in command -POcreate", "Log.txt"},
         {{"-POmerge", "a.po"}, false, "Missing arguments in command -POmerge", "Log.txt"},

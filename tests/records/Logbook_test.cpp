@@ -2,22 +2,7 @@
 // the session screen's rows and the certificate's hours by aircraft type.
 #include "RecordsTestSupport.h"
 
-#include <cstdlib>
-#include <fstream>
-
 #include "core/StrList.h"
-
-namespace
-{
-// KORVANE_WRITE_GOLDEN=1 writes the golden files from what the program makes now.
-void ExpectGolden(const std::string& actual, const char* golden)
-{
-    const char* regenerate = std::getenv("KORVANE_WRITE_GOLDEN");
-    if (regenerate && *regenerate == '1')
-        std::ofstream(FixturePath(golden), std::ios::binary) << actual;
-    EXPECT_EQ(actual, CTempDir::ReadFile(FixturePath(golden))) << golden;
-}
-}  // namespace
 
 TEST_F(RecordsTest, LogbookOfAnEmptyProfile)
 {

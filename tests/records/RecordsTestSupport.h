@@ -3,7 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "../common/TestSupport.h"
@@ -18,6 +20,15 @@ using testsupport::CLogCapture;
 using testsupport::CTempDir;
 
 inline std::string FixturePath(const char* name) { return std::string(KORVANE_TEST_DATA) + "records/" + name; }
+
+// Compares a text with its golden file; KORVANE_WRITE_GOLDEN=1 writes the file instead.
+inline void ExpectGolden(const std::string& actual, const char* golden)
+{
+    const char* regenerate = std::getenv("KORVANE_WRITE_GOLDEN");
+    if (regenerate && *regenerate == '1')
+        std::ofstream(FixturePath(golden), std::ios::binary) << actual;
+    EXPECT_EQ(actual, CTempDir::ReadFile(FixturePath(golden))) << golden;
+}
 
 class RecordsTest : public ::testing::Test
 {
