@@ -344,6 +344,7 @@ bool CHalvex::Init()
     g_pFeatureClassList->Load();
     INIT_LOG("FeatureClassList");
     g_pLessonAdmin = new CLessonAdmin;
+    InstallFlyLessonWorld(true);
     g_pLessonAdmin->CreateLessons();
     INIT_LOG("LessonAdmin");
     g_pTrainingProgress = new CTrainingProgress;
@@ -436,6 +437,7 @@ void CHalvex::End()
     {
         g_pLessonAdmin->DeleteLessons();
         DeleteAndClear(g_pLessonAdmin);
+        InstallFlyLessonWorld(false);
         END_LOG("LessonAdmin");
     }
     if (g_pTrainingProgress)
@@ -728,7 +730,18 @@ int CHalvex::DeliverKeyEvent(const TKeyEvent& ev)
     {
     case UC_APP_EXIT_APPLICATION: RequestAppExit(0); break;
     case UC_APP_RESTART_APPLICATION: RequestAppExit(1); break;
-    // later: UC_APP_TRAINING_* select the programme and go to PROC_SEL_LESSON
+    case UC_APP_TRAINING_A_BASIC:
+    case UC_APP_TRAINING_A_PYLON:
+    case UC_APP_TRAINING_M_BASIC:
+    case UC_APP_TRAINING_M_VLOS_PILOT:
+    case UC_APP_TRAINING_M_EXAM_AESA:
+    case UC_APP_TRAINING_M_EXAM_AESA_W:
+    case UC_APP_TRAINING_M_EXAM_HU:
+    case UC_APP_TRAINING_H_BASIC:
+        if (g_pTrainingProgress)
+            g_pTrainingProgress->SetProgramme(command - 13);
+        GoTo(PROC_SEL_LESSON);
+        break;
     case UC_MENU_CERTIFICATE: GoTo(PROC_CERTIFICATE); break;
     case UC_MENU_SEL_USER: GoTo(PROC_USER); break;
     case UC_MENU_SESSION: GoTo(PROC_SESSION); break;

@@ -9,6 +9,7 @@
 #include "app/P_MenuAutoUpdate.h"
 #include "app/P_MenuEnterUserName.h"
 #include "app/P_MenuSession.h"
+#include "app/P_MenuSelLesson.h"
 #include "app/P_MenuUser.h"
 #include "app/P_MenuKeyAxis.h"
 #include "app/P_MenuControllerCal.h"
@@ -82,6 +83,16 @@ void CProcessesAdmin::CreateProcesses()
         if (g_pHalvex)
             g_pHalvex->UpdateWindowTitle();
     };
+    hooks.programmeCompleted = [] {
+        if (g_pProcessesAdmin)
+            if (auto* sel = dynamic_cast<CProcMenuSelLesson*>(g_pProcessesAdmin->GetProcess(PROC_SEL_LESSON)))
+                sel->Refresh();
+    };
+    hooks.showAbout = [] {
+        if (g_pProcessesAdmin)
+            if (auto* sel = dynamic_cast<CProcMenuSelLesson*>(g_pProcessesAdmin->GetProcess(PROC_SEL_LESSON)))
+                sel->SetAboutFlag();
+    };
     SetFlyAppHooks(hooks);
     CProcFly* fly = new CProcFly;
     // The scenario named on the command line ("-s <name>") is the first one the fly screen loads.
@@ -91,6 +102,7 @@ void CProcessesAdmin::CreateProcesses()
         g_StartScenario.Empty();
     }
     SetProcess(PROC_FLY, fly, "FLY");
+    SetProcess(PROC_SEL_LESSON, new CProcMenuSelLesson, "SEL_LESSON");
     SetProcess(PROC_KEYAXIS, new CProcMenuKeyAxis, "KEYAXIS");
     SetProcess(PROC_KEYS, new CProcMenuKeyDef2, "KEYS");
     SetProcess(PROC_CONTROLLERS_J2, new CProcMenuFnMaps_J2, "CONTROLLERS_J2");

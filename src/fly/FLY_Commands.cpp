@@ -4,6 +4,7 @@
 // is consumed without an echo. Commands whose subsystem does not exist yet are refused with
 // a log line.
 #include "fly/P_ProcFly.h"
+#include "lessons/LES_Lesson.h"
 
 #include <cstring>
 
@@ -128,7 +129,11 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     case UC_APP_DBGS: GoToProcess(PROC_DBGS); return id;
     case UC_APP_CONTROLLERS_J2: GoToProcess(PROC_CONTROLLERS_J2); return id;
     case UC_HELP_HELP: return OpenHelpAddress(g_pConfigPropertySet->m_InternetHelpUrl) ? id : 0;
-    case UC_HELP_ABOUT: GoToProcess(PROC_SEL_LESSON); return id;
+    case UC_HELP_ABOUT:
+        if (GetAppHooks().showAbout)
+            GetAppHooks().showAbout();
+        GoToProcess(PROC_SEL_LESSON);
+        return id;
     case UC_APP_GAME_MODE_ENABLE: return Refuse(id, "the game mode");
     case UC_APP_ASTEROIDS_ENABLE:
         // later: the game mode stops first
@@ -138,6 +143,15 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
         return id;
     case UC_DEBUG_SCN_GROUP_NEXT:
     case UC_DEBUG_SCN_GROUP_PREV:
+        // In a lesson they end the run as passed or as failed.
+        if (CLesson* lesson = GetLesson())
+        {
+            if (id == UC_DEBUG_SCN_GROUP_NEXT)
+                lesson->ForcePass();
+            else
+                lesson->ForceFail();
+            return id;
+        }
         if (!g_bAsteroidsActive || !g_pAsteroids)
             break;
         if (id == UC_DEBUG_SCN_GROUP_NEXT)

@@ -1,6 +1,7 @@
 // The fly screen's loading, model reset, start positions, hand launch and the reset sequence
 // with its automatic triggers (see P_ProcFly.h).
 #include "fly/P_ProcFly.h"
+#include "lessons/LES_LessonAdmin.h"
 
 #include <cmath>
 #include <cstring>
@@ -199,6 +200,8 @@ bool CProcFly::LoadScenario(const char* name, bool force)
     m_bPauseRequest = false;
     UpdateFreezeState();
     TopMenu_ReInit(0);
+    if (g_pLessonAdmin)
+        g_pLessonAdmin->NotifyScenarioLoaded();
     LogScn("LessonAdmin Notified");
     return true;
 }

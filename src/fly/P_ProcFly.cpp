@@ -1,6 +1,7 @@
 // The fly process: creation, the frame, drawing, the key chain and the freeze state (see
 // P_ProcFly.h).
 #include "fly/P_ProcFly.h"
+#include "lessons/LES_Lesson.h"
 
 #include "asteroids/AST_Game.h"
 #include "core/ConfigSet.h"
@@ -252,12 +253,6 @@ void CProcFly::UpdateFreezeState()
     g_bFlyScreenPaused = frozen;
 }
 
-void CProcFly::GetLessonState(int& id, int& level) const
-{
-    id = -1;
-    level = -1;
-}
-
 int CProcFly::HandlePanelInput(const TKeyEvent& ev)
 {
     // The instrument panel's placement drag (Ctrl and the left button), then the warning panel's
@@ -496,6 +491,8 @@ void CProcFly::Run()
         g_pWind->UpdateWindsock();
     SectionStop("Wind");
     Step("Wind");
+    RunLessonPreModel();
+    Step("Lesson PreModel");
     // The game holds the model on its plane before the model steps (it pauses with the screen).
     if (g_pAsteroids)
         g_pAsteroids->Run();
@@ -522,6 +519,8 @@ void CProcFly::Run()
         SectionStop("Instrument Panel");
     }
     Step("InsPanel");
+    RunLessonPostModel();
+    Step("Lesson PostModel");
     Step("ModelPos");
     UpdateModelSounds();
     Step("Listener Pos");
@@ -573,6 +572,8 @@ void CProcFly::Render()
     }
     else if (m_nSnapshotMode < 3)
         RenderOverlays();
+    if (m_pLesson && m_nSnapshotMode < 3)
+        m_pLesson->Render2D();
     GR_SetViewport2DDisplay(4, "ProcFly");
     RenderResetTransition();
 }
@@ -585,7 +586,10 @@ int CProcFly::DeliverKeyEvent(const TKeyEvent& ev)
     if (g_bAsteroidsActive && g_pAsteroids)
         if (int r = g_pAsteroids->DeliverKeyEvent(ev))
             return r;
-    // later: the running lesson
+    // The running lesson sees every event next (Escape, the reset key, its report).
+    if (m_pLesson)
+        if (int r = m_pLesson->HandleEvent(ev))
+            return r;
     // The top menu sees the user's keys and clicks, not the commands it and others queue; its
     // Escape opens and closes it while the main fly view has the focus.
     if (g_pCameraMain ? !g_pCameraMain->IsPathPlaying() : true)

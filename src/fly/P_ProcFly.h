@@ -32,6 +32,7 @@ class CPilotAssists;
 class CPropertySet_Rec;
 class CRecordReplay;
 class CTimeMachine;
+class CLesson;
 class CViewFly;
 struct TGRRect;
 
@@ -117,7 +118,22 @@ public:
     CDwpPanel* GetDwpPanel() const { return m_pDwpPanel; }
 
     void StopRecordingOrReplay();
+
+    // ---- lessons (FLY_Lessons.cpp)
+    // recordMode 1 records the run (when lesson recording is on), 2 plays its demonstration.
+    void StartLesson(CLesson* pLesson, int level, int recordMode);
+    // Stops the running lesson and, unless the scene is kept, restores free flight.
+    void EndLesson();
+    // 0 repeat, 1 restart without intro, 2 next lesson, 3 lesson selection, 4 free flight.
+    void OnLessonEndChoice(int choice);
+    // Starts the training progress's suggested lesson; false when its slot holds no lesson.
+    bool StartSuggestedLesson();
+    // The running lesson's slot and level, or -1 and -1.
     void GetLessonState(int& id, int& level) const;
+    CLesson* GetLesson() const { return m_pLesson; }
+    // Loads the model the model browser knows by that serial; false when it knows none.
+    bool LoadModelById(int serial);
+    static int LoadedModelSerial();
     int HandlePanelInput(const TKeyEvent& ev);
     void RebuildTopMenu() { TopMenu_ReInit(0); }
     // ---- on-screen display (FLY_OsdModes.cpp): modes as in FLY_OsdOverlay.h
@@ -297,6 +313,8 @@ public:
 private:
     void RunNetworkStep();
     void ResetMembers();
+    void RunLessonPreModel();
+    void RunLessonPostModel();
     void Step(const char* name);
     void SectionStart(const char* name);
     void SectionStop(const char* name);
@@ -316,6 +334,8 @@ private:
 
     CFlyViewConfig m_ViewConfig;
     CStr m_StartScenario;
+    CLesson* m_pLesson = nullptr;   // the running lesson (the lesson admin owns it)
+    int m_nLessonLevel = -1;
     bool m_bFrozen = false;
     bool m_bPauseRequest = false;
     bool m_bModalFreeze = false;
@@ -391,7 +411,16 @@ struct TFlyAppHooks
     void (*requestExit)(int code) = nullptr;
     // The window title names the model and the scenario.
     void (*updateWindowTitle)() = nullptr;
+    // A lesson has just completed the training programme: the selection screen plays its ceremony.
+    void (*programmeCompleted)() = nullptr;
+    // Help/About: the selection screen shows the credits and returns to flying.
+    void (*showAbout)() = nullptr;
 };
+
+// The fly screen's lesson world for the lessons (installed by the main object).
+void InstallFlyLessonWorld(bool install);
+// While set, ending a lesson leaves the scene and model as they are.
+extern bool g_bLessonKeepScene;
 void SetFlyAppHooks(const TFlyAppHooks& hooks);
 const TFlyAppHooks& GetAppHooks();
 

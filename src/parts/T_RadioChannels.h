@@ -118,6 +118,8 @@ public:
     float GetOut(int channel) const { return m_aafStages[RST_OUT][channel]; }
     // The throttle as commanded before expo and trims.
     float GetPilotThrottle() const { return m_aafStages[RST_RECORD_REPLAY][RCH_THR]; }
+    // A channel as the pilot gives it, before expo and mixing (-1..1).
+    float GetStageValue150(int channel) const { return m_aafStages[RST_RECORD_REPLAY][channel]; }
     bool IsAltHoldSwitchOn() const { return m_aafStages[RST_OUT][RCH_AP_A] > 0.5f; }
     float GetHeldValue(int channel) const { return m_aHeld[channel].held; }
     // Seconds since the pilot last moved a control.

@@ -59,9 +59,10 @@ TEST_F(FlyProcess, AFrameRunsItsStepsAndSectionsInTheirOrder)
     fly.m_pStepTrace = &trace;
     Frame();
     const std::vector<std::string> expected = {
-        "Network", "Path3D", "[Top Menu", "Top Menu]", "TopMenu", "Mouse Hide", "[Wind", "Wind]", "Wind", "Birds",
-        "[Model", "Model]",
-        "RecPlay", "[Instrument Panel", "Instrument Panel]", "InsPanel", "ModelPos", "Listener Pos", "Cam Update",
+        "Network", "Path3D", "[Top Menu", "Top Menu]", "TopMenu", "Mouse Hide", "[Wind", "Wind]", "Wind",
+        "Lesson PreModel", "Birds", "[Model", "Model]",
+        "RecPlay", "[Instrument Panel", "Instrument Panel]", "InsPanel", "Lesson PostModel", "ModelPos", "Listener Pos",
+        "Cam Update",
         "[Views", "Views]", "View Admin",
         "Misc Pause", "Auto Reset", "[Scenario", "Scenario]", "Scenario Run"};
     EXPECT_EQ(trace, expected);

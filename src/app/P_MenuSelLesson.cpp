@@ -1,0 +1,611 @@
+// P_MenuSelLesson.cpp - the lesson-selection screen and the ceremony of a completed programme.
+#include "app/P_MenuSelLesson.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/Log.h"
+#include "core/Translator.h"
+#include "fly/P_ProcFly.h"
+#include "graphics/GR_Cursor.h"
+#include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Font.h"
+#include "graphics/GR_Panel.h"
+#include "graphics/GR_Sprite.h"
+#include "input/J2_Input.h"
+#include "input/J2_KeyEvent.h"
+#include "lessons/LES_Lesson.h"
+#include "lessons/LES_LessonAdmin.h"
+#include "lessons/LES_TrainingProgramme.h"
+#include "lessons/LES_TrainingProgress.h"
+#include "records/USR_UserAdmin.h"
+#include "sound/DX_SoundAdmin.h"
+#include "ui/U_ControlPage.h"
+
+namespace
+{
+const char* Text(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key, true) : key; }
+
+const int kW = 1024, kH = 768;
+const int kLabelMargin = 42;
+const int kGridTop = 122;
+const int kGridRight = 984;
+const int kGridHeight = 360;
+
+const char* const kCredits[] = {
+    "*1Korvane RC",
+    "A flight simulator for radio-controlled model aircraft",
+    "*1Flight model",
+    "Parts, airfoils and the rigid body",
+    "*1Lessons",
+    "Control overview, take-off and the training programmes",
+    "*1Scenery",
+    "The Island, its field and its trees",
+    "*1Sounds",
+    "Engines, motors and the ceremony",
+    "*1Thanks",
+    "To every pilot who learns here before the field",
+};
+
+void CentredText(int font, int x, int y, const char* text, float scale, uint32_t flags, const TColorRGBA8& c)
+{
+    g_GRColor = c;
+    g_GRShadowColor = TColorRGBA8{0, 0, 0, c.a};
+    g_GRTextFlags = flags;
+    GR_DrawText(font, x, y, text, scale);
+    g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_TOP;
+}
+
+uint8_t Alpha(float a)
+{
+    a = a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a);
+    return (uint8_t)(254.0f * a + 1.0f);
+}
+}  // namespace
+
+CProcMenuSelLesson::~CProcMenuSelLesson()
+{
+    if (m_pPage)
+        m_pPage->Clear();
+}
+
+const CTrainingProgramme& CProcMenuSelLesson::Programme() const
+{
+    static CTrainingProgramme s_None;
+    if (g_pTrainingProgress)
+        return g_pTrainingProgress->GetProgramme();
+    s_None.Clear();
+    return s_None;
+}
+
+void CProcMenuSelLesson::Init()
+{
+    InitMenu(kW, kH);
+    m_pQuestionPage = std::make_unique<CControlPageEx>();
+    m_pQuestionPage->Init("ProcMenuSelLesson");
+    m_pQuestionPage->SetRect(TGRRect{0, 0, kW, kH});
+    m_pQuestionPage->SetFocus(true);
+    m_Yes.Init(774, 684, 200, 40, nullptr);
+    m_Yes.SetTextMode(Text("IDS_YES"));
+    m_No.Init(50, 684, 200, 40, nullptr);
+    m_No.SetTextMode(Text("IDS_NO"));
+    m_pQuestionPage->AddItem(&m_Yes);
+    m_pQuestionPage->AddItem(&m_No);
+}
+
+void CProcMenuSelLesson::OnEnterProcess(int previous)
+{
+    LOGMSG(LOGF_INFO, "PROC", "OnEnterProcess CProcMenuSelLesson");
+    BuildPage();
+    CProcMenuEx::OnEnterProcess(previous);
+    if (m_bAbout)
+    {
+        SetState(STATE_CREDITS);
+        return;
+    }
+    const CTrainingProgramme& p = Programme();
+    if (p.m_iModelSerial != 0 && g_pProcFly)
+    {
+        g_pProcFly->LoadModelById(p.m_iModelSerial);
+        if (g_pTrainingProgress)
+            g_pTrainingProgress->SetModel(p.m_iModelSerial);
+    }
+    else if (p.AcceptsLoadedModel())
+    {
+        if (g_pTrainingProgress)
+            g_pTrainingProgress->SetModel(CProcFly::LoadedModelSerial());
+    }
+    else
+    {
+        SetState(STATE_MODEL);
+        return;
+    }
+    if (m_iState == STATE_MODEL)
+        SetState(STATE_LESSONS);
+    UpdateLessonButtons();
+}
+
+void CProcMenuSelLesson::OnLeaveProcess()
+{
+    CProcMenuEx::OnLeaveProcess();
+    if (m_pQuestionPage)
+        m_pQuestionPage->ResetInput();
+    if (g_pSoundAdmin)
+    {
+        g_pSoundAdmin->Release(m_nSoundNW);
+        g_pSoundAdmin->Release(m_nSoundMC);
+    }
+}
+
+void CProcMenuSelLesson::Refresh()
+{
+    SetState(Programme().m_iFlags & TRPF_CERTIFICATE ? STATE_CONGRATULATION : STATE_LESSONS);
+}
+
+bool CProcMenuSelLesson::StartNextLesson() { return g_pProcFly && g_pProcFly->StartSuggestedLesson(); }
+
+void CProcMenuSelLesson::SetState(int state)
+{
+    m_iState = state;
+    m_swState.Restart();
+    if (m_pPage)
+        m_pPage->ResetInput();
+    m_iAdviceLines = 0;
+    m_iYesPosition = 0;
+    switch (state)
+    {
+    case STATE_MODEL:
+        // No model of the programme's kind is loaded: back to flying, where the model browser
+        // offers one.
+        LOGMSG(LOGF_INFO, "LESSON_SEL", "The loaded model does not suit the programme");
+        if (g_pProcFly)
+            g_pProcFly->OnLessonEndChoice(4);
+        break;
+    case STATE_LESSONS:
+        SetCursorShape(CURSOR_INVISIBLE, false);
+        if (g_pSoundAdmin)
+        {
+            g_pSoundAdmin->FadeOut(m_nSoundNW, 5.0f);
+            g_pSoundAdmin->FadeOut(m_nSoundMC, 5.0f);
+        }
+        break;
+    case STATE_QUESTION:
+        SetCursorShape(CURSOR_INVISIBLE, false);
+        m_Yes.SetPosition(774, 684);
+        break;
+    case STATE_ADVICE:
+        SetCursorShape(CURSOR_INVISIBLE, false);
+        if (m_pQuestionPage)
+            m_pQuestionPage->ResetInput();
+        break;
+    case STATE_CREDITS:
+        SetCursorShape(CURSOR_INVISIBLE, true);
+        if (g_pSoundAdmin)
+        {
+            g_pSoundAdmin->Release(m_nSoundNW);
+            if (!m_nSoundMC)
+                g_pSoundAdmin->Create(m_nSoundMC, "Intro-MC.wav");
+            g_pSoundAdmin->Play(m_nSoundMC, false);
+        }
+        break;
+    default:
+        SetCursorShape(CURSOR_INVISIBLE, true);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- the page
+
+int CProcMenuSelLesson::ButtonWidth(int x0, float maxUnits)
+{
+    const int w = (int)((kGridRight - x0) / maxUnits) - 2;
+    return w > 100 ? 100 : w;
+}
+
+void CProcMenuSelLesson::BuildPage()
+{
+    if (!m_pPage)
+        return;
+    m_pPage->Clear();
+    m_Grid.clear();
+    m_SectionNames.clear();
+    m_SectionY.clear();
+    InitSpriteButton(m_Back, 20, 684, 64, "APP_LEFT_BACK", "IDS_UC_MENU_SEL_LESSON__BUTTON_BACK_L");
+    InitSpriteButton(m_Unlock, 938, 499, 64, "APP_LOCK_CLOSED", "IDS_UC_MENU_SEL_LESSON__BUTTON_CHEAT_L");
+    InitSpriteButton(m_ChangeUser, 400, 684, 64, "APP_PILOT", "IDS_UC_MENU_SEL_LESSON__BUTTON_CHANGE_USER_L");
+    InitSpriteButton(m_Logbook, 484, 684, 64, "APP_LOGBOOK", "IDS_UC_APP_LOGBOOK_PRO_S");
+    InitSpriteButton(m_Certificate, 652, 684, 64, "APP_CERTIFICATE", "IDS_UC_MENU_CERTIFICATE_S");
+    InitSpriteButton(m_Next, 940, 684, 64, "APP_RRIGHT_LES", "IDS_BUTTON_NEXT_LESSON__NEXT_S");
+    for (CCI_Button* b : {&m_Back, &m_Unlock, &m_ChangeUser, &m_Logbook, &m_Certificate, &m_Next})
+        AddItem(b);
+
+    const CTrainingProgramme& p = Programme();
+    const int n = p.m_iSectionCount;
+    float maxUnits = 1.0f;
+    int widest = 0;
+    for (int s = 0; s < n; ++s)
+    {
+        const TTrainingSection& sec = p.m_aSections[s];
+        float units = (float)sec.count;
+        for (int i = 0; i < sec.count; ++i)
+            units += sec.items[i].flag ? 0.5f : 0.0f;
+        maxUnits = units > maxUnits ? units : maxUnits;
+        int tw = 0, th = 0;
+        GR_MeasureText(F_44_ArialBold, sec.title, &tw, &th);
+        widest = tw / 2 > widest ? tw / 2 : widest;
+    }
+    if (n == 0)
+        return;
+    const int x0 = kLabelMargin + widest + 20;
+    const int w = ButtonWidth(x0, maxUnits);
+    const int pitch = w + 2;
+    int rowPitch = kGridHeight / n, h = kGridHeight / n - 6;
+    if (n == 1)
+        h = rowPitch = w < kGridHeight ? w : kGridHeight;
+    for (int s = 0; s < n; ++s)
+    {
+        const TTrainingSection& sec = p.m_aSections[s];
+        m_SectionNames.emplace_back(sec.title.Get());
+        m_SectionY.push_back(s * rowPitch + rowPitch / 2 + kGridTop);
+        int gap = 0;
+        for (int e = 0; e < sec.count; ++e)
+        {
+            TGridEntry entry;
+            entry.slot = sec.items[e].slot;
+            entry.level = sec.items[e].subLesson;
+            entry.button = std::make_unique<CCI_Button>();
+            entry.button->Init(x0 + e * pitch + gap, kGridTop + s * rowPitch, w, h, "APP_SQUARE_SOLID");
+            entry.button->SetHueColours(-2.0f, -1.0f);
+            AddItem(entry.button.get());
+            if (sec.items[e].flag)
+                gap += (int)(pitch * 0.5f);
+            m_Grid.push_back(std::move(entry));
+        }
+    }
+}
+
+void CProcMenuSelLesson::UpdateLessonButtons()
+{
+    if (!g_pTrainingProgress)
+        return;
+    const CTrainingProgress& tp = *g_pTrainingProgress;
+    static const char* const kNextHelp[] = {"IDS_BUTTON_NEXT_LESSON__START_TRAINING_S", "IDS_BUTTON_NEXT_LESSON__START_TRAINING_S",
+                                            "IDS_BUTTON_NEXT_LESSON__NEXT_S", "IDS_BUTTON_NEXT_LESSON__RANDOM_S"};
+    const char* help = Text(kNextHelp[tp.m_iStatus >= 1 && tp.m_iStatus <= 3 ? tp.m_iStatus : 0]);
+    m_Next.SetText(help, help);
+    int slot = -1, level = -1;
+    tp.GetSuggestedLesson(&slot, &level);
+    for (TGridEntry& e : m_Grid)
+    {
+        const TTrainingEntry& pe = tp.GetEntry(e.slot, e.level);
+        const bool passed = pe.m_iPass > 0, tried = pe.m_iFail > 0;
+        const bool suggested = e.slot == slot && e.level == level;
+        const char* sprite = passed ? "APP_LESSON_PASSED"
+                           : tried ? "APP_LESSON_FAILED"
+                           : suggested ? "APP_LESSON_SUGGESTED" : "APP_LESSON_PENDING";
+        e.button->SetSprite(GR_FindSpriteQuiet(sprite));
+        // Lessons not built yet stay closed.
+        const bool exists = g_pLessonAdmin && g_pLessonAdmin->GetLesson(e.slot) && e.slot < CLessonAdmin::SLOTS;
+        e.button->SetEnabled(pe.m_bAvailable && exists);
+        if (!passed && !tried && !suggested)
+            e.button->SetHueColours(220.0f, 0.7f);
+        e.button->SetText("", pe.m_sText.IsEmpty() ? Text("IDS_UC_MENU_SEL_LESSON__LESSON_NOT_UNLOCK") : pe.m_sText.Get());
+        if (suggested && m_pPage)
+            m_pPage->RequestFocus(e.button.get());
+    }
+    m_Unlock.SetSprite(GR_FindSpriteQuiet(tp.m_bUnlockAll ? "APP_LOCK_OPEN" : "APP_LOCK_CLOSED"));
+}
+
+void CProcMenuSelLesson::MoveLessonFocus(int direction)
+{
+    const CTrainingProgramme& p = Programme();
+    if (p.m_iLessonCount == 0 || !m_pPage)
+        return;
+    int at = -1;
+    for (const TGridEntry& e : m_Grid)
+        if (e.button->HasFocus())
+            at = p.FindLesson(e.slot, e.level);
+    int next = at + direction;
+    if (next >= p.m_iLessonCount)
+        next = 0;
+    if (next < 0)
+        next = p.m_iLessonCount - 1;
+    for (TGridEntry& e : m_Grid)
+        if (e.slot == p.m_aLessons[next].slot && e.level == p.m_aLessons[next].subLesson)
+            m_pPage->RequestFocus(e.button.get());
+}
+
+// ---------------------------------------------------------------- keys and run
+
+int CProcMenuSelLesson::DeliverKeyEvent(const TKeyEvent& ev)
+{
+    const bool down = ev.IsGoingDown() && !ev.IsRepeat();
+    switch (m_iState)
+    {
+    case STATE_LESSONS:
+        if (ev.command == UC_DEBUG_LESSON_CHEAT && g_pTrainingProgress)
+        {
+            g_pTrainingProgress->MarkAllPassed();
+            UpdateLessonButtons();
+            return UC_DEBUG_LESSON_CHEAT;
+        }
+        if (ev.key == 1 && down)
+        {
+            if (g_pProcFly)
+                g_pProcFly->OnLessonEndChoice(4);
+            return UC_UNDEFINED;
+        }
+        if (down && (ev.key == 203 || ev.key == 205))   // Left, Right
+            MoveLessonFocus(ev.key == 205 ? 1 : -1);
+        return CProcMenuEx::DeliverKeyEvent(ev);
+    case STATE_CONGRATULATION:
+    case STATE_CERTIFICATE_FADE:
+        if (ev.key == 1 && down)
+            SetState(m_iState == STATE_CONGRATULATION ? STATE_CERTIFICATE_FADE : STATE_QUESTION);
+        return UC_UNDEFINED;
+    case STATE_CERTIFICATE:
+        if (down && ev.key < KEY_MOUSE_LEFT)
+            SetState(STATE_QUESTION);
+        return UC_UNDEFINED;
+    case STATE_QUESTION:
+        if (ev.key == 1 && down)
+        {
+            SetState(STATE_ADVICE);
+            return UC_UNDEFINED;
+        }
+        if (m_pQuestionPage)
+            m_pQuestionPage->HandleKeyEvent(ev);
+        return UC_UNDEFINED;
+    case STATE_ADVICE:
+        if (down && ev.key < KEY_MOUSE_LEFT && (ev.key == 1 || m_iAdviceLines >= 6))
+            SetState(STATE_CREDITS);
+        return UC_UNDEFINED;
+    case STATE_CREDITS:
+        if (down && ev.key < KEY_MOUSE_LEFT)
+        {
+            if (m_bAbout)
+            {
+                m_bAbout = false;
+                GoToProcess(PROC_FLY);
+            }
+            SetState(STATE_LESSONS);
+        }
+        return UC_UNDEFINED;
+    default:
+        return CProcMenuEx::DeliverKeyEvent(ev);
+    }
+}
+
+void CProcMenuSelLesson::Run()
+{
+    const float t = (float)m_swState.GetElapsed();
+    switch (m_iState)
+    {
+    case STATE_LESSONS:
+    {
+        if (m_Back.PollClick(nullptr) && g_pProcFly)
+            g_pProcFly->OnLessonEndChoice(4);
+        if (m_ChangeUser.PollClick(nullptr))
+            GoToProcess(PROC_USER);
+        if (m_Logbook.PollClick(nullptr))
+            GoToProcess(PROC_SESSION);
+        if (m_Certificate.PollClick(nullptr))
+            GoToProcess(PROC_CERTIFICATE);
+        if (m_Next.PollClick(nullptr))
+            StartNextLesson();
+        if (m_Unlock.PollClick(nullptr) && g_pTrainingProgress)
+        {
+            g_pTrainingProgress->SetUnlockAll(!g_pTrainingProgress->m_bUnlockAll);
+            UpdateLessonButtons();
+        }
+        for (TGridEntry& e : m_Grid)
+        {
+            uint32_t flags = 0;
+            if (!e.button->PollClick(&flags))
+                continue;
+            CLesson* l = g_pLessonAdmin ? g_pLessonAdmin->GetLesson(e.slot) : nullptr;
+            if (l && g_pProcFly)
+            {
+                g_pProcFly->StartLesson(l, e.level, (flags & KEYF_CTRL) && e.hasRecording ? 2 : 1);
+                GoToProcess(PROC_FLY);
+            }
+            break;
+        }
+        CProcMenuEx::Run();
+        break;
+    }
+    case STATE_CONGRATULATION:
+        if (t > 1.0f && g_pSoundAdmin)
+        {
+            if (!m_nSoundNW)
+                g_pSoundAdmin->Create(m_nSoundNW, "Intro-NW.wav");
+            g_pSoundAdmin->PlayIfIdle(m_nSoundNW, false);
+        }
+        if (t > 10.0f)
+            SetState(STATE_CERTIFICATE_FADE);
+        break;
+    case STATE_CERTIFICATE_FADE:
+        if (t > 5.0f)
+            SetState(STATE_CERTIFICATE);
+        break;
+    case STATE_QUESTION:
+    {
+        if (m_pQuestionPage)
+            m_pQuestionPage->Update();
+        // YES runs away as soon as the pointer reaches it.
+        int mx = -1, my = -1;
+        if (g_pInput)
+            g_pInput->GetMousePosInDesignArea(mx, my);
+        TGRRect yes;
+        m_Yes.GetOutlineRect(&yes);
+        if (mx >= yes.x && mx < yes.x + yes.w && my >= yes.y && my < yes.y + yes.h)
+        {
+            static const int kPlaces[4][2] = {{774, 684}, {554, 684}, {554, 624}, {774, 624}};
+            m_iYesPosition = (m_iYesPosition + 1) % 4;
+            m_Yes.SetPosition(kPlaces[m_iYesPosition][0], kPlaces[m_iYesPosition][1]);
+        }
+        m_Yes.PollClick(nullptr);   // a click on YES does nothing
+        if (m_No.PollClick(nullptr))
+            SetState(STATE_ADVICE);
+        break;
+    }
+    case STATE_ADVICE:
+        if (m_iAdviceLines < 6 && t >= 2.0f)
+        {
+            ++m_iAdviceLines;
+            m_swState.Restart();
+        }
+        break;
+    case STATE_CREDITS:
+        if (t > 40.0f)
+        {
+            if (m_bAbout)
+            {
+                m_bAbout = false;
+                GoToProcess(PROC_FLY);
+            }
+            SetState(STATE_LESSONS);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- drawing
+
+void CProcMenuSelLesson::Render()
+{
+    if (m_iState == STATE_LESSONS || m_iState == STATE_MODEL)
+        RenderLessons();
+    else
+        RenderCeremony();
+    RenderFadeIn(FADE_QUICK);
+}
+
+void CProcMenuSelLesson::RenderLessons()
+{
+    DrawBackground(255);
+    GR_SetViewport2DCentered(4, kW, kH, "SelLesson");
+    const CTrainingProgramme& p = Programme();
+    CentredText(F_44_ArialBold, 178, 15, p.m_sName, 0.7f, GR_TEXT_LEFT | GR_TEXT_TOP, TColorRGBA8{255, 255, 255, 255});
+    if (int icon = GR_FindSpriteQuiet(p.m_pszIconWhite); icon >= 0)
+    {
+        g_GRColor = TColorRGBA8{255, 255, 255, 255};
+        GR_DrawSprite(icon, 94, 18);
+    }
+    g_GRColor = TColorRGBA8{0, 20, 40, 200};
+    GR_FillRect(20, 95, 984, 400);
+    if (g_pUserAdmin)
+        g_pUserAdmin->DrawUserBox(20, 511, 350, true, 255);
+    for (size_t s = 0; s < m_SectionNames.size(); ++s)
+        CentredText(F_44_ArialBold, 42 + 0, m_SectionY[s], m_SectionNames[s], 0.5f, GR_TEXT_LEFT | GR_TEXT_MIDDLE,
+                    TColorRGBA8{35, 128, 250, 255});
+    RenderPage();
+    // Pass and fail bars under each lesson button.
+    if (g_pTrainingProgress)
+        for (const TGridEntry& e : m_Grid)
+        {
+            const TTrainingEntry& pe = g_pTrainingProgress->GetEntry(e.slot, e.level);
+            const int x = e.button->GetX() + 2, y = e.button->GetY() + e.button->GetHeight() - 12;
+            const int maxLen = e.button->GetWidth() - 4;
+            g_GRColor = TColorRGBA8{0, 255, 0, 255};
+            GR_FillRect(x, y, pe.m_iPass < maxLen ? pe.m_iPass : maxLen, 4);
+            g_GRColor = TColorRGBA8{255, 0, 0, 255};
+            GR_FillRect(x, y + 6, pe.m_iFail < maxLen ? pe.m_iFail : maxLen, 4);
+        }
+}
+
+void CProcMenuSelLesson::RenderCeremony()
+{
+    GR_SetViewport2DDisplay(4, "SelLesson ceremony");
+    const TGRRect& d = *GR_GetViewport();
+    g_GRColor = TColorRGBA8{0, 0, 0, 255};
+    GR_FillRect(0, 0, d.w, d.h);
+    const float t = (float)m_swState.GetElapsed();
+    const TColorRGBA8 white{255, 255, 255, 255};
+    switch (m_iState)
+    {
+    case STATE_CONGRATULATION:
+    {
+        const float a = t < 1.0f ? 0.0f : t < 4.0f ? (t - 1.0f) / 3.0f : t < 9.0f ? 1.0f : 10.0f - t;
+        if (a >= 1.0f / 255.0f)
+            CentredText(F_44_ArialBold, d.w / 2, d.h / 2, Text("IDS_CONGRATULATIONS_TRAINING_COMPLETED"), 0.7f,
+                        GR_TEXT_CENTER | GR_TEXT_BOTTOM, TColorRGBA8{255, 255, 255, Alpha(a)});
+        break;
+    }
+    case STATE_CERTIFICATE_FADE:
+    case STATE_CERTIFICATE:
+    {
+        const float a = m_iState == STATE_CERTIFICATE ? 1.0f : (t * 0.5f > 1.0f ? 1.0f : t * 0.5f);
+        const uint8_t al = Alpha(a);
+        const int T = (d.h - 362) / 2;
+        if (int bk = GR_FindSpriteQuiet("CERTIFICATE_BK"); bk >= 0)
+        {
+            g_GRColor = TColorRGBA8{255, 255, 255, al};
+            GR_DrawSprite(bk, (d.w - 512) / 2.0f, (float)T);
+        }
+        const uint32_t f = GR_TEXT_CENTER | GR_TEXT_TOP;
+        CentredText(F_44_ArialBold, d.w / 2, T + 90, Text("IDS_PROT_CERTIFICATE_TXT_1"), 0.3f, f, TColorRGBA8{255, 0, 0, al});
+        CentredText(F_10_Arial_B, d.w / 2, T + 140, Text("IDS_PROT_CERTIFICATE_TXT_2"), 1.0f, f, TColorRGBA8{0, 0, 0, al});
+        CentredText(F_44_ArialBold, d.w / 2, T + 175, g_pUserAdmin ? g_pUserAdmin->GetDisplayName() : "", 0.3f, f,
+                    TColorRGBA8{0, 0, 0, al});
+        CentredText(F_10_Arial_B, d.w / 2, T + 225, Text("IDS_PROT_CERTIFICATE_TXT_3"), 1.0f, f, TColorRGBA8{0, 0, 0, al});
+        CentredText(F_10_Arial_B, d.w / 2, T + 245, Text("IDS_PROT_CERTIFICATE_TXT_4"), 1.0f, f, TColorRGBA8{0, 0, 0, al});
+        CentredText(F_10_Arial_B, d.w / 2, T + 265, Text("IDS_PROT_CERTIFICATE_TXT_5"), 1.0f, f, TColorRGBA8{0, 0, 0, al});
+        if (m_iState == STATE_CERTIFICATE)
+            CentredText(F_44_ArialBold, d.w / 2, T + 382, Text("IDS_CERTIFICATE_PRESS_KEY"), 0.5f, f,
+                        TColorRGBA8{255, 255, 255, Alpha(0.5f + 0.5f * std::sin(t * 4.0f))});
+        break;
+    }
+    case STATE_QUESTION:
+        GR_SetViewport2DCentered(4, kW, kH, "SelLesson question");
+        CentredText(F_44_ArialBold, kW / 2, kH / 2, Text("IDS_ASK_IF_EXPERT"), 0.7f, GR_TEXT_CENTER | GR_TEXT_BOTTOM, white);
+        if (m_pQuestionPage)
+            m_pQuestionPage->Render();
+        break;
+    case STATE_ADVICE:
+    {
+        static const char* const kLines[6] = {"IDS_LAST_ADVISE__HUMILITY_IS_A_VIRTUE", "IDS_LAST_ADVISE_1", "IDS_LAST_ADVISE_2",
+                                              "IDS_LAST_ADVISE_3", "IDS_LAST_ADVISE_4", "IDS_LAST_ADVISE__PRESS_KEY"};
+        static const int kDy[6] = {0, 120, 170, 220, 270, 420};
+        const float k = t / 2.0f > 1.0f ? 1.0f : (t / 2.0f) * (t / 2.0f);
+        const int y0 = d.h / 2 - 200;
+        for (int i = 0; i <= m_iAdviceLines && i < 6; ++i)
+        {
+            const bool newest = i == m_iAdviceLines;
+            const float scale = (i == 5 ? 0.375f : 0.5f) * (newest ? k : 1.0f);
+            if (scale > 0.0f)
+                CentredText(F_44_ArialBold, d.w / 2, y0 + kDy[i], Text(kLines[i]), scale, GR_TEXT_CENTER | GR_TEXT_MIDDLE,
+                            TColorRGBA8{255, 255, 255, newest ? Alpha(k) : (uint8_t)255});
+        }
+        break;
+    }
+    case STATE_CREDITS:
+        RenderCredits();
+        break;
+    default:
+        break;
+    }
+}
+
+void CProcMenuSelLesson::RenderCredits()
+{
+    GR_SetViewport2DCentered(4, kW, kH, "SelLesson credits");
+    const float t = (float)m_swState.GetElapsed();
+    const float b = t < 1.0f ? 0.0f : t < 3.0f ? (t - 1.0f) / 2.0f : t < 36.0f ? 1.0f : (38.0f - t) / 2.0f;
+    float y = kH + (-m_fCreditsHeight - kH) * (t - 1.0f) / 35.0f;
+    const float start = y;
+    for (const char* line : kCredits)
+    {
+        const bool heading = strncmp(line, "*1", 2) == 0;
+        if (heading)
+            y += 30.0f;
+        const char* text = heading || strncmp(line, "*2", 2) == 0 ? line + 2 : line;
+        if (b > 0.0f)
+            CentredText(F_44_ArialBold, kW / 2, (int)y, text, heading ? 0.5f : 0.3f, GR_TEXT_CENTER | GR_TEXT_TOP,
+                        TColorRGBA8{255, 255, 255, Alpha(b)});
+        y += heading ? 50.0f : 30.0f;
+    }
+    m_fCreditsHeight = y - start;
+}

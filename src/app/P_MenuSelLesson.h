@@ -1,0 +1,89 @@
+// P_MenuSelLesson.h - CProcMenuSelLesson, the lesson-selection screen (process slot 6).
+//
+// It shows the current training programme as a grid of lesson buttons, one row per section,
+// with pass and fail bars, the suggested lesson, the programme's model and the unlock-all,
+// next-lesson, back and pilot buttons; a click starts the lesson in the fly screen. After a
+// certificate programme has been completed it plays the ceremony (congratulation, certificate,
+// the expert question whose YES runs away, last advice, credits); UC_HELP_ABOUT shows the
+// credits and returns to flying.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/P_MenuEx.h"
+#include "core/Stopwatch.h"
+#include "core/Str.h"
+#include "ui/U_Button.h"
+
+class CTrainingProgramme;
+
+class CProcMenuSelLesson : public CProcMenuEx
+{
+public:
+    enum
+    {
+        STATE_MODEL = 0,
+        STATE_LESSONS = 1,
+        STATE_CONGRATULATION = 2,
+        STATE_CERTIFICATE_FADE = 3,
+        STATE_CERTIFICATE = 4,
+        STATE_QUESTION = 5,
+        STATE_ADVICE = 6,
+        STATE_CREDITS = 7,
+    };
+    struct TGridEntry
+    {
+        std::unique_ptr<CCI_Button> button;
+        int slot = -1;
+        int level = -1;
+        bool hasRecording = false;
+    };
+
+    ~CProcMenuSelLesson() override;
+    void Init() override;
+    void OnEnterProcess(int previous) override;
+    void OnLeaveProcess() override;
+    int DeliverKeyEvent(const TKeyEvent& ev) override;
+    void Run() override;
+    void Render() override;
+
+    // The programme has just been completed: the ceremony when it counts for the certificate.
+    void Refresh();
+    // Starts the suggested lesson in the fly screen; false when its slot holds no lesson.
+    bool StartNextLesson();
+    void SetAboutFlag() { m_bAbout = true; }
+
+    void SetState(int state);
+    int GetState() const { return m_iState; }
+    void BuildPage();
+    void UpdateLessonButtons();
+    void MoveLessonFocus(int direction);
+    // Grid geometry: units of a section (entries plus half for each gap), button width.
+    static int ButtonWidth(int x0, float maxUnits);
+    const std::vector<TGridEntry>& GetGrid() const { return m_Grid; }
+    CCI_Button& NextButton() { return m_Next; }
+    CCI_Button& UnlockButton() { return m_Unlock; }
+    CCI_Button& BackButton() { return m_Back; }
+    int GetYesPosition() const { return m_iYesPosition; }
+
+private:
+    const CTrainingProgramme& Programme() const;
+    void RenderLessons();
+    void RenderCeremony();
+    void RenderCredits();
+
+    CCI_Button m_Back, m_Unlock, m_ChangeUser, m_Logbook, m_Certificate, m_Next;
+    CCI_Button m_Yes, m_No;
+    std::unique_ptr<CControlPageEx> m_pQuestionPage;
+    std::vector<TGridEntry> m_Grid;
+    std::vector<CStr> m_SectionNames;
+    std::vector<int> m_SectionY;
+    int m_iState = STATE_LESSONS;
+    CStopwatch m_swState;
+    int m_iAdviceLines = 0;
+    int m_iYesPosition = 0;
+    int m_nSoundNW = 0, m_nSoundMC = 0;
+    bool m_bAbout = false;
+    float m_fCreditsHeight = 0.0f;
+};

@@ -1,0 +1,297 @@
+// The control overview and the take-off flown headless on the Island at 60 frames a second: a
+// scripted pilot sets the keyboard axes (the "Keys" map) each frame from the model's state. A
+// good pilot passes every sub-lesson; poor pilots fail with the lesson's own reasons; Escape and
+// the reset key record 3 and 4; the codes are read back from the profile on disk.
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "FlyFixture.h"
+#include "core/Config.h"
+#include "core/Translator.h"
+#include "input/J2_FunctionControlMap.h"
+#include "input/J2_KeyDefList.h"
+#include "lessons/LES_ControlOverview.h"
+#include "lessons/LES_LessonAdmin.h"
+#include "lessons/LES_LessonCommon.h"
+#include "lessons/LES_TakeOff.h"
+#include "lessons/LES_TrainingProgress.h"
+#include "records/USR_UserAdmin.h"
+
+namespace
+{
+using flytest::CFlyFixture;
+
+class LessonFlight : public CFlyFixture
+{
+protected:
+    void SetUp() override
+    {
+        CFlyFixture::SetUp();
+        m_pKeys = new CConfig;
+        g_pConfig = m_pKeys;
+        J2_InstallConfigKeyHooks();
+        m_pKeys->Init1();
+        m_pKeys->Init2();
+        g_pConfigPropertySet = &m_Config;
+        g_pFunctionControlMapManager = &m_Maps;
+        m_Maps.SelectMap("Keys");
+        m_pUsers = new CUserAdmin;
+        g_pUserAdmin = m_pUsers;
+        m_pUsers->Load("pilot");
+        g_pLessonAdmin = new CLessonAdmin;
+        g_pTrainingProgress = new CTrainingProgress;
+        InstallFlyLessonWorld(true);
+        g_pLessonAdmin->CreateLessons();
+        Enter("Trainer40");
+        Frames(10);
+    }
+    void TearDown() override
+    {
+        if (m_pFly)
+            m_pFly->EndLesson();
+        g_pLessonAdmin->DeleteLessons();
+        delete g_pLessonAdmin;
+        g_pLessonAdmin = nullptr;
+        InstallFlyLessonWorld(false);
+        delete g_pTrainingProgress;
+        g_pTrainingProgress = nullptr;
+        CFlyFixture::TearDown();
+        delete m_pUsers;
+        g_pUserAdmin = nullptr;
+        g_pFunctionControlMapManager = nullptr;
+        delete m_pKeys;
+        g_pConfig = nullptr;
+    }
+
+public:
+    void Sticks(float ail, float elv, float thr01, float rud)
+    {
+        m_Axes.GetAxis(0).value = ail;
+        m_Axes.GetAxis(1).value = elv;
+        m_Axes.GetAxis(2).value = 2.0f * thr01 - 1.0f;
+        m_Axes.GetAxis(3).value = rud;
+    }
+
+    void StartEngine() { Command(UC_MODEL_START_STOP_ENGINES); }
+    void Throttle(float axis) { m_Axes.GetAxis(2).value = axis; }
+    CLesson* FlyLesson(int slot, int level, const std::function<void(CLesson&)>& pilot, float limit_s)
+    {
+        return Fly(slot, level, pilot, limit_s);
+    }
+    // The lesson's codes in the profile as saved and loaded again.
+    TLessonStats Stats(int slot, int level)
+    {
+        m_pUsers->Save();
+        CUserAdmin reread;
+        reread.Load("pilot");
+        for (const TLessonStats& s : reread.m_Profile.lessons)
+            if (s.lessonSlot == slot && s.subLesson == level)
+                return s;
+        return TLessonStats{};
+    }
+
+protected:
+    // Starts the lesson at a level and flies it with the pilot until its report or the limit.
+    CLesson* Fly(int slot, int level, const std::function<void(CLesson&)>& pilot, float limit_s = 60.0f)
+    {
+        CLesson* l = g_pLessonAdmin->GetLesson(slot);
+        Sticks(0, 0, 0, 0);
+        m_pFly->StartLesson(l, level, 0);
+        for (int i = 0; i < (int)(limit_s * 60.0f) && l->GetState() < CLesson::FINISHED; ++i)
+        {
+            pilot(*l);
+            Frame();
+        }
+        Frames(2);
+        return l;
+    }
+
+    CConfig* m_pKeys = nullptr;
+    CFunctionControlMapManager m_Maps;
+    CUserAdmin* m_pUsers = nullptr;
+};
+
+// The control overview's pilot: centred sticks until the run begins, then the sticks where the
+// indicator's target is (gain 1), nowhere (0) or the other way (-1) once it has arrived.
+void MatchTheIndicator(CLesson& l, LessonFlight* t, float gain)
+{
+    auto& co = static_cast<CLesson_ControlOverview&>(l);
+    if (l.GetState() != CLesson::IN_PROGRESS ||
+        (gain < 0.0f && co.m_iRunState != CLesson_ControlOverview::LRT_WAITING_FOR_USER_TO_ACHIEVE_POSITION))
+        gain = 0.0f;
+    const TVec3 target = co.m_vTarget;
+    t->Sticks(-gain * target.z / 20.0f, -gain * target.y / 20.0f, 0.0f, gain * target.x / 20.0f);
+}
+}  // namespace
+
+TEST_F(LessonFlight, AMatchingPilotPassesEveryControlOverviewSubLesson)
+{
+    for (int level = 0; level < 6; ++level)
+    {
+        SCOPED_TRACE(level);
+        CLesson* l = Fly(0, level, [this](CLesson& l) { MatchTheIndicator(l, this, 1.0f); });
+        EXPECT_EQ(l->GetState(), CLesson::REPORTING);
+        EXPECT_TRUE(l->m_sResult.IsEmpty()) << l->m_sResult.Get();
+        EXPECT_EQ(static_cast<CLesson_ControlOverview*>(l)->m_iPosition >= CLesson_ControlOverview::POSITIONS, true);
+        EXPECT_EQ(Stats(0, level).passes, 1);
+        m_pFly->EndLesson();
+    }
+}
+
+TEST_F(LessonFlight, TheControlOverviewFailsAStickMovedTheWrongWayOrTooSlowly)
+{
+    struct TCase
+    {
+        const char* name;
+        float gain;
+        const char* reason;
+    };
+    const TCase kCases[] = {{"the wrong way", -1.0f, "IDS_LS_CO__FAILED_MOVED_IN_THE_WRONG_DIRECTION"},
+                            {"too slow", 0.0f, "IDS_LS_FAILED_TIME_OUT"}};
+    for (const TCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const float gain = c.gain;
+        bool firstReached = false;
+        CLesson* l = Fly(0, 1, [&](CLesson& l) {
+            // Every pilot reaches the first target; then this one does as the case says.
+            auto& co = static_cast<CLesson_ControlOverview&>(l);
+            firstReached = firstReached || co.m_iPosition > 0;
+            MatchTheIndicator(l, this, firstReached ? gain : 1.0f);
+        });
+        ASSERT_EQ(l->GetState(), CLesson::REPORTING);
+        EXPECT_NE(strstr(l->m_sResult.Get(), g_pTranslator ? g_pTranslator->GetText(c.reason, true) : c.reason), nullptr)
+            << l->m_sResult.Get();
+        m_pFly->EndLesson();
+    }
+    EXPECT_EQ(Stats(0, 1).failures, 2);
+}
+
+TEST_F(LessonFlight, EscapeAndTheResetKeyRecordTheirCodes)
+{
+    CLesson* l = g_pLessonAdmin->GetLesson(0);
+    m_pFly->StartLesson(l, 2, 0);
+    Frames(30);
+    Command(UC_MODEL_RESET_POSITION);   // restart without the intro
+    Frames(30);
+    EXPECT_EQ(m_pFly->GetLesson(), l);
+    TKeyEvent esc;
+    esc.Init(1, KEYF_PRESS, 0.0f);
+    m_pFly->DeliverKeyEvent(esc);
+    EXPECT_EQ(m_pFly->GetLesson(), nullptr);
+    const TLessonStats s = Stats(0, 2);
+    EXPECT_EQ(s.restarts, 1);
+    EXPECT_EQ(s.escapes, 1);
+}
+
+namespace
+{
+// The take-off pilot: throttle as given, rudder and ailerons hold the start heading and the
+// wings level, the elevator lifts off from 12 m/s and holds 10 degrees of climb. Each of the
+// faults is a pilot that does one thing wrong.
+struct TTakeOffPilot
+{
+    float throttle01 = 1.0f;
+    float headingBias_deg = 0.0f;   // heading held off the start heading once airborne
+    float rollBias_deg = 0.0f;      // bank held once airborne
+    float groundHeadingBias_deg = 0.0f;   // heading held off the start heading on the wheels
+    float climb_deg = 10.0f;
+    float maxBank_deg = 90.0f;      // the bank the ailerons ask for to turn onto the heading
+    float startHeading = 0.0f;
+
+    void Fly(CLesson& l, LessonFlight* t) const
+    {
+        const CRigidBody& b = *g_pEngineDynamic->GetRigidBody();
+        if (l.GetState() != CLesson::IN_PROGRESS)
+        {
+            t->Sticks(0, 0, 0, 0);
+            return;
+        }
+        const bool airborne = g_pEngineDynamic->m_fHeightAboveTerrain > 1.0f;
+        float dev = static_cast<CLesson_TakeOff&>(l).m_fStartHeading - b.m_Attitude.x;
+        WrapAnglePi(dev);
+        dev = dev * RAD_TO_DEG + (airborne ? headingBias_deg : groundHeadingBias_deg);
+        const float roll = b.m_Attitude.z * RAD_TO_DEG - (airborne ? rollBias_deg : 0.0f);
+        const float pitch = b.m_Attitude.y * RAD_TO_DEG;
+        const float speed = Vec3Length(b.m_Velocity);
+        const float clamp1 = 1.0f;
+        auto clamp = [&](float v) { return v < -clamp1 ? -clamp1 : (v > clamp1 ? clamp1 : v); };
+        const float rud = clamp(kRudderGain * dev);
+        float bank = airborne ? 0.5f * dev * kHeadingToBank : 0.0f;
+        bank = bank > maxBank_deg ? maxBank_deg : (bank < -maxBank_deg ? -maxBank_deg : bank);
+        const float ail = clamp(kAileronGain * (roll + bank));
+        const float elv = speed > 12.0f ? clamp(kElevatorGain * (climb_deg - pitch)) : 0.0f;
+        t->Sticks(ail, elv, throttle01, rud);
+    }
+    static inline float kRudderGain = -0.05f;
+    static inline float kAileronGain = 0.05f;
+    static inline float kElevatorGain = 0.05f;
+    static inline float kHeadingToBank = 1.0f;
+};
+}  // namespace
+
+// Flies the take-off at a level with the pilot: the starter at the first frame of the run, the
+// throttle closed for the first second, then the pilot.
+CLesson* FlyTakeOff(LessonFlight* t, int level, const TTakeOffPilot& p);
+
+TEST_F(LessonFlight, AGoodPilotPassesTheTakeOffFromTheRunwayRows)
+{
+    // Sub-lessons on start row 0: in front of the pilot, with cross wind, out of trim.
+    for (int level : {3, 4, 6})
+    {
+        SCOPED_TRACE(level);
+        CLesson* l = FlyTakeOff(this, level, TTakeOffPilot{});
+        EXPECT_EQ(l->GetState(), CLesson::REPORTING);
+        EXPECT_TRUE(l->m_sResult.IsEmpty()) << l->m_sResult.Get();
+        EXPECT_GT(g_pEngineDynamic->m_fHeightAboveTerrain, 10.0f);
+        EXPECT_EQ(Stats(3, level).passes, 1);
+        m_pFly->EndLesson();
+    }
+}
+
+TEST_F(LessonFlight, APoorPilotFailsTheTakeOffWithTheLessonsOwnReason)
+{
+    struct TCase
+    {
+        const char* name;
+        TTakeOffPilot pilot;
+        const char* reason;
+    };
+    TTakeOffPilot lowThrottle, offRunway, offHeading, banked;
+    lowThrottle.throttle01 = 0.8f;
+    offRunway.groundHeadingBias_deg = 25.0f;
+    offHeading.headingBias_deg = 60.0f;
+    offHeading.maxBank_deg = 15.0f;
+    offHeading.climb_deg = 1.0f;
+    banked.rollBias_deg = 35.0f;
+    const TCase kCases[] = {
+        {"lift-off at 80 % throttle", lowThrottle, "IDS_LS_LO__THROTTLE_LOW_AT_TAKE_OFF"},
+        {"off the runway", offRunway, "IDS_LS_LD__OUT_OF_RUNWAY"},
+        {"off heading", offHeading, "IDS_LS_LO__KEEP_HEADING"},
+        {"banked", banked, "IDS_LS_LO__KEEP_ROLL"},
+    };
+    for (const TCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        CLesson* l = FlyTakeOff(this, 3, c.pilot);
+        ASSERT_EQ(l->GetState(), CLesson::REPORTING);
+        EXPECT_STREQ(l->m_sResult.Get(), (std::string(LessonText(c.reason)) + "\n").c_str());
+        m_pFly->EndLesson();
+    }
+    EXPECT_EQ(Stats(3, 3).failures, 4);
+    EXPECT_EQ(Stats(3, 3).passes, 0);
+}
+
+CLesson* FlyTakeOff(LessonFlight* t, int level, const TTakeOffPilot& p)
+{
+    int inProgress = 0;
+    return t->FlyLesson(3, level, [&](CLesson& l) {
+        if (l.GetState() == CLesson::IN_PROGRESS && inProgress++ == 0)
+            t->StartEngine();
+        p.Fly(l, t);
+        if (inProgress < 60)
+            t->Throttle(-1.0f);
+    }, 40.0f);
+}
