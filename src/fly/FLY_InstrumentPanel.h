@@ -38,6 +38,10 @@ float InsEngineNeedle(float rpm, bool jets);
 // centred on x = 64): one row above the needles' pivot, two below it, a fourth between the first
 // and the pivot — clear of the dial's numbers round the rim.
 int InsEngineRpmTextTop(int i, int n);
+// Whether the rpm texts of n power plants take the narrow font (F_08_Arial_W) instead of the
+// fixed-width one: three or four rows of it keep a blank pixel between them, where the
+// fixed-width font's would touch.
+bool InsEngineRpmNarrow(int n);
 // A rotor's shaft speed (rad/s) in rpm; the rev counter shows it on its short needle at ten
 // times the speed.
 float InsRotorRpm(float shaftSpeedRadPerSec);

@@ -221,18 +221,20 @@ void CInsAirSpeed::Render()
 {
     char text[32];
     DrawAt(this, "INS_AIRSPEED", 0, 0, 255, 255, 255, 0.3f);
-    // The numbers round the rim, every 36 degrees clockwise from the top.
+    // The numbers round the rim, every 36 degrees clockwise from the top, in the narrow font:
+    // three digits of the fixed-width one do not fit between their neighbours 26 pixels apart.
     const int step = InsAirspeedDialStep(unit);
     for (int i = 0; i < 10; ++i)
     {
         const float a = kTwoPi * float(i) / 10.0f;
         snprintf(text, sizeof text, "%d", i * step);
         Text(this, 64 + int(std::lround(std::sin(a) * 41.0f)), 63 - int(std::lround(std::cos(a) * 41.0f)), MC, 0.8f,
-             text, F_10_PixelBorder_NP);
+             text, F_08_Arial_W);
     }
     snprintf(text, sizeof text, unit == UNIT_METER_PER_SECOND ? "%.1f" : "%4.0f", airspeed);
     Text(this, 119, 9, TR, 0.8f, text);
-    Text(this, 64, 76, TC, 0.4f, GetUnitName(unit));   // between the pivot and the 10
+    // Between the pivot and the 10, narrow enough for "ft/min" between the 140 and the 80.
+    Text(this, 64, 75, TC, 0.4f, GetUnitName(unit), F_08_Arial_W);
     snprintf(text, sizeof text, "%4.0f", groundSpeed);
     Text(this, 120, 110, TR, 0.8f, text);
     DrawRotated(this, "INS_ALT_ARROW_L", 64, 63, needle, 12, 59, 255, 255, 100, 1.0f);
@@ -302,11 +304,13 @@ void CInsClimbRate::Render()
     int bx = static_cast<int>(ball.CurrentValue * 35.0f) + 1;
     GR_FillRect(x + 83 + (bx < 35 ? bx : 35), y + 106, 4, 4);
 
+    // The right half is the read-outs' (the needle sweeps the left one): the value a little
+    // above its unit, the flight-path angle clear of the pivot, the load factor over the ball.
     char text[32];
-    Text(this, 121, 28, TR, 0.8f, value);
+    Text(this, 121, 26, TR, 0.8f, value);
     Text(this, 120, 42, TR, 0.4f, label);
     snprintf(text, sizeof text, "%4.1f%c", flightPathDeg, kDeg);
-    Text(this, 124, 58, TR, 0.8f, text);
+    Text(this, 124, 63, TR, 0.8f, text);
     snprintf(text, sizeof text, "%4.1f G", pBody ? pBody->m_GLoad : 1.0f);
     Text(this, 123, 88, TR, 0.8f, text);
     DrawRotated(this, "INS_ALT_ARROW_L", 64, 63, needle, 12, 59, 255, 255, 100, 1.0f);
@@ -385,9 +389,14 @@ void CInsCompass::Render()
 // ---------------------------------------------------------------- engine
 int InsEngineRpmTextTop(int i, int n)
 {
-    static const int kTop[4][4] = {{36}, {36, 68}, {36, 68, 80}, {36, 46, 68, 80}};
+    static const int kTop[4][4] = {{36}, {36, 68}, {36, 68, 80}, {36, 45, 68, 78}};
     n = n < 1 ? 1 : (n > 4 ? 4 : n);
     return kTop[n - 1][i < 0 ? 0 : (i >= n ? n - 1 : i)];
+}
+
+bool InsEngineRpmNarrow(int n)
+{
+    return n >= 3;
 }
 
 void CInsEngine::Render()
@@ -405,8 +414,8 @@ void CInsEngine::Render()
     // Down the middle of the face, where the numbers round the rim leave room.
     for (int i = 0; i < n && i < 4; ++i)
     {
-        snprintf(text, sizeof text, "%5.0f", pModel->m_apPowerPlants[i]->GetRPM());
-        Text(this, 64, InsEngineRpmTextTop(i, n), TC, 0.8f, text);
+        snprintf(text, sizeof text, "%.0f", pModel->m_apPowerPlants[i]->GetRPM());
+        Text(this, 64, InsEngineRpmTextTop(i, n), TC, 0.8f, text, InsEngineRpmNarrow(n) ? F_08_Arial_W : -1);
     }
     const float k = jets ? 0.1f : 1.0f;
     if (pModel->m_pRotor)

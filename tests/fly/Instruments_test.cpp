@@ -115,7 +115,8 @@ TEST(InstrumentNeedles, EngineTurnsTenTimesSlowerWithJets)
     EXPECT_NEAR(InsEngineNeedle(0.0f, true), 0.0f, 1e-6f);
 }
 
-// The rpm texts (five cells of the 9 x 15 pixel font, digits in rows 2..12 of a cell) stay clear
+// The rpm texts (five cells of the 9 x 15 pixel font, digits in rows 2..12 of a cell, or the
+// narrow font for three or four power plants) stay clear
 // of the face's numbers 0, 2 .. 18 round the rim (about 13 pixels high, centred 40 pixels from the
 // middle), of the needles' pivot and of each other, for one to four power plants.
 TEST(InstrumentNeedles, RevCounterRpmTextsStayClearOfTheDialNumbers)
@@ -136,12 +137,15 @@ TEST(InstrumentNeedles, RevCounterRpmTextsStayClearOfTheDialNumbers)
     for (int n = 1; n <= 4; ++n)
         for (int i = 0; i < n; ++i)
         {
+            // Three or four rows in the narrow font: "18000" is 37 pixels wide, in rows 3..10.
             const float top = float(InsEngineRpmTextTop(i, n));
-            const TBox text = {64.0f - 22.5f, top + 2.5f, 64.0f + 22.5f, top + 12.0f};
+            const bool narrow = InsEngineRpmNarrow(n);
+            const TBox text = narrow ? TBox{64.0f - 18.5f, top + 3.0f, 64.0f + 18.5f, top + 10.5f}
+                                     : TBox{64.0f - 22.5f, top + 2.5f, 64.0f + 22.5f, top + 12.0f};
             for (const TBox& f : face)
                 EXPECT_FALSE(text.Overlaps(f)) << "row " << i << " of " << n << " at " << top;
             if (i > 0)
-                EXPECT_GE(top, float(InsEngineRpmTextTop(i - 1, n)) + 10.0f) << "rows in order, apart";
+                EXPECT_GE(top, float(InsEngineRpmTextTop(i - 1, n)) + (narrow ? 9.0f : 10.0f)) << "rows in order, apart";
         }
     // The dim marks under the pivot: the rotor's "x10" at (50, 87) and the jets' "00" centred at
     // (64, 87), clear of the numbers and of the rows of one or two power plants.
