@@ -213,7 +213,7 @@ int CFeedbackText::Start(int w, int h, int& width, float& scale)
     const int right = m_nRightEdge > 0 ? m_nRightEdge : w - 20;
     width = right - 20;
     if (m_nLayout == LAYOUT_CENTRED)
-        width = 2 * std::min(w / 2 - left, right - w / 2);
+        width = 2 * std::min(CentreX(w) - left, right - CentreX(w));
     width = std::max(width, 100);
     scale = m_fScale;
     int y = 0;
@@ -392,7 +392,7 @@ void CFeedbackText::Render()
     uint32_t flags = g_GRTextFlags;
     if (m_nLayout == LAYOUT_CENTRED)
     {
-        x = w / 2;
+        x = CentreX(w);
         flags = GR_TEXT_TOP | GR_TEXT_CENTER | GR_TEXT_SHADOW2;
     }
     else if (m_nLayout == LAYOUT_RIGHT)

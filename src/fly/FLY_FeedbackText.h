@@ -122,6 +122,9 @@ public:
     // both sides, broken at blanks where they would be wider; when the lines do not fit between
     // the top and bottom limits, the text is drawn smaller (down to 0.6 of its size).
     int m_nLeftEdge = 0;
+    // The middle of the centred board's lines (pixels from the view's left), 0 for the view's
+    // middle: beside the on-screen display's map the board keeps to the room left of it.
+    int m_nCentreX = 0;
 
 private:
     int TakeSlot(const char* text);
@@ -129,6 +132,7 @@ private:
     // A line "BOARD <text>" in the log for each new text posted.
     static void LogPosted(const char* text);
     float BlinkFactor(const TFeedbackMessage& m, float t) const;
+    int CentreX(int w) const { return m_nCentreX > 0 ? m_nCentreX : w / 2; }
     // The first line's place on a view of w x h pixels, and the lines' width and scale.
     int Start(int w, int h, int& width, float& scale);
     // The message's text broken for lines of at most `width` pixels at `scale`.

@@ -338,6 +338,7 @@ void COsdOverlay::Item(int item, float x, float y, bool right, const char* text)
 void COsdOverlay::Render(int mode)
 {
     topRowsBottom = bottomRowsTop = 0;
+    mapDrawn = false;
     if (!g_pEngineDynamic || mode < OSD_MODE_TEXT || mode > OSD_MODE_NAV)
         return;
     TimeStat_Start("OSD");
@@ -350,7 +351,8 @@ void COsdOverlay::Render(int mode)
     const TColorRGBA8 savedColour = g_GRColor;
     for (auto& s : shown)
         s[0] = 0;
-    if (mode == OSD_MODE_NAV)
+    mapDrawn = mode == OSD_MODE_NAV;
+    if (mapDrawn)
         DrawMap();
     DrawText();
     g_GRTextFlags = savedFlags;

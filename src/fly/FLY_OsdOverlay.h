@@ -139,6 +139,7 @@ public:
     // The first pixel row of the bottom rows of the last frame drawn, less a gap of 4 pixels; 0
     // when nothing was drawn.
     int bottomRowsTop = 0;
+    bool mapDrawn = false;   // the last frame drew the navigation map
     TColorRGBA8 colour;
     float flightTime = 0.0f;
     CStopwatch updateTimer;

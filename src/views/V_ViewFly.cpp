@@ -436,7 +436,7 @@ int CViewFly::MenuBarBottom() const
     return std::max(0, bar->y + bar->h + 4 - GR_GetViewport()->y);
 }
 
-void CViewFly::LayOutBoards(int panelTop)
+void CViewFly::LayOutBoards(int panelTop, int osdLeft)
 {
     const TGRRect view = *GR_GetViewport();
     TGRRect page;
@@ -457,16 +457,20 @@ void CViewFly::LayOutBoards(int panelTop)
     // The centred board between the lamps and the camera page, above the instrument panel, the
     // pilot box and the OSD's bottom rows.
     int bottom = panelTop > 0 ? panelTop - 4 : view.h - 4;
-    if (m_pOsd->bottomRowsTop > 0)
+    // The navigation map fills the display's middle: the board then keeps to the room left of
+    // the display, from the menu bar down, rather than write over the map.
+    if (m_pOsd->bottomRowsTop > 0 && osdLeft <= 0)
         bottom = std::min(bottom, m_pOsd->bottomRowsTop + barBottom);
     TGRRect box;
     if (g_pProcFly->GetShownUserBox(GR_GetScreenWidth(), GR_GetScreenHeight(), &box))
         bottom = std::min(bottom, box.y - view.y - 4);
-    g_pFeedbackText->m_nTopLimit = top;
-    g_pFeedbackText->m_nBottomLimit = bottom;
-    g_pFeedbackText->m_nRightEdge = pageLeft;
     const CDwpPanel* lamps = g_pProcFly->GetDwpPanel();
-    g_pFeedbackText->m_nLeftEdge = lamps && lamps->GetLampsRight() > 0 ? lamps->GetLampsRight() - view.x + 10 : 0;
+    const int left = lamps && lamps->GetLampsRight() > 0 ? lamps->GetLampsRight() - view.x + 10 : 0;
+    g_pFeedbackText->m_nTopLimit = osdLeft > 0 ? barBottom : top;
+    g_pFeedbackText->m_nBottomLimit = bottom;
+    g_pFeedbackText->m_nRightEdge = osdLeft > 0 ? osdLeft - 10 : pageLeft;
+    g_pFeedbackText->m_nLeftEdge = left;
+    g_pFeedbackText->m_nCentreX = osdLeft > 0 ? ((left > 0 ? left : 20) + osdLeft - 10) / 2 : 0;
 }
 
 void CViewFly::Render2D()
@@ -492,11 +496,12 @@ void CViewFly::Render2D()
     }
     GR_SetViewport2D(above, "ViewFly OSD");
     m_pOsd->Render(m_nOsdMode);
+    const int osdLeft = m_pOsd->mapDrawn ? above.x + m_pOsd->layout.area.x - GR_GetViewport()->x : 0;
     SetViewport2DClient("ViewFly");
     // The main view carries the fly screen's instrument panel and message boards.
     if (m_nKind == VIEW_FLY_MAIN && g_pProcFly)
     {
-        LayOutBoards(panelTop);
+        LayOutBoards(panelTop, osdLeft);
         g_pProcFly->RenderInstrumentPanel();
         SetViewport2DClient("ViewFly");
     }

@@ -76,7 +76,8 @@ public:
     void Render2D() override;
     // The message boards' limits for this frame: clear of the menu bar, the lamps, the camera
     // page, the instrument panel (its top edge, -1 when hidden), the pilot box and the OSD.
-    void LayOutBoards(int panelTop);
+    // osdLeft: the left edge of the on-screen display while it draws its map (view pixels), else 0.
+    void LayOutBoards(int panelTop, int osdLeft);
     // The first row (view pixels) under the fly screen's menu bar, 0 while the bar is hidden.
     int MenuBarBottom() const;
     void Render3D() override;

@@ -2,9 +2,10 @@
 // from 800 x 600 up (each on an X server of that size started here): the menu bar, the warning
 // lamps, the message boards full of the start's messages, the pilot box, the camera page, the
 // instrument panel with the stick display alone and then with every instrument, and the
-// on-screen display. With each picture the program writes where it drew every text and which
-// areas (lamps, dial faces, the pilot box, the camera page) it noted; no text may run off the
-// window or its viewport, nor lie under another text or under an area it does not belong to.
+// on-screen display in its text mode and with its navigation map. With each picture the
+// program writes where it drew every text and which areas (lamps, dial faces, the pilot box,
+// the camera page) it noted; no text may run off the window or its viewport, nor lie under
+// another text or under an area it does not belong to, and the board keeps off the map.
 // The pictures are kept as e2e_fly_overlays_<w>x<h>_<what>.png beside the test program.
 #include "FlyRun.h"
 
@@ -107,13 +108,31 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
     rest();
     ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_full", echoBy + fly.Frames(3.5)).valid());
     const std::vector<TDrawn> full = fly.Drawn();
+    // The display's navigation mode: its map fills the middle, the board keeps left of it.
+    fly.Xdo({"key", "F9"});
+    const unsigned navBy = fly.Frame() + 1;
+    rest();
+    ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_nav", navBy + fly.Frames(3.5)).valid());
+    const std::vector<TDrawn> nav = fly.Drawn();
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    // The display's texts are drawn in its own viewport (under the menu bar, above the panel).
+    int displayLeft = w;
+    for (const TDrawn& d : nav)
+        if (!d.area && d.vy > 0)
+            displayLeft = std::min(displayLeft, d.x);
+    for (const TDrawn& d : nav)
+        for (const char* line : {"Engine is stopped", "The keys fly the model", "Start or arm"})
+            if (!d.area && d.text.find(line) != std::string::npos)
+                EXPECT_LE(d.x + d.w, displayLeft) << "\"" << d.text << "\" over the navigation display at " << size;
 
     const struct
     {
         const char* what;
         const std::vector<TDrawn>& drawn;
-    } pictures[] = {{"start", start}, {"the command's echo", echo}, {"every instrument and the OSD", full}};
+    } pictures[] = {{"start", start},
+                    {"the command's echo", echo},
+                    {"every instrument and the OSD", full},
+                    {"the OSD's map", nav}};
     for (const auto& p : pictures)
     {
         SCOPED_TRACE(std::string(p.what) + " at " + size);
