@@ -1,6 +1,7 @@
 // The model editor's panel (see V_DialogEditModel.h).
 #include "views/V_DialogEditModel.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Config.h"
@@ -14,6 +15,7 @@
 #include "dynamics/Part.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/PartTypes.h"
+#include "fly/FLY_CommandMenu.h"
 #include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_Splash.h"
 #include "fly/P_ProcFly.h"
@@ -105,9 +107,10 @@ CViewDialogEditModel::~CViewDialogEditModel()
 
 void CViewDialogEditModel::OnResize()
 {
-    const int h = GetHeight() - 36 > 50 ? GetHeight() - 36 : 50;
-    m_pTreePage->SetRect(TGRRect{2, 26, TREE_W, h});
-    m_pPartPage->SetRect(TGRRect{TREE_W + 6, 26, GetWidth() - TREE_W - 16 > 50 ? GetWidth() - TREE_W - 16 : 50, h});
+    const int h = GetHeight() - m_nPageTop - 10 > 50 ? GetHeight() - m_nPageTop - 10 : 50;
+    m_pTreePage->SetRect(TGRRect{2, m_nPageTop, TREE_W, h});
+    m_pPartPage->SetRect(
+        TGRRect{TREE_W + 6, m_nPageTop, GetWidth() - TREE_W - 16 > 50 ? GetWidth() - TREE_W - 16 : 50, h});
     // The tree's size is set by Init, which forgets its nodes (their boxes sit on the page).
     m_pTreePage->Clear();
     m_pTree->Init(2, 4, TREE_W - 10, h - 8);
@@ -702,6 +705,15 @@ int CViewDialogEditModel::HandleEvent(const TKeyEvent& ev)
 
 void CViewDialogEditModel::Run()
 {
+    // The pages start below the top menu's bar, which takes a second row of entries in a narrow
+    // window (at 1280 wide in the editor): under it the tree's first entry could not be reached.
+    const CCommandMenu* bar = g_pProcFly ? g_pProcFly->GetTopMenuBar() : nullptr;
+    const int top = bar && bar->h > 0 ? std::max((int)PAGE_TOP, bar->y + bar->h + 1 - GetY()) : (int)PAGE_TOP;
+    if (top != m_nPageTop)
+    {
+        m_nPageTop = top;
+        OnResize();
+    }
     if (IsVisible() && PartSet())
     {
         if (m_pNameBox->PollChanged())

@@ -30,6 +30,8 @@ class CViewDialogEditModel : public CView
 {
 public:
     enum { TREE_W = 245 };
+    // The pages' top in the view: below a bar of one row (its bottom at 25).
+    enum { PAGE_TOP = 26 };
 
     CViewDialogEditModel();
     ~CViewDialogEditModel() override;
@@ -116,6 +118,7 @@ private:
     CCI_EditString* m_pNameBox;    // owned
     std::vector<TRow> m_Rows;
     int m_nSelected = 0;
+    int m_nPageTop = PAGE_TOP;       // below the top menu's bar, however many rows it takes
     bool m_bPageSide = false;
     bool m_bTreeSide = true;
     bool m_bGroupEditing = false;
