@@ -93,23 +93,23 @@ CPropertyRow::CPropertyRow(CProperty& prop, CControlPageEx* pPage, int x, int y)
     }
     if (n > 0)
     {
+        // Each box has its letter in the gap before it; the caption follows the last box.
         const bool colour = prop.GetType() == PT_VEC3 && prop.HasFlag(PF_VEC3_RGB);
+        const int gap = colour ? kColourGap : kComponentGap, width = colour ? kColourW : kNumberW;
         for (int k = 0; k < n; k++)
         {
-            CStr label(64);
-            if (k == n - 1)
-                label.Format("%c %s", letters[k], caption);
-            else
-                label.Format("%c", letters[k]);
+            const char letter[2] = {letters[k], 0};
             CCI_EditNumber* box = new CCI_EditNumber;
-            box->Init(x + k * (colour ? kColourGap : kComponentGap), y, colour ? kColourW : kNumberW, label.Get(),
-                      StepOf(prop), prop.GetMinimum(), prop.GetMaximum());
-            box->SetLabelSide(TControlLabel::RIGHT);
+            box->Init(x + k * gap, y, width, letter, StepOf(prop), prop.GetMinimum(), prop.GetMaximum());
+            box->SetLabelSide(TControlLabel::LEFT);
             if (prop.GetType() == PT_INT_PAIR)
                 box->SetNumberMode(CCI_EditNumber::MODE_INTEGER);
             box->SetText(caption, help);
             m_apNumbers[m_nNumbers++] = box;
         }
+        m_pCaption = new CCI_StaticText;
+        m_pCaption->Init(x + (n - 1) * gap + width + 24, y + 2, caption, CCI_StaticText::TYPE_LEFT);
+        pPage->AddItem(m_pCaption);
     }
     else
     {
@@ -363,7 +363,7 @@ void CPropertyRow::SetHint(int kind, const char* text)
 
 CBControlItem* CPropertyRow::GetMain() const
 {
-    if (m_pCaption)
+    if (m_pCaption && m_nNumbers == 0)
         return m_pCaption;
     if (m_nNumbers > 0)
         return m_apNumbers[0];

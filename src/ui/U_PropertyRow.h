@@ -5,7 +5,7 @@
 // owns the row, the page only lists its controls. Layout: every control starts at the row's x,
 // captioned on its right with the property's short display text (the tag when the set fetches
 // no display texts); vectors put one box per component 95 pixels apart (RGB colours 80), each
-// captioned with its letter and the last also with the caption.
+// with its letter before it, and the caption after the last.
 #pragma once
 
 #include "core/Property.h"
@@ -56,7 +56,7 @@ private:
     bool PollControls();
 
     int m_Type;
-    CCI_StaticText* m_pCaption = nullptr;   // labels only
+    CCI_StaticText* m_pCaption = nullptr;   // labels, and the caption after a vector's boxes
     CCI_EditNumber* m_apNumbers[4] = {};
     int m_nNumbers = 0;
     CCI_CheckBox* m_pCheck = nullptr;

@@ -56,10 +56,14 @@ TEST_F(UiPropertyRow, EachTypeShowsItsValueInItsControlsOnThePage)
         for (int k = 0; k < r.numbers; k++)
             EXPECT_GE(m_Page.IndexOf(row->GetNumber(k)), 0) << r.property << " box " << k << " is on the page";
     }
-    // Vector boxes stand 95 pixels apart from the row's x; the last carries the caption.
+    // Vector boxes stand 95 pixels apart from the row's x, each with its letter; the caption
+    // follows the last.
     EXPECT_EQ(Row(m_Set, S::I_POS)->GetNumber(2)->GetX(), 10 + 2 * 95);
-    EXPECT_STREQ(Row(m_Set, S::I_POS)->GetNumber(2)->GetLabel(), "Z POS");
     EXPECT_STREQ(Row(m_Set, S::I_POS)->GetNumber(0)->GetLabel(), "X");
+    EXPECT_STREQ(Row(m_Set, S::I_POS)->GetNumber(2)->GetLabel(), "Z");
+    ASSERT_NE(Row(m_Set, S::I_POS)->GetCaption(), nullptr);
+    EXPECT_GT(Row(m_Set, S::I_POS)->GetCaption()->GetX(), 10 + 2 * 95 + 80);
+    EXPECT_EQ(m_Set.GetProperty(S::I_POS)->GetControl(), Row(m_Set, S::I_POS)->GetNumber(0));
     EXPECT_TRUE(Row(m_Set, S::I_ENABLED)->GetCheck()->IsChecked());
     EXPECT_FLOAT_EQ(Row(m_Set, S::I_GAIN)->GetSlider()->GetValue(), 0.5f);
     EXPECT_STREQ(Row(m_Set, S::I_NAME)->GetTextBox()->GetValue(), "Wing1");
