@@ -38,6 +38,8 @@
 #include "graphics/SG_Scene.h"
 #include "graphics/Win_Window.h"
 #include "fly/FLY_FeedbackText.h"
+#include "fly/FLY_GameMode.h"
+#include "graphics/GR_Colors.h"
 #include "fly/FLY_Prompts.h"
 #include "fly/FLY_RecordFile.h"
 #include "fly/FLY_Splash.h"
@@ -157,8 +159,9 @@ void ShowMainMessage(const char* text, float seconds)
 
 void ShowGameCommandNotAvailable()
 {
-    if (g_pTranslator)
-        ShowMainMessage(g_pTranslator->GetText("IDS_GAME_COMMAND_NOT_AVAILABLE_DURING_GAME"), 2.0f);
+    if (g_pTranslator && g_pFeedbackText)
+        g_pFeedbackText->AddOrUpdate(0.0f, g_StdColors[COL_PEACH],
+                                     g_pTranslator->GetText("IDS_GAME_COMMAND_NOT_AVAILABLE_DURING_GAME"), 2.0f);
 }
 
 // The built-in sounds of the input: a short pip for a refused key, a ding for a mode switched on.
@@ -177,7 +180,7 @@ void PlayConfirmationSound()
 void ConnectInputHooks()
 {
     TKeyEventQueueHooks queueHooks;
-    // later: the game mode's running flag (isGameRunning)
+    queueHooks.isGameRunning = IsGameModeActive;
     queueHooks.showGameNotice = ShowGameCommandNotAvailable;
     queueHooks.playRefusalSound = PlayRefusalSound;
     SetKeyEventQueueHooks(queueHooks);
@@ -332,7 +335,8 @@ bool CHalvex::Init()
     INIT_LOG("SoundAdmin");
     g_pUserAdmin = new CUserAdmin;
     INIT_LOG("User");
-    // later: g_pGameMode ("Game")
+    g_pGameMode = new CGameMode;   // inactive until switched on
+    INIT_LOG("Game");
     InstallAsteroidsFlyHost(true);
     new CAsteroidsGame;   // publishes itself as g_pAsteroids
     INIT_LOG("Asteroids");
@@ -474,7 +478,11 @@ void CHalvex::End()
         WIN_DestroyWindow();
         END_LOG("CloseHalvexWindow");
     }
-    // later: g_pGameMode ("Game")
+    if (g_pGameMode)
+    {
+        DeleteAndClear(g_pGameMode);
+        END_LOG("Game");
+    }
     if (g_pAsteroids)
     {
         g_pAsteroids->End();

@@ -5,6 +5,9 @@
 
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
+#include "fly/P_ProcFly.h"
+#include "lessons/LES_Lesson.h"
+#include "sound/DX_SoundAdmin.h"
 
 CGameMode* g_pGameMode = nullptr;
 
@@ -13,6 +16,37 @@ void CGameScore::SubtractScore(float points)
     m_fScore -= points;
     if (m_fScore < 0.0f)
         m_fScore = 0.0f;
+}
+
+namespace
+{
+void PlayDing2()
+{
+    if (g_pSoundAdmin && g_pSoundHalvex)
+        g_pSoundAdmin->Play(SoundHalvex::Ding2, false);
+}
+}
+
+void CGameScore::PlayEventSound(int eventClass)
+{
+    switch (eventClass)
+    {
+    case 0:
+        // A running lesson hears the scoring parts' events itself and answers them its own way.
+        if (CLesson* lesson = g_pProcFly ? g_pProcFly->GetLesson() : nullptr)
+            lesson->OnGameEvent(0);
+        else
+            PlayDing2();
+        break;
+    case 8:
+        PlayDingSound();
+        break;
+    case 9:
+        PlayDing2();
+        break;
+    default:
+        break;
+    }
 }
 
 int CGameScore::GetEventPoints(int event)
@@ -44,7 +78,7 @@ void CGameScore::AddScore(int code)
     if (event == m_nLastEvent && m_EventClock.GetElapsed() <= window)
         return;
     m_nLastEvent = event;
-    // The dings of the classes come with the sounds.
+    PlayEventSound(event >> 4);
     int points = GetEventPoints(event) * GetLevelFactor(m_nRound);
     if (g_pEngineDynamic && g_pEngineDynamic->GetRigidBody())
     {

@@ -16,6 +16,10 @@ public:
     void AddScore(int code) override;
     // Subtracts points from the score, not below 0.
     void SubtractScore(float points) override;
+    // The sound of a scored event's class: class 0 goes to a running lesson instead
+    // (CLesson::OnGameEvent with 0) or plays "Ding2.wav"; class 8 the round-robin ding; class 9
+    // "Ding2.wav"; the others are silent.
+    static void PlayEventSound(int eventClass);
     // Points of an event code (0 for codes that score nothing).
     static int GetEventPoints(int event);
     // Level factor of the stars game's round counter (0..12).
@@ -44,6 +48,10 @@ public:
     bool m_bActive = false;   // a game is being played
 };
 
-// Null while no game mode exists.
+// Made by the main object at start (inactive) and freed at its end; null in between and in
+// tests that do without it.
 extern CGameMode* g_pGameMode;
+
+// True while a game is being played.
+inline bool IsGameModeActive() { return g_pGameMode && g_pGameMode->m_bActive; }
 

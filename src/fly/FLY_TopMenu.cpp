@@ -530,7 +530,7 @@ bool CProcFly::GetTopMenuEntryState(int command, bool* pChecked, bool* pEnabled)
         break;
     case UC_GR_EDIT_MASS_DISTRIB: checked = editor3d && editor3d->IsMassShown(); break;
     case UC_GR_EDIT_VIEW_MODEL_ARTISTIC: checked = editor3d && editor3d->IsArtistic(); break;
-    case UC_APP_GAME_MODE_ENABLE: checked = g_pGameMode != nullptr; break;
+    case UC_APP_GAME_MODE_ENABLE: checked = IsGameModeActive(); break;
     case UC_APP_ASTEROIDS_ENABLE: checked = g_bAsteroidsActive; break;
     // Only the user's own scenarios can be exported or deleted.
     case UC_APP_EXPORT_SCENARIO:

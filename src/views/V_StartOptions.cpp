@@ -47,7 +47,7 @@ void Queue(int command) { GetKeyEventQueue().PushCommand(command, kChoiceFlags);
 
 float Smooth(float f) { return f * f * (3.0f - 2.0f * f); }
 
-bool GameRunning() { return g_pGameMode != nullptr; }
+bool GameRunning() { return IsGameModeActive(); }
 
 int OsdMode() { return g_pProcFly ? g_pProcFly->GetOsdMode() : 1; }
 
