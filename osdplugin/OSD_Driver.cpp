@@ -208,6 +208,7 @@ void BuildDebugText(const TDataFromKorvaneRC& d)
     Append(b, n, &u, "GPS = %s  Fix = %c  Sats = %d  Link = %d %%  Fail-safe = %s  Beeps = %u\n",
            GpsStateName(s.gpsState), s.gpsFix ? s.gpsFix : ' ', (int)s.satellites, (int)s.linkPercent,
            s.linkLost ? "on" : "off", s.beepCount);
+    Append(b, n, &u, "NMEA = %s\n", s.lastSentence);
     Append(b, n, &u, "----------------------------------------------------------------------------------------\n");
 }
 

@@ -422,6 +422,7 @@ void GpsEmulationStep(double latitude, double longitude)
     DegreesToText(longitude, true, &s.longitudeText, &s.longitudeHemisphere);
     s.longitudeCs = TextToCs(s.longitudeHemisphere, s.longitudeText);
     BuildRmcSentence();
+    std::snprintf(s.lastSentence, sizeof s.lastSentence, "%s", s.currentSentence.Str());
     ProcessSentence();
 }
 

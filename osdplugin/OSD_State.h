@@ -144,6 +144,7 @@ struct TOsdState
     int32_t satelliteTimer;
     uint8_t emulationCalls;
     TOsdText currentSentence;
+    char lastSentence[96];     // the emulation's last sentence as sent, for the debug text
     uint8_t fieldStart[21], fieldLength[21];
     TOsdText latitudeText, longitudeText;
     char latitudeHemisphere, longitudeHemisphere;
