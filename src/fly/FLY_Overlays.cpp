@@ -1,8 +1,8 @@
 // FLY_Overlays.cpp - the fly screen's 2-D overlays over its views: the overlay pass (pause
-// text, warning panel, top menu, time scale, mouse emulation, pilot box, corner logos, debug
-// texts), the instrument-panel pass of the main fly view (instrument panel and both message
-// boards), the camera path's fade-in, the "City" site's safety warnings and the model-reset
-// transition.
+// text, warning panel, time scale, mouse emulation, pilot box, corner logos, debug texts) over
+// the main fly view and under the windows, the top menu over everything, the instrument-panel
+// pass of the main fly view (instrument panel and both message boards), the camera path's
+// fade-in, the "City" site's safety warnings and the model-reset transition.
 //
 // Each pass reads the state its owners keep (the fly screen, the boards, the panels) and
 // changes nothing but its own fades and clocks.
@@ -80,11 +80,6 @@ void CProcFly::RenderOverlays()
     if (m_pDwpPanel)
         m_pDwpPanel->Render();
 
-    // The top menu bar (FLY_TopMenu.cpp) over the warning panel and under the texts.
-    const bool modal = m_ViewConfig.GetAdmin() && m_ViewConfig.GetAdmin()->IsModalViewActive();
-    if (!g_bLessonRunning && !g_bAsteroidsActive && !modal)
-        RenderTopMenu();
-
     int lampBottom = RenderRecorderLamp(w);
     if (g_TimeScale != 1.0f && g_TimeScaleLabel && g_TimeScaleLabel[0])
         DrawShadowed(F_12_Arial_W, w - 10, lampBottom + 4, g_TimeScaleLabel, 1.0f,
@@ -105,6 +100,16 @@ void CProcFly::RenderOverlays()
 
     GR_SetViewport2DDisplay(4, "Overlays");
     // later: the wind's, the model's and the scene's debug texts
+}
+
+// The top menu bar (FLY_TopMenu.cpp) over everything, the windows too: it sees the keys and
+// clicks before any view does.
+void CProcFly::RenderMenuOverlay()
+{
+    GR_SetViewport2DDisplay(4, "Overlays");
+    const bool modal = m_ViewConfig.GetAdmin() && m_ViewConfig.GetAdmin()->IsModalViewActive();
+    if (!g_bLessonRunning && !g_bAsteroidsActive && !modal)
+        RenderTopMenu();
 }
 
 // The recorder's lamp at the top right: a red record mark and the recorded time while recording,

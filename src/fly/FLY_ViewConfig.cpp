@@ -401,10 +401,10 @@ void CFlyViewConfig::ReplaceView(int view, CView* newView)
 
 bool CFlyViewConfig::IsFocused(const CView* view) const { return m_pAdmin && m_pAdmin->IsFocused(view); }
 
-void CFlyViewConfig::Render()
+void CFlyViewConfig::Render(const std::function<void()>& overMain)
 {
     if (m_pAdmin)
-        m_pAdmin->Render();
+        m_pAdmin->Render(GetMainView(), overMain);
 }
 
 void CFlyViewConfig::SetFocusView(CView* view)

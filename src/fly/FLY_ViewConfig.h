@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class CView;
 class CViewAdmin;
@@ -88,7 +89,8 @@ public:
     // index).
     void ReplaceView(int view, CView* newView);
     bool IsFocused(const CView* view) const;
-    void Render();
+    // Draws the views; `overMain` right after the main fly view, under the windows in front of it.
+    void Render(const std::function<void()>& overMain = {});
     void SetFocusView(CView* view);
     void ReleaseGraphics();
     void SetFlyViewButtons();

@@ -560,9 +560,17 @@ void CProcFly::Render()
     if (g_pScenario)
         g_pScenario->OnFirstFrame();
     GR_SetViewport2DDisplay(3, "ProcFly");
-    m_ViewConfig.Render();
-    SaveScreenshot();
-    if (g_pCameraMain && g_pCameraMain->IsPathPlaying() && !g_bLessonRunning)
+    // The fly screen's overlays lie over the main fly view and under the windows in front of
+    // it (the dialogs, the close-up); the user's snapshot is the main view as it is drawn,
+    // without them.
+    const bool pathPlaying = g_pCameraMain && g_pCameraMain->IsPathPlaying() && !g_bLessonRunning;
+    m_ViewConfig.Render([this, pathPlaying] {
+        SaveScreenshot();
+        if (!pathPlaying && m_nSnapshotMode < 3)
+            RenderOverlays();
+        GR_SetViewport2DDisplay(3, "ProcFly");
+    });
+    if (pathPlaying)
     {
         GR_SetViewport2DDisplay(4, "ProcFly");
         RenderCameraPathFade();
@@ -570,10 +578,11 @@ void CProcFly::Render()
         RenderCitySafetyWarning();
         // later: the overlays also while the scenario editor shows
     }
-    else if (m_nSnapshotMode < 3)
-        RenderOverlays();
+    // A lesson's displays lie over the fly views and their dialogs, the top menu over everything.
     if (m_pLesson && m_nSnapshotMode < 3)
         m_pLesson->Render2D();
+    if (!pathPlaying && m_nSnapshotMode < 3)
+        RenderMenuOverlay();
     GR_SetViewport2DDisplay(4, "ProcFly");
     RenderResetTransition();
 }

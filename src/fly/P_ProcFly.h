@@ -90,9 +90,11 @@ public:
     bool IsInputLost() const { return m_bInputLost; }
 
     // ---- the 2-D overlays (FLY_Overlays.cpp)
-    // Pause text, warning panel, top menu, time scale, mouse emulation, pilot box, corner
-    // logos and debug texts over the whole window.
+    // Pause text, warning panel, recorder lamp, time scale, mouse emulation, pilot box, corner
+    // logos and debug texts over the main fly view, under the windows in front of it.
     void RenderOverlays();
+    // The top menu bar over everything.
+    void RenderMenuOverlay();
     int RenderRecorderLamp(int w);
     // The main fly view's 2-D pass: the instrument panel and both message boards.
     void RenderInstrumentPanel();

@@ -490,9 +490,10 @@ void CViewAdmin::Dim(CView* view)
     GR_FillRectGradientV(0, 0, WIN_GetClientWidth(), WIN_GetClientHeight(), black, black);
 }
 
-void CViewAdmin::Render()
+void CViewAdmin::Render(const CView* under, const std::function<void()>& between)
 {
     m_bDimmedThisFrame = false;
+    bool betweenDone = !between;
     for (int p = m_nCount - 1; p >= 0; --p)
     {
         CView* v = m_apViews[m_aStack[p]];
@@ -511,6 +512,13 @@ void CViewAdmin::Render()
             TimeStat_Stop("Render2D");
         }
         TimeStat_Stop("Render: ");
+        if (!betweenDone && v == under)
+        {
+            between();
+            betweenDone = true;
+        }
     }
     Dim(nullptr);
+    if (!betweenDone)
+        between();
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class CView;
 struct TKeyEvent;
@@ -103,7 +104,11 @@ public:
     void ReleaseGraphics();
     int HandleEvent(const TKeyEvent& ev);
     void Run();
-    void Render();
+    // Draws the visible views from the back of the stack to the front. `between`, when given,
+    // draws right after the view `under` (shown or not; after all views when it is none of
+    // them): what the owner draws there lies over that view and under every view in front of
+    // it, as a screen's own overlays lie under its dialogs.
+    void Render(const CView* under = nullptr, const std::function<void()>& between = {});
     CViewLayout& GetLayout() { return m_Layout; }
     float GetDimming() const { return m_fDimming; }
 

@@ -25,8 +25,15 @@ public:
         return CView::HandleEvent(ev);
     }
     void Run() override { ++m_nRuns; }
+    void Render3D() override {}
+    void Render2D() override
+    {
+        if (m_pDrawn)
+            *m_pDrawn += std::string(m_pDrawn->empty() ? "" : ", ") + GetTitle();
+    }
     int m_nEvents = 0;
     int m_nRuns = 0;
+    std::string* m_pDrawn = nullptr;   // the order of drawing, when set
 };
 
 class ViewAdminTest : public CFlyFixture
@@ -71,6 +78,39 @@ TEST_F(ViewAdminTest, AShownViewIsFocusedAtOnceAndRunsFromTheNextFrame)
     EXPECT_TRUE(admin.IsFocused(&a));
     admin.ShowView(&a, false);
     EXPECT_EQ(admin.GetFocusIndex(), -1);
+}
+
+// A screen's own overlays go over its main view and under its windows (dialogs, the close-up),
+// whichever view has the focus.
+TEST_F(ViewAdminTest, WhatTheOwnerDrawsOverTheMainViewLiesUnderTheWindowsInFrontOfIt)
+{
+    CViewAdmin admin;
+    CTestView main("Main", 0, 0, 1280, 720), wind("Wind", 0, 100, 300, 200), closeUp("Close-up", 900, 40, 300, 200);
+    std::string drawn;
+    for (CTestView* v : {&main, &wind, &closeUp})
+    {
+        admin.AddView(v);
+        v->m_pDrawn = &drawn;
+    }
+    main.SetMaximized(true);
+    for (CTestView* v : {&main, &wind, &closeUp})
+        admin.ShowView(v, true);
+    admin.Run();
+    const auto render = [&] {
+        drawn.clear();
+        admin.Render(&main, [&] { drawn += drawn.empty() ? "overlays" : ", overlays"; });
+        return drawn;
+    };
+    EXPECT_EQ(render(), "Main, overlays, Wind, Close-up");
+    admin.HandleEvent(Click(100, 150));   // the wind dialog to the front
+    EXPECT_EQ(render(), "Main, overlays, Close-up, Wind");
+    admin.HandleEvent(Click(600, 600));   // the main view takes the focus and stays at the back
+    EXPECT_TRUE(admin.IsFocused(&main));
+    EXPECT_EQ(render(), "Main, overlays, Close-up, Wind");
+    // Without its main view the screen's overlays still lie under its windows.
+    admin.ShowView(&main, false);
+    admin.Run();
+    EXPECT_EQ(render(), "overlays, Close-up, Wind");
 }
 
 TEST_F(ViewAdminTest, AModalViewKeepsTheFocusAndConsumesClicksElsewhere)
