@@ -48,6 +48,7 @@
 #include "fly/P_ProcFly.h"
 #include "dynamics/EngineDynamic.h"
 #include "scenario/SCN_FeatureClass.h"
+#include "scenario/Night_StarCatalogue.h"
 #include "scenario/SCN_Scenario.h"
 #include "terraingen/P_DBGS.h"
 #include "input/J2_CommandFeedback.h"
@@ -252,7 +253,13 @@ bool CHalvex::Init()
     g_pAirfoilBank->ListAirfoilFiles();
     LogAirfoilNames();
     INIT_LOG("AirfoilBank");
-    // later: star catalogue
+    // A star list delivered into the data folder becomes the night sky's record file once.
+    g_pfnRestoreWindowTitle = [] {
+        if (g_pHalvex)
+            g_pHalvex->UpdateWindowTitle();
+    };
+    EnsureStarCatalogue();
+    INIT_LOG("StarCatalogue");
     g_pTimeStatistic = new TimeStatistic;
     g_pTimeStatistic->AllocTimers();
     INIT_LOG("Time");

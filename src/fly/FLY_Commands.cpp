@@ -605,9 +605,16 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
         vc.ShowView(vc.GetView(FV_NIGHT), false);
         return id;
     case UC_AMBIENT_TIMEOFDAY_NIGHT:
+        // At night the command opens and closes the night view; by day it brings the night.
+        if (g_DayNight.mode == DAYNIGHT_NIGHT)
+            return toggleView(FV_NIGHT, "the night view");
         SetDayNight(DAYNIGHT_NIGHT);
+        showView(FV_NIGHT, "the night view");
         return id;
-    case UC_AMBIENT_NIGHT_LIGHTING: return Refuse(id, "the scene's spot light switch");
+    case UC_AMBIENT_NIGHT_LIGHTING:
+        ToggleNightLighting();
+        FeedbackOnOff(IsNightLightingOn());
+        return id;
 
     // ---- recording, plug-ins, lessons
     case UC_RECORDING_START: return StartRecording() ? id : 0;

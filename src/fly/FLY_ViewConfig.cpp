@@ -197,7 +197,7 @@ void CFlyViewConfig::CreateViews()
         case FV_SAVE_MODEL: view = new CViewSaveModel; break;
         case FV_WEATHER: view = new CViewWeather; break;
         case FV_THERMAL: view = new CViewWeatherThermal; break;
-        case FV_NIGHT: view = MakeEmpty<CViewNight>(title); break;
+        case FV_NIGHT: view = new CViewNight; break;
         case FV_SETTINGS: view = MakeEmpty<CViewSettings>(title); break;
         case FV_GRAPHIC_SETTINGS_CONFIRM: view = MakeEmpty<CViewGraphicSettingsConfirm>(title); break;
         case FV_EDIT_SCENARIO: view = new CViewEditScenario; break;

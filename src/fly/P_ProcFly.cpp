@@ -39,6 +39,7 @@
 #include "records/N_Network.h"
 #include "scenario/SCN_Installations.h"
 #include "scenario/SCN_Scenario.h"
+#include "scenario/SCN_Sky.h"
 #include "scenario/Wind.h"
 #include "sound/DX_SoundAdmin.h"
 #include "views/V_ViewAdmin.h"
@@ -150,6 +151,7 @@ void CProcFly::Init()
     LogInit("FLY ResetTimeMachine");
     m_pTimeMachine = new CTimeMachine;
     m_pAssists = new CPilotAssists;
+    RegisterNightDebugViews();
 }
 
 void CProcFly::OnEnterProcess(int previous)

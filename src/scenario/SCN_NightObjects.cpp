@@ -6,12 +6,5 @@ namespace
 bool s_bBirdsEnabled = false;
 }
 
-void CStars::Build(float lightPollution, bool constellations, float latitude_deg, float rotation_deg)
-{
-    (void)lightPollution, (void)latitude_deg, (void)rotation_deg;
-    m_bConstellations = constellations;
-    ++m_nBuilds;
-}
-
 void SetBirdsEnabled(bool enabled) { s_bBirdsEnabled = enabled; }
 bool AreBirdsEnabled() { return s_bBirdsEnabled; }

@@ -21,6 +21,11 @@
 #include "scenario/SCN_NightObjects.h"
 #include "scenario/SCN_Scenario.h"
 #include "graphics/GR_Tga.h"
+#include "core/DebugView.h"
+#include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Draw3D.h"
+#include "graphics/GR_Font.h"
+#include "input/J2_UserCommands.h"
 
 TDayNightState g_DayNight;
 bool g_bCameraCentringOff = false;
@@ -490,8 +495,10 @@ void EnterNight(bool changed)
         // The moon is aimed with the night dome's sun elevation, whichever dome is up now.
         g_pScenario->GetMoon()->Aim(g_pScenario->GetConfig().m_Scenario.m_SunAzimuth,
                                     CSkyDome::s_SunElevation[CSkyDome::NIGHT_TYPE]);
-        g_pScenario->GetStars()->Build(p, constellations, lat, rot);
-        g_pScenario->GetStars()->SetHidden(false);
+        CStars* stars = g_pScenario->GetStars();
+        stars->Rebuild(p, constellations, lat, rot);
+        stars->AddToScene();
+        stars->SetHidden(false);
         TColorRGBA8 sky;
         ComputeNightLightColours(m, p, &g_DayNight.ambient, &g_DayNight.diffuse, &g_DayNight.specular);
         ComputeNightSkyColour(&sky, m, p);
@@ -549,4 +556,125 @@ void UpdateDayNightFade()
     // Once the figures have faded out, the star field is rebuilt without them.
     if (reached && g_DayNight.constellationFade.TargetValue == 0.0f)
         SetDayNight(g_DayNight.mode);
+}
+
+bool IsNightLightingOn() { return g_pScene && g_pScene->GetLights() && g_pScene->GetLights()->m_Lights[1].m_bEnabled; }
+
+void ToggleNightLighting()
+{
+    if (g_pScene && g_pScene->GetLights())
+        EnableStartLight(!IsNightLightingOn());
+}
+
+// ---------------------------------------------------------------- night sky overlay
+
+namespace
+{
+// Below one step of an 8-bit alpha the figures would not show.
+constexpr float FADE_VISIBLE = 0.003921569f;
+
+float NightLatitude() { return g_pConfigPropertySet ? g_pConfigPropertySet->m_NightLat : 0.0f; }
+float NightRotation() { return g_pConfigPropertySet ? g_pConfigPropertySet->m_NightDec : 0.0f; }
+}
+
+void RenderNightSkyOverlay()
+{
+    const float fade = g_DayNight.constellationFade.CurrentValue;
+    if (g_DayNight.mode != DAYNIGHT_NIGHT || fade <= FADE_VISIBLE)
+        return;
+    const TVec3& eye = g_NightSkyView.eye;
+    DrawCelestialGrid(fade, eye, NightLatitude(), NightRotation());
+    DrawConstellationFigures(fade, eye);
+}
+
+void RenderNightSkyLabels()
+{
+    const float fade = g_DayNight.constellationFade.CurrentValue;
+    if (fade != 0.0f)
+        DrawConstellationLabels(fade, g_NightSkyView.eye);
+}
+
+// ---------------------------------------------------------------- debug views
+
+namespace
+{
+void StarsText(int, CStr*) {}
+
+void Swatch(int y, const char* name, const TColorRGBA8& c)
+{
+    g_GRColor = c;
+    g_GRColor.a = 255;
+    GR_FillRect(50, y, 40, 40);
+    CStr text;
+    text.Format("%s\nRGB(%3.1f, %3.1f, %3.1f)", name, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f);
+    g_GRColor.SetBytes(255, 255, 255);
+    GR_DrawText(F_12_Arial_W, 94, y, text.c_str(), 1.0f);
+}
+
+void LightDebug2D(int page)
+{
+    if (page == 0)
+        return;
+    DrawStarInfo(g_NightSkyView.eye);
+    const uint32_t savedFlags = g_GRTextFlags;
+    g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_LEFT;
+    Swatch(150, "Ambient", g_DayNight.ambient);
+    Swatch(210, "Diffuse", g_DayNight.diffuse);
+    Swatch(270, "Specular", g_DayNight.specular);
+    g_GRTextFlags = savedFlags;
+}
+
+// The sun's direction as a line from the origin (a 3-D line needs the 3-D pass).
+void LightDebug3D(int page)
+{
+    if (page == 0)
+        return;
+    g_GRColor.SetBytes(255, 0, 255);
+    GR_DrawLine3D(TVec3{0, 0, 0}, g_DayNight.sunDirection * SKY_BODY_DISTANCE);
+}
+
+CNightAirTraffic* Traffic() { return g_pScenario ? g_pScenario->GetNightAirTraffic() : nullptr; }
+
+void TrafficText(int, CStr* pText)
+{
+    if (Traffic())
+        Traffic()->DebugText(pText);
+}
+
+void Traffic2D(int page)
+{
+    if (page != 0 && Traffic())
+        Traffic()->DrawDebug2D();
+}
+
+void Traffic3D(int page)
+{
+    if (page != 0 && Traffic())
+        Traffic()->DrawDebug3D();
+}
+}
+
+void RegisterNightDebugViews()
+{
+    TDebugView stars;
+    stars.title = "Stars";
+    stars.command = UC_DEBUG_NIGHT;
+    stars.pageCount = 2;
+    stars.textColour = 0xff00ffffu;   // cyan
+    stars.font = F_Debug2;
+    stars.textFn = StarsText;
+    stars.hook2D = LightDebug2D;
+    stars.hook3D = LightDebug3D;
+    RegisterDebugView(DEBUG_VIEW_STARS, stars);
+
+    TDebugView traffic;
+    traffic.title = "Night Air Traffic";
+    traffic.command = UC_DEBUG_NIGHT_AIR_TRAFFIC;
+    traffic.pageCount = 2;
+    traffic.textColour = 0xff0000ffu;   // blue
+    traffic.font = F_Debug2;
+    traffic.textFn = TrafficText;
+    traffic.hook2D = Traffic2D;
+    traffic.hook3D = Traffic3D;
+    RegisterDebugView(DEBUG_VIEW_NIGHT_AIR_TRAFFIC, traffic);
 }

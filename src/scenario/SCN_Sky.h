@@ -164,3 +164,15 @@ void ComputeNightLightColours(float moonIllumination, float lightPollution, TCol
 void ComputeNightSkyColour(TColorRGBA8* colour, float moonIllumination, float lightPollution);
 // The main camera's "do not centre the aircraft" flag, kept until the camera takes it over.
 extern bool g_bCameraCentringOff;
+
+// The scene's spot light at night (scene light 1): on, and switched by the night lighting
+// command.
+bool IsNightLightingOn();
+void ToggleNightLighting();
+// The 3-D pass of the main fly view at night: the celestial grid and the constellation figures
+// while the constellation fade shows them.
+void RenderNightSkyOverlay();
+// The 2-D pass: the constellation names while the fade is not 0.
+void RenderNightSkyLabels();
+// The debug views "Stars" (star picker and light colours) and "Night Air Traffic".
+void RegisterNightDebugViews();

@@ -25,6 +25,7 @@ public:
     void Init(int x, int y, int width, const char* label, float step, float min, float max,
               const char* format);
     void SetLabelSide(int side) { m_Label.position = side; }
+    void SetLabel(const char* label) { m_Label.SetText(label); }
     // Not clamped; returns IsModified when a stored value exists.
     bool SetValue(float v);
     void SetValueClamped(float v);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "asteroids/AST_Game.h"
+#include "core/DebugView.h"
 #include "core/FrameClock.h"
 #include "core/Log.h"
 #include "core/TimeStatistic.h"
@@ -37,6 +38,7 @@
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
 #include "scenario/SCN_Scenario.h"
+#include "scenario/SCN_NightObjects.h"
 #include "scenario/SCN_Sky.h"
 
 namespace
@@ -353,8 +355,13 @@ void CViewFly::Render3D()
             g_pScenario->GetSun()->SetPosition(eye);
         if (g_pScenario->GetMoon())
             g_pScenario->GetMoon()->SetPosition(eye);
+        if (g_pScenario->GetStars())
+            g_pScenario->GetStars()->SetCentre(eye);
         ApplySunLight(vp);
     }
+    // The night sky's overlay, labels, picker and air traffic look from the main view.
+    if (m_nKind == VIEW_FLY_MAIN)
+        SetNightSkyView(vp, eye, m_pCamera->GetOrientation(), vp->GetFOV());
     CPartSet* parts = g_pEngineDynamic ? g_pEngineDynamic->GetPartSet() : nullptr;
     if (parts)
         g_pEngineDynamic->SetModelHidden(!m_bShowModel3D);
@@ -370,6 +377,8 @@ void CViewFly::Render3D()
     if (g_pProcFly && g_pProcFly->GetHandLaunch())
         g_pProcFly->GetHandLaunch()->Draw();
     TimeStat_Stop("Flock Birds");
+    if (m_nKind == VIEW_FLY_MAIN)
+        RenderNightSkyOverlay();
     if (vp->GetVeryNear())
     {
         vp->Render(nullptr, 2);
@@ -426,6 +435,8 @@ void CViewFly::Render3D()
         }
         TimeStat_Stop("Render SunGlare");
     }
+    if (m_nKind == VIEW_FLY_MAIN)
+        RunDebugViewHooks3D();
 }
 
 int CViewFly::MenuBarBottom() const
@@ -480,6 +491,8 @@ void CViewFly::Render2D()
     if (g_pCameraMain && g_pCameraMain->IsPathPlaying() && !g_bLessonRunning)
         return;
     SetViewport2DClient("ViewFly");
+    if (m_nKind == VIEW_FLY_MAIN)
+        RenderNightSkyLabels();
     // In the main view the on-screen display takes the part of the view above the instrument
     // panel, so that neither writes over the other.
     const CInstrumentPanel* panel = m_nKind == VIEW_FLY_MAIN && g_pProcFly ? g_pProcFly->GetInstrumentPanel() : nullptr;
@@ -517,5 +530,10 @@ void CViewFly::Render2D()
         m_pCamera->SetPageBottomLimit(bottom);
     }
     m_pCamera->Render2D();
+    if (m_nKind == VIEW_FLY_MAIN)
+    {
+        SetViewport2DClient("ViewFly");
+        RunDebugViewHooks2D();
+    }
     CView::Render2D();
 }
