@@ -3,6 +3,7 @@
 #include "scenario/Night_StarField.h"
 
 #include <cmath>
+#include <functional>
 
 #include <osg/Geode>
 #include <osg/Geometry>
@@ -32,6 +33,7 @@ int s_nPicked = 0;
 // Sin 30 degrees: stars higher than this shine at full brightness, lower ones fade to the
 // horizon.
 constexpr float FULL_BRIGHTNESS_HEIGHT = 0.5f;
+constexpr float HORIZON_NOISE = 1e-6f;
 // Figure lines stop this far (m on the star sphere) short of their stars.
 constexpr float FIGURE_LINE_GAP = 5.0f;
 // A dimmed part of a figure is this much more transparent (alpha steps, wrapping).
@@ -119,7 +121,9 @@ void BuildStarPoints(float p, bool constellations, float latitude_deg, float rot
         float f = 1.0f;
         if (v.z <= FULL_BRIGHTNESS_HEIGHT)
         {
-            if (v.z < 0.0f)
+            // Below, or on the horizon up to the rounding of the latitude turn (a star of
+            // declination 0 seen from the south pole).
+            if (v.z < HORIZON_NOISE)
                 continue;
             f = v.z / FULL_BRIGHTNESS_HEIGHT;
             if (f <= 0.0f)
@@ -283,18 +287,16 @@ void SetNightSkyView(CViewPort* viewport, const TVec3& eye, const CMatrix3& orie
     g_NightSkyView.fovDeg = fovDeg;
 }
 
-void DrawConstellationFigures(float fade, const TVec3& eye)
+void ForEachFigureLine(float fade, const TVec3& eye, const std::function<void(const TFigureLine&)>& draw)
 {
     for (int c = 0; c < CONSTELLATION_COUNT; c++)
     {
-        const TConstellation* figure = GetConstellation(c);
-        const int* seq = figure->sequence;
+        const int* seq = GetConstellation(c)->sequence;
         if (seq[0] == FIGURE_END)
             continue;
-        TColorRGBA8 colour;
-        colour.SetHSL(c * 360.0f / CONSTELLATION_COUNT, 1.0f, 0.15f, 1.0f);
-        colour.a = 255;
-        g_GRColor = colour;
+        TFigureLine line;
+        line.constellation = c;
+        line.alpha = 255;
         int prev = seq[0];
         for (int k = 1; k < FIGURE_SLOTS && seq[k] != FIGURE_END; k++)
         {
@@ -304,32 +306,40 @@ void DrawConstellationFigures(float fade, const TVec3& eye)
             if (v == FIGURE_DIM || v == FIGURE_PEN_UP)
             {
                 if (v == FIGURE_DIM)
-                    g_GRColor.a = (uint8_t)((g_GRColor.a - FIGURE_DIM_STEP) & 0xff);
+                    line.alpha = (uint8_t)((line.alpha - FIGURE_DIM_STEP) & 0xff);
                 if (k + 1 < FIGURE_SLOTS && seq[k + 1] != FIGURE_END)
                     prev = seq[++k];
                 continue;
             }
-            if (v >= 0)
+            GetStar(v)->constellation |= STAR_FIGURE_BIT;
+            if (prev >= 0)
             {
-                GetStar(v)->constellation |= STAR_FIGURE_BIT;
-                if (prev >= 0)
+                GetStar(prev)->constellation |= STAR_FIGURE_BIT;
+                const TStarPoint* P = PointOf(prev);
+                const TStarPoint* Q = PointOf(v);
+                if (P && Q)
                 {
-                    GetStar(prev)->constellation |= STAR_FIGURE_BIT;
-                    const TStarPoint* P = PointOf(prev);
-                    const TStarPoint* Q = PointOf(v);
-                    if (P && Q)
-                    {
-                        TVec3 u = Q->position - P->position;
-                        Vec3Normalize(&u);
-                        const TVec3 s = P->position + eye + u * FIGURE_LINE_GAP;
-                        const TVec3 e = Q->position + eye - u * FIGURE_LINE_GAP;
-                        GR_DrawLine3D(s, s * (1.0f - fade) + e * fade);
-                    }
+                    // The line stops short of both stars and grows from the first with the fade.
+                    TVec3 u = Q->position - P->position;
+                    Vec3Normalize(&u);
+                    line.from = P->position + eye + u * FIGURE_LINE_GAP;
+                    line.end = Q->position + eye - u * FIGURE_LINE_GAP;
+                    line.to = line.from * (1.0f - fade) + line.end * fade;
+                    draw(line);
                 }
             }
             prev = v;
         }
     }
+}
+
+void DrawConstellationFigures(float fade, const TVec3& eye)
+{
+    ForEachFigureLine(fade, eye, [](const TFigureLine& line) {
+        g_GRColor.SetHSL(line.constellation * 360.0f / CONSTELLATION_COUNT, 1.0f, 0.15f, 1.0f);
+        g_GRColor.a = line.alpha;
+        GR_DrawLine3D(line.from, line.to);
+    });
 }
 
 void DrawConstellationLabels(float fade, const TVec3& eye)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <osg/Geode>
@@ -102,6 +103,19 @@ struct TNightSkyView
 };
 extern TNightSkyView g_NightSkyView;
 void SetNightSkyView(CViewPort* viewport, const TVec3& eye, const CMatrix3& orientation, float fovDeg);
+
+// One line of a constellation figure as drawn at a fade: from the first star's end toward the
+// second's, both ends kept 5 m short of their stars.
+struct TFigureLine
+{
+    int constellation = 0;
+    TVec3 from, to;     // what is drawn
+    TVec3 end;          // where the line ends at full fade
+    uint8_t alpha = 255;
+};
+// Every figure line whose two stars are in the star field, marking the stars it names as figure
+// stars.
+void ForEachFigureLine(float fade, const TVec3& eye, const std::function<void(const TFigureLine&)>& draw);
 
 // ---- Drawing passes (immediate mode, in the main fly view)
 // The figures of the constellations, each line grown from its first star by the fade (0..1).
