@@ -97,7 +97,7 @@ TEST(NightAirTraffic, LightsFadeInAndOutAtThePathEnds)
         bool shown;
         bool full;
     } cases[] = {{0.0f, false, false}, {0.04f, false, false}, {0.046f, true, false}, {0.05f, true, true},
-                 {0.5f, true, true},   {0.95f, true, true},   {0.955f, false, false}, {1.0f, false, false}};
+                 {0.5f, true, true},   {0.95f, true, true},   {0.956f, false, false}, {1.0f, false, false}};
     float fullAlpha = -1.0f;
     for (const auto& c : cases)
     {

@@ -103,7 +103,7 @@ TEST_F(StarField, FigureLinesStopShortOfTheirStarsAndGrowWithTheFade)
     EXPECT_STREQ(GetStar(orion->sequence[orion->labelSlot])->name, "* bet Ori");
     EXPECT_STREQ(orion->name, "Orion");
 
-    BuildStarPoints(0.0f, true, 0.0f, 90.0f);
+    BuildStarPoints(0.0f, true, 0.0f, 265.0f);   // hour angles near 180: Orion high in the south
     const TStarPoint* alf = PointOfName("* alf Ori");
     const TStarPoint* gam = PointOfName("* gam Ori");
     ASSERT_TRUE(alf && gam);
