@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#include <osg/Image>
+#include <osgDB/ReadFile>
+#include <osgDB/WriteFile>
+
 #include "platform/Plat_Process.h"
 
 using namespace osdtest;
@@ -82,15 +86,44 @@ TEST_F(OsdDriver, RunBeforeInitWritesOnlyTheExtentAndTakesTheBuffer)
     EXPECT_TRUE(Blank());
 }
 
+// The overlay's 390 x 288 extent against a golden picture in tests/osdplugin/golden;
+// KORVANE_WRITE_GOLDEN=1 writes the picture instead.
+void ExpectGoldenPicture(const std::vector<uint8_t>& pixels, const char* name)
+{
+    const std::string path = std::string(KORVANE_SOURCE_ROOT) + "tests/osdplugin/golden/" + name;
+    osg::ref_ptr<osg::Image> image = new osg::Image;
+    // The picture library keeps its rows bottom up.
+    image->allocateImage(osd::kOverlayWidth, osd::kOverlayHeight, 1, GL_RGBA, GL_UNSIGNED_BYTE);
+    for (int y = 0; y < osd::kOverlayHeight; y++)
+        std::memcpy(image->data(0, osd::kOverlayHeight - 1 - y), &pixels[(size_t)y * 2048], osd::kOverlayWidth * 4);
+    if (std::getenv("KORVANE_WRITE_GOLDEN"))
+    {
+        ASSERT_TRUE(osgDB::writeImageFile(*image, path));
+        return;
+    }
+    osg::ref_ptr<osg::Image> golden = osgDB::readImageFile(path);
+    ASSERT_TRUE(golden.valid()) << path;
+    ASSERT_EQ(image->s(), golden->s());
+    ASSERT_EQ(image->t(), golden->t());
+    ASSERT_EQ(GL_RGBA, (int)golden->getPixelFormat());
+    EXPECT_EQ(0, std::memcmp(image->data(), golden->data(), image->getTotalSizeInBytes())) << name;
+}
+
 TEST_F(OsdDriver, SplashShowsForNinetyEightRunsIsErasedOnTheNinetyNinthThenTheDisplayStarts)
 {
-    Start(CImage());
+    // The shipped layout.
+    std::ifstream shipped(std::string(KORVANE_OSD_PLUGIN_DIR) + "/KORVANE_VELTRIX27G.OSD", std::ios::binary);
+    CImage image;
+    shipped.read((char*)image.bytes.data(), (std::streamsize)image.bytes.size());
+    ASSERT_EQ(4096, shipped.gcount());
+    Start(image);
     Run();
     EXPECT_EQ("  VELTRIX27 V:2.25", Cells(30, 12, 18));
     EXPECT_EQ("Korvane-RC flight video OSD", Cells(30, 25, 27));
     EXPECT_EQ("korvane-rc.osd", Cells(30, 30, 14));
     EXPECT_EQ(1, m_To.bOsdChanged);
     EXPECT_EQ(0, osd::g_Osd.step);
+    ExpectGoldenPicture(m_Pixels, "Run001.png");
     Run(97);   // Run 98
     EXPECT_EQ("  VELTRIX27 V:2.25", Cells(30, 12, 18));
     Run();     // Run 99 erases
@@ -98,6 +131,7 @@ TEST_F(OsdDriver, SplashShowsForNinetyEightRunsIsErasedOnTheNinetyNinthThenTheDi
     EXPECT_EQ(std::string(27, ' '), Cells(30, 25, 27));
     EXPECT_EQ(std::string(14, ' '), Cells(30, 30, 14));
     EXPECT_EQ(0, osd::g_Osd.step);
+    ExpectGoldenPicture(m_Pixels, "Run099.png");
     Run();     // Run 100: the first step of the round robin
     EXPECT_EQ(1, osd::g_Osd.step);
     EXPECT_EQ(1000, osd::g_Osd.splashCounter);
@@ -105,6 +139,7 @@ TEST_F(OsdDriver, SplashShowsForNinetyEightRunsIsErasedOnTheNinetyNinthThenTheDi
     // The horizon is drawn from now on: level flight puts both markers on row 17.
     EXPECT_EQ(148, CellCode(26, 17));
     EXPECT_EQ(148, CellCode(38, 17));
+    ExpectGoldenPicture(m_Pixels, "Run100.png");
 }
 
 TEST_F(OsdDriver, ReceiverSupplyFollowsTheBatteryAndTheClockCountsRuns)
