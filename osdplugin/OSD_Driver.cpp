@@ -202,6 +202,7 @@ void BuildDebugText(const TDataFromKorvaneRC& d)
     Append(b, n, &u, "fAngVelX,Y,Z = (% 8.5f, % 8.5f, % 8.5f)\n", d.fAngVelX, d.fAngVelY, d.fAngVelZ);
     Append(b, n, &u, "fAccelX,Y,Z  = (% 8.5f, % 8.5f, % 8.5f)\n", d.fAccelX, d.fAccelY, d.fAccelZ);
     Append(b, n, &u, "Fuel Consumed = % 2.3f l    Tank Capacity = % 2.3f l\n", d.fFuelConsumed, d.fFuelCapacity);
+    Append(b, n, &u, "Run = %u  Step = %d  Phase = %d\n", s.runCount, (int)s.step, (int)s.flightPhase);
     Append(b, n, &u, "Speed = %d km/h  Altitude = %d m  Heading = %d  Home = %d m  Battery = %d.%d V\n",
            (int)s.groundSpeedKmh, (int)s.altitudeM, (int)s.headingDeg, (int)s.homeDistanceM,
            s.batteryVolts10 / 10, (s.batteryVolts10 < 0 ? -s.batteryVolts10 : s.batteryVolts10) % 10);
@@ -370,17 +371,17 @@ void Run(const TDataFromKorvaneRC* from, TDataToKorvaneRC* to)
     s.inkAlpha = 255;
     if (!s.configured || !from)
         return;
+    s.runCount++;
     DeriveValues(*from);
     UpdateLink(to);
-    BuildDebugText(*from);
-    to->szDebugInfo = s.debugText;
     AdvanceClock();
     if (Splash())
-    {
         to->bOsdChanged = 1;
-        return;
-    }
-    MainPhase(to);
+    else
+        MainPhase(to);
+    // Built last, so that it holds the read-outs as this Run left them.
+    BuildDebugText(*from);
+    to->szDebugInfo = s.debugText;
 }
 
 }  // namespace osd

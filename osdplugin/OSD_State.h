@@ -192,6 +192,7 @@ struct TOsdState
     // ---- Linux forms of the Windows services
     char messageBox[256];      // the last message box's text, shown in the debug text
     uint32_t beepCount;        // the default beep is silent here and counted
+    uint32_t runCount;         // configured Runs since Init, for the debug text
     char debugText[4096];
 };
 
