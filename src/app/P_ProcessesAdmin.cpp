@@ -17,6 +17,7 @@
 #include "app/P_MenuFunctionControlMap.h"
 #include "app/P_MenuKeyDef2.h"
 #include "fly/P_ProcFly.h"
+#include "terraingen/P_DBGS.h"
 #include "core/Log.h"
 #include "graphics/GR_Cursor.h"
 #include "graphics/Win_Window.h"
@@ -105,6 +106,8 @@ void CProcessesAdmin::CreateProcesses()
     SetProcess(PROC_SEL_LESSON, new CProcMenuSelLesson, "SEL_LESSON");
     SetProcess(PROC_KEYAXIS, new CProcMenuKeyAxis, "KEYAXIS");
     SetProcess(PROC_KEYS, new CProcMenuKeyDef2, "KEYS");
+    g_pProcDBGS = new CProcDBGS;
+    SetProcess(PROC_DBGS, g_pProcDBGS, "DBGS");
     SetProcess(PROC_CONTROLLERS_J2, new CProcMenuFnMaps_J2, "CONTROLLERS_J2");
     SetProcess(PROC_EDIT_CONFIG_J2, new CProcMenuFunctionControlMap_J2, "EDIT_CONFIG_J2");
     SetProcess(PROC_CONTROLLER_CALIBRATION_J2, new CProcMenuControllerCalibration_J2, "CONTROLLER_CALIBRATION_J2");

@@ -92,6 +92,9 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_IMPORT_SCENARIO_SIZE_REPORTING", "%s", "Unpacking: %s MiB"},
     {"IDS_IMPORT_SCENARIO_SHIPPED_NAME", "%s", "%s is a site of the program: an archive cannot replace it"},
     {"IDS_IMPORT_SCENARIO_REPLACE_MESSAGE", "%s", "Your site %s exists already. Replace it with the archive's?"},
+    {"IDS_DBGS_INFO_TEXTURES", "%s%d%d", "%s Textures: %d x %d"},
+    {"IDS_DBGS_INFO_MESH", "%s%d%d", "%s Mesh: %d x %d cells"},
+    {"IDS_DBGS_INFO_MB", "%s%d", "%s Estimated size: %d MB"},
 };
 
 // Appends the signature of the next printf conversion starting at text[i] (just

@@ -13,6 +13,7 @@
 #include "core/Translator.h"
 #include "core/Win_Services.h"
 #include "graphics/GR_Image.h"
+#include "graphics/GR_Sprite.h"
 #include "terraingen/DBGS_DemTile.h"
 #include "ui/U_Button.h"
 #include "ui/U_ControlPage.h"
@@ -50,10 +51,7 @@ CProcDBGS::CProcDBGS()
 CProcDBGS::~CProcDBGS()
 {
     DestroyControls();
-    FreePhoto();
-    if (m_Elev.m_pImage)
-        m_Elev.m_pImage->Free();
-    DeleteAndNull(m_Elev.m_pImage);
+    ReleaseImages();
     for (CImage*& work : m_Gen.m_pWork)
     {
         if (work)
@@ -144,8 +142,7 @@ void CProcDBGS::ResetSettings()
 
 void CProcDBGS::Init()
 {
-    m_pPage = new CControlPageEx();
-    m_pPage->Init("ProcMenu");
+    InitMenu(800, 600);
     m_pPage->SetRect(TGRRect{0, 0, 800, 600});
     auto add = [this](CBControlItem* item) { m_pPage->AddItem(item); };
     auto help = [](CBControlItem* item, const char* key) { item->SetText(Tr(key), ""); };
@@ -299,6 +296,25 @@ void CProcDBGS::Init()
     help(g.m_pReduction, "IDS_DBGS_REDUCTION_PERCENT_L");
     add(g.m_pReduction);
 
+    // Marker and brush sprites.
+    static const char* const markerSprites[3] = {"B_PARKING_1", "B_PARKING_2", "B_PARKING_3"};
+    for (int k = 1; k <= 3; k++)
+    {
+        m_Coord.m_Markers[k].sprite = GR_FindSpriteQuiet(markerSprites[k - 1]);
+        m_Coord.m_Markers[k].mainSprite = GR_FindSpriteQuiet("SIGHT_ARROW");
+    }
+    for (int k = CDBGSCoordRecords::MARKER_C1; k <= CDBGSCoordRecords::MARKER_C2; k++)
+        m_Coord.m_Markers[k].mainSprite = GR_FindSpriteQuiet("SIGHT");
+    SelectBrushSprite();
+
+    // Page A's boxes and the boxes that follow the markers have their labels on the right: the
+    // left edge of the page has no room for them.
+    for (CCI_EditString* box : std::initializer_list<CCI_EditString*>{m_pName, m_pSunAzimuth, m_pImageWidth,
+             m_Coord.m_pHeading[0], m_Coord.m_pHeading[1], m_Coord.m_pHeading[2]})
+        box->SetLabelSide(TControlLabel::RIGHT);
+    for (int r = 4; r < CDBGSCoordRecords::RECORDS; r++)
+        m_Coord.m_Coords[r].pControl->SetLabelSide(TControlLabel::RIGHT);
+
     m_pPage->RequestFocus(m_pSelectPhoto);
     SettingsToControls();
 }
@@ -318,8 +334,7 @@ void CProcDBGS::DestroyControls()
         DeleteAndNull(m_Coord.m_Coords[r].pControl);
     delete m_Gen.m_pSizeList;
     delete m_pMethodGroup;
-    delete m_pPage;
-    m_pPage = nullptr;
+    DeletePage();
 }
 
 void CProcDBGS::SettingsToControls()
@@ -372,17 +387,6 @@ void CProcDBGS::SettingsFromControls()
     s.reduction = m_Gen.m_pReduction->GetValue();
 }
 
-void CProcDBGS::ResetTransient()
-{
-    if (m_pPage)
-        m_pPage->ResetInput();
-}
-
-void CProcDBGS::Run()
-{
-    if (m_Page == PAGE_D)
-        RunGeneratePage();
-}
 
 // ---------------------------------------------------------------- photo
 
@@ -522,15 +526,6 @@ void CProcDBGS::CalcGeoReference()
 }
 
 // ---------------------------------------------------------------- elevation
-
-void CProcDBGS::UpdateElevationTexture()
-{
-    GridMinMax(m_Elev.m_Grid, &m_Elev.m_Min, &m_Elev.m_Max);
-    // The map file is scaled by the maximum: heights below 0 are never painted (the brushes
-    // stop at 0), so the grid's own maximum is the scale.
-    if (m_Elev.m_Max < 0)
-        m_Elev.m_Max = 0;
-}
 
 void CProcDBGS::ImportElevation()
 {

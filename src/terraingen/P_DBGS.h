@@ -22,7 +22,8 @@
 #include "core/Stopwatch.h"
 #include "core/Str.h"
 #include "terraingen/DBGS_Elevation.h"
-#include "ui/P_Process.h"
+#include "core/MathUtil.h"
+#include "ui/P_MenuEx.h"
 
 class CImage;
 class CFile;
@@ -38,6 +39,9 @@ class CControlPageEx;
 class CRadioGroup;
 class CStringListStatic;
 class CPlatChild;
+class CViewPort;
+class CSprite;
+struct TKeyEvent;
 
 // The generator's settings as the user typed them: texts of the boxes, the checked method, the
 // marker positions. The session file holds exactly these.
@@ -65,6 +69,7 @@ struct TDBGSMarker
     float x = 0, y = 0;        // normalised photo coordinates, y downward
     int sprite = -1, mainSprite = -1;
     int pageMask = 0;
+    CCI_EditNumber* pHeading = nullptr;   // the start markers' heading boxes (not owned here)
 };
 
 struct TDBGSCoordRecord
@@ -89,6 +94,15 @@ public:
     float m_ImageWidthM = 0;              // the photo's longer side, metres
     double m_LatPerM = 0, m_LonPerM = 0;  // degrees per metre at the origin
     float m_Zoom = 0, m_Scale = 0.25f;
+    // The photo preview (2048 x 2048) and its texture.
+    CImage* m_pPreview = nullptr;         // owned
+    int m_PreviewTexture = 0;
+    // Hover and drag state of the placement pages.
+    int m_Hovered = 0;
+    bool m_bDragging = false;
+    int m_Dragged = -1;
+    int m_DragMouseX = 0, m_DragMouseY = 0;
+    float m_DragStartX = 0, m_DragStartY = 0;
 };
 
 struct TDBGSRequiredTile
@@ -115,6 +129,19 @@ public:
     CCI_Button* m_pBrush[6] = {};         // average, lower, raise, small, medium, large
     CCI_Button* m_pReset = nullptr;
     CCI_Button* m_pImport = nullptr;
+    // The colour view's texture and sprite, the brush state and the preview camera.
+    int m_Texture = 0, m_Sprite = -1;
+    bool m_bTempMode = false, m_bPainted = false;
+    float m_HeightUnder = 0;
+    bool m_bOnTerrain = false, m_bNearTerrain = false, m_bInView = false;
+    int m_BrushSprite = -1, m_BrushSprites[3] = {-1, -1, -1};
+    TVec3 m_Normals[40][40][4];
+    bool m_bRotating = false, m_bZooming = false;
+    int m_DragX = 0, m_DragY = 0;
+    float m_AzimuthBase = 0, m_ElevationBase = 30, m_FovBase = 35;
+    float m_AzimuthDelta = 0, m_ElevationDelta = 0, m_FovDelta = 0;
+    float m_ReferenceHeight = 0;
+    double m_NextTileCheck = 0;           // application time of the next tile check
 };
 
 // Outcome of one size check on page D.
@@ -177,7 +204,7 @@ struct TDBGSHooks
 };
 extern TDBGSHooks g_DBGSHooks;
 
-class CProcDBGS : public CProcess
+class CProcDBGS : public CProcMenuEx
 {
 public:
     enum { PAGE_A = 0, PAGE_B1, PAGE_B2, PAGE_C, PAGE_D, PAGE_NONE = 6 };
@@ -187,13 +214,74 @@ public:
     CProcDBGS(const CProcDBGS&) = delete;
     CProcDBGS& operator=(const CProcDBGS&) = delete;
 
-    // ---- process slots (the screen itself comes with the wizard)
+    // ---- process slots
     void Init() override;
-    void OnEnterProcess(int /*previous*/) override {}
-    void OnLeaveProcess() override { SaveSession(); }
-    int DeliverKeyEvent(const TKeyEvent& /*ev*/) override { return 0; }
+    void OnEnterProcess(int previous) override;
+    void OnLeaveProcess() override;
+    int DeliverKeyEvent(const TKeyEvent& ev) override;
     void ResetTransient() override;
     void Run() override;
+    void Render() override;
+
+    // ---- the wizard
+    void SetPage(int page);
+    void UpdatePhotoPageChecks();
+    void UpdateGeoPageButtons();
+    void UpdateElevationPageButtons();
+    void AppendInfoLine(const char* text);
+    // The page's title overlay is due at t seconds after the page began.
+    bool IsTitleDue(double t) const;
+    // One drawn frame's title bookkeeping: true while the title is due; once it is not, the
+    // clock stops and the page's title counts as shown.
+    bool TitleFrame(double t);
+    // Where Next and Back lead from a page with a geo-reference method.
+    static int NextPage(int page, int method);
+    static int BackPage(int page, int method);
+    // Pointer in window pixels; the menu position follows from the display.
+    void SetPointer(int mouseX, int mouseY);
+
+    // ---- page A
+    void RunPhotoPage();
+    int StepPhotoLoad();
+    void DrawPhotoPage();
+    void ReleaseImages();
+    // Preview, thumbnail and "thumb_temp.tga" from the loaded photo (which is freed).
+    bool MakePreviewImages();
+    void CreateElevationImage();
+
+    // ---- pages B1 and B2
+    void RunPlacementPage();
+    int HitTestMarker();
+    int OnPlacementKey(const TKeyEvent& ev);
+    void DrawPlacementPage();
+    void DrawMarker(int marker, int ox, int oy);
+    void DrawLabel(int x, int y, const char* text);
+    bool IsMarkerActive(int marker) const;
+    // The left button's drag of a marker or of the view, with edge scrolling over dt seconds.
+    void UpdateDrag(bool down, float dt);
+
+    // ---- page C
+    void RunElevationPage();
+    int OnElevationKey(const TKeyEvent& ev);
+    void DrawElevationPage();
+    void DrawTerrainPreview();
+    void CalcNormals();
+    void SelectBrushSprite();
+    // CTRL lowers, SHIFT smooths while held; releasing them returns to raising.
+    void UpdateBrushModeFromKeys(uint32_t keyboardFlags);
+    // The pointer on the turned top view: cursor, near / on the terrain, in the 3-D view.
+    void UpdatePointerOnMap();
+    // Left button: paint near the map, else turn the 3-D view; right button: field of view.
+    void UpdatePreviewDrag(bool left, bool right, float dt);
+    // One brush stroke of the current mode at the grid cell (column, row) for dt seconds.
+    void PaintAt(int column, int row, float dt);
+    // One pixel of the colour view for a height.
+    static void ElevationColour(float height, uint8_t rgb[3]);
+
+    // ---- page D drawing
+    void RenderGeneratePage();
+    void DrawSizeChecks();
+    void DrawReductionMap();
 
     // ---- working state
     void InitWorkingState();
@@ -223,7 +311,7 @@ public:
 
     // ---- elevation
     void ImportElevation();
-    // Minimum and maximum of the grid (the colour view comes with the wizard).
+    // Minimum and maximum of the grid, its colour view and the preview's normals.
     void UpdateElevationTexture();
     void UpdateRequiredTiles();
     void AddRequiredTileName(float latitude, float longitude);
@@ -273,8 +361,19 @@ public:
     CDBGSElevationState m_Elev;
     CDBGSGenerator m_Gen;
 
+    // The wizard's state.
+    int m_MouseX = 0, m_MouseY = 0;       // window pixels
+    int m_MenuX = 0, m_MenuY = 0;         // the 800 x 600 menu space
+    int m_LoadStep = 0;
+    int m_AttentionX = 0, m_AttentionY = 0;
+    CStopwatch m_TitleClock;
+    bool m_TitleShown[5] = {};
+    int m_PhotoSprite = -1;               // the thumbnail's sprite
+    int m_ThumbTexture = 0;
+    CImage* m_pThumb = nullptr;           // owned
+    int m_LastMethod = -2;
+
     // Page A and navigation controls (owned).
-    CControlPageEx* m_pPage = nullptr;
     CCI_StaticText* m_pTitle = nullptr;
     CCI_StaticText* m_pProgress = nullptr;
     CCI_StaticText* m_pInfo = nullptr;

@@ -287,17 +287,17 @@ void CProcDBGS::LoadSession()
 
 bool CProcDBGS::SaveElevationMap()
 {
-    if (!m_Elev.m_pImage)
-    {
-        m_Elev.m_pImage = new CImage();
-        m_Elev.m_pImage->Create(DBGS_GRID, DBGS_GRID, 3);
-    }
+    // The map has a picture of its own: the elevation image is the page's colour view.
+    CImage map;
+    map.Create(DBGS_GRID, DBGS_GRID, 3);
     // A flat grid (maximum 0) is saved too, as zeros: a generated scenario needs its map.
-    EncodeElevationMap(m_Elev.m_Grid, m_Elev.m_Max, *m_Elev.m_pImage);
+    EncodeElevationMap(m_Elev.m_Grid, m_Elev.m_Max, map);
     CStr name, path;
     GetElevationMapName(&name);
     PathJoin(&path, g_DirTable[DIR_OUTPUT], name.Get());
-    return m_Elev.m_pImage->Save(path.Get());
+    const bool ok = map.Save(path.Get());
+    map.Free();
+    return ok;
 }
 
 void CProcDBGS::LoadElevationMap()

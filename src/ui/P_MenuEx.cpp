@@ -1,5 +1,5 @@
 // P_MenuEx.cpp - the menu-screen base.
-#include "app/P_MenuEx.h"
+#include "ui/P_MenuEx.h"
 
 #include <cmath>
 
