@@ -1,0 +1,287 @@
+// DBGSWizard_e2e_test.cpp - the terrain generator as a person uses it: the real program started
+// with -DBGS at 1280 x 720 opens page A; the photo comes through the open-file dialog (a zenity
+// of the test's own, first on PATH, prints the fixture's path); the name is typed, the corner
+// coordinates typed and the corner markers dragged onto the photo's crosses; the elevation tiles
+// are imported and a brush stroke raises a hill; Start generates the site and the program comes
+// back in it. Opened again with the same photo, the generator restores the work. The program's
+// clocks count frames; pictures are kept beside the test program.
+#include "../common/PrivateX.h"
+#include "../common/TestSupport.h"
+#include "../terraingen/FieldSite.h"
+#include "FlyRun.h"
+
+#include <sys/prctl.h>
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+namespace fs = std::filesystem;
+const int kRate = 15;
+// The 800 x 600 menu is centred in the 1280 x 720 window.
+const int kLeft = 240, kTop = 60;
+
+// A child of this process that runs the program (the restarted one, adopted as its subreaper).
+pid_t FindProgramChild(pid_t notThis)
+{
+    pid_t found = 0;
+    DIR* proc = opendir("/proc");
+    while (proc && !found)
+    {
+        dirent* e = readdir(proc);
+        if (!e)
+            break;
+        const pid_t pid = (pid_t)std::atoi(e->d_name);
+        if (pid <= 0 || pid == notThis)
+            continue;
+        const std::string stat = CE2eHome::ReadAll("/proc/" + std::string(e->d_name) + "/stat");
+        const size_t close = stat.rfind(')');
+        int ppid = 0;
+        char state = 0;
+        if (close != std::string::npos && stat.find("(Korvane-RC)") != std::string::npos &&
+            std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == getpid())
+            found = pid;
+    }
+    if (proc)
+        closedir(proc);
+    return found;
+}
+
+class CWizardRun
+{
+public:
+    CWizardRun(const CE2eHome& home, const std::string& shot, std::vector<std::pair<std::string, std::string>> env,
+               std::vector<std::string> args)
+        : m_shot(shot), m_run(home, args, WithShots(env, shot))
+    {
+    }
+    CE2eProgram& Program() { return m_run; }
+    // A picture of the next frame and the texts drawn in it.
+    std::vector<TDrawn> Picture(const std::string& name)
+    {
+        const std::string request = m_shot + ".take", shot = m_shot + ".shot.png";
+        PLAT_DeleteFile(shot.c_str());
+        { std::ofstream(request + ".part") << "take"; }
+        PLAT_MoveFile((request + ".part").c_str(), request.c_str());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (PLAT_IsFile(request.c_str()) && m_run.IsRunning() && std::chrono::steady_clock::now() < deadline)
+            Sleep(0.01);
+        if (PLAT_IsFile(shot.c_str()))
+            PLAT_CopyFile(shot.c_str(), (PLAT_ExeDir() + "/e2e_dbgs_" + name + ".png").c_str());
+        return ReadDrawn(m_shot + ".texts.txt");
+    }
+    // A click at a point of the 800 x 600 menu.
+    bool Click(int mx, int my) { return m_run.Click(kLeft + mx, kTop + my) && m_run.WaitFrames(3); }
+    bool Type(const std::string& text)
+    {
+        return m_run.Xdo({"type", "--window", "%1", text}) && m_run.WaitFrames(3) && m_run.SendKey("Tab") &&
+               m_run.WaitFrames(3);
+    }
+    // Click a box of the menu and type its text.
+    bool Fill(int mx, int my, const std::string& text) { return Click(mx, my) && Type(text); }
+    // The left button pressed at one menu point, moved to another and released.
+    bool Drag(int x0, int y0, int x1, int y1, unsigned holdFrames = 6)
+    {
+        auto at = [](int x, int y) { return std::vector<std::string>{std::to_string(kLeft + x), std::to_string(kTop + y)}; };
+        std::vector<std::string> a = {"mousemove", "--window", "%1"}, b = a;
+        for (const std::string& s : at(x0, y0))
+            a.push_back(s);
+        for (const std::string& s : at(x1, y1))
+            b.push_back(s);
+        return m_run.Xdo(a) && m_run.WaitFrames(4) && m_run.Xdo({"mousedown", "1"}) && m_run.WaitFrames(4) &&
+               m_run.Xdo(b) && m_run.WaitFrames(holdFrames) && m_run.Xdo(b) && m_run.Xdo({"mouseup", "1"}) &&
+               m_run.WaitFrames(4);
+    }
+
+private:
+    static std::vector<std::pair<std::string, std::string>> WithShots(std::vector<std::pair<std::string, std::string>> env,
+                                                                   const std::string& shot)
+    {
+        env.insert(env.begin(), {{"KORVANE_SCREENSHOT", shot},
+                                 {"KORVANE_SCREENSHOT_FRAME", "-1"},
+                                 {"KORVANE_FRAME_RATE", std::to_string(kRate)}});
+        return env;
+    }
+    std::string m_shot;
+    CE2eProgram m_run;
+};
+
+bool Shows(const std::vector<TDrawn>& drawn, const std::string& text) { return FindDrawn(drawn, text) != nullptr; }
+
+std::string Texts(const std::vector<TDrawn>& drawn)
+{
+    std::string all;
+    for (const TDrawn& d : drawn)
+        if (!d.area)
+            all += d.text + " | ";
+    return all;
+}
+}  // namespace
+
+TEST(DBGSWizardE2e, APhotoBecomesASiteThroughTheWizardAndTheWorkIsRestored)
+{
+    // The program restarts itself after a generation: this process adopts the new one.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    CE2eHome home;
+    home.WriteConfig({{"SELECTED_MODEL", "\"Trainer40\""}});
+    home.DebugLog();
+    const std::string photos = home.Root() + "/photos", bin = home.Root() + "/bin";
+    fs::create_directories(photos);
+    fs::create_directories(bin);
+    fs::copy_file(std::string(KORVANE_TEST_DATA) + "terraingen/site/FieldSite.jpg", photos + "/FieldSite.jpg");
+    ASSERT_TRUE(gentest::WriteHgt(photos + "/N45E006.hgt", 1201, 45, 6, gentest::SiteRelief));
+    // The open-file dialog: a zenity that chooses the fixture photo.
+    {
+        std::ofstream zenity(bin + "/zenity");
+        zenity << "#!/bin/sh\necho '" << photos << "/FieldSite.jpg'\n";
+    }
+    fs::permissions(bin + "/zenity", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::vector<std::pair<std::string, std::string>> env = {
+        {"PATH", bin + ":" + (path ? path : "/usr/bin:/bin")}, {"KORVANE_DIALOGS", CE2eProgram::kUnset}};
+
+    pid_t first = 0;
+    {
+        CWizardRun w(home, home.Root() + "/wiz", env, {"-DBGS"});
+        CE2eProgram& p = w.Program();
+        first = p.Pid();
+        ASSERT_TRUE(p.WaitForWindow()) << p.Stderr();
+        // Page A's title first, then the page with its first hint.
+        ASSERT_TRUE(p.WaitFrames(kRate));
+        EXPECT_TRUE(Shows(w.Picture("a_title"), "Step 1: the photo"));
+        ASSERT_TRUE(p.WaitFrames(4 * kRate));
+        std::vector<TDrawn> a = w.Picture("a_start");
+        EXPECT_TRUE(Shows(a, "Choose an aerial photo")) << Texts(a);
+
+        // The photo through the dialog; then the name, too short first.
+        ASSERT_TRUE(w.Click(110, 220));
+        ASSERT_TRUE(p.WaitFrames(20));
+        a = w.Picture("a_photo");
+        EXPECT_TRUE(Shows(a, "Type a name for the new scenario")) << Texts(a);
+        ASSERT_TRUE(w.Fill(80, 268, "Farm"));
+        a = w.Picture("a_short");
+        EXPECT_TRUE(Shows(a, "The name needs at least 5 characters")) << Texts(a);
+        ASSERT_TRUE(w.Fill(80, 268, "1"));
+        a = w.Picture("a_ready");
+        EXPECT_FALSE(Shows(a, "The name needs at least 5 characters")) << Texts(a);
+        EXPECT_TRUE(Shows(a, "Two points with coordinates"));
+
+        // B1: the corner coordinates typed beside the markers, the markers dragged onto the
+        // photo's crosses (pixels 375, 250 and 1125, 750 of the 1500 x 1000 photo).
+        ASSERT_TRUE(w.Click(756, 556));
+        ASSERT_TRUE(p.WaitFrames(4 * kRate + 10));
+        ASSERT_TRUE(w.Fill(360, 129, "N 45 30 08,10"));
+        ASSERT_TRUE(w.Fill(360, 149, "E 6 29 42,67"));
+        ASSERT_TRUE(w.Fill(618, 385, "N 45 29 51,90"));
+        ASSERT_TRUE(w.Fill(618, 405, "E 6 30 17,33"));
+        ASSERT_TRUE(w.Drag(272, 172, 272, 215));
+        ASSERT_TRUE(w.Drag(528, 428, 528, 385));
+        ASSERT_TRUE(p.Hover(kLeft + 400, kTop + 300, 4));
+        std::vector<TDrawn> b1 = w.Picture("b1_placed");
+        // The photo's longer side comes out near its 1500 m.
+        bool width = false;
+        for (const TDrawn& d : b1)
+            if (!d.area && d.text.size() > 1 && d.text.back() == 'm' && d.text.find_first_not_of("0123456789m") == std::string::npos)
+                width = std::abs(std::atoi(d.text.c_str()) - 1500) < 30;
+        EXPECT_TRUE(width) << Texts(b1);
+
+        // B2 with the start markers as they are; C: the import (two clicks), a stroke of the
+        // raise brush, the view height scale back to 1.
+        ASSERT_TRUE(w.Click(756, 556));
+        ASSERT_TRUE(p.WaitFrames(4 * kRate + 10));
+        EXPECT_TRUE(Shows(w.Picture("b2"), "Place the three start positions and set their headings"));
+        ASSERT_TRUE(w.Click(756, 556));
+        ASSERT_TRUE(p.WaitFrames(4 * kRate + 10));
+        ASSERT_TRUE(w.Click(36, 350));
+        ASSERT_TRUE(w.Click(36, 350));
+        ASSERT_TRUE(p.WaitFrames(10));
+        ASSERT_TRUE(w.Drag(400, 120, 402, 122, 2 * kRate));   // 2 s of full flow: about 100 m
+        for (int i = 0; i < 9; i++)
+            ASSERT_TRUE(w.Click(636, 85));
+        ASSERT_TRUE(p.Hover(kLeft + 400, kTop + 130, 4));
+        std::vector<TDrawn> c = w.Picture("c_painted");
+        EXPECT_TRUE(Shows(c, "N45E006.hgt")) << Texts(c);
+        EXPECT_FALSE(Shows(c, "Set the view height scale back to x1 to go on")) << Texts(c);
+        EXPECT_NE(home.LogText().find("Elevation imported from 1 tile file(s)"), std::string::npos);
+
+        // D: Start, the progress, the success text, and the program's restart.
+        ASSERT_TRUE(w.Click(756, 556));
+        ASSERT_TRUE(p.WaitFrames(4 * kRate + 10));
+        EXPECT_TRUE(Shows(w.Picture("d_ready"), "Press Start to generate the scenario"));
+        ASSERT_TRUE(w.Click(695, 560));
+        ASSERT_TRUE(p.WaitFrames(8));
+        w.Picture("d_running");
+        EXPECT_EQ(p.WaitExit(240), 0) << p.Stderr();
+    }
+    const std::string firstLog = CE2eHome::ReadAll(home.Output() + "/log/Log.txt") +
+                                 CE2eHome::ReadAll(home.Output() + "/log/Log_previous.txt");
+    EXPECT_NE(firstLog.find("Moving Files"), std::string::npos);
+    for (const char* file : {"Farm1.ive", "Farm1_SCN.txt", "Farm1_FCL.txt", "Farm1_NAV.txt", "Farm1_SCN.tga", "Farm1_ELV.tga"})
+        EXPECT_TRUE(PLAT_Exists((home.Output() + "/" + file).c_str())) << file;
+
+    pid_t restarted = 0;
+    for (int i = 0; i < 1500 && !restarted; ++i)
+    {
+        restarted = FindProgramChild(first);
+        if (!restarted)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(restarted, 0) << "no restarted program";
+    {
+        CE2eProgram back(restarted, home);
+        ASSERT_TRUE(back.WaitForWindow());
+        // The fly screen in the new site with the trainer at start marker 1 (-0.25, -0.25 of
+        // the photo's 1500 m: 375 m west and north of its centre).
+        std::vector<TModelLine> at;
+        for (int i = 0; i < 600 && at.empty(); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            at = ModelLines(home.LogText());
+        }
+        ASSERT_FALSE(at.empty()) << home.LogText();
+        EXPECT_NE(home.LogText().find("Farm1_SCN.txt"), std::string::npos);
+        EXPECT_NEAR(at.back().x, -375.0f, 20.0f);
+        EXPECT_NEAR(at.back().y, 375.0f, 20.0f);
+        EXPECT_LT(at.back().height, 1.0f);
+        ASSERT_TRUE(back.Xdo({"key", "--window", "%1", "alt+F4"}));
+        EXPECT_EQ(back.WaitExit(), 0);
+    }
+
+    // Opened again from the fly screen's top menu with the same photo: the name and the
+    // coordinates come back.
+    {
+        CWizardRun w(home, home.Root() + "/again", env, {});
+        CE2eProgram& p = w.Program();
+        ASSERT_TRUE(p.WaitForWindow()) << p.Stderr();
+        ASSERT_TRUE(p.WaitFrames(2 * kRate));
+        ASSERT_TRUE(p.Click(65, 12));
+        ASSERT_TRUE(p.WaitFrames(5));
+        const std::vector<TDrawn> menu = w.Picture("again_menu");
+        const TDrawn* entry = FindDrawn(menu, "Scenario generator");
+        ASSERT_NE(entry, nullptr) << Texts(menu);
+        ASSERT_TRUE(p.Click(entry->x + entry->w / 2, entry->y + entry->h / 2));
+        ASSERT_TRUE(p.WaitFrames(kRate));
+        EXPECT_TRUE(Shows(w.Picture("again_title"), "Step 1: the photo"));
+        ASSERT_TRUE(p.WaitFrames(4 * kRate));
+        ASSERT_TRUE(w.Click(110, 220));
+        ASSERT_TRUE(p.WaitFrames(20));
+        std::vector<TDrawn> a = w.Picture("again_a");
+        EXPECT_FALSE(Shows(a, "Type a name for the new scenario")) << Texts(a);
+        EXPECT_TRUE(Shows(a, "Farm1")) << Texts(a);
+        ASSERT_TRUE(w.Click(756, 556));
+        ASSERT_TRUE(p.WaitFrames(4 * kRate + 10));
+        std::vector<TDrawn> b1 = w.Picture("again_b1");
+        EXPECT_TRUE(Shows(b1, "N 45 30 08,10")) << Texts(b1);
+        EXPECT_TRUE(Shows(b1, "E 6 30 17,33")) << Texts(b1);
+        ASSERT_TRUE(p.SendKey("Escape"));
+        ASSERT_TRUE(p.WaitFrames(10));
+        ASSERT_TRUE(p.SendKey("alt+F4"));
+        EXPECT_EQ(p.WaitExit(), 0);
+    }
+}
