@@ -314,6 +314,7 @@ void CProcDBGS::Init()
         box->SetLabelSide(TControlLabel::RIGHT);
     for (int r = 4; r < CDBGSCoordRecords::RECORDS; r++)
         m_Coord.m_Coords[r].pControl->SetLabelSide(TControlLabel::RIGHT);
+    m_Elev.m_pFlow->SetLabelSide(TControlLabel::RIGHT);
 
     m_pPage->RequestFocus(m_pSelectPhoto);
     SettingsToControls();
