@@ -73,6 +73,8 @@
 #include "records/USR_UserAdmin.h"
 #include "app/App_UserStats.h"
 #include "platform/Plat_KeyCodes.h"
+#include "plugin/PluginAdmin.h"
+#include "plugin/PluginLoaderDLL.h"
 #include "sound/DX_SoundAdmin.h"
 #include "sound/DX_SoundPowerPlant.h"
 
@@ -243,7 +245,9 @@ bool CHalvex::Init()
     GR_InstallPictureGuard();
     CreateGlobalSignalGenerators();
     g_pFileSystem = new FileSystem;
-    // later: g_pPluginAdmin with its 16 entries, plug-in folder scan
+    g_pPluginAdmin = new CPluginAdmin;
+    g_pPluginAdmin->ScanPluginFolders();
+    INIT_LOG("PluginAdmin");
     g_pConfig = new CConfig;
     g_pConfig->Init1();
     g_LimitFpsWaitMethod = g_pConfigPropertySet->m_LimitFpsWaitMethod;
@@ -430,7 +434,11 @@ void CHalvex::End()
     END_LOG("CCommandFeedback");
     FreeSoundPowerPlantList();
     END_LOG("CSoundPowerPlant");
-    // later: plug-in library ("PluginLoaderDLL"); g_pPluginAdmin ("PluginAdmin")
+    if (g_pPluginAdmin)
+        g_pPluginAdmin->UnloadPlugin();
+    END_LOG("PluginLoaderDLL");
+    DeleteAndClear(g_pPluginAdmin);
+    END_LOG("PluginAdmin");
     if (g_pNetwork)
     {
         delete g_pNetwork;   // clears the global

@@ -21,6 +21,7 @@
 #include "scenario/SCN_Scenario.h"
 #include "views/V_EmptyViews.h"
 #include "views/V_ViewRecording.h"
+#include "plugin/PluginAdmin.h"
 
 namespace
 {
@@ -252,7 +253,8 @@ void CProcFly::StepReplay()
 {
     if (g_pFlyPrompts)
         g_pFlyPrompts->ReleaseResetPrompts();
-    // later: the loaded plug-in's Run
+    if (g_pPluginAdmin)
+        g_pPluginAdmin->RunLoaded();
     g_pEngineDynamic->Run();
     if (m_bDemoReplay)
     {

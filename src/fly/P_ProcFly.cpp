@@ -45,6 +45,7 @@
 #include "views/V_ViewAdmin.h"
 #include "views/V_ViewFly.h"
 #include "views/V_ViewInfo.h"
+#include "plugin/PluginAdmin.h"
 
 CProcFly* g_pProcFly = nullptr;
 
@@ -368,7 +369,9 @@ void CProcFly::StepModel()
         const bool keysFly = g_pFunctionControlMapManager && g_pFunctionControlMapManager->IsThrottleOnKeys();
         m_pAssists->Step(m_bFrozen && !m_bSingleStep ? 0.0f : GetFrameTime(), keysFly);
     }
-    // later: the loaded plug-in's Run and its pause
+    // The plug-in sees the state the model step starts from, and its overrides go into that step.
+    if (g_pPluginAdmin)
+        g_pPluginAdmin->RunLoaded();
     // A single step while frozen advances the model by the frame's time.
     const float savedStep = g_SimStep;
     if (m_bFrozen && m_bSingleStep)

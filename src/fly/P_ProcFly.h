@@ -84,6 +84,7 @@ public:
     void SetPluginPause(bool pause);
     void UpdateFreezeState();
     bool IsFrozen() const { return m_bFrozen; }
+    bool IsPluginPaused() const { return m_bPluginPause; }
     bool IsPauseRequested() const { return m_bPauseRequest; }
     bool IsSingleStepRequested() const { return m_bSingleStep; }
     bool IsPauseOverlay() const { return m_bPauseOverlay; }

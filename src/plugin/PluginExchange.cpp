@@ -262,8 +262,12 @@ void CPluginLoaderDLL::FillDataFrom()
         d.nBatteryCells = 1, d.nRSSIPercent = 100;
     const TVec3 wind = g_pWind ? g_pWind->GetLastWind() : TVec3{};
     d.fWindVelX = wind.x, d.fWindVelY = wind.y, d.fWindVelZ = wind.z;
-    d.nScreenWidth = (uint16_t)std::clamp(WIN_GetScreenWidth(), 0, 65535);
-    d.nScreenHeight = (uint16_t)std::clamp(WIN_GetScreenHeight(), 0, 65535);
+    // The primary screen, asked once the program's window exists (0 without one).
+    if (WIN_IsWindowCreated())
+    {
+        d.nScreenWidth = (uint16_t)std::clamp(WIN_GetScreenWidth(), 0, 65535);
+        d.nScreenHeight = (uint16_t)std::clamp(WIN_GetScreenHeight(), 0, 65535);
+    }
     // No radio-link loss model in the program itself: the link is never lost.
     d.nSignalLossLevel = 0;
     d.pOsdBuffer = m_pOsdImage ? m_pOsdImage->GetData() : nullptr;
@@ -340,7 +344,8 @@ void CPluginLoaderDLL::ApplyDataTo()
     if (g_pProcFly)
         g_pProcFly->SetPluginPause(t.bPause != 0);
 
-    const int screenW = WIN_GetScreenWidth(), screenH = WIN_GetScreenHeight();
+    // Window requests are kept on the primary screen.
+    const int screenW = m_DataFrom.nScreenWidth, screenH = m_DataFrom.nScreenHeight;
     if (t.nWindowWidth > 0 && t.nWindowHeight > 0)
         WIN_SetWindowSize_Client(screenW > 0 ? std::min<int>(t.nWindowWidth, screenW) : t.nWindowWidth,
                                  screenH > 0 ? std::min<int>(t.nWindowHeight, screenH) : t.nWindowHeight, false);
@@ -393,12 +398,16 @@ void CPluginLoaderDLL::UpdateOverlayTexture(int alpha)
     }
     if (!sprite || m_nOsdTexture <= 0 || t.nOsdWidth == 0 || t.nOsdHeight == 0)
         return;
-    const int vw = g_GRViewport.w, vh = g_GRViewport.h;
-    const int margin = (int)(std::min(vw, vh) * 0.05f);
     TGRRect r;
-    FitRectAspect(&r, (float)t.nOsdWidth / (float)t.nOsdHeight, vw, vh, margin);
+    OverlayRect(g_GRViewport.w, g_GRViewport.h, t.nOsdWidth, t.nOsdHeight, &r);
     g_GRColor = TColorRGBA8{255, 255, 255, (uint8_t)std::clamp(alpha, 0, 255)};
     GR_DrawSpriteNearest(m_nOsdSprite, r.x, r.y + r.h, r.w, -r.h);
+}
+
+void CPluginLoaderDLL::OverlayRect(int vw, int vh, int w, int h, TGRRect* pOut)
+{
+    const int margin = (int)(std::min(vw, vh) * 0.05f);
+    FitRectAspect(pOut, h > 0 ? (float)w / (float)h : 1.0f, vw, vh, margin);
 }
 
 void CPluginLoaderDLL::DrawDebugLines() const

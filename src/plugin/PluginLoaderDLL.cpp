@@ -19,6 +19,7 @@
 #include "graphics/GR_Image.h"
 #include "graphics/GR_Sprite.h"
 #include "graphics/GR_Texture.h"
+#include "fly/P_ProcFly.h"
 #include "input/J2_UserCommands.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
@@ -479,4 +480,7 @@ void CPluginLoaderDLL::Unload()
     if (m_bChangedFrameTime)
         g_FixedFrameTime = 0.0;
     m_bChangedSleep = m_bChangedFrameTime = false;
+    // A pause the plug-in asked for ends with it.
+    if (g_pProcFly)
+        g_pProcFly->SetPluginPause(false);
 }

@@ -26,6 +26,7 @@
 
 class CImage;
 class CViewPort;
+struct TGRRect;
 
 // The record sizes of this build, as the program reports them.
 enum
@@ -75,6 +76,9 @@ public:
     bool Run();
     // Uploads the overlay when it changed and draws it fitted into the current viewport.
     void UpdateOverlayTexture(int alpha);
+    // Where an overlay of w x h goes in a viewport of vw x vh: the largest rectangle of its
+    // aspect inside the viewport less a margin of 5 % of its smaller side, centred.
+    static void OverlayRect(int vw, int vh, int w, int h, TGRRect* pOut);
     void GetDebugText(CStr* pOut) const { pOut->AppendStr(m_strDebugInfo); }
     void DrawDebugLines() const;
     void DrawLabels(const CViewPort* pViewPort) const;
