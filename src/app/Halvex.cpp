@@ -247,6 +247,7 @@ bool CHalvex::Init()
     g_pFileSystem = new FileSystem;
     g_pPluginAdmin = new CPluginAdmin;
     g_pPluginAdmin->ScanPluginFolders();
+    g_pPluginAdmin->SetStartFolder(g_PluginFolder);
     INIT_LOG("PluginAdmin");
     g_pConfig = new CConfig;
     g_pConfig->Init1();

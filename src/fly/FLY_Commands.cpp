@@ -631,7 +631,7 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     case UC_PLUGIN_SHOW_HELP:
     case UC_PLUGIN_SHOW_CONTROLS:
     case UC_PLUGIN_UNLOAD:
-    case UC_PLUGIN_RELOAD: return Refuse(id, "the plug-in host");
+    case UC_PLUGIN_RELOAD: return ExecutePluginCommand(id);
 
     // ---- developer commands
     case UC_DEBUG_MODEL_IN_FRONT_OF_CAMERA:
@@ -676,6 +676,6 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
         return id;
     }
     if (id >= UC_PLUGIN_MENU_ITEM_0 && id <= UC_PLUGIN_CUSTOM_MENU_ITEM_F)
-        return Refuse(id, "the plug-in host");
+        return ExecutePluginCommand(id);
     return 0;
 }

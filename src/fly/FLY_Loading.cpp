@@ -268,7 +268,10 @@ bool CProcFly::LoadModel(const char* name, bool reload, bool /*quiet*/)
         created = CreateModel("Trainer40");
     if (!g_pEngineDynamic)
         ShowMessageBoxText("Aircraft 'Trainer40' not found.", "Error");
-    // later: the instrument panel gets the model; a plug-in pending for this model is loaded
+    // later: the instrument panel gets the model
+    // -plugin: its plug-in is loaded again with every model.
+    if (created)
+        LoadStartPlugin();
     if (m_ViewConfig.GetViewConfig() == VIEWCONFIG_EDIT_MODEL)
         m_ViewConfig.SetViewConfig(VIEWCONFIG_FLY);
     if (g_pCameraMain)

@@ -1,7 +1,7 @@
 // FLY_OsdModes.cpp - the fly screen's on-screen-display mode and which fly view shows it.
 //
-// The plug-in modes (5 to 7) belong to on-screen-display plug-ins; until a plug-in host loads
-// them they are kept as modes that draw nothing.
+// The plug-in modes (5 to 7) belong to on-screen-display plug-ins: setting one loads the
+// plug-in of its folder (FLY_PluginCommands.cpp), whose overlay the fly views then draw.
 #include "fly/FLY_OsdOverlay.h"
 #include "fly/FLY_Camera.h"
 #include "fly/P_ProcFly.h"
@@ -9,6 +9,7 @@
 
 void CProcFly::SetOsdMode(int mode)
 {
+    ApplyOsdModePlugin(mode);
     m_nOsdMode = mode;
     if (mode != OSD_MODE_HIDE)
         m_nPreviousOsdMode = mode;
@@ -49,11 +50,15 @@ void CProcFly::ApplyOsdToViews()
         const bool close = closeUp->IsVisible() && !(mainOnBoard && !closeOnBoard);
         main->SetOsdMode(close ? OSD_MODE_HIDE : m_nOsdMode);
         closeUp->SetOsdMode(close ? m_nOsdMode : OSD_MODE_HIDE);
+        main->m_bPluginOverlay = !close;
+        closeUp->m_bPluginOverlay = close;
         break;
     }
     case VIEWCONFIG_EDIT_MODEL:
         main->SetOsdMode(m_nOsdMode);
         closeUp->SetOsdMode(OSD_MODE_HIDE);
+        main->m_bPluginOverlay = 1;
+        closeUp->m_bPluginOverlay = 0;
         break;
     case VIEWCONFIG_LESSON_SELECT_MODEL:
     case VIEWCONFIG_LESSON_FLY:
@@ -61,6 +66,7 @@ void CProcFly::ApplyOsdToViews()
     case VIEWCONFIG_PATH3D:
         main->SetOsdMode(OSD_MODE_HIDE);
         closeUp->SetOsdMode(OSD_MODE_HIDE);
+        main->m_bPluginOverlay = closeUp->m_bPluginOverlay = 0;
         break;
     default: break;
     }

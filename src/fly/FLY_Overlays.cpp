@@ -35,6 +35,7 @@
 #include "input/J2_Input.h"
 #include "input/J2_KeyEvent.h"
 #include "records/USR_UserAdmin.h"
+#include "plugin/PluginLoaderDLL.h"
 #include "scenario/SCN_Scenario.h"
 #include "scenario/SCN_Sky.h"
 #include "views/V_ViewAdmin.h"
@@ -85,7 +86,14 @@ void CProcFly::RenderOverlays()
         DrawShadowed(F_12_Arial_W, w - 10, lampBottom + 4, g_TimeScaleLabel, 1.0f,
                      GR_TEXT_RIGHT | GR_TEXT_TOP | GR_TEXT_SHADOW1, g_StdColors[COL_YELLOW], 255);
 
-    // later: the plug-in's debug information and the running lesson's display
+    if (m_bShowPluginDebug && g_pPluginLoaderDLL)
+    {
+        CStr text("Plugin Debug Info\n");
+        g_pPluginLoaderDLL->GetDebugText(&text);
+        DrawShadowed(F_10_Arial_W, 10, lampBottom + 20, text, 1.0f, GR_TEXT_LEFT | GR_TEXT_TOP | GR_TEXT_SHADOW1,
+                     g_StdColors[COL_WHITE], 255);
+    }
+    // later: the running lesson's display
 
     if (g_pInput && (g_pInput->IsOverride(0) || g_pInput->IsOverride(1)))
         DrawShadowed(F_12_Arial_W, w / 2, h - 40, Text("IDS_FDBK_MOUSE_EMULATION_FROM_TX"), 1.0f,

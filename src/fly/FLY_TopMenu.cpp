@@ -21,6 +21,7 @@
 #include "input/J2_KeyEvent.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
+#include "plugin/PluginLoaderDLL.h"
 #include "scenario/SCN_Installations.h"
 #include "scenario/SCN_Scenario.h"
 #include "views/V_DialogEditModel.h"
@@ -219,7 +220,9 @@ void CProcFly::BuildTopMenu(int mode)
     for (int i : {TM_APP, TM_TRAINING, TM_VIEW, TM_INSTRUMENTS, TM_MODEL, TM_TAKEOFF, TM_AMBIENT, TM_REC, TM_CTRL,
                   TM_PLUGIN})
         order.push_back(i);
-    // later: the loaded plug-in's own list (13)
+    // The loaded plug-in's own list, under its name.
+    if (g_pPluginLoaderDLL)
+        order.push_back(TM_DLL);
     order.push_back(TM_HELP);
     if (DeveloperMode())
     {
@@ -227,7 +230,8 @@ void CProcFly::BuildTopMenu(int mode)
         order.push_back(TM_DEBUG2);
     }
     for (int list : order)
-        bar.AddItem()->SetSubMenu(GetUserCommandGroupName(list), &m_pTopMenu[list], -1);
+        bar.AddItem()->SetSubMenu(list == TM_DLL ? g_pPluginLoaderDLL->m_Name.Get() : GetUserCommandGroupName(list),
+                                  &m_pTopMenu[list], -1);
 
     AddRows(m_pTopMenu[TM_APP], kApp, false);
     // The language entry names its language in that language.
@@ -241,7 +245,7 @@ void CProcFly::BuildTopMenu(int mode)
     AddRows(m_pTopMenu[TM_AMBIENT], kAmbient, false);
     AddRows(m_pTopMenu[TM_REC], kRec, false);
     BuildControlMapEntries();
-    // later: one radio entry per plug-in folder ahead of these
+    BuildPluginMenuEntries();
     AddRows(m_pTopMenu[TM_PLUGIN], kPluginTail, false);
     AddRows(m_pTopMenu[TM_HELP], kHelp, false);
     if (mode == 2)
@@ -573,12 +577,11 @@ bool CProcFly::GetTopMenuEntryState(int command, bool* pChecked, bool* pEnabled)
     case UC_CAMERA_CONTROLS: checked = g_pCameraMain && g_pCameraMain->ArePagesShown(); break;
     case UC_SCN_OPTIONS: enabled = ScenarioOffersOptions(); break;
     case UC_AMBIENT_WIND_CONFIG_THERMAL: enabled = g_pScenario && g_pScenario->IsThermalAvailable(); break;
-    // No plug-in host yet: nothing is loaded.
     case UC_PLUGIN_SHOW_DEBUG_INFO:
     case UC_PLUGIN_RELOAD:
     case UC_PLUGIN_UNLOAD:
     case UC_PLUGIN_SHOW_HELP:
-    case UC_PLUGIN_SHOW_CONTROLS: enabled = false; break;
+    case UC_PLUGIN_SHOW_CONTROLS: return GetPluginEntryState(command, pChecked, pEnabled);
     case UC_VIEW_MODEL_PHYSIC: checked = focusedFly && focusedFly->m_bShowPhysics; break;
     case UC_VIEW_MODEL_ARTISTIC: checked = focusedFly && focusedFly->m_bShowModel3D; break;
     case UC_VIEW_MODEL_FORCES: checked = focusedFly && focusedFly->m_bShowForces; break;
@@ -592,6 +595,8 @@ bool CProcFly::GetTopMenuEntryState(int command, bool* pChecked, bool* pEnabled)
         break;
     default:
     {
+        if (GetPluginEntryState(command, pChecked, pEnabled))
+            return true;
         // The other debug switches: the command table's checked mark, kept by their owners.
         const TUserCommand* c = GetUserCommand(command);
         if (!c || c->group < 14 || c->group > 15)

@@ -209,7 +209,7 @@ void CFlyViewConfig::CreateViews()
         case FV_MODEL_TUNE: view = new CViewModelTune; break;
         case FV_INFO_CONTROL_KEYS:
         case FV_INFO_PLUGIN: view = new CViewInfo; break;
-        case FV_PLUGIN: view = MakeEmpty<CViewPlugin>(title); break;
+        case FV_PLUGIN: view = new CViewPlugin; break;
         case FV_MODEL_GRAPHIC_OPTIONS: view = new CViewModelGraphicOptions; break;
         case FV_SCN_INS: view = MakeEmpty<CViewSCN_INS>(title); break;
         default: break;

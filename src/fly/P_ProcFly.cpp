@@ -554,6 +554,7 @@ void CProcFly::Run()
     Step("Scenario Run");
     if (m_pDwpPanel)
         m_pDwpPanel->Update(g_pEngineDynamic);
+    RunPluginMenuCountdown();
     m_bSingleStep = false;
 }
 

@@ -151,6 +151,27 @@ public:
     void ShowGraphicSettingsConfirm();
     int GetPreviousOsdMode() const { return m_nPreviousOsdMode; }
 
+    // ---- plug-ins (FLY_PluginCommands.cpp)
+    // The plug-in commands (UC_PLUGIN_*): the command, or 0 when it did nothing.
+    int ExecutePluginCommand(int id);
+    // The load steps of the plug-in menu for entry `index`: help and controls views hidden,
+    // display mode 1, the load, the top menu, then the help and controls views. True when loaded.
+    bool LoadPluginEntry(int index);
+    // -plugin <folder>: the plug-in loaded again after every successful model load.
+    void LoadStartPlugin();
+    // The display modes bound to plug-in folders (5, 6, 7): loads, replaces or unloads the
+    // plug-in a display mode loaded; a plug-in loaded by hand is left alone.
+    void ApplyOsdModePlugin(int mode);
+    // End of every frame: the menu words of the countdown after display mode 6.
+    void RunPluginMenuCountdown();
+    void ShowPluginHelp(bool show);
+    void ShowPluginControls(bool show);
+    bool IsPluginDebugShown() const { return m_bShowPluginDebug; }
+    bool IsPluginFromOsdMode() const { return m_bPluginFromOsdMode; }
+    // Top-menu entries of the plug-in group and the loaded plug-in's own list.
+    void BuildPluginMenuEntries();
+    bool GetPluginEntryState(int command, bool* pChecked, bool* pEnabled) const;
+
     // ---- the top menu (FLY_TopMenu.cpp)
     enum { TOP_MENU_COUNT = 19 };
     void BuildTopMenu(int mode);
@@ -350,6 +371,9 @@ private:
     int m_nRecorderMode = 0;
     int m_nOsdMode = 1;
     int m_nPreviousOsdMode = 2;
+    bool m_bPluginFromOsdMode = false;   // the loaded plug-in came from a display mode
+    int m_nPluginMenuCountdown = 0;
+    bool m_bShowPluginDebug = false;
 
     // Reset sequence and automatic resets.
     int m_nStartKind = START_KIND_GROUND;

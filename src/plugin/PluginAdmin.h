@@ -53,12 +53,16 @@ public:
     const TPluginEntry& GetEntry(int index) const { return m_aPlugins[index]; }
     // The folder named by the marker of an abnormal end ("" when none).
     const char* GetSuspect() const { return m_strSuspect; }
+    // The folder of -plugin ("" when none), loaded again after every model load.
+    void SetStartFolder(const char* folder) { m_strStartFolder = folder ? folder : ""; }
+    const char* GetStartFolder() const { return m_strStartFolder; }
 
 private:
     TPluginEntry m_aPlugins[MAX_PLUGINS];
     int m_nPlugins = 0;
     int m_nCurrent = -1;
     CStr m_strSuspect;
+    CStr m_strStartFolder;
 };
 
 extern CPluginAdmin* g_pPluginAdmin;

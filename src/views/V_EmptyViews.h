@@ -1,6 +1,6 @@
 // V_EmptyViews.h - the fly screen's views whose own contents come with later subsystems (the
 // model and scenario editors and browsers, settings,
-// model tune and plug-in views; the message view is V_ViewInfo.h). Each exists under its name and
+// model tune views; the message view is V_ViewInfo.h). Each exists under its name and
 // holds its place in the view admin; an empty view is never shown, and the fly screen refuses
 // the commands that would open one with a log line.
 #pragma once
@@ -12,6 +12,7 @@
 #include "views/V_ViewSCN_INS.h"
 #include "views/V_ViewMap.h"
 #include "views/V_ViewNight.h"
+#include "views/V_ViewPlugin.h"
 #include "views/V_ViewRecording.h"
 #include "views/V_ViewSettings.h"
 #include "views/V_ViewWeather.h"
@@ -30,5 +31,4 @@ public:
     { \
     };
 
-KORVANE_EMPTY_VIEW(CViewPlugin)
 #undef KORVANE_EMPTY_VIEW

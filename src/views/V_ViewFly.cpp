@@ -37,6 +37,7 @@
 #include "input/J2_KeyEvent.h"
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
+#include "plugin/PluginLoaderDLL.h"
 #include "scenario/SCN_Scenario.h"
 #include "scenario/SCN_NightObjects.h"
 #include "scenario/SCN_Sky.h"
@@ -400,6 +401,9 @@ void CViewFly::Render3D()
         if (m_bShowInertia)
             g_pEngineDynamic->DrawInertia();
     }
+    // The loaded plug-in's debug drawing.
+    if (g_pPluginLoaderDLL)
+        g_pPluginLoaderDLL->DrawDebugLines();
     // The game's play field lies in the scene, over it.
     if (m_nKind == VIEW_FLY_MAIN && g_pAsteroids)
         g_pAsteroids->RenderOverlay();
@@ -510,7 +514,12 @@ void CViewFly::Render2D()
     GR_SetViewport2D(above, "ViewFly OSD");
     m_pOsd->Render(m_nOsdMode);
     const int osdLeft = m_pOsd->mapDrawn ? above.x + m_pOsd->layout.area.x - GR_GetViewport()->x : 0;
+    // The plug-in's overlay in the view that carries the on-screen display.
+    if (g_pPluginLoaderDLL && m_bPluginOverlay && g_pPluginLoaderDLL->WantsOsd())
+        g_pPluginLoaderDLL->UpdateOverlayTexture(255);
     SetViewport2DClient("ViewFly");
+    if (g_pPluginLoaderDLL)
+        g_pPluginLoaderDLL->DrawLabels(GetViewPort());
     // The main view carries the fly screen's instrument panel and message boards.
     if (m_nKind == VIEW_FLY_MAIN && g_pProcFly)
     {

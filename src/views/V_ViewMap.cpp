@@ -13,6 +13,7 @@
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_OsdOverlay.h"
+#include "fly/P_ProcFly.h"
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Cursor.h"
 #include "graphics/GR_Draw2D.h"
@@ -27,6 +28,7 @@
 #include "parts/T_Radio.h"
 #include "parts/T_Receiver.h"
 #include "parts/T_Battery.h"
+#include "plugin/PluginLoaderDLL.h"
 #include "scenario/SCN_NavWaypoints.h"
 #include "scenario/SCN_Scenario.h"
 #include "scenario/SCN_Sky.h"
@@ -470,6 +472,17 @@ void CViewMap::Render3D()
                      0.5f * float(h) * scale, 10.0f, 1100.0f);
     }
     vp->Render(nullptr, 1);
+    if (PluginDrawsInMap())
+    {
+        vp->ApplyGLMatrices();
+        g_pPluginLoaderDLL->DrawDebugLines();
+    }
+}
+
+bool CViewMap::PluginDrawsInMap() const
+{
+    // Display mode 3 keeps the map free of the plug-in's drawings.
+    return g_pPluginLoaderDLL && !(g_pProcFly && g_pProcFly->GetOsdMode() == 3);
 }
 
 void CViewMap::DrawTrack()
@@ -620,5 +633,7 @@ void CViewMap::Render2D()
     DrawReadouts();
     DrawScaleBar();
     m_pControls->Render();
+    if (PluginDrawsInMap())
+        g_pPluginLoaderDLL->DrawLabels(GetViewPort());
     CView::Render2D();
 }

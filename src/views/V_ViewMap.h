@@ -103,6 +103,8 @@ private:
     void DrawMarkers();
     void DrawReadouts();
     void DrawScaleBar();
+    // A loaded plug-in draws its debug lines and labels in the map (not in display mode 3).
+    bool PluginDrawsInMap() const;
     void GetMouseInView(int* pX, int* pY, bool* pInside) const;
 
     CControlPageEx* m_pControls = nullptr;        // owned

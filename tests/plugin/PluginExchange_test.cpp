@@ -9,8 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "../fly/FlyFixture.h"
-#include "PluginTestSupport.h"
+#include "PluginFlyFixture.h"
 #include "core/Config.h"
 #include "core/FrameClock.h"
 #include "dynamics/EngineDynamic.h"
@@ -181,22 +180,9 @@ namespace
 {
 // The trainer or the park flyer on the Island, with the plug-in host's folders beside the fly
 // screen's.
-class PluginFlight : public flytest::CFlyFixture
+class PluginFlight : public CPluginFlyFixture
 {
 protected:
-    void SetUp() override
-    {
-        flytest::CFlyFixture::SetUp();
-        m_pEnv = new CPluginHostEnv;
-        g_pPluginAdmin = &m_Admin;
-    }
-    void TearDown() override
-    {
-        m_Admin.UnloadPlugin();
-        g_pPluginAdmin = nullptr;
-        flytest::CFlyFixture::TearDown();
-        delete m_pEnv;
-    }
     CProcFly& Fly(const char* model, const std::string& behaviour, const std::string& variant = "standard")
     {
         m_pEnv->Install("P", variant, behaviour);
@@ -214,8 +200,6 @@ protected:
         std::memcpy(&d, bytes.data(), std::min(bytes.size(), sizeof d));
         return d;
     }
-    CPluginHostEnv* m_pEnv = nullptr;
-    CPluginAdmin m_Admin;
 };
 
 void ExpectVec(const TVec3& v, float x, float y, float z)

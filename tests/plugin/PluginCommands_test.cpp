@@ -1,0 +1,144 @@
+// The fly screen's plug-in commands: the menu loads, reload and unload, the display modes
+// bound to plug-in folders with their menu countdown, -plugin at every model load, and the
+// plug-in group of the top menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "PluginFlyFixture.h"
+#include "fly/FLY_CommandMenu.h"
+#include "fly/FLY_OsdOverlay.h"
+#include "input/J2_UserCommands.h"
+
+using namespace plugintest;
+
+namespace
+{
+class PluginCommands : public CPluginFlyFixture
+{
+protected:
+    // The folders of the display modes 6 and 7 and one loaded by hand; the scan as at start.
+    CProcFly& Start(const char* startFolder = "")
+    {
+        for (const char* f : {"Hand", "IkarusOSD", "VELTRIX27"})
+            m_pEnv->Install(f, "standard", "echo_menu\nname VELTRIX27G\n");
+        m_Admin.ScanPluginFolders();
+        m_Admin.SetStartFolder(startFolder);
+        return Enter();
+    }
+    std::string Loaded() const { return g_pPluginLoaderDLL ? g_pPluginLoaderDLL->GetFolder() : ""; }
+    // The temporary copy of the loaded library: a new name means a new load.
+    std::string Copy() const
+    {
+        for (const auto& e : std::filesystem::directory_iterator(m_pEnv->m_Dir.Path() + "/out/temp"))
+            return e.path().filename().string();
+        return "";
+    }
+};
+}  // namespace
+
+// The display modes load, keep, replace and unload only the plug-ins they loaded themselves.
+TEST_F(PluginCommands, DisplayModesAndTheirPlugins)
+{
+    CProcFly& fly = Start();
+    struct
+    {
+        int command;      // a display mode's command or a plug-in menu entry
+        const char* loaded;
+        bool fromMode;
+    } const steps[] = {
+        {UC_VIEW_OSD_MODE_PLUGIN_ZUR, "VELTRIX27", true},
+        {UC_VIEW_OSD_MODE_PLUGIN_ZUR, "VELTRIX27", true},   // kept: its folder, not its name, counts
+        {UC_VIEW_OSD_MODE_PLUGIN_IKARUS, "IkarusOSD", true},
+        {UC_VIEW_OSD_MODE_STANDARD_TEXT, "", false},
+        {UC_VIEW_OSD_MODE_PLUGIN_DJI, "", false},          // no such folder: nothing
+        {UC_PLUGIN_MENU_ITEM_0, "Hand", false},
+        {UC_VIEW_OSD_MODE_PLUGIN_ZUR, "Hand", false},      // loaded by hand: left alone
+        {UC_VIEW_OSD_MODE_HIDE, "Hand", false},
+    };
+    std::string copy;
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(GetUserCommandName(s.command));
+        Command(s.command);
+        Frame();
+        EXPECT_EQ(s.loaded, Loaded());
+        EXPECT_EQ(s.fromMode, fly.IsPluginFromOsdMode());
+        if (&s == &steps[1])
+        {
+            EXPECT_EQ(copy, Copy());
+        }
+        copy = Copy();
+    }
+    EXPECT_NE(std::string::npos, m_pEnv->NewLog().find("Plug-in folder <DJI_iOSD> not found"));
+}
+
+// Display mode 6 sets the menu word at once and again after the countdown.
+TEST_F(PluginCommands, IkarusMenuCountdown)
+{
+    Start();
+    Command(UC_VIEW_OSD_MODE_PLUGIN_IKARUS);
+    Frames(5);
+    EXPECT_EQ("1c\n1c\n0\n5c\n0\n", m_pEnv->ReadOutput("IkarusOSD", "menu.txt"));
+}
+
+// Reload loads the folder that was loaded, also one a display mode loaded; unload ends it;
+// choosing the loaded plug-in's entry again does nothing.
+TEST_F(PluginCommands, ReloadUnloadAndTheLoadedEntry)
+{
+    CProcFly& fly = Start();
+    Command(UC_VIEW_OSD_MODE_PLUGIN_ZUR);
+    Frame();
+    const std::string first = Copy();
+    EXPECT_EQ(UC_PLUGIN_RELOAD, Command(UC_PLUGIN_RELOAD));
+    EXPECT_EQ("VELTRIX27", Loaded());
+    EXPECT_NE(first, Copy());
+    EXPECT_FALSE(fly.IsPluginFromOsdMode());
+    EXPECT_EQ(0, Command(UC_PLUGIN_MENU_ITEM_0 + m_Admin.FindPlugin("VELTRIX27")));
+    Command(UC_PLUGIN_UNLOAD);
+    EXPECT_EQ("", Loaded());
+    EXPECT_EQ(-1, m_Admin.GetCurrent());
+    EXPECT_EQ(0, Command(UC_PLUGIN_CUSTOM_MENU_ITEM_0));
+}
+
+// -plugin loads its folder with every model load; a missing folder is reported.
+TEST_F(PluginCommands, StartOptionLoadsWithEveryModel)
+{
+    CProcFly& fly = Start("hand");
+    EXPECT_EQ("Hand", Loaded());
+    fly.LoadModel("ParkFlyer", false, false);
+    EXPECT_EQ("Hand", Loaded());
+    m_Admin.SetStartFolder("Gone");
+    fly.LoadModel("Trainer40", false, false);
+    EXPECT_NE(std::string::npos, m_pEnv->NewLog().find("Plug-in folder <Gone> not found"));
+}
+
+// The top menu's plug-in group lists the folders by name with the loaded one checked; the
+// loaded plug-in's named items get their own list, check boxes showing their bit.
+TEST_F(PluginCommands, TopMenuEntries)
+{
+    CProcFly& fly = Start();
+    m_pEnv->Install("Hand", "standard", "echo_menu\nname Hand Made\nitem 0 1 Go\nitem 1 2 Box\n");
+    Command(UC_PLUGIN_MENU_ITEM_0);
+    Command(UC_PLUGIN_CUSTOM_MENU_ITEM_1);
+    Frame();
+    fly.RebuildTopMenu();
+    CCommandMenu* group = fly.GetTopMenuList(12);
+    ASSERT_NE(nullptr, group);
+    CCommandMenuItem* hand = group->FindItem(UC_PLUGIN_MENU_ITEM_0);
+    ASSERT_NE(nullptr, hand);
+    bool checked = false, enabled = false;
+    ASSERT_TRUE(fly.GetTopMenuEntryState(UC_PLUGIN_MENU_ITEM_0, &checked, &enabled));
+    EXPECT_TRUE(checked);
+    ASSERT_TRUE(fly.GetTopMenuEntryState(UC_PLUGIN_UNLOAD, &checked, &enabled));
+    EXPECT_TRUE(enabled);
+    CCommandMenu* own = fly.GetTopMenuList(13);
+    ASSERT_NE(nullptr, own);
+    EXPECT_NE(nullptr, own->FindItem(UC_PLUGIN_CUSTOM_MENU_ITEM_0));
+    ASSERT_TRUE(fly.GetTopMenuEntryState(UC_PLUGIN_CUSTOM_MENU_ITEM_1, &checked, &enabled));
+    EXPECT_TRUE(checked);
+    Command(UC_PLUGIN_UNLOAD);
+    ASSERT_TRUE(fly.GetTopMenuEntryState(UC_PLUGIN_UNLOAD, &checked, &enabled));
+    EXPECT_FALSE(enabled);
+}
