@@ -117,7 +117,8 @@ void CProcFly::ApplyOsdModePlugin(int mode)
     }
     if (needLoad || replace)
     {
-        const int index = g_pPluginAdmin->FindPluginForAutoLoad(folder);
+        // Cycling through the modes passes folders that are not installed: no report for them.
+        const int index = g_pPluginAdmin->FindPluginForAutoLoad(folder, false);
         if (index >= 0 && g_pPluginAdmin->LoadPlugin(index, true))
             m_bPluginFromOsdMode = true;
         ShowPluginHelp(false);

@@ -152,10 +152,12 @@ bool CPluginAdmin::LoadPluginByName(const char* name, bool quiet)
     return index >= 0 && LoadPlugin(index, quiet);
 }
 
-int CPluginAdmin::FindPluginForAutoLoad(const char* name)
+int CPluginAdmin::FindPluginForAutoLoad(const char* name, bool reportMissing)
 {
     const int index = FindPlugin(name);
     CStr message;
+    if (index < 0 && !reportMissing)
+        return -1;
     if (index < 0)
         message.Format("Plug-in folder <%s> not found", name ? name : "");
     else if (!m_strSuspect.IsEmpty() && StrEqualsNoCase(m_strSuspect, name))

@@ -39,10 +39,10 @@ public:
     void UnloadPlugin();
     bool LoadPluginByName(const char* name, bool quiet);
     // The loads nobody asked for at that moment (-plugin at a model load, a display mode):
-    // refused for the plug-in that was loaded when the last run ended abnormally, and for a
-    // folder that does not exist (with a log line and board message). -1 for both, else the
-    // entry's index.
-    int FindPluginForAutoLoad(const char* name);
+    // refused, with a log line and board message, for the plug-in that was loaded when the
+    // last run ended abnormally, and (when `reportMissing`) for a folder that does not exist.
+    // -1 for both, else the entry's index.
+    int FindPluginForAutoLoad(const char* name, bool reportMissing = true);
 
     // One frame of the loaded plug-in: its Run, and its unloading (log line and board
     // message) when it misbehaved beyond what the frame survives.

@@ -99,6 +99,7 @@ public:
     int GetOsdBufferWidth() const { return m_nOsdBufferWidth; }
     int GetOsdBufferHeight() const { return m_nOsdBufferHeight; }
     int GetOsdSprite() const { return m_nOsdSprite; }
+    int GetOsdTexture() const { return m_nOsdTexture; }
     // The sizes the plug-in reported (99999999 for one it did not write).
     uint32_t GetReportedSize(int which) const { return m_nReportedSize[which]; }
     const TDataFromKorvaneRC& GetDataFrom() const { return m_DataFrom; }

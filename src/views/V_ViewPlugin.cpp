@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/Log.h"
 #include "core/SignalGen.h"
 #include "core/Translator.h"
 #include "graphics/GR_Colors.h"
@@ -77,6 +78,7 @@ void CViewPlugin::Show(bool show)
         SetClientSize(std::max(titleW, tw), std::max(th, 10));
         PlaceOnScreen(4, 4);
     }
+    m_bPlaceLogged = false;
     ShowBase(show);
 }
 
@@ -98,6 +100,11 @@ void CViewPlugin::Render2D()
     const uint32_t state = p.GetMenuItemState();
     int cx, cy, cw, ch;
     GetClientRect(&cx, &cy, &cw, &ch);
+    if (!m_bPlaceLogged)
+    {
+        m_bPlaceLogged = true;
+        LOGMSG(LOGF_INFO, "PLUGIN", "Menu of <%s> at (%d, %d), %d x %d", p.m_Name.Get(), cx, cy, cw, ch);
+    }
     for (int n = 0; n < PLUGIN_MENU_ITEMS; ++n)
     {
         const TGRRect r = ItemRect(p, n);
@@ -149,7 +156,7 @@ void CViewPlugin::Render2D()
                 highlight();
             }
         }
-        SetMouseRect(&m_anRect[n], cx + r.x, cy + r.y, r.w, r.h, -1, p.m_ItemName[n], nullptr, nullptr, 0, -1);
+        SetMouseRect(&m_anRect[n], r.x, r.y, r.w, r.h, -1, p.m_ItemName[n], nullptr, nullptr, 0, -1);
     }
 }
 

@@ -21,4 +21,5 @@ public:
 
 private:
     int m_anRect[PLUGIN_MENU_ITEMS];   // clickable-rectangle handles, -1 none
+    bool m_bPlaceLogged = false;       // the menu's place is logged once per showing
 };

@@ -113,10 +113,13 @@ inline void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::mil
 class CFlyRun
 {
 public:
-    // `env`: further variables of the program's environment.
+    // `env`: further variables of the program's environment; `args` and `exe`: the command line
+    // and the program (another program folder's copy).
     CFlyRun(CE2eHome& home, const std::string& shotBase, int frameRate = 0,
-            std::vector<std::pair<std::string, std::string>> env = {})
-        : m_home(home), m_shot(shotBase), m_rate(frameRate), m_run(home, {}, WithShots(env, shotBase, frameRate))
+            std::vector<std::pair<std::string, std::string>> env = {}, std::vector<std::string> args = {},
+            std::string exe = CE2eProgram::ExePath())
+        : m_home(home), m_shot(shotBase), m_rate(frameRate),
+          m_run(home, std::move(args), WithShots(env, shotBase, frameRate), std::move(exe))
     {
     }
     // The window is up and the main loop ran its first frames (the site and the model are

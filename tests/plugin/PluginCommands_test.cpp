@@ -71,7 +71,8 @@ TEST_F(PluginCommands, DisplayModesAndTheirPlugins)
         }
         copy = Copy();
     }
-    EXPECT_NE(std::string::npos, m_pEnv->NewLog().find("Plug-in folder <DJI_iOSD> not found"));
+    // A display mode passing a folder that is not installed says nothing.
+    EXPECT_EQ(std::string::npos, m_pEnv->NewLog().find("<DJI_iOSD> not found"));
 }
 
 // Display mode 6 sets the menu word at once and again after the countdown.

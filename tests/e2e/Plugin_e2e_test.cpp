@@ -1,0 +1,166 @@
+// A plug-in in the real program at 1280 x 720: a program folder of the test's own (a copy of the
+// executable, the data folder and a Plugin folder with the test plug-in, its menu pictures and
+// plugin.txt), started with -plugin. The plug-in view shows the menu; the plug-in's debug lines
+// and labels are drawn; a click on the check box "Pattern" reaches the plug-in, which then
+// shows its overlay test pattern (row 0 at the top); a click on "Hello" reaches it too (its
+// board message says so); its window-size request resizes the window. The pictures are kept as
+// e2e_fly_plugin_*.png beside the test program.
+#include "FlyRun.h"
+
+#include "../common/PrivateX.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The program folder: the executable copied (it finds its folder from its own path), the data
+// folder linked, and the plug-in folder "TestPlug".
+std::string MakeProgramFolder(const CE2eHome& home, const std::string& behaviour)
+{
+    const std::string prog = home.Root() + "/prog";
+    fs::create_directories(prog + "/Plugin/TestPlug");
+    fs::copy_file(CE2eProgram::ExePath(), prog + "/Korvane-RC");
+    fs::permissions(prog + "/Korvane-RC", fs::perms::owner_all);
+    fs::create_directory_symlink(fs::path(KORVANE_DATA_DIR).lexically_normal().parent_path(), prog + "/Data");
+    fs::copy_file(std::string(KORVANE_TEST_PLUGINS) + "standard/plugin_KorvaneRC.so",
+                  prog + "/Plugin/TestPlug/plugin_KorvaneRC.so");
+    const fs::path menu = fs::path(KORVANE_SOURCE_ROOT) / "tests/plugin/fixture/menu";
+    for (const auto& e : fs::directory_iterator(menu))
+        fs::copy_file(e.path(), prog + "/Plugin/TestPlug/" + e.path().filename().string());
+    std::ofstream(prog + "/Plugin/TestPlug/behaviour.txt") << behaviour;
+    return prog + "/Korvane-RC";
+}
+
+// "Menu of <name> at (x, y), w x h" of the plug-in view's log line.
+bool MenuPlace(const std::string& log, int* x, int* y)
+{
+    std::smatch m;
+    const std::regex line("Menu of <[^>]*> at \\((-?[0-9]+), (-?[0-9]+)\\)");
+    if (!std::regex_search(log, m, line))
+        return false;
+    *x = std::stoi(m[1]);
+    *y = std::stoi(m[2]);
+    return true;
+}
+
+bool HasText(const std::vector<TDrawn>& drawn, const std::string& text)
+{
+    for (const TDrawn& d : drawn)
+        if (!d.area && d.text.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The window's size as xwininfo reports it.
+bool WindowSize(pid_t pid, int* w, int* h)
+{
+    const std::string cmd = "xwininfo -id $(xdotool search --pid " + std::to_string(pid) +
+                            " --name '^Korvane RC' | head -1) 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return false;
+    char line[256];
+    *w = *h = 0;
+    while (std::fgets(line, sizeof line, p))
+    {
+        std::sscanf(line, "  Width: %d", w);
+        std::sscanf(line, "  Height: %d", h);
+    }
+    pclose(p);
+    return *w > 0 && *h > 0;
+}
+
+// The first row of the column x (from the top) whose colour is mostly red / blue.
+int FirstRow(const osg::Image& image, int x, bool red)
+{
+    for (int y = 0; y < image.t(); ++y)
+    {
+        const osg::Vec4 c = image.getColor(x, image.t() - 1 - y);
+        const float main = red ? c.r() : c.b(), other = std::max(c.g(), red ? c.b() : c.r());
+        if (main > 0.55f && main > other + 0.3f)
+            return y;
+    }
+    return -1;
+}
+
+// Pixels of the debug lines' magenta.
+int Magenta(const osg::Image& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.t(); ++y)
+        for (int x = 0; x < image.s(); ++x)
+        {
+            const osg::Vec4 c = image.getColor(x, y);
+            n += c.r() > 0.7f && c.b() > 0.7f && c.g() < 0.4f;
+        }
+    return n;
+}
+
+// The centre of menu item `item` of the generated menu (2 x 2 tiles of 110 x 44 from (6, 30),
+// 12 and 8 pixels apart) in the window.
+int ItemX(int mx, int item) { return mx + 6 + (item % 2) * 122 + 55; }
+int ItemY(int my, int item) { return my + 30 + (item / 2) * 52 + 22; }
+}  // namespace
+
+TEST(PluginE2e, MenuClickDebugDrawingOverlayAndWindowRequest)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    CE2eHome home;
+    WriteConfig(home, {});
+    // The window request waits until the pictures are taken (runs count frames of flight).
+    const std::string exe =
+        MakeProgramFolder(home, "echo_menu\nclick_message\nlines\nlabels\nosd 390 288\nosd_item 3\nwindow 300 1000 600\n");
+    CFlyRun fly(home, home.Root() + "/plug", 30, {}, {"-plugin", "TestPlug"}, exe);
+    ASSERT_TRUE(fly.Start());
+    ASSERT_TRUE(fly.Fly(1.0));
+
+    // The menu, the lines and the labels.
+    osg::ref_ptr<osg::Image> shown = fly.Picture("plugin_shown");
+    ASSERT_TRUE(shown.valid());
+    const std::vector<TDrawn> drawn = fly.Drawn();
+    EXPECT_TRUE(HasText(drawn, "PLUGIN LABEL"));
+    EXPECT_TRUE(HasText(drawn, "second label"));
+    int mx = 0, my = 0;
+    ASSERT_TRUE(MenuPlace(home.LogText(), &mx, &my)) << home.LogText();
+    // The "Lines" tile of the off picture: grey, where the window shows the menu.
+    const osg::Vec4 tile = MeanColour(*shown, mx + 20, my + 40, mx + 90, my + 60);
+    EXPECT_NEAR(tile.r(), tile.b(), 0.12f);
+    EXPECT_GT(tile.r(), 0.25f);
+    EXPECT_GT(Magenta(*shown), 10) << "the debug lines";
+    EXPECT_EQ(-1, FirstRow(*shown, 640, false)) << "no overlay before the check box";
+
+    // "Pattern" (item 3, a check box): the overlay, whose red band (row 0 of the plug-in's
+    // buffer) is drawn above its blue band.
+    ASSERT_TRUE(fly.Program().Click(ItemX(mx, 3), ItemY(my, 3)));
+    ASSERT_TRUE(fly.Fly(0.5));
+    osg::ref_ptr<osg::Image> overlay = fly.Picture("plugin_overlay");
+    ASSERT_TRUE(overlay.valid());
+    const int red = FirstRow(*overlay, 640, true), blue = FirstRow(*overlay, 640, false);
+    EXPECT_GE(red, 0);
+    EXPECT_GT(blue, red);
+    EXPECT_TRUE(HasText(fly.Drawn(), "Item 3 clicked"));
+
+    // "Hello" (item 2, a command).
+    ASSERT_TRUE(fly.Program().Click(ItemX(mx, 2), ItemY(my, 2)));
+    ASSERT_TRUE(fly.Fly(0.5));
+    fly.Picture("plugin_clicked");
+    EXPECT_TRUE(HasText(fly.Drawn(), "Item 2 clicked"));
+
+    // The window-size request.
+    ASSERT_TRUE(fly.Program().WaitForFrame(360));
+    int w = 0, h = 0;
+    for (int tries = 0; tries < 50 && (w != 1000 || h != 600); ++tries)
+    {
+        fly.Program().WaitFrames(5);
+        WindowSize(fly.Program().Pid(), &w, &h);
+    }
+    EXPECT_EQ(1000, w);
+    EXPECT_EQ(600, h);
+    fly.Picture("plugin_resized");
+    EXPECT_EQ(0, fly.Exit());
+}
