@@ -20,10 +20,10 @@ namespace
 // Every service's log text in the fixed order the main object makes and frees them. The
 // lines a build writes must follow this order; services not built yet are simply absent.
 const std::vector<std::string> kInitOrder = {
-    "CCommandFeedback", "g_pConfig->Init1", "AirfoilBank", "StarCatalogue", "Time", "TimerApp",
-    "MouseRectHitList", "GR::Init", "EnumTextSim", "KeyboardAxes", "CreateHalvexWindow", "Input",
-    "SoundAdmin", "User", "Game", "Asteroids", "Config->Init2", "FeatureClassList", "LessonAdmin",
-    "TrainingProgress", "ProcessAdmin", "DeveloperMenuAdmin", "RecAdmin", "Network"};
+    "CCommandFeedback", "PluginAdmin", "g_pConfig->Init1", "AirfoilBank", "StarCatalogue", "Time",
+    "TimerApp", "MouseRectHitList", "GR::Init", "EnumTextSim", "KeyboardAxes", "CreateHalvexWindow",
+    "Input", "SoundAdmin", "User", "Game", "Asteroids", "Config->Init2", "FeatureClassList",
+    "LessonAdmin", "TrainingProgress", "ProcessAdmin", "DeveloperMenuAdmin", "RecAdmin", "Network"};
 // The window is closed after the screens, textures and scenes that need its context.
 const std::vector<std::string> kEndOrder = {
     "Online", "Config", "CCommandFeedback", "CSoundPowerPlant", "PluginLoaderDLL", "PluginAdmin",
