@@ -14,6 +14,7 @@
 #include "fly/P_ProcFly.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
+#include "plugin/PluginLoaderDLL.h"
 #include "records/USR_UserAdmin.h"
 #include "scenario/SCN_Scenario.h"
 
@@ -63,6 +64,7 @@ void ReadUserFrameState(TUserFrameState& s)
     s.gameModeActive = g_pGameMode && g_pGameMode->m_bActive;
     s.instrumentPanelMode = fly.m_nInstrumentPanelMode;
     s.osdMode = fly.GetOsdMode();
+    s.pluginOsdRecent = g_pPluginLoaderDLL && g_pPluginLoaderDLL->GetOsdShownFrames() > 0;
     s.flightModeGroup = model->GetFlightModeId();
 }
 

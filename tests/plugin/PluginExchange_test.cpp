@@ -10,6 +10,8 @@
 #include <string>
 
 #include "PluginFlyFixture.h"
+#include "app/App_UserStats.h"
+#include "records/USR_UserAdmin.h"
 #include "core/Config.h"
 #include "core/FrameClock.h"
 #include "dynamics/EngineDynamic.h"
@@ -339,4 +341,22 @@ TEST_F(PluginFlight, ShortRecordsKeepTheirPresetsBeyondTheirEnd)
     EXPECT_EQ(heading, g_pWind->GetHeading());
     EXPECT_GT(static_cast<CPartBattery*>(g_pEngineDynamic->m_pBattery)->GetVoltage(), 1.5f);
     EXPECT_FALSE(m_pFly->IsPluginPaused());
+}
+
+// A display the plug-in delivered within its last three frames counts as an on-screen display
+// for the pilot's records, with the program's own display hidden.
+TEST_F(PluginFlight, ItsDisplayCountsForThePilotsOsdTime)
+{
+    Fly("Trainer40", "");
+    Frames(2);
+    TUserFrameState s;
+    ReadUserFrameState(s);
+    EXPECT_FALSE(s.pluginOsdRecent);
+    g_pPluginLoaderDLL->UpdateOverlayTexture(255);
+    for (bool recent : {true, true, true, false})
+    {
+        ReadUserFrameState(s);
+        EXPECT_EQ(recent, s.pluginOsdRecent);
+        Frames(1);
+    }
 }
