@@ -14,6 +14,7 @@
 #include "input/J2_KeyEvent.h"
 #include "input/J2_MouseRect.h"
 #include "input/J2_UserCommands.h"
+#include "plugin/PluginLoaderDLL.h"
 #include "ui/U_Services.h"
 #include "views/V_SelectModel.h"
 
@@ -298,7 +299,8 @@ void CViewStartOptions::Choose(int item)
         }
         else if (CameraMode() == MODE_RELATIVE)
             SetCamera(ZOOM_MANUAL), SetPanel(2), SetOsd(1);
-        // later: with a plug-in loaded only the camera switches
+        else if (g_pPluginLoaderDLL)   // the plug-in draws its own display: only the camera
+            SetCamera(MODE_RELATIVE);
         else
             SetPanel(1), SetOsd(2), SetCamera(MODE_RELATIVE);
         break;

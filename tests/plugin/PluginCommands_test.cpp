@@ -7,9 +7,12 @@
 #include <string>
 
 #include "PluginFlyFixture.h"
+#include "fly/FLY_Camera.h"
 #include "fly/FLY_CommandMenu.h"
+#include "fly/FLY_ViewConfig.h"
 #include "fly/FLY_OsdOverlay.h"
 #include "input/J2_UserCommands.h"
+#include "views/V_StartOptions.h"
 
 using namespace plugintest;
 
@@ -142,4 +145,20 @@ TEST_F(PluginCommands, TopMenuEntries)
     Command(UC_PLUGIN_UNLOAD);
     ASSERT_TRUE(fly.GetTopMenuEntryState(UC_PLUGIN_UNLOAD, &checked, &enabled));
     EXPECT_FALSE(enabled);
+}
+
+// With a plug-in loaded the start options' FPV choice moves only the camera on board: the
+// instrument panel and the program's own display stay as they are.
+TEST_F(PluginCommands, StartOptionsFpvLeavesPanelAndDisplayToThePlugin)
+{
+    CProcFly& fly = Start("Hand");
+    Frame();
+    auto* options = dynamic_cast<CViewStartOptions*>(fly.GetViewConfig().GetView(FV_START_OPTIONS));
+    ASSERT_NE(nullptr, options);
+    ASSERT_NE(nullptr, g_pCameraMain);
+    const int panel = fly.m_nInstrumentPanelMode, osd = fly.GetOsdMode();
+    options->Choose(6);
+    EXPECT_EQ(MODE_RELATIVE, g_pCameraMain->GetMode());
+    EXPECT_EQ(panel, fly.m_nInstrumentPanelMode);
+    EXPECT_EQ(osd, fly.GetOsdMode());
 }
