@@ -8,6 +8,7 @@
 #include <string>
 
 #include "PluginTestSupport.h"
+#include "core/ConfigLanguage.h"
 #include "core/ConfigSet.h"
 #include "core/Str.h"
 
@@ -208,6 +209,32 @@ TEST_F(PluginLoader, FoldersAndPluginTxt)
     EXPECT_EQ(16, m_Admin.GetCount());
     EXPECT_STREQ("z22", m_Admin.GetEntry(15).strFolder);
     EXPECT_NE(std::string::npos, m_Env.NewLog().find("Too many plugins"));
+}
+
+// A Spanish user reads HELP_ES, or HELP_EN where the plug-in gives no Spanish text.
+TEST_F(PluginLoader, SpanishHelpFallsBackToEnglish)
+{
+    struct
+    {
+        int language;
+        const char* helpEs;
+        const char* shown;
+    } const cases[] = {{1, "", "English"}, {1, "Espanol", "Espanol"}, {0, "Espanol", "English"}};
+    CConfigLanguage language;
+    g_pConfigLanguage = &language;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(c.helpEs);
+        language.SetLanguage(c.language);
+        const std::string txt = std::string(".PLUGIN X\n{\n.HELP_EN \"English\"\n.HELP_ES \"") + c.helpEs + "\"\n}\n";
+        m_Env.Install("P", "", "", txt.c_str());
+        m_Admin.ScanPluginFolders();
+        EXPECT_EQ(1, m_Admin.GetCount());
+        if (m_Admin.GetCount() == 1)
+            EXPECT_STREQ(c.shown, m_Admin.GetEntry(0).strHelp);
+    }
+    g_pConfigLanguage = nullptr;
 }
 
 // The overlay's size from plugin.txt; an unknown value gives 512 x 512 with a log line, except
