@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "core/DirTable.h"
 #include "core/F_FileSystem.h"
@@ -34,6 +35,34 @@ const char* Tr(const char* key) { return DBGSText(key); }
 const char* const NAME_CHARS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-abcdefghijklmnopqrstuvwxyz";
 const char* const LAT_CHARS = " 0123456789.,NSns";
 const char* const LON_CHARS = " 0123456789.,EWew";
+
+// The image library decodes a cut-off JPEG as far as it goes and fills the rest with grey, so a
+// photo copied in part would become a site with a grey band. A JPEG is complete when its last
+// scan (the last start-of-scan marker FF DA) is followed by the end-of-image marker FF D9: inside
+// the scan data an FF byte is always followed by 00 or a restart marker. Files that do not start
+// like a JPEG are left to the image library.
+bool IsCompleteJpeg(const char* path)
+{
+    CFileDisk file;
+    if (!file.Open(path, FILE_MODE_READ))
+        return false;
+    const int64_t size = file.GetSize();
+    if (size < 4 || size > (int64_t)512 * 1024 * 1024)
+        return size >= 4;
+    std::string bytes((size_t)size, '\0');
+    const bool read = file.Read(&bytes[0], (int)size) == (int)size;
+    file.Close();
+    if (!read)
+        return false;
+    if ((uint8_t)bytes[0] != 0xFF || (uint8_t)bytes[1] != 0xD8)
+        return true;
+    const size_t scan = bytes.rfind("\xFF\xDA");
+    const size_t end = bytes.rfind("\xFF\xD9");
+    if (scan != std::string::npos && end != std::string::npos && end > scan)
+        return true;
+    LOGMSG(LOGF_ERROR, "DBGS", "The photo <%s> ends before its last scan does: the file is cut off", path);
+    return false;
+}
 
 template <class T> void DeleteAndNull(T*& p)
 {
@@ -404,7 +433,7 @@ bool CProcDBGS::LoadPhoto()
     if (m_pPhoto)
         return false;
     CImage* photo = new CImage();
-    if (!photo->Load(m_PhotoPath.Get(), false))
+    if (!IsCompleteJpeg(m_PhotoPath.Get()) || !photo->Load(m_PhotoPath.Get(), false))
     {
         photo->Free();
         delete photo;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -426,4 +427,30 @@ TEST_F(DBGSWizard, PaintingAtTheEdgeChangesOnlyCellsOfTheGrid)
     for (int i = 0; i < 3; i++)
         d->OnElevationKey(wheel);
     EXPECT_EQ(e.m_BrushSize, 0);
+}
+
+// A truncated photo ends the loading at its fourth step with "Failed to load image" and leaves
+// page A usable: the photo button is enabled again and the page asks for a photo.
+TEST_F(DBGSWizard, ATruncatedPhotoEndsTheLoadingAndLeavesThePageUsable)
+{
+    const std::string whole = std::string(KORVANE_TEST_DATA) + "terraingen/site/FieldSite.jpg";
+    const std::string cut = m_Photos + "/Cut.jpg";
+    {
+        std::ifstream in(whole, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 3000u);
+        std::ofstream(cut, std::ios::binary) << bytes.substr(0, 3000);
+    }
+    d->SetPage(CProcDBGS::PAGE_A);
+    d->SelectPhoto(cut.c_str());
+    d->m_LoadStep = 3;
+    d->StepPhotoLoad();
+    EXPECT_EQ(d->StepPhotoLoad(), 0);
+    EXPECT_EQ(d->m_LoadStep, 0);
+    EXPECT_EQ(d->m_pPhoto, nullptr);
+    EXPECT_NE(m_Log.Text().find("Failed to load image"), std::string::npos) << m_Log.Text();
+    d->UpdatePhotoPageChecks();
+    EXPECT_TRUE(d->m_pSelectPhoto->IsEnabled());
+    EXPECT_EQ(d->m_pInfo->GetLabelText(), std::string("\n") + DBGSText("IDS_DBGS_SELECT_IMAGE"));
+    EXPECT_FALSE(d->m_pNext->IsEnabled());
 }
