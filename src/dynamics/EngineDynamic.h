@@ -177,6 +177,9 @@ public:
     float GetRSSI() const;
     // The group of the radio's current flight mode (0 without a radio).
     int GetFlightModeId() const;
+    // The graphic style of the radio's current flight mode (10 manual, 11 attitude, 12 GPS,
+    // 14 3D ...): the group the lessons ask for.
+    int GetFlightModeStyle() const { return GetFlightModeId(); }
     // The parachute the model flies with (its first drag part's, when enabled), or null.
     CParachute* GetParachute() const { return m_pParachute; }
     // How far the parachute has opened, 0..1; 0 without one.

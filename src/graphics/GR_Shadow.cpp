@@ -35,27 +35,6 @@ CShadow::CShadow() {}
 
 CShadow::~CShadow() { Detach(); }
 
-namespace
-{
-// The texture path: as given, else in TEXTURES, else in OUTPUT, else the dummy texture. Names
-// that leave the data folders are refused by the resolver.
-CStr FindShadowTexture(const char* file)
-{
-    CStr path;
-    if (file && *file)
-    {
-        if (OSG_ResolveDataFile(file, nullptr, &path))
-            return path;
-        if (OSG_ResolveDataFile(file, g_DirTable[DIR_TEXTURES], &path))
-            return path;
-        if (OSG_ResolveDataFile(file, g_DirTable[DIR_OUTPUT], &path))
-            return path;
-    }
-    OSG_ResolveDataFile("DummyTexture.tga", g_DirTable[DIR_TEXTURES], &path);
-    return path;
-}
-}
-
 void CShadow::Init(const char* textureFile, CScene* scene)
 {
     Detach();
@@ -88,7 +67,8 @@ void CShadow::Init(const char* textureFile, CScene* scene)
     geometry->setColorArray(m_pColors, osg::Array::BIND_OVERALL);
     geometry->addPrimitiveSet(new osg::DrawArrays(GL_QUADS, 0, 4));
 
-    const CStr path = FindShadowTexture(textureFile);
+    // As given, else TEXTURES, else OUTPUT, else the dummy texture.
+    const CStr path = OSG_FindTextureFile(textureFile, true);
     m_Texture = new osg::Texture2D();
     osg::ref_ptr<osg::Image> image =
         path.IsEmpty() ? nullptr : osgDB::readImageFile(path.Get(), osgDB::Registry::instance()->getOptions());

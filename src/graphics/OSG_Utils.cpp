@@ -39,6 +39,22 @@ void OSG_LogVersion()
 
 // ---------------------------------------------------------------- data files
 
+CStr OSG_FindTextureFile(const char* name, bool alsoOutput)
+{
+    CStr path;
+    if (name && *name)
+    {
+        if (OSG_ResolveDataFile(name, nullptr, &path))
+            return path;
+        if (OSG_ResolveDataFile(name, g_DirTable[DIR_TEXTURES], &path))
+            return path;
+        if (alsoOutput && OSG_ResolveDataFile(name, g_DirTable[DIR_OUTPUT], &path))
+            return path;
+    }
+    OSG_ResolveDataFile("DummyTexture.tga", g_DirTable[DIR_TEXTURES], &path);
+    return path;
+}
+
 bool OSG_ResolveDataFile(const char* name, const char* folder, CStr* nativePath)
 {
     *nativePath = "";

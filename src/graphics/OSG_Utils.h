@@ -43,6 +43,9 @@ void OSG_LogVersion();
 // logged: false with an empty path. Otherwise the path is set and the result says whether the
 // file exists.
 bool OSG_ResolveDataFile(const char* name, const char* folder, CStr* nativePath);
+// A texture file: as given, else in the data folder, else (when asked) in the output folder,
+// else "DummyTexture.tga" of the data folder.
+CStr OSG_FindTextureFile(const char* name, bool alsoOutput);
 
 // ---- Node search ----
 // Collects nodes whose names begin with a prefix (and whose class name occurs in a class

@@ -5,6 +5,9 @@
 #include "core/MathUtil.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"
+#include "lessons/LES_FeatureFlightMode.h"
+#include "lessons/LES_FeatureInvisibleWall.h"
+#include "lessons/LES_FeaturePattern.h"
 
 CLessonFeatures* g_pLessonFeatures = nullptr;
 
@@ -102,10 +105,10 @@ CLessonFeatures* CLessonFeatures::Create()
     p->m_apFeatures[PROGRESS] = new CLessonFeature_Progress;
     p->m_apFeatures[PROGRESS_INT] = new CLessonFeature_ProgressInt;
     p->m_apFeatures[DIRECTION_ARROWS] = new CLessonFeature_Empty("LF_DIRECTION_ARROWS");
-    p->m_apFeatures[INVISIBLE_WALL] = new CLessonFeature_Empty("LF_INVISIBLE_WALL");
-    p->m_apFeatures[FLIGHT_MODE] = new CLessonFeature_Empty("LF_FLIGHT_MODE");
+    p->m_apFeatures[INVISIBLE_WALL] = new CLessonFeature_InvisibleWall;
+    p->m_apFeatures[FLIGHT_MODE] = new CLessonFeature_FlightMode;
     p->m_apFeatures[STAR] = new CLessonFeature_Empty("LF_STAR");
-    p->m_apFeatures[PATTERN] = new CLessonFeature_Empty("LF_PATTERN");
+    p->m_apFeatures[PATTERN] = new CLessonFeature_Pattern;
     p->m_apFeatures[OSD] = new CLessonFeature_Empty("LF_OSD");
     p->m_apFeatures[OBSTACLE_1] = new CLessonFeature_Empty("LF_OBSTACLE");
     p->m_apFeatures[OBSTACLE_2] = new CLessonFeature_Empty("LF_OBSTACLE");
@@ -166,6 +169,11 @@ void CLessonFeatures::Dump(CStr& out)
             out.Append("\n");
         }
     out.Append("\n");
+}
+
+int CLessonFeatures::GetFlightModeResult() const
+{
+    return ((const CLessonFeature_FlightMode*)m_apFeatures[FLIGHT_MODE])->evalMode;
 }
 
 const char* CLessonFeatures::ResultKindName(int kind)

@@ -4,8 +4,8 @@
 //
 // A lesson activates the features it needs through each feature's own Activate, reads their
 // results, and the lesson base runs, stops, draws and dumps every active feature each frame.
-// The progress features are here; the other slots hold empty features under their names until
-// the lessons that use them arrive.
+// The progress features are here, the others in LES_Feature*.cpp; the slots whose lessons come
+// later hold empty features under their names.
 #pragma once
 
 #include "core/Stopwatch.h"
@@ -136,11 +136,10 @@ public:
     CLessonFeature_Common* Get(int index) const { return m_apFeatures[index]; }
     CLessonFeature_Progress* Progress() const { return (CLessonFeature_Progress*)m_apFeatures[PROGRESS]; }
     CLessonFeature_ProgressInt* ProgressInt() const { return (CLessonFeature_ProgressInt*)m_apFeatures[PROGRESS_INT]; }
-    // The flight-mode feature's result (SUCCESS while it has none of its own).
-    int GetFlightModeResult() const { return m_iFlightModeResult; }
+    // The flight-mode feature's evaluation of the required flight mode.
+    int GetFlightModeResult() const;
 
     CLessonFeature_Common* m_apFeatures[COUNT] = {};   // owned
-    int m_iFlightModeResult = LF_RESULT_SUCCESS;
 };
 
 // Owned by the lesson admin: made before the first lesson, freed after the last. Null otherwise.

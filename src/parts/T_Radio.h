@@ -75,6 +75,10 @@ public:
     // The course-lock reference (rad) the receiver's care-free steering turns the sticks by.
     float GetCourseLockHeading() const { return m_fCourseLockHeading; }
     void CaptureCourseLockReference();
+    // The course-lock switch, 0..1 (above 0.5 is on).
+    float GetCourseLockSwitch() const { return GetOut(RCH_CARE); }
+    // The return-home switch is on (an unassigned switch stays off).
+    bool IsReturnHomeOn() const { return GetOut(RCH_RTH) > 0.5f; }
 
     // Mixes and curves of the current flight mode on the MIXES_CURVES stage.
     void ApplyMixes(float* stage) override;

@@ -260,6 +260,8 @@ void CPartReceiver::UpdateRssi()
     m_fRSSI = MapLinearClamped(1.0f - Vec3LengthSquared(d) / (m_fRange * m_fRange), 0.0f, 1.0f, 0.0f, 1.0f);
 }
 
+bool CPartReceiver::IsGpsPresent() const { return m_pOwner && m_pOwner->m_bHasReturnToHome; }
+
 void CPartReceiver::UpdateReturnToHome(float dt)
 {
     CEngineDynamic& model = *m_pOwner;

@@ -118,6 +118,8 @@ public:
     float GetTimeSinceGpsFix();
     const TVec3& GetHomePosition() const { return m_Home; }
     int GetReturnToHomeState() const { return m_nRthState; }
+    // The model has the GPS and return-to-home function.
+    bool IsGpsPresent() const;
 
     CPropertySet_Receiver m_Set;
 
