@@ -3,14 +3,16 @@
 // plugin.txt), started with -plugin. The plug-in view shows the menu; the plug-in's debug lines
 // and labels are drawn; a click on the check box "Pattern" reaches the plug-in, which then
 // shows its overlay test pattern (row 0 at the top); a click on "Hello" reaches it too (its
-// board message says so); its window-size request resizes the window. The pictures are kept as
-// e2e_fly_plugin_*.png beside the test program.
+// board message says so), one on the hidden "Labels" does not; its window request resizes and
+// places the window. The pictures are kept as e2e_fly_plugin_*.png beside the test program.
 #include "FlyRun.h"
 
 #include "../common/PrivateX.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -31,6 +33,16 @@ std::string MakeProgramFolder(const CE2eHome& home, const std::string& behaviour
     for (const auto& e : fs::directory_iterator(menu))
         fs::copy_file(e.path(), prog + "/Plugin/TestPlug/" + e.path().filename().string());
     std::ofstream(prog + "/Plugin/TestPlug/behaviour.txt") << behaviour;
+    // Item 1 ("Labels") is hidden: drawn with the menu, but a click on it goes nowhere.
+    const std::string txtPath = prog + "/Plugin/TestPlug/plugin.txt";
+    std::ifstream in(txtPath, std::ios::binary);
+    std::string txt((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string shown = ".MENU_ITEM_01_HIDE_MENU_ITEM 0";
+    const size_t at = txt.find(shown);
+    if (at != std::string::npos)
+        txt.replace(at, shown.size(), ".MENU_ITEM_01_HIDE_MENU_ITEM 1");
+    std::ofstream(txtPath, std::ios::binary) << txt;
     return prog + "/Korvane-RC";
 }
 
@@ -55,7 +67,7 @@ bool HasText(const std::vector<TDrawn>& drawn, const std::string& text)
 }
 
 // The window's size as xwininfo reports it.
-bool WindowSize(pid_t pid, int* w, int* h)
+bool WindowSize(pid_t pid, int* w, int* h, int* x, int* y)
 {
     const std::string cmd = "xwininfo -id $(xdotool search --pid " + std::to_string(pid) +
                             " --name '^Korvane RC' | head -1) 2>/dev/null";
@@ -68,6 +80,8 @@ bool WindowSize(pid_t pid, int* w, int* h)
     {
         std::sscanf(line, "  Width: %d", w);
         std::sscanf(line, "  Height: %d", h);
+        std::sscanf(line, "  Absolute upper-left X: %d", x);
+        std::sscanf(line, "  Absolute upper-left Y: %d", y);
     }
     pclose(p);
     return *w > 0 && *h > 0;
@@ -114,7 +128,7 @@ TEST(PluginE2e, MenuClickDebugDrawingOverlayAndWindowRequest)
     WriteConfig(home, {});
     // The window request waits until the pictures are taken (runs count frames of flight).
     const std::string exe =
-        MakeProgramFolder(home, "echo_menu\nclick_message\nlines\nlabels\nosd 390 288\nosd_item 3\nwindow 300 1000 600\n");
+        MakeProgramFolder(home, "echo_menu\nclick_message\nlines\nlabels\nosd 390 288\nosd_item 3\nwindow 300 1000 600 40 30\n");
     CFlyRun fly(home, home.Root() + "/plug", 30, {}, {"-plugin", "TestPlug"}, exe);
     ASSERT_TRUE(fly.Start());
     ASSERT_TRUE(fly.Fly(1.0));
@@ -151,16 +165,24 @@ TEST(PluginE2e, MenuClickDebugDrawingOverlayAndWindowRequest)
     fly.Picture("plugin_clicked");
     EXPECT_TRUE(HasText(fly.Drawn(), "Item 2 clicked"));
 
-    // The window-size request.
+    // "Labels" (item 1) is hidden: the click does not reach the plug-in.
+    ASSERT_TRUE(fly.Program().Click(ItemX(mx, 1), ItemY(my, 1)));
+    ASSERT_TRUE(fly.Fly(0.5));
+    fly.Picture("plugin_hidden");
+    EXPECT_FALSE(HasText(fly.Drawn(), "Item 1 clicked"));
+
+    // The window's size and place request.
     ASSERT_TRUE(fly.Program().WaitForFrame(360));
-    int w = 0, h = 0;
-    for (int tries = 0; tries < 50 && (w != 1000 || h != 600); ++tries)
+    int w = 0, h = 0, wx = -1, wy = -1;
+    for (int tries = 0; tries < 50 && (w != 1000 || h != 600 || wx != 40 || wy != 30); ++tries)
     {
         fly.Program().WaitFrames(5);
-        WindowSize(fly.Program().Pid(), &w, &h);
+        WindowSize(fly.Program().Pid(), &w, &h, &wx, &wy);
     }
     EXPECT_EQ(1000, w);
     EXPECT_EQ(600, h);
+    EXPECT_EQ(40, wx);
+    EXPECT_EQ(30, wy);
     fly.Picture("plugin_resized");
     EXPECT_EQ(0, fly.Exit());
 }
