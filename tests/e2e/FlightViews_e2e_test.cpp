@@ -83,6 +83,17 @@ int BlueBar(const osg::Image& image, int x0, int x1, int y)
     return n;
 }
 
+// Mean over the pixels of a block of how far two pictures' colours lie apart.
+float MeanDifference(const osg::Image& a, const osg::Image& b, int x0, int y0, int x1, int y1)
+{
+    float sum = 0.0f;
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2, ++n)
+            sum += (a.getColor(x, a.t() - 1 - y) - b.getColor(x, b.t() - 1 - y)).length();
+    return n ? sum / (float)n : 0.0f;
+}
+
 std::vector<std::string> Recordings(const CE2eHome& home)
 {
     std::vector<std::string> out;
@@ -107,9 +118,9 @@ TEST(FlightViewsE2e, F6ShowsTheMapAndShiftWAndTheThermalItemSetTheAir)
     osg::ref_ptr<osg::Image> map = fly.Picture("views_map");
     ASSERT_TRUE(map.valid());
     // At 1280 x 1024 the map takes the lower right of the main view (client x 833..1215,
-    // y 512..818): its blue-green site differs from the scene that was there.
-    const osg::Vec4 mapArea = MeanColour(*map, 860, 540, 1180, 780), scene = MeanColour(*before, 860, 540, 1180, 780);
-    EXPECT_GT((mapArea - scene).length(), 0.05f);
+    // y 512..818): its site differs from the scene that was there, pixel by pixel (both are
+    // mostly grass on average).
+    EXPECT_GT(MeanDifference(*map, *before, 860, 540, 1180, 780), 0.05f);
 
     // Four wheel steps backwards over the map: from 20 m to 500 m.
     ASSERT_TRUE(WheelOut(run, 4));

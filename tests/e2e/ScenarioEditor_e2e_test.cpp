@@ -167,14 +167,19 @@ TEST(ScenarioEditorE2e, ANewPadAtTheModelIsSavedAsIslandEditAndShownWhenThatIsLo
     fly.Xdo({"key", "Return"});
     fly.Fly(3.0);
     EXPECT_NE(home.LogText().find("Name Island-edit"), std::string::npos) << "the browser loads the copy";
+    // The model at the first start row again (the pad under it tipped it over in the editor,
+    // and the reset after a crash moves on to the next row).
+    fly.Xdo({"key", "1"});
+    fly.Fly(1.0);
     osg::ref_ptr<osg::Image> edited = fly.Picture("editor_island_edit");
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
 
     ASSERT_TRUE(island.valid() && editor.valid() && added.valid() && browser.valid() && edited.valid());
     // The pad lies around the model's start, in the middle of the pilot's view, its golden
-    // border where the Island's picture has runway and grass.
+    // border where the Island's picture has runway and grass (some 600 pixels of it, the
+    // model standing 55 m from the pilot).
     EXPECT_LT(GoldenPixels(*island, 280, 480), 100);
-    EXPECT_GT(GoldenPixels(*edited, 280, 480), 2000) << "the pad is shown";
+    EXPECT_GT(GoldenPixels(*edited, 280, 480), 300) << "the pad is shown";
     EXPECT_EQ(DataHashes(), dataBefore) << "the data folder is unchanged";
 }
 

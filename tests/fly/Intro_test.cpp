@@ -38,8 +38,8 @@ TEST_F(FlyIntro, TheCameraFliesTheSitesPathAndEndsInThePilotsViewWithTheModelOnI
     ASSERT_TRUE(g_pCameraMain->IsPathPlaying());
     EXPECT_EQ(ViewConfig(), VIEWCONFIG_PATH3D);
     // The path runs for its 8 s (slowing down in its last second) from the Island's first
-    // waypoint high over the south towards the runway, through the waypoints on the way.
-    const TVec3 waypoints[2] = {{-300.0f, -900.0f, 120.0f}, {30.0f, -120.0f, 15.0f}};
+    // waypoint high over the sea in the south-west towards the field, through the waypoints on the way.
+    const TVec3 waypoints[2] = {{-600.0f, -700.0f, 130.0f}, {-262.0f, 470.0f, 26.0f}};
     float seconds = 0.0f, nearest[2] = {1e9f, 1e9f};
     // The picture of every frame: where the eye is, where it looks, how wide.
     struct TShot

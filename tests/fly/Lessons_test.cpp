@@ -139,10 +139,11 @@ struct TTakeOffPilot
 // throttle closed for the first second, then the pilot.
 CLesson* FlyTakeOff(LessonFlight* t, int level, const TTakeOffPilot& p);
 
-TEST_F(LessonFlight, AGoodPilotPassesTheTakeOffFromTheRunwayRows)
+TEST_F(LessonFlight, AGoodPilotPassesEveryTakeOffSubLesson)
 {
-    // Sub-lessons on start row 0: in front of the pilot, with cross wind, out of trim.
-    for (int level : {3, 4, 6})
+    // Chased and from behind the model (row 2), to the left (row 1) and to the right (row 0),
+    // with cross wind and out of trim.
+    for (int level = 0; level < 7; ++level)
     {
         SCOPED_TRACE(level);
         CLesson* l = FlyTakeOff(this, level, TTakeOffPilot{});

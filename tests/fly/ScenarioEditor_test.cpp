@@ -96,14 +96,14 @@ TEST_F(ScenarioEditorTest, MoveAndJumpExcludeEachOtherAndJumpPutsTheCameraOnTheW
     EXPECT_EQ(g_pCameraMain->GetMode(), MODE_FREE);
     EXPECT_FALSE(g_pCameraMain->lookAtEnabled);
 
-    // Waypoint 2 of the Island's path: (30, -120, 15), heading -10, pitch -3.
+    // Waypoint 2 of the Island's path: (-262, 470, 26), heading 105, pitch -2.
     v.GetWaypoint().SetValue(2, false);
     Frame();
-    const float want[6] = {30, -120, 15, -10, -3, 0};
+    const float want[6] = {-262, 470, 26, 105, -2, 0};
     for (int i = 0; i < 6; i++)
         EXPECT_NEAR(v.GetPose(i).GetValue(), want[i], 1e-3) << i;
-    EXPECT_NEAR(g_pCameraMain->GetEyePos().x, 30.0f, 1.0f);
-    EXPECT_NEAR(g_pCameraMain->GetEyePos().y, -120.0f, 1.0f);
+    EXPECT_NEAR(g_pCameraMain->GetEyePos().x, -262.0f, 1.0f);
+    EXPECT_NEAR(g_pCameraMain->GetEyePos().y, 470.0f, 1.0f);
 
     v.GetMove().Toggle();
     Frame();

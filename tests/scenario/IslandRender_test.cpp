@@ -25,8 +25,8 @@ protected:
 TEST_F(IslandPicture, ByDayFromThePilotsPlace)
 {
     SetDayNight(DAYNIGHT_DAY);
-    // From the pilot's eye across the runway towards the hills in the north-west.
-    osg::ref_ptr<osg::Image> image = Picture("Island_Day.png", {-60, 100, 2});
+    // From the pilot's eye across the runway and the field towards the south-west.
+    osg::ref_ptr<osg::Image> image = Picture("Island_Day.png", {-60, -100, 2});
     const osg::Vec3 sky = scntest::MeanColour(*image, 600, 20, 80, 40);
     EXPECT_GT(sky.z(), sky.x() + 40) << "blue sky at the top";
     const osg::Vec3 grass = scntest::MeanColour(*image, 1100, 660, 80, 40);
@@ -48,7 +48,7 @@ TEST_F(IslandPicture, AtNightUnderAFullMoon)
 {
     SetDayNight(DAYNIGHT_DAY);
     SetDayNight(DAYNIGHT_NIGHT);
-    osg::ref_ptr<osg::Image> image = Picture("Island_Night.png", {-60, 100, 2});
+    osg::ref_ptr<osg::Image> image = Picture("Island_Night.png", {-60, -100, 2});
     const osg::Vec3 all = scntest::MeanColour(*image, 0, 0, 1280, 720);
     EXPECT_LT(all.x() + all.y() + all.z(), 3 * 40) << "a dark picture";
     const osg::Vec3 sky = scntest::MeanColour(*image, 600, 20, 80, 40);
@@ -67,7 +67,7 @@ TEST_F(IslandPicture, TheWindTurbinesOffTheSouthCoastTurnedIntoTheWind)
     osg::ref_ptr<osg::Image> image = CSitePicture::Picture("Island_Turbines.png", {-420, -1560, 25}, {0, -1300, 70});
     // White towers against the blue sky: bright, nearly grey pixels above the horizon.
     int white = 0;
-    for (int y = 100; y < 340; y++)
+    for (int y = 100; y < 425; y++)
         for (int x = 0; x < 1280; x++)
         {
             const unsigned char* p = image->data(x, image->t() - 1 - y);

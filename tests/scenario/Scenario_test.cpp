@@ -35,16 +35,16 @@ TEST_F(ScenarioLoad, IslandLoadsIntoItsSceneWithStartRowsOnTheGround)
     EXPECT_GT(g_pScene->GetCollisionDB() ? 1 : 0, 0);
 
     // Three rows: runway, heli pad, the grass beside the pilots. Models stand on the ground,
-    // the pilot's eye 1.7 m above it.
+    // the pilot's eye 1.8 m above the field.
     ASSERT_EQ(s.GetStartRowCount(), 3);
     const TStartVariant& rwy = s.GetStartVariant(0, SCN_VARIANT_RWY);
     EXPECT_NEAR(rwy.modelPos.z, Ground(rwy.modelPos.x, rwy.modelPos.y), 1e-3f);
-    EXPECT_NEAR(rwy.camPos.z, Ground(rwy.camPos.x, rwy.camPos.y) + 1.7f, 1e-3f);
+    EXPECT_NEAR(rwy.camPos.z, Ground(rwy.camPos.x, rwy.camPos.y) + 1.8f, 1e-3f);
     EXPECT_NEAR(rwy.windsockPos.z, Ground(rwy.windsockPos.x, rwy.windsockPos.y), 1e-3f);
     EXPECT_TRUE(s.IsOnRunway(rwy.modelPos)) << "the runway row starts on the runway";
     const TStartVariant& pad = s.GetStartVariant(1, SCN_VARIANT_PAD);
     EXPECT_NEAR(pad.modelPos.z, Ground(pad.modelPos.x, pad.modelPos.y), 1e-3f);
-    EXPECT_GT(pad.modelPos.z, 3.0f) << "the pad stands on the field";
+    EXPECT_NEAR(pad.modelPos.z, 21.0f, 0.1f) << "the pad stands on the field";
     const TStartVariant& grass = s.GetStartVariant(2, SCN_VARIANT_RWY);
     EXPECT_NEAR(grass.modelPos.z, Ground(grass.modelPos.x, grass.modelPos.y), 1e-3f);
 
@@ -64,20 +64,25 @@ TEST_F(ScenarioLoad, IslandRunwayFrameLatLongAndFeaturesOnTheTerrain)
 {
     ASSERT_TRUE(LoadScenario("Island"));
     CScenario& s = *m_pScenario;
-    // The runway object gives the frame: heading 0 through the origin at field height.
-    EXPECT_EQ(s.GetRunwayHeading(), 0.0f);
-    EXPECT_NEAR(s.GetRunwayPosition().z, Ground(30, 0), 0.01f);
+    // The runway object gives the frame: heading 90 (east) through (-200, 440) at field height.
+    EXPECT_EQ(s.GetRunwayHeading(), 90.0f);
+    EXPECT_NEAR(s.GetRunwayPosition().x, -200.0f, 0.01f);
+    EXPECT_NEAR(s.GetRunwayPosition().y, 440.0f, 0.01f);
+    EXPECT_NEAR(s.GetRunwayPosition().z, 21.0f, 0.01f);
+    EXPECT_NEAR(Ground(-100, 300), 21.0f, 0.01f) << "the field is flat";
+    // Along the runway is +x; its left (-x of its frame) is north, the pilots' side.
     struct
     {
         TVec3 p;
         bool on, past, off;
     } cases[] = {
-        {{0, 50, 3}, true, false, false},
-        {{4.9f, -99, 3}, true, false, false},
-        {{-8, 30, 3}, false, true, true},     // 8 m to the runway's -x side near it: past the line
-        {{-400, 525, 3}, false, false, true}, // the line opens to 503.5 m at 525 m along
-        {{-504, 525, 3}, false, true, true},
-        {{12, -55, 3}, false, false, true},   // the pilots' side
+        {{-150, 440, 21}, true, false, false},
+        {{-101, 444.9f, 21}, true, false, false},
+        {{-230, 448, 21}, false, true, true},      // 8 m to the runway's left near it: past the line
+        {{325, 840, 21}, false, false, true},      // the line opens to 503.5 m at 525 m along
+        {{325, 944, 21}, false, true, true},
+        {{-199.2f, 462.35f, 21}, false, true, true},   // where the pilots stand
+        {{-200, 400, 21}, false, false, true},     // the field across the runway from them
     };
     for (const auto& c : cases)
     {
@@ -114,11 +119,13 @@ TEST_F(ScenarioLoad, IslandRunwayFrameLatLongAndFeaturesOnTheTerrain)
     EXPECT_GT(trees, 30);
     EXPECT_EQ(CountFeatures(s, "Island_Hangar"), 1);
 
-    // The thermal stands beside the runway on its right (east), clear of the field.
+    // The thermal stands beside the runway on its right (south, away from the pilots).
     m_Wind.InitThermal();
     EXPECT_TRUE(m_Wind.GetThermal().m_bActive);
-    EXPECT_GT(m_Wind.GetThermal().m_Position.x, 150.0f);
-    EXPECT_NEAR(m_Wind.GetThermal().m_Position.y, 0.0f, 1e-3f);
+    TVec3 thermal;
+    s.ToRunwayFrame(&thermal, m_Wind.GetThermal().m_Position);
+    EXPECT_GT(thermal.x, 150.0f);
+    EXPECT_NEAR(thermal.y, 0.0f, 1e-3f);
 }
 
 TEST_F(ScenarioLoad, HeightsBelowMinusThousandGoOntoTheGround)
@@ -181,8 +188,8 @@ TEST_F(ScenarioLoad, SavingWritesTheRowsAsReadAndReadsBackTheSame)
     // The file keeps "on the ground" as -1000, not the height found at load.
     std::ifstream in(m_Dir / "data" / "SCN_Island.txt");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find(".RWY_MODEL_POS 0 -80 -1000"), std::string::npos);
-    EXPECT_NE(text.find(".RWY_CAM_POS 12 -55 -1001.7"), std::string::npos);
+    EXPECT_NE(text.find(".RWY_MODEL_POS -150 440 -1000"), std::string::npos);
+    EXPECT_NE(text.find(".RWY_CAM_POS -199.2 462.35 22.8"), std::string::npos);
 
     ASSERT_TRUE(LoadScenario("Island"));
     EXPECT_EQ(m_pScenario->GetConfig().m_nFeaturesRead, features);

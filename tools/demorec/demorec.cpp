@@ -33,6 +33,7 @@
 #include "platform/Plat_KeyCodes.h"
 #include "platform/Plat_Time.h"
 #include "scenario/SCN_FeatureClass.h"
+#include "scenario/SCN_Scenario.h"
 #include "ui/U_Button.h"
 #include "ui/U_EditField.h"
 #include "views/V_EmptyViews.h"
@@ -200,6 +201,15 @@ int main(int argc, char** argv)
     f.Report("started");
     const float runway = f.Body().m_Attitude.x;
     const float level = f.Body().m_Position.z;
+    // The circuit's frame: along the take-off direction and to its right, from the runway's
+    // middle (the start row's line).
+    const TVec3 origin = g_pScenario->GetRunwayPosition();
+    const float alongX = std::sin(runway), alongY = std::cos(runway);
+    const float rightX = alongY, rightY = -alongX;
+    auto world = [&](float side, float along, float* x, float* y) {
+        *x = origin.x + side * rightX + along * alongX;
+        *y = origin.y + side * rightY + along * alongY;
+    };
     // The take-off run: the throttle up over a second, the rudder on the runway's heading, up
     // elevator once the trainer has its flying speed.
     for (int i = 0; f.Height() < 10.0f && i < 60 * 40; ++i)
@@ -212,8 +222,9 @@ int main(int argc, char** argv)
             f.Report("rolling");
     }
     f.m_Rud = 0.0f;
-    // The circuit: points over the ground (x east, y north, height above the runway), each
-    // passed within 30 m; the height goes evenly from the leg's start to its point.
+    // The circuit: points in the circuit's frame (x to the right of the take-off direction, y
+    // along it, height above the runway), each passed within 30 m; the height goes evenly from
+    // the leg's start to its point. Left-hand: away from the pilots.
     struct TLeg
     {
         float x, y, z, throttle;
@@ -225,11 +236,13 @@ int main(int argc, char** argv)
     for (const TLeg& leg : legs)
     {
         const TVec3 start = f.Body().m_Position;
-        const float length = std::hypot(leg.x - start.x, leg.y - start.y);
+        float legX = 0.0f, legY = 0.0f;
+        world(leg.x, leg.y, &legX, &legY);
+        const float length = std::hypot(legX - start.x, legY - start.y);
         for (int i = 0; i < 60 * 60; ++i)
         {
             const TVec3 p = f.Body().m_Position;
-            const float dx = leg.x - p.x, dy = leg.y - p.y, d = std::hypot(dx, dy);
+            const float dx = legX - p.x, dy = legY - p.y, d = std::hypot(dx, dy);
             if (d < 30.0f)
                 break;
             const float done = Clamp(1.0f - d / length, 0.0f, 1.0f);
@@ -242,19 +255,27 @@ int main(int argc, char** argv)
         }
     }
     // The flare: held off just above the runway on its line until the wheels take the weight,
-    // then rolled out for a few seconds.
+    // then rolled out for a second.
     int rolled = 0;
-    for (int i = 0; i < 60 * 30 && rolled < 60 * 4; ++i)
+    for (int i = 0; i < 60 * 30 && rolled < 60; ++i)
     {
         const TVec3 p = f.Body().m_Position;
         f.m_Thr = -1.0f;
-        f.Steer(runway - Clamp(0.02f * p.x, -0.3f, 0.3f), level + 0.3f, 0.15f, 0.04f);
+        // Aimed a little upwind of the centre line: the cross wind drifts the roll-out downwind.
+        const float side = (p.x - origin.x) * rightX + (p.y - origin.y) * rightY + 3.0f;
+        f.Steer(runway - Clamp(0.02f * side, -0.3f, 0.3f), level + 0.3f, 0.15f, 0.04f);
         if (f.Height() < 4.0f)
             f.m_Elv = Clamp(4.0f * (0.05f - f.Body().m_Attitude.y), -1.0f, 1.0f);   // nose up a little
+        // On the wheels the rudder keeps the line against the cross wind's weathervaning.
+        if (f.Height() < 0.5f)
+        {
+            f.m_Rud = Clamp(-1.5f * AngleDiff(runway - Clamp(0.05f * side, -0.2f, 0.2f), f.Body().m_Attitude.x),
+                            -1.0f, 1.0f);
+            f.m_Ail = Clamp(2.0f * f.Body().m_Attitude.z, -1.0f, 1.0f);   // wings level
+        }
         if (f.Height() < 0.5f && Vec3Length(f.Body().m_Velocity) < 10.0f)
         {
             f.m_Ail = f.m_Elv = 0.0f;
-            f.m_Rud = Clamp(-3.0f * AngleDiff(runway, f.Body().m_Attitude.x), -1.0f, 1.0f);
             ++rolled;
         }
         f.Frame();

@@ -371,6 +371,7 @@ struct TScenarioDef
     float elevationMax, runwayZ, sunAzimuth, wrapDistance;
     float path[4][6];
     float finalFov = 30;
+    float runwayX = 0, runwayY = 0, runwayHeading = 0;
 };
 
 inline std::string ScenarioBlockText(const TScenarioDef& d)
@@ -386,7 +387,8 @@ inline std::string ScenarioBlockText(const TScenarioDef& d)
     std::snprintf(line, sizeof line, "  .ELEVATION_MIN 0\r\n  .ELEVATION_MAX %g\r\n", d.elevationMax);
     s += line;
     s += "  .ELEVATION_SIZE 0\r\n  .ELEVATION_FILE \"\"\r\n";
-    s += "  .RUNWAY_POSITION " + Vec(0, 0, d.runwayZ) + "\r\n  .RUNWAY_ORIENTATION 0 0 0\r\n";
+    s += "  .RUNWAY_POSITION " + Vec(d.runwayX, d.runwayY, d.runwayZ) + "\r\n  .RUNWAY_ORIENTATION " +
+         Vec(d.runwayHeading, 0, 0) + "\r\n";
     std::snprintf(line, sizeof line, "  .THERMAL_AVAILABLE 1\r\n  .SUN_AZIMUTH %g\r\n  .SKYDOME_TYPE 0\r\n", d.sunAzimuth);
     s += line;
     std::snprintf(line, sizeof line, "  .WRAP_DISTANCE %g\r\n  .FAR_PLANE 15000\r\n", d.wrapDistance);

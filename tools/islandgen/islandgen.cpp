@@ -2,9 +2,10 @@
 //
 // Data/ (flat, as the program reads it):
 //   SCN_Island.txt, FeatureClass_Island.txt      the scenario and its feature classes
-//   Island_Terrain.ive    a hilly island in the sea, beach round it, flat field in the south
-//   Island_Runway.ive     200 x 10 m asphalt strip with markings (the runway frame)
-//   Island_HeliPad.ive    concrete pad with an "H"
+//   Island_Terrain.ive    a hilly island in the sea, beach round it, a flat field at 21 m with
+//                         the runway and the pilots' place, a flat patch at 1 m for a heli pad
+//   Island_Runway.ive     220 x 10 m asphalt strip with markings (the runway frame)
+//   Island_HeliPad.ive    a 10 m concrete pad with an "H"
 //   Island_Hangar.ive     a hangar with a curved roof
 //   Island_Tree.ive       a conifer (trunk and three cones)
 //   Island_WindTurbine.osgb, Island_Tower220kV.osgb, Island_CommsTower.osgb,
@@ -43,15 +44,27 @@ namespace
 using namespace sitekit;
 // ---------------------------------------------------------------- the island's ground
 
-// The field: the runway along y through the origin, the field flat at this height.
-const float FIELD_Z = 3.0f;
+// The field: flat at FIELD_Z over a rectangle, the runway along x near its northern edge, the
+// pilots north of the runway looking south over it. A second, small flat patch near the east
+// coast carries a heli pad.
+const float FIELD_Z = 21.0f;
+const float FIELD_X0 = -520, FIELD_X1 = 100, FIELD_Y0 = 180, FIELD_Y1 = 480;
+const float RUNWAY_X = -200, RUNWAY_Y = 440, RUNWAY_HEADING = 90;
+const float PAD_X = 509, PAD_Y = 372, PAD_Z = 1.0f, PAD_R = 25.0f;
 const float ISLAND_CX = 0, ISLAND_CY = 260, ISLAND_R = 1000;
 
-// 0 inside the flattened field, rising to 1 some 80 m outside it.
+// 0 inside the flattened field, rising to 1 some 90 m outside it.
 float FieldBlend(float x, float y)
 {
-    const float dx = std::max(0.0f, std::fabs(x) - 110.0f), dy = std::max(0.0f, std::fabs(y + 30.0f) - 230.0f);
+    const float dx = std::max({0.0f, FIELD_X0 - x, x - FIELD_X1}), dy = std::max({0.0f, FIELD_Y0 - y, y - FIELD_Y1});
     return Smooth(Clamp01(std::sqrt(dx * dx + dy * dy) / 90.0f));
+}
+
+// 0 on the pad's patch, rising to 1 some 120 m outside it: a gentle hollow, not a pit.
+float PadBlend(float x, float y)
+{
+    const float d = std::max(0.0f, std::hypot(x - PAD_X, y - PAD_Y) - PAD_R);
+    return Smooth(Clamp01(d / 120.0f));
 }
 
 // Distance from the island centre over the (wavy) coast radius: 1 at the shore.
@@ -80,7 +93,8 @@ float NaturalHeight(float x, float y)
 
 float GroundHeight(float x, float y)
 {
-    return Lerp(FIELD_Z, NaturalHeight(x, y), FieldBlend(x, y));
+    const float h = Lerp(FIELD_Z, NaturalHeight(x, y), FieldBlend(x, y));
+    return Lerp(PAD_Z, h, PadBlend(x, y));
 }
 
 osg::Vec4 GroundColour(float x, float y, float h, float slope)
@@ -91,12 +105,12 @@ osg::Vec4 GroundColour(float x, float y, float h, float slope)
     const osg::Vec4 mown(0.40f, 0.62f, 0.25f, 1);
     if (h < 0.3f)
         return wetSand;
-    if (h < 2.2f && FieldBlend(x, y) > 0.5f)
+    if (h < 2.2f && FieldBlend(x, y) > 0.5f && PadBlend(x, y) > 0.5f)
         return Mix(sand, grass, (h - 1.6f) / 0.6f);
     osg::Vec4 c = Mix(grass, dryGrass, Fbm(x / 150.0f, y / 150.0f, 31, 3) * 1.6f - 0.5f);
     c = Mix(c, forest, (Fbm(x / 90.0f, y / 90.0f, 47, 3) - 0.55f) * 5.0f * Clamp01((h - 8) / 10));
     c = Mix(c, rock, (slope - 0.45f) * 4.0f + Clamp01((h - 70.0f) / 25.0f));
-    c = Mix(c, mown, 1 - FieldBlend(x, y));
+    c = Mix(c, mown, 1 - std::min(FieldBlend(x, y), PadBlend(x, y)));
     return c;
 }
 
@@ -175,8 +189,8 @@ osg::Image* AsphaltImage()
 
 osg::Node* MakeRunway()
 {
-    // 10 m wide, 200 m long, 3 cm above its origin.
-    const float hw = 5.0f, hl = 100.0f, top = 0.03f;
+    // 10 m wide, 220 m long, 3 cm above its origin.
+    const float hw = 5.0f, hl = 110.0f, top = 0.03f;
     TMesh strip;
     strip.Quad({-hw, -hl, top}, {hw, -hl, top}, {hw, hl, top}, {-hw, hl, top}, osg::Vec4(1, 1, 1, 1),
                {2 * hw / 2.0f, 2 * hl / 2.0f});
@@ -213,11 +227,13 @@ osg::Node* MakeHeliPad()
 {
     TMesh pad;
     const osg::Vec4 concrete(0.68f, 0.67f, 0.64f, 1), white(0.95f, 0.95f, 0.93f, 1), yellow(0.9f, 0.75f, 0.1f, 1);
-    pad.Box({-7, -7, -0.5f}, {7, 7, 0.05f}, concrete);
+    // 10 m square: it fits between the runway's edge and the pilots.
+    const float k = 5.0f / 7.0f;
+    pad.Box({-7 * k, -7 * k, -0.5f}, {7 * k, 7 * k, 0.05f}, concrete);
     // Yellow border and a white "H", a hair above the pad.
     const float z = 0.06f;
     auto rect = [&](float x0, float y0, float x1, float y1, const osg::Vec4& c) {
-        pad.Quad({x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}, c);
+        pad.Quad({x0 * k, y0 * k, z}, {x1 * k, y0 * k, z}, {x1 * k, y1 * k, z}, {x0 * k, y1 * k, z}, c);
     };
     rect(-6.6f, -6.6f, 6.6f, -6.1f, yellow);
     rect(-6.6f, 6.1f, 6.6f, 6.6f, yellow);
@@ -803,48 +819,60 @@ std::string FeatureClasses()
 std::string ScenarioFile()
 {
     std::string s;
-    // Start rows: runway, heli pad, hand launch. Heights -1000 lie on the ground, -1001.7 is
-    // the pilot's eye 1.7 m above it.
+    // Start rows: runway, heli pad, hand launch. Heights -1000 lie on the ground. The pilots
+    // stand 1.8 m over the field, north of the runway. Row 0 takes off west from the pilots'
+    // left, row 1 east from their right, row 2 east from the runway's west end with the pilot
+    // behind the model.
+    const float eye = FIELD_Z + 1.8f;
+    const float pilotX = -199.2f, pilotY = 462.35f;
+    // The windsock at the runway's east end, in sight of the pilots and out of their way.
+    const float sock[3] = {-80, 452, -1000};
     const std::vector<TStartRow> rows = {
-        {{{0, -80, -1000, 0}, {40, -60, -1000, 0}, {14, -62, -1000, 0}}, {12, -55, -1001.7f}, {-14, -40, -1000}},
-        {{{40, -60, -1000, 0}, {40, -60, -1000, 0}, {40, -60, -1000, 0}}, {30, -75, -1001.7f}, {-14, -40, -1000}},
-        {{{16, -50, -1000, 0}, {40, -60, -1000, 0}, {16, -50, -1000, 0}}, {15, -52, -1001.7f}, {-14, -40, -1000}},
+        {{{-150, RUNWAY_Y, -1000, 270}, {-200, 450, -1000, 180}, {-196, 458, -1000, 180}},
+         {pilotX, pilotY, eye}, {sock[0], sock[1], sock[2]}},
+        {{{-250, RUNWAY_Y, -1000, 90}, {-200, 450, -1000, 180}, {-202, 458, -1000, 180}},
+         {pilotX, pilotY, eye}, {sock[0], sock[1], sock[2]}},
+        {{{-290, RUNWAY_Y, -1000, 90}, {-200, 450, -1000, 180}, {-306, RUNWAY_Y, -1000, 90}},
+         {-310, RUNWAY_Y, eye}, {sock[0], sock[1], sock[2]}},
     };
-    // The opening camera flight: in from the sea, along the runway, round to the pilots; it ends
-    // at the eye of the first row's pilot, looking at the model on the runway with the pilot's
-    // view's first zoom (21 degrees), so that the pilot's view takes over without a jump.
+    // The opening camera flight: in from the sea in the south-west, over the field's western
+    // half, round behind the pilots; it ends at the eye of the first row's pilot, looking at the
+    // model on the runway with the pilot's view's first zoom (21 degrees), so that the pilot's
+    // view takes over without a jump.
     TScenarioDef def{1, "ISLAND", "Island_Thumb.jpg", "N 39 52 11.20", "E 4 15 32.60", 100, FIELD_Z, 200, 5000,
-                     {{-300, -900, 120, 20, -8, 0},
-                      {-120, -320, 50, 15, -6, 0},
-                      {30, -120, 15, -10, -3, 0},
+                     {{-600, -700, 130, 16.7f, -6, 0},
+                      {-420, 150, 60, 30, -6.6f, 0},
+                      {-262, 470, 26, 105, -2, 0},
                       {}},
-                     21};
+                     21, RUNWAY_X, RUNWAY_Y, RUNWAY_HEADING};
     const TStartRow& first = rows.front();
-    PilotViewWaypoint(first, GroundHeight(first.cam[0], first.cam[1]) + 1.7f,
-                      GroundHeight(first.model[0][0], first.model[0][1]), def.path[3]);
+    PilotViewWaypoint(first, first.cam[2], GroundHeight(first.model[0][0], first.model[0][1]), def.path[3]);
     s += ScenarioBlockText(def);
     s += StartRowsText(rows);
 
     std::vector<TPlaced> placed = {
         {"Island_Terrain", 0, 0, 0, 0, 0},
-        {"Island_Runway", 0, 0, 0, 0, 1},
-        {"Island_HeliPad", 40, -60, 0, 0, 1},
-        {"Island_Hangar", -40, 40, 0, 0, 1},
+        {"Island_Runway", RUNWAY_X, RUNWAY_Y, 0, RUNWAY_HEADING, 1},
+        {"Island_HeliPad", -200, 450, 0, 0, 1},
+        {"Island_HeliPad", PAD_X, PAD_Y, 0, 0, 1},
+        // East of the pilots, its door towards them.
+        {"Island_Hangar", -40, 470, 0, 180, 1},
     };
-    // Trees in clumps on the island, clear of the field, the beach and the steepest rocks.
+    // Trees in clumps on the island, clear of the field, the pad, the beach and the steepest rocks.
     int planted = 0;
     for (int k = 0; k < 4000 && planted < 70; k++)
     {
         const float x = -1100 + 2200 * Hash(k, 1, 77), y = -700 + 1900 * Hash(k, 2, 77);
         const float h = GroundHeight(x, y);
-        if (FieldBlend(x, y) < 1 || h < 4 || h > 60 || Fbm(x / 90.0f, y / 90.0f, 47, 3) < 0.5f)
+        if (FieldBlend(x, y) < 1 || PadBlend(x, y) < 1 || h < 4 || h > 60 ||
+            Fbm(x / 90.0f, y / 90.0f, 47, 3) < 0.5f)
             continue;
         placed.push_back({"Island_Tree", std::round(x), std::round(y), 0, std::round(360 * Hash(k, 3, 77)), 1});
         ++planted;
     }
-    // A row along the field's north-west edge, seen from the pilots' place.
+    // A row along the field's southern edge, seen by the pilots across the runway.
     for (int k = 0; k < 8; k++)
-        placed.push_back({"Island_Tree", -150.0f - 6 * (k % 2), 90.0f + 22 * k, 0, 40.0f * k, 1});
+        placed.push_back({"Island_Tree", -400.0f + 35 * k, 200.0f + 6 * (k % 2), 0, 40.0f * k, 1});
     // The installations. Five turbines in a row off the south coast, facing north; the first
     // four are worked, the fifth stands still.
     for (int k = 0; k < 5; k++)
@@ -854,12 +882,12 @@ std::string ScenarioFile()
     for (int k = 0; k < 4; k++)
         placed.push_back({"TOWER220KV", std::round(-560 + 280 * k * std::sin(lineHeading)),
                           std::round(520 + 280 * k * std::cos(lineHeading)), 0, 75, 1});
-    // The comms tower and its cabin west of the field, solar rows east of it.
-    placed.push_back({"TOWER_COMMS_A", -150, 150, 0, 0, 1});
-    placed.push_back({"ELECT_CABIN", -140, 143, 0, 90, 1});
+    // The comms tower and its cabin at the field's western end, solar rows at its eastern end.
+    placed.push_back({"TOWER_COMMS_A", -480, 300, 0, 0, 1});
+    placed.push_back({"ELECT_CABIN", -470, 293, 0, 90, 1});
     for (int row = 0; row < 3; row++)
         for (int k = 0; k < 3; k++)
-            placed.push_back({"SOLAR_PANEL", 150.0f + 9 * k, -200.0f - 5 * row, 0, 0, 1});
+            placed.push_back({"SOLAR_PANEL", 40.0f + 9 * k, 250.0f - 5 * row, 0, 0, 1});
     s += FeatureInstText(placed);
     return s;
 }
@@ -874,7 +902,7 @@ osg::Image* Thumbnail()
             const float wx = (x - w / 2) * 18.0f, wy = (y - h / 2) * 18.0f + 250;
             const float g = GroundHeight(wx, wy);
             osg::Vec4 c = g < 0 ? osg::Vec4(0.10f, 0.30f, 0.45f, 1) : GroundColour(wx, wy, g, 0);
-            if (std::fabs(wx) < 9 && std::fabs(wy) < 100)
+            if (std::fabs(wx - RUNWAY_X) < 110 && std::fabs(wy - RUNWAY_Y) < 9)
                 c = osg::Vec4(0.3f, 0.3f, 0.3f, 1);
             Put(image, x, y, c);
         }
