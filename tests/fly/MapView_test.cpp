@@ -214,14 +214,17 @@ TEST_F(MapViewTest, TheLeftButtonPansOrFollowsAMarkerButNotWithCtrl)
     EXPECT_NEAR(map.GetCentre().y, centre.y, 0.5f);
     Mouse(map, KEY_MOUSE_LEFT, KEYF_GOING_UP, 30 - 40, 30);
 
-    // A click on the model marker follows it again.
+    // A click on the model marker follows it again. The model stands near home, so the
+    // pointer goes to the model marker's side away from the home marker.
     Frame();
     const CViewMap::TMarker& model = map.GetMarker(CViewMap::MARKER_MODEL);
-    s_MouseX = cx + model.screenX + 3;
+    const CViewMap::TMarker& home = map.GetMarker(CViewMap::MARKER_HOME);
+    const int px = model.screenX + (model.screenX >= home.screenX ? 3 : -3);
+    s_MouseX = cx + px;
     s_MouseY = cy + model.screenY;
     Frame();
     EXPECT_EQ(map.GetHover(), CViewMap::HOVER_MODEL);
-    Mouse(map, KEY_MOUSE_LEFT, KEYF_PRESS, model.screenX + 3, model.screenY);
+    Mouse(map, KEY_MOUSE_LEFT, KEYF_PRESS, px, model.screenY);
     EXPECT_EQ(map.GetFollowMode(), CViewMap::FOLLOW_MODEL);
 }
 
