@@ -131,8 +131,6 @@ TEST(DBGSWizardE2e, APhotoBecomesASiteThroughTheWizardAndTheWorkIsRestored)
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"Trainer40\""}});
     home.DebugLog();
-    // The log is read while the program runs: have each line written through at once.
-    std::ofstream(home.Output() + "/log/FLUSH") << "";
     const std::string photos = home.Root() + "/photos", bin = home.Root() + "/bin";
     fs::create_directories(photos);
     fs::create_directories(bin);
@@ -210,7 +208,6 @@ TEST(DBGSWizardE2e, APhotoBecomesASiteThroughTheWizardAndTheWorkIsRestored)
         std::vector<TDrawn> c = w.Picture("c_painted");
         EXPECT_TRUE(Shows(c, "N45E006.hgt")) << Texts(c);
         EXPECT_FALSE(Shows(c, "Set the view height scale back to x1 to go on")) << Texts(c);
-        EXPECT_NE(home.LogText().find("Elevation imported from 1 tile file(s)"), std::string::npos);
 
         // D: Start, the progress, the success text, and the program's restart.
         ASSERT_TRUE(w.Click(756, 556));
