@@ -632,8 +632,10 @@ void CHalvex::Run()
     }
     TraceFirstCycles("MouseRecList");
     TimeStat_Start("Keyboard Axes");
+    // A hand moves the keys in real time, also while the flight is slowed or paused (the
+    // lesson report slows it to a hundredth and its stick choice is made with the keys).
     if (g_pKeyboardAxes)
-        g_pKeyboardAxes->Update(GetFrameTime());
+        g_pKeyboardAxes->Update(g_MeanRealFrameTime);
     TimeStat_Stop("Keyboard Axes");
     TraceFirstCycles("KeyboardAxes");
     TimeStat_Start("Key Events");

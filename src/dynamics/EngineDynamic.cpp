@@ -640,20 +640,18 @@ float CEngineDynamic::GetContactSearchDistance() const
     return 2.0f * radius;
 }
 
-float CEngineDynamic::GetAileronBias() const
+float CEngineDynamic::TrimBiasAmount() const
 {
-    return m_pModelInfoSet ? m_afTrimBias[0] * m_pModelInfoSet->GetFloat(CPropertySet_ModelInfo::ROW_BIAS_TRIM) : 0.0f;
+    if (m_pModelInfo && m_pModelInfo->m_fLessonMisTrim != 0.0f)
+        return m_pModelInfo->m_fLessonMisTrim;
+    return m_pModelInfoSet ? m_pModelInfoSet->GetFloat(CPropertySet_ModelInfo::ROW_BIAS_TRIM) : 0.0f;
 }
 
-float CEngineDynamic::GetElevatorBias() const
-{
-    return m_pModelInfoSet ? m_afTrimBias[1] * m_pModelInfoSet->GetFloat(CPropertySet_ModelInfo::ROW_BIAS_TRIM) : 0.0f;
-}
+float CEngineDynamic::GetAileronBias() const { return m_afTrimBias[0] * TrimBiasAmount(); }
 
-float CEngineDynamic::GetRudderBias() const
-{
-    return m_pModelInfoSet ? m_afTrimBias[2] * m_pModelInfoSet->GetFloat(CPropertySet_ModelInfo::ROW_BIAS_TRIM) : 0.0f;
-}
+float CEngineDynamic::GetElevatorBias() const { return m_afTrimBias[1] * TrimBiasAmount(); }
+
+float CEngineDynamic::GetRudderBias() const { return m_afTrimBias[2] * TrimBiasAmount(); }
 
 int CEngineDynamic::GetEngineStatus() const
 {

@@ -150,6 +150,8 @@ public:
     void SetEngineRPMs(const float* rpm, int count = 4);
 
     // ---- Queries ----
+    // The scale of the random trim biases: a lesson's mis-trim, else the file's BIAS_TRIM.
+    float TrimBiasAmount() const;
     float GetAileronBias() const;
     float GetElevatorBias() const;
     float GetRudderBias() const;

@@ -355,7 +355,7 @@ const TVec3& CCamera::GetEyePos()
 
 bool CCamera::NeedsModelEnhancement() const
 {
-    if (pathPlaying || mode == MODE_FOLLOW)
+    if (pathPlaying || mode == MODE_FOLLOW || (g_bLessonRunning && !lessonEnhancement))
         return false;
     const float d = Vec3Length(target - position);
     return 2.0f * std::atan2(ModelSize(), d) < vfov * DEG_TO_RAD / 35.0f;
@@ -444,6 +444,18 @@ void CCamera::StepGroundTransition()
     const float h = std::sin(u * HALF_PI_F);
     const float s = h * h * (3.0f - 2.0f * h);
     groundCurrent = groundFrom + s * (groundTo - groundFrom);
+}
+
+void CCamera::SetLerpModelShadow(float value, bool immediate)
+{
+    if (value == (float)LERP_SHADOW_DEFAULT)
+    {
+        framingBlend.CurrentValue = framingBlend.TargetValue = 0.5f;
+        return;
+    }
+    framingBlend.TargetValue = value;
+    if (immediate)
+        framingBlend.CurrentValue = value;
 }
 
 void CCamera::AimAtTarget(const TVec3& aim, float groundElevation, float* pHeading, float* pPitch)

@@ -190,6 +190,13 @@ public:
     // UC_DEBUG_CAMERA on the main camera.
     void ToggleMarkers();
 
+    // The manual zoom's aim between the model (0) and its ground shadow (larger values): the
+    // framing blend's target, with `immediate` also its current value so the aim jumps there.
+    // LERP_SHADOW_DEFAULT puts both back to the middle (0.5) whatever `immediate` says.
+    enum { LERP_SHADOW_DEFAULT = -999 };
+    void SetLerpModelShadow(float value, bool immediate);
+    float GetLerpModelShadow() const { return framingBlend.CurrentValue; }
+
     // Framing of the model from the eye with the given ground elevation below it: sets the
     // orientation and returns the heading and pitch (radians).
     void AimAtTarget(const TVec3& aim, float groundElevation, float* pHeading, float* pPitch);
@@ -264,6 +271,8 @@ public:
     int viewKind = CAMERA_VIEW_MAIN;
     bool smoothTracking = false;
     bool userControlOverride = false;
+    // A running lesson lets this camera ask for model enhancement (off: never during a lesson).
+    bool lessonEnhancement = false;
     bool markersVisible = false, markersChanged = true;
     CSceneObject* markers[3] = {nullptr, nullptr, nullptr};   // owned by the scene
     // Tests: the pointer values to use instead of the mouse device (not owned).

@@ -14,6 +14,7 @@
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_FeedbackText.h"
+#include "fly/FLY_RecordFile.h"
 #include "fly/P_ProcFly.h"
 #include "input/J2_FunctionControlMap.h"
 #include "input/J2_KeyEvent.h"
@@ -25,6 +26,8 @@
 #include "parts/T_EngineCommon.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
+#include "parts/T_Receiver.h"
+#include "graphics/SG_Scene.h"
 #include "records/USR_UserAdmin.h"
 #include "scenario/SCN_Scenario.h"
 #include "scenario/Wind.h"
@@ -115,16 +118,47 @@ public:
             else if (IsSet(c.m_vPilotPos))
                 g_pScenario->SetPilotPos(c.m_vPilotPos);
         }
-        if (g_pCameraMain)
+        if (CCamera* cam = g_pCameraMain)
         {
             // A mode above 5 (and -1) is the manual zoom.
-            g_pCameraMain->SetMode(c.m_iMainCameraMode < 0 ? (unsigned)ZOOM_MANUAL : (unsigned)c.m_iMainCameraMode);
-            g_pCameraMain->ResetMode();
-            g_pCameraMain->MoveToPilot();
+            cam->SetMode(c.m_iMainCameraMode < 0 ? (unsigned)ZOOM_MANUAL : (unsigned)c.m_iMainCameraMode);
+            cam->lessonEnhancement = c.m_bMainCameraEnhancement != 0;
+            cam->ResetMode();
+            cam->MoveToPilot();
+            cam->followHeading = c.m_fMainCameraFollowHeading;
+            cam->followElevation = c.m_fMainCameraFollowElevation;
+            cam->lookAtEnabled = c.m_bMainCameraLookAt != 0;
+            if (c.m_fMainCameraZoomAuto != LESSON_UNSET)
+                cam->zoomAutoControl = c.m_fMainCameraZoomAuto;
+            cam->groundJumps = 2;
+            if (c.m_fMainCameraZoomManual != LESSON_UNSET)
+                cam->zoomManualNorm = cam->zoomManualApplied = c.m_fMainCameraZoomManual;
+            // A chained lesson keeps the camera moving: the aim glides to the new value.
+            if (c.m_fMainCameraShadowLerp != LESSON_UNSET)
+                cam->SetLerpModelShadow(c.m_fMainCameraShadowLerp, !chained);
+            cam->SetPagesShown(c.m_bShowCameraPages != 0);
         }
-        if (g_pCameraCloseUp && c.m_iCloseUpCameraMode != -1)
-            g_pCameraCloseUp->SetMode((unsigned)c.m_iCloseUpCameraMode);
-        (void)chained;
+        if (CCamera* cam = g_pCameraCloseUp)
+        {
+            cam->SetPosHpr(c.m_vCloseUpCameraPos, c.m_vCloseUpCameraHpr);
+            if (c.m_iCloseUpCameraMode != -1)
+                cam->SetMode((unsigned)c.m_iCloseUpCameraMode);
+            cam->followHeading = c.m_fCloseUpFollowHeading;
+            cam->followElevation = c.m_fCloseUpFollowElevation;
+        }
+        HideSceneObjects(c.m_bHideSceneObjects != 0);
+        if (CEngineDynamic* m = g_pEngineDynamic)
+        {
+            if (m->m_pModelInfo)
+                m->m_pModelInfo->m_fLessonMisTrim = c.m_fMisTrim;
+            m->RandomiseTrimBias();
+            if (m->m_fPayloadRatio != c.m_fPayload)
+            {
+                m->m_fPayloadRatio = c.m_fPayload;
+                m->RecomputeMassProperties();
+            }
+        }
+        ApplyWind(c);
         if (CEngineDynamic* m = g_pEngineDynamic)
         {
             m->Repair();
@@ -137,16 +171,55 @@ public:
                 info->m_bLesson_Disables_ArmStart = info->m_bLesson_Disables_DisarmStop = c.m_bDisableEngineStartStop;
             }
             m->RechargeFuelAndBatteries(c.m_fFuelNorm, 0);
+            if (CPartReceiver* rx = m->m_pReceiver)
+            {
+                if (c.m_bForceSignalLoss)
+                    rx->ForceGpsFix(c.m_vSignalLossPos);
+                rx->SetSlowGpsAcquisition(c.m_bSlowSignalLoss != 0);
+            }
         }
+        if (g_pProcFly)
+            g_pProcFly->m_bGraphicEnhancement = c.m_bModelEnhancement != 0;
+        SetBoardShadowOff(c.m_bFeedbackNoShadow != 0);
     }
 
     void CleanUpScene() override
     {
+        if (CEngineDynamic* m = g_pEngineDynamic)
+        {
+            if (m->m_pModelInfo)
+                m->m_pModelInfo->m_fLessonMisTrim = 0.0f;
+            if (m->m_pReceiver)
+                m->m_pReceiver->SetSlowGpsAcquisition(false);
+            // A lesson's extra load does not fly on in free flight.
+            if (m->m_fPayloadRatio != 0.0f)
+            {
+                m->m_fPayloadRatio = 0.0f;
+                m->RecomputeMassProperties();
+            }
+        }
         if (g_pCameraMain)
         {
             g_pCameraMain->StopPath();
             g_pCameraMain->MoveToPilot();
+            g_pCameraMain->lessonEnhancement = false;
         }
+        HideSceneObjects(false);
+    }
+
+    // Other models, people, obstacles and trees; shown again from the pilot's own choices.
+    static void HideSceneObjects(bool hide)
+    {
+        if (!g_pScene)
+            return;
+        if (!hide)
+        {
+            g_pScene->ApplyGraphicsOptions();
+            return;
+        }
+        for (int k = SCENE_KIND_MODELS; k <= SCENE_KIND_TREES; ++k)
+            g_pScene->m_bHidden[k] = true;
+        g_pScene->UpdateVisibility();
     }
 
     void SetInstrumentPanelMode(int mode) override
@@ -356,7 +429,25 @@ void CProcFly::StartLesson(CLesson* pLesson, int level, int recordMode)
     UpdateTimeScaleLabel();
     if (recordMode == 1)
         StartRecording();
+    else if (recordMode == 2)
+        PlayLessonDemonstration(pLesson->GetSlot(), level);
     pLesson->Start(level);
+}
+
+bool CProcFly::PlayLessonDemonstration(int slot, int level)
+{
+    if (!g_pLessonAdmin || !g_pRecordingList)
+        return false;
+    CStr key;
+    g_pLessonAdmin->MakeResultKey(key, slot, level, LoadedModelSerial());
+    int index = -1;
+    const CPropertySet_Rec* entry = g_pRecordingList->FindByName(key, &index);
+    if (!entry)
+    {
+        LogMsg(__LINE__, kSrc, 0, "LESSON", "No demonstration %s", key.Get());
+        return false;
+    }
+    return PlayRecordingEntry(entry);
 }
 
 void CProcFly::EndLesson()
@@ -400,6 +491,7 @@ void CProcFly::EndLesson()
     {
         g_pCameraMain->ResetAllModes();
         g_pCameraMain->SetMode(ZOOM_MANUAL);
+        g_pCameraMain->SetPagesShown(true);   // a lesson may have hidden them
     }
     SetInstrumentPanelMode(3);
 }
@@ -423,7 +515,9 @@ void CProcFly::OnLessonEndChoice(int choice)
     case 2:
         if (m_pLesson)
             EndLesson();
-        StartSuggestedLesson();
+        // The suggested lesson may not be built yet: the pilot chooses another on the page.
+        if (!StartSuggestedLesson())
+            GoToProcess(PROC_SEL_LESSON);
         break;
     case 3:
         if (m_pLesson)

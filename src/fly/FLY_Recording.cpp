@@ -13,11 +13,14 @@
 #include "fly/FLY_AviCapture.h"
 #include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_Prompts.h"
+#include "fly/FLY_RecordFile.h"
 #include "fly/FLY_RecordReplay.h"
 #include "graphics/Win_Window.h"
 #include "input/J2_Input.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_UserCommands.h"
+#include "lessons/LES_Lesson.h"
+#include "lessons/LES_LessonAdmin.h"
 #include "scenario/SCN_Scenario.h"
 #include "views/V_EmptyViews.h"
 #include "views/V_ViewRecording.h"
@@ -48,13 +51,17 @@ void CProcFly::StopRecordingOrReplay()
                 g_pRecordingList->Refresh();
             return;
         }
+        if (m_pLesson)
+        {
+            KeepLessonRecording();
+            return;
+        }
         // Until the pilot names it, the header says what was flown where, so that the recording
         // finds its model and site when it is played from the list.
         RecInfo::StoreName("", m_pRecorder->GetLastFileName(), g_pEngineDynamic ? g_pEngineDynamic->GetModelName() : "",
                            g_pScenario ? g_pScenario->GetName() : "", m_pRecorder->GetTime());
         if (g_pRecordingList)
             g_pRecordingList->Refresh();
-        // later: a lesson's recording becomes its demonstration
         m_nRecorderMode = 2;
         vc.ShowView(vc.GetView(FV_REC_PROGRESS), false);
         vc.ShowView(vc.GetView(FV_REC_END), true);
@@ -266,4 +273,30 @@ void CProcFly::StepReplay()
     }
     if (m_pRecorder->ReplayStep(g_pEngineDynamic))
         EndReplay();
+}
+
+void CProcFly::KeepLessonRecording()
+{
+    // A lesson flown to its end (passed or failed) becomes the lesson's demonstration under its
+    // result key, in place of an older one; an escaped or restarted run is thrown away.
+    m_nRecorderMode = 0;
+    m_ViewConfig.ShowView(m_ViewConfig.GetView(FV_REC_PROGRESS), false);
+    const int code = m_pLesson->m_iResultCode;
+    if ((code != CLesson::RESULT_PASS && code != CLesson::RESULT_FAIL) || !g_pLessonAdmin)
+    {
+        m_pRecorder->CloseAndDelete();
+        if (g_pRecordingList)
+            g_pRecordingList->Refresh();
+        return;
+    }
+    CStr key;
+    g_pLessonAdmin->MakeResultKey(key, m_pLesson->GetSlot(), m_nLessonLevel, LoadedModelSerial());
+    int old = -1;
+    if (g_pRecordingList && g_pRecordingList->FindByName(key, &old))
+        g_pRecordingList->Delete(old);
+    RecInfo::StoreName(key, m_pRecorder->GetLastFileName(), g_pEngineDynamic ? g_pEngineDynamic->GetModelName() : "",
+                       g_pScenario ? g_pScenario->GetName() : "", m_pRecorder->GetTime());
+    LogMsg(__LINE__, kSrc, LOGF_INFO, "REC", "Lesson demonstration %s", key.Get());
+    if (g_pRecordingList)
+        g_pRecordingList->Refresh();
 }

@@ -136,6 +136,9 @@ public:
     CLesson* GetLesson() const { return m_pLesson; }
     // Loads the model the model browser knows by that serial; false when it knows none.
     bool LoadModelById(int serial);
+    // Plays the recording named with the lesson's result key for the loaded model (Ctrl-click
+    // on a lesson); false when there is none.
+    bool PlayLessonDemonstration(int slot, int level);
     static int LoadedModelSerial();
     int HandlePanelInput(const TKeyEvent& ev);
     void RebuildTopMenu() { TopMenu_ReInit(0); }
@@ -304,6 +307,8 @@ public:
     // Loads the recording's model (and its site when another one is loaded), then replays it;
     // false when the recording cannot be replayed.
     bool PlayRecordingEntry(const CPropertySet_Rec* pEntry);
+    // The end of a lesson's recording: kept as its demonstration, or thrown away.
+    void KeepLessonRecording();
     // The replay reached its end: a running video capture ends with it (keeping its file).
     void EndReplay();
 

@@ -12,6 +12,7 @@
 #include "core/Translator.h"
 #include "core/WaypointPath.h"
 #include "input/J2_KeyEvent.h"
+#include "lessons/LES_LessonAdmin.h"
 #include "lessons/LES_LessonCommon.h"
 #include "lessons/LES_LessonFeatures.h"
 #include "lessons/LES_LessonWorld.h"
@@ -96,6 +97,7 @@ void CLesson::Start(int level)
     w.DropTimedMessages();
     m_iLevel = level;
     m_sResult.Empty();
+    m_iResultCode = 0;   // a run stopped before its end keeps no result of the last one
     m_fDamageAtStart = -1.0f;
     m_bPassed = 1;
     m_bDamageReported = 0;
@@ -456,8 +458,10 @@ void CLesson::EnterFinished()
     if (g_pTrainingProgress)
         g_pTrainingProgress->GetSuggestedLesson(&slot, &level);
     const bool same = slot == m_iLessonSlot && level == m_iLevel;
-    m_bNextEnabled = !same;
-    RequestFocus(same ? BUTTON_REPEAT : BUTTON_NEXT);
+    // A suggestion whose lesson is not built yet cannot be started from here.
+    const bool exists = slot >= 0 && g_pLessonAdmin && g_pLessonAdmin->GetLesson(slot);
+    m_bNextEnabled = !same && exists;
+    RequestFocus(m_bNextEnabled ? BUTTON_NEXT : BUTTON_REPEAT);
 }
 
 // ---------------------------------------------------------------- failures and results

@@ -371,6 +371,7 @@ CPartModelInfo::CPartModelInfo()
       m_fHeadingAtArming(0.0f),
       m_bLesson_Disables_DisarmStop(0),
       m_bLesson_Disables_ArmStart(0),
+      m_fLessonMisTrim(0.0f),
       m_eShowStickCommandInInstrument(0),
       m_eBoolChange_ArmFunc(0),
       ArmMotor_ControllerSwitch_OFF_Counter(0),

@@ -315,6 +315,9 @@ public:
     float m_fHeadingAtArming;
     uint8_t m_bLesson_Disables_DisarmStop;
     uint8_t m_bLesson_Disables_ArmStart;
+    // A lesson's random mis-trim: when not 0 it replaces the file's BIAS_TRIM as the scale of
+    // the random trim biases (run time only, never written).
+    float m_fLessonMisTrim;
     int m_eShowStickCommandInInstrument;
     int m_eBoolChange_ArmFunc;
     int ArmMotor_ControllerSwitch_OFF_Counter;

@@ -35,6 +35,7 @@
 #include "graphics/SG_Scene.h"
 #include "input/J2_CommandFeedback.h"
 #include "input/J2_KeyEvent.h"
+#include "lessons/LES_Lesson.h"
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
 #include "plugin/PluginLoaderDLL.h"
@@ -438,6 +439,15 @@ void CViewFly::Render3D()
             GR_EndTextured();
         }
         TimeStat_Stop("Render SunGlare");
+    }
+    // The running lesson's figures, markers and walls lie in the scene.
+    if (m_nKind == VIEW_FLY_MAIN && g_pProcFly && g_pProcFly->GetLesson())
+    {
+        TimeStat_Start("Lesson");
+        vp->ApplyPassProjection(1);
+        vp->ApplyGLMatrices();
+        g_pProcFly->GetLesson()->Render3D();
+        TimeStat_Stop("Lesson");
     }
     if (m_nKind == VIEW_FLY_MAIN)
         RunDebugViewHooks3D();

@@ -504,3 +504,33 @@ TEST_F(CameraTest, BothButtonsResetTheModeUnlessALessonHoldsTheCamera)
     EXPECT_FLOAT_EQ(m_pCam->zoomManualNorm, 0.45f) << "unless it lets the user steer";
     g_bLessonRunning = false;
 }
+
+TEST_F(CameraTest, LerpModelShadowMovesTheManualZoomsAimTowardsTheShadow)
+{
+    m_pCam->SetPos(V(0, 0, 2));
+    m_pCam->SetMode(ZOOM_MANUAL);
+    const TVec3 model = V(0, 80, 40);
+    auto sightPitch = [&] { return Deg(std::asin(m_pCam->GetOrientation().GetColumn(1).z)); };
+
+    m_pCam->SetLerpModelShadow(0.0f, true);
+    Frame(model);
+    const float atModel = sightPitch();
+    EXPECT_LT(AimErrorDeg(*m_pCam, model), 2.0f);
+
+    // Not immediate: the aim glides, one small step a frame.
+    m_pCam->SetLerpModelShadow(1.0f, false);
+    Frame(model);
+    EXPECT_GT(m_pCam->GetLerpModelShadow(), 0.0f);
+    EXPECT_LT(m_pCam->GetLerpModelShadow(), 0.05f);
+
+    // Immediate: the aim is down towards the shadow in the same frame.
+    m_pCam->SetLerpModelShadow(1.0f, true);
+    Frame(model);
+    EXPECT_LT(sightPitch(), atModel - 1.0f);
+
+    // The default puts both values back to the middle whatever the flag says.
+    m_pCam->SetLerpModelShadow(CCamera::LERP_SHADOW_DEFAULT, false);
+    EXPECT_FLOAT_EQ(m_pCam->GetLerpModelShadow(), 0.5f);
+    Frame(model);
+    EXPECT_FLOAT_EQ(m_pCam->GetLerpModelShadow(), 0.5f);
+}

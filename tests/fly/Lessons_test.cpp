@@ -13,6 +13,10 @@
 #include "lessons/LES_ControlOverview.h"
 #include "lessons/LES_LessonCommon.h"
 #include "lessons/LES_TakeOff.h"
+#include "dynamics/RigidBody.h"
+#include "fly/FLY_Camera.h"
+#include "graphics/SG_Scene.h"
+#include "parts/T_Receiver.h"
 
 namespace
 {
@@ -198,4 +202,64 @@ CLesson* FlyTakeOff(LessonFlight* t, int level, const TTakeOffPilot& p)
         if (inProgress < 60)
             t->Throttle(-1.0f);
     }, 40.0f);
+}
+
+namespace
+{
+// The control overview with the common parameters no shipped lesson of this set uses yet.
+class CLessonWithExtras : public CLesson_ControlOverview
+{
+public:
+    void SetSubLessonParameters() override
+    {
+        CLesson_ControlOverview::SetSubLessonParameters();
+        CPropertySet_LessonCommon& c = *GetCommon();
+        c.m_fMainCameraFollowHeading = 30.0f;
+        c.m_fMainCameraFollowElevation = 12.0f;
+        c.m_fCloseUpFollowHeading = -45.0f;
+        c.m_fCloseUpFollowElevation = 20.0f;
+        c.m_vCloseUpCameraPos.Set(10.0f, 20.0f, 30.0f);
+        c.m_bHideSceneObjects = 1;
+        c.m_fMisTrim = 1.0f;
+        c.m_fPayload = 0.5f;
+        c.m_bForceSignalLoss = 1;
+        c.m_vSignalLossPos.Set(-200.0f, 440.0f, 21.0f);
+        c.m_bSlowSignalLoss = 1;
+    }
+};
+}  // namespace
+
+TEST_F(LessonFlight, TheCommonParametersReachTheWorldAndLeaveWithTheLesson)
+{
+    CEngineDynamic& m = *g_pEngineDynamic;
+    const float fileTrim = m.TrimBiasAmount();
+    const float emptyMass = m.GetRigidBody()->m_Mass;
+    const bool treesShown = !g_pScene->m_bHidden[SCENE_KIND_TREES];
+    ASSERT_TRUE(treesShown) << "the fixture's settings show the trees";
+    ASSERT_NE(m.m_pReceiver, nullptr);
+
+    CLessonWithExtras lesson;
+    m_pFly->StartLesson(&lesson, 0, 0);
+    Frames(5);
+    for (int kind : {SCENE_KIND_MODELS, SCENE_KIND_PEOPLE, SCENE_KIND_OBSTAC, SCENE_KIND_TREES})
+        EXPECT_TRUE(g_pScene->m_bHidden[kind]) << kind;
+    EXPECT_FALSE(g_pScene->m_bHidden[SCENE_KIND_TERRAIN]);
+    EXPECT_FLOAT_EQ(m.TrimBiasAmount(), 1.0f);
+    EXPECT_NEAR(m.GetRigidBody()->m_Mass, 1.5f * emptyMass, 0.01f * emptyMass);
+    EXPECT_TRUE(m.m_pReceiver->HasGpsFix());
+    EXPECT_FLOAT_EQ(m.m_pReceiver->GetHomePosition().x, -200.0f);
+    if (g_pCameraMain)
+    {
+        EXPECT_FLOAT_EQ(g_pCameraMain->followHeading, 30.0f);
+        EXPECT_FLOAT_EQ(g_pCameraMain->followElevation, 12.0f);
+    }
+    if (g_pCameraCloseUp)
+        EXPECT_FLOAT_EQ(g_pCameraCloseUp->followHeading, -45.0f);
+
+    // Free flight again: the pilot's scenery, the file's trim scale, no extra load.
+    m_pFly->EndLesson();
+    Frames(2);
+    EXPECT_FALSE(g_pScene->m_bHidden[SCENE_KIND_TREES]);
+    EXPECT_FLOAT_EQ(m.TrimBiasAmount(), fileTrim);
+    EXPECT_NEAR(m.GetRigidBody()->m_Mass, emptyMass, 0.01f * emptyMass);
 }
