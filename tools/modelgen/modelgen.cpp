@@ -2,7 +2,8 @@
 // thumbnails into Data/:
 //   Trainer40.osgb ParkFlyer.osgb Glider2m.osgb Heli50.osgb Quad450.osgb SportJet.osgb
 //   and the two previews of the controller set-up screen, Cessna182.ive and
-//   TBS-DiscoveryPRO.ive, whose joints and switches the screen moves by name;
+//   TBS-DiscoveryPRO.ive, whose joints and switches the screen moves by name; and
+//   Zidavoz40A.ive, the control overview's indicator (the trainer at 100 times its size);
 //   Shadow_<name>.tga (128 x 128, white where the model covers the ground) and <name>.png
 //   (128 x 128 picture for the model lists).
 //
@@ -19,6 +20,7 @@
 #include <string>
 
 #include <osg/ComputeBoundsVisitor>
+#include <osg/MatrixTransform>
 #include <osgDB/WriteFile>
 
 #include "ModelParts.h"
@@ -727,10 +729,26 @@ osg::ref_ptr<osg::Node> TbsDiscoveryPreview()
     return root;
 }
 
-bool WritePreview(osg::ref_ptr<osg::Node> (*make)(), const std::string& file, const std::string& data)
+// The control overview's indicator: the trainer's object, with its control-surface joints and
+// its "Enhance" switch, at 100 times its size (the lesson scales it by 0.01). The scale sits in
+// one transform above the trainer, so the joints keep their own pivots and axes.
+osg::ref_ptr<osg::Node> Zidavoz40A()
+{
+    CMesh canopy;
+    osg::ref_ptr<osg::MatrixTransform> big = new osg::MatrixTransform(osg::Matrix::scale(100.0, 100.0, 100.0));
+    big->setName("Zidavoz40A");
+    // Shown at other scales than 1 the normals are scaled too: light them as unit vectors.
+    big->getOrCreateStateSet()->setMode(GL_NORMALIZE, osg::StateAttribute::ON);
+    big->addChild(Trainer40(canopy));
+    return big;
+}
+
+bool WritePreview(osg::ref_ptr<osg::Node> (*make)(), const std::string& file, const std::string& data,
+                  bool compressed = false)
 {
     osg::ref_ptr<osg::Node> model = make();
-    if (!osgDB::writeNodeFile(*model, data + file))
+    osg::ref_ptr<osgDB::Options> options = new osgDB::Options(compressed ? "compressed" : "");
+    if (!osgDB::writeNodeFile(*model, data + file, options.get()))
     {
         std::fprintf(stderr, "modelgen: cannot write %s\n", file.c_str());
         return false;
@@ -752,5 +770,6 @@ int main(int argc, char** argv)
     ok &= WriteModel(SportJet, "SportJet", data);
     ok &= WritePreview(Cessna182Preview, "Cessna182.ive", data);
     ok &= WritePreview(TbsDiscoveryPreview, "TBS-DiscoveryPRO.ive", data);
+    ok &= WritePreview(Zidavoz40A, "Zidavoz40A.ive", data, true);
     return ok ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make_sounds.sh - synthesises every sound the program ships and writes its engine sound sets.
 #
-# Output: Data/*.wav (mono, 22050 Hz, 16 bit) and Data/*.PPS. Not part of the build; the
+# Output: Data/*.wav (mono, 22050 Hz, 16 bit; the ceremony music 11025 Hz) and Data/*.PPS. Not part of the build; the
 # output is committed. Needs sox. Run from anywhere:
 #   bash tools/soundgen/make_sounds.sh
 #
@@ -77,6 +77,37 @@ part ic.wav synth 5 sine 220 synth sine amod 6 vol 0.3 fade q 1 5 2
 part id.wav synth 5 sine 261.6 synth sine amod 6 vol 0.25 fade q 1 5 2
 part ie.wav synth 5 sine 329.6 synth sine amod 6 vol 0.2 fade q 1 5 2
 mix Intro-AST.wav "$tmp/ia.wav" "$tmp/ib.wav" "$tmp/ic.wav" "$tmp/id.wav" "$tmp/ie.wav"
+
+# ---- The training ceremony ---------------------------------------------------------------
+# Music at 11025 Hz: it has nothing above 3 kHz, and half the rate keeps Data/ small.
+chord() {  # chord <name> <seconds> <waveform> <Hz...>: the notes summed, soft attack and release
+    local f=$1 d=$2 w=$3; shift 3
+    local notes=() i=0
+    for hz in "$@"; do
+        sox -n -r 11025 -c 1 -b 16 "$tmp/n${i}_$f" synth "$d" "$w" "$hz" vol 0.3 fade q 0.04 "$d" 0.3
+        notes+=("$tmp/n${i}_$f"); i=$((i + 1))
+    done
+    sox -m "${notes[@]}" "$tmp/$f"
+}
+# The congratulation: a brass-like fanfare over ten seconds, C - F - G - C, the last chord held.
+chord f1.wav 1.5 sawtooth 130.8 261.6 329.6 392.0
+chord f2.wav 1.5 sawtooth 174.6 349.2 440.0 523.3
+chord f3.wav 1.5 sawtooth 196.0 392.0 493.9 587.3
+chord f4.wav 5.5 sawtooth 130.8 261.6 329.6 392.0 523.3
+sox "$tmp/f1.wav" "$tmp/f2.wav" "$tmp/f3.wav" "$tmp/f4.wav" -r 11025 -c 1 -b 16 "$out/Intro-NW.wav" \
+    lowpass 2500 fade q 0 10 3 norm -1
+# The credits: a slow arpeggio of soft chords for 24 s (the credits scroll for 35), then silence.
+arp=()
+k=0
+for c in "261.6 329.6 392.0" "220.0 261.6 329.6" "174.6 220.0 261.6" "196.0 246.9 293.7"; do
+    for rep in 1 2; do
+        for hz in $c; do
+            sox -n -r 11025 -c 1 -b 16 "$tmp/a$k.wav" synth 1 triangle "$hz" vol 0.5 fade q 0.02 1 0.6
+            arp+=("$tmp/a$k.wav"); k=$((k + 1))
+        done
+    done
+done
+sox "${arp[@]}" -r 11025 -c 1 -b 16 "$out/Intro-MC.wav" fade q 1 24 4 norm -3
 
 # ---- Engine loops ------------------------------------------------------------------------
 loop() {  # loop <file> <fundamental Hz> <noise level> [<second tone Hz> <its level>]

@@ -351,6 +351,78 @@ void PaintIcon(CPainter& p, const std::string& n, float x, float y, float w, flo
         p.Text("?", x, y, w, h, kWhite, int(h * 0.9f));
         return;
     }
+    // The certificate: a parchment in the top 362 rows (the ceremony writes its lines on it and
+    // its press-key line below it), a double frame and a gold seal.
+    if (n == "CERTIFICATE_BK")
+    {
+        const float ph = h * (362.0f / 512.0f);
+        const TRgba ink = {110, 70, 30, 255}, gold = {205, 160, 50, 255};
+        p.FillRoundRect(x + 2, y + 2, w - 4, ph - 4, 10, {244, 234, 206, 255});
+        p.FillRoundRect(x + 10, y + 10, w - 20, 8, 3, {236, 222, 186, 255});
+        for (float inset : {14.0f, 22.0f})
+        {
+            const float t = inset == 14.0f ? 3.0f : 1.5f;
+            p.Line(x + inset, y + inset, x + w - inset, y + inset, t, ink);
+            p.Line(x + inset, y + ph - inset, x + w - inset, y + ph - inset, t, ink);
+            p.Line(x + inset, y + inset, x + inset, y + ph - inset, t, ink);
+            p.Line(x + w - inset, y + inset, x + w - inset, y + ph - inset, t, ink);
+        }
+        for (float cxs : {x + 22.0f, x + w - 22.0f})
+            for (float cys : {y + 22.0f, y + ph - 22.0f})
+                p.FillCircle(cxs, cys, 6, gold);
+        p.Line(x + w * 0.3f, y + 122, x + w * 0.7f, y + 122, 1.5f, gold);
+        p.Star(x + w - 70, y + ph - 62, 34, 26, 16, gold);
+        p.FillCircle(x + w - 70, y + ph - 62, 24, {225, 185, 70, 255});
+        p.Star(x + w - 70, y + ph - 62, 14, 6, 5, {250, 240, 200, 255});
+        p.FillPoly({{x + w - 84, y + ph - 40}, {x + w - 94, y + ph - 10}, {x + w - 74, y + ph - 22}}, {170, 40, 40, 255});
+        p.FillPoly({{x + w - 56, y + ph - 40}, {x + w - 46, y + ph - 10}, {x + w - 66, y + ph - 22}}, {170, 40, 40, 255});
+        return;
+    }
+    if (Starts(n, "APP_LOCK_OPEN"))
+    {
+        // The shackle lifted and swung aside.
+        p.Ring(cx + r * 0.25f, cy - r * 0.45f, r * 0.35f, r * 0.12f, kWhite);
+        p.FillRect(x + w * 0.25f, cy - r * 0.05f, w * 0.5f, h * 0.4f, {230, 200, 90, 255});
+        return;
+    }
+    // The lesson page's grid: a tile per lesson, its colour and sign telling the result.
+    if (Starts(n, "APP_LESSON_"))
+    {
+        const bool passed = n == "APP_LESSON_PASSED", failed = n == "APP_LESSON_FAILED";
+        const bool suggested = n == "APP_LESSON_SUGGESTED";
+        const TRgba tile = passed ? TRgba{60, 170, 80, 255}
+                         : failed ? TRgba{190, 60, 60, 255}
+                         : suggested ? TRgba{230, 160, 30, 255} : TRgba{70, 90, 120, 255};
+        p.FillRoundRect(x + 1, y + 1, w - 2, h - 2, r * 0.25f, tile);
+        if (passed)
+        {
+            p.Line(x + w * 0.24f, cy, x + w * 0.43f, y + h * 0.7f, r * 0.18f, kWhite);
+            p.Line(x + w * 0.43f, y + h * 0.7f, x + w * 0.78f, y + h * 0.28f, r * 0.18f, kWhite);
+        }
+        else if (failed)
+        {
+            p.Line(x + w * 0.3f, y + h * 0.3f, x + w * 0.7f, y + h * 0.7f, r * 0.18f, kWhite);
+            p.Line(x + w * 0.7f, y + h * 0.3f, x + w * 0.3f, y + h * 0.7f, r * 0.18f, kWhite);
+        }
+        else if (suggested)
+            Triangle(p, cx + r * 0.08f, cy, r * 0.45f, 0, kWhite);
+        else
+            p.Ring(cx, cy, r * 0.3f, r * 0.1f, {200, 210, 225, 255});
+        return;
+    }
+    if (n == "APP_CLOUD_UPLOAD")
+    {
+        // A cloud of three circles on a flat base, an arrow rising out of it.
+        const TRgba cloud = {225, 235, 250, 255};
+        p.FillCircle(x + w * 0.34f, y + h * 0.6f, r * 0.3f, cloud);
+        p.FillCircle(x + w * 0.55f, y + h * 0.5f, r * 0.38f, cloud);
+        p.FillCircle(x + w * 0.74f, y + h * 0.64f, r * 0.24f, cloud);
+        p.FillRect(x + w * 0.34f, y + h * 0.6f, w * 0.4f, h * 0.16f, cloud);
+        const TRgba arrow = {40, 120, 220, 255};
+        p.Line(x + w * 0.55f, y + h * 0.74f, x + w * 0.55f, y + h * 0.42f, r * 0.14f, arrow);
+        Triangle(p, x + w * 0.55f, y + h * 0.36f, r * 0.26f, 90, arrow);
+        return;
+    }
     if (Starts(n, "APP_LOCK"))
     {
         p.Ring(cx, cy - r * 0.2f, r * 0.35f, r * 0.12f, kWhite);
