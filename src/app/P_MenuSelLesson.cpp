@@ -6,7 +6,12 @@
 
 #include "core/Log.h"
 #include "core/Translator.h"
+#include "core/MathUtil.h"
+#include "core/RunningStats.h"
+#include "fly/FLY_RecordFile.h"
+#include "fly/FLY_ViewConfig.h"
 #include "fly/P_ProcFly.h"
+#include "dynamics/EngineDynamic.h"
 #include "graphics/GR_Cursor.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"
@@ -18,9 +23,11 @@
 #include "lessons/LES_LessonAdmin.h"
 #include "lessons/LES_TrainingProgramme.h"
 #include "lessons/LES_TrainingProgress.h"
+#include "parts/T_ModelInfo.h"
 #include "records/USR_UserAdmin.h"
 #include "sound/DX_SoundAdmin.h"
 #include "ui/U_ControlPage.h"
+#include "views/V_SelectModel.h"
 
 namespace
 {
@@ -89,8 +96,14 @@ void CProcMenuSelLesson::Init()
     m_Yes.SetTextMode(Text("IDS_YES"));
     m_No.Init(50, 684, 200, 40, nullptr);
     m_No.SetTextMode(Text("IDS_NO"));
+    // The light faces need a dark caption to be read.
+    m_Yes.SetDarkCaption(true);
+    m_No.SetDarkCaption(true);
     m_pQuestionPage->AddItem(&m_Yes);
     m_pQuestionPage->AddItem(&m_No);
+    m_WindArrow.TrackMode = TRACK_MODE_EXP;
+    m_WindArrow.Exp = 0.25f;
+    m_WindArrow.Exp_EndIfDiffSmaller = 0.025f;
 }
 
 void CProcMenuSelLesson::OnEnterProcess(int previous)
@@ -123,6 +136,7 @@ void CProcMenuSelLesson::OnEnterProcess(int previous)
     if (m_iState == STATE_MODEL)
         SetState(STATE_LESSONS);
     UpdateLessonButtons();
+    UpdateModelPicture();
 }
 
 void CProcMenuSelLesson::OnLeaveProcess()
@@ -155,11 +169,20 @@ void CProcMenuSelLesson::SetState(int state)
     switch (state)
     {
     case STATE_MODEL:
-        // No model of the programme's kind is loaded: back to flying, where the model browser
-        // offers one.
-        LOGMSG(LOGF_INFO, "LESSON_SEL", "The loaded model does not suit the programme");
-        if (g_pProcFly)
-            g_pProcFly->OnLessonEndChoice(4);
+        // The fly screen's model browser, showing only the models the programme takes.
+        if (Programme().m_iModelSerial == 0 && g_pProcFly)
+        {
+            SetCursorShape(CURSOR_INVISIBLE, false);
+            CFlyViewConfig& vc = g_pProcFly->GetViewConfig();
+            vc.SetViewConfig(VIEWCONFIG_LESSON_SELECT_MODEL);
+            if (CViewSelectModel* browser = vc.GetSelectModelView())
+            {
+                browser->SetFilterMask(Programme().m_iTypeMask);
+                browser->SetCategory(Programme().m_iFeatureMask);
+                browser->ClearFilterButtons();
+                vc.ShowView(browser, true);
+            }
+        }
         break;
     case STATE_LESSONS:
         SetCursorShape(CURSOR_INVISIBLE, false);
@@ -214,12 +237,32 @@ void CProcMenuSelLesson::BuildPage()
     InitSpriteButton(m_Unlock, 938, 499, 64, "APP_LOCK_CLOSED", "IDS_UC_MENU_SEL_LESSON__BUTTON_CHEAT_L");
     InitSpriteButton(m_ChangeUser, 400, 684, 64, "APP_PILOT", "IDS_UC_MENU_SEL_LESSON__BUTTON_CHANGE_USER_L");
     InitSpriteButton(m_Logbook, 484, 684, 64, "APP_LOGBOOK", "IDS_UC_APP_LOGBOOK_PRO_S");
+    InitSpriteButton(m_Upload, 568, 684, 64, "APP_CLOUD_UPLOAD", "IDS_UC_APP_TRAINING_UPLOAD_S");
+    m_Upload.SetUserCommand(UC_APP_TRAINING_UPLOAD);
     InitSpriteButton(m_Certificate, 652, 684, 64, "APP_CERTIFICATE", "IDS_UC_MENU_CERTIFICATE_S");
     InitSpriteButton(m_Next, 940, 684, 64, "APP_RRIGHT_LES", "IDS_BUTTON_NEXT_LESSON__NEXT_S");
-    for (CCI_Button* b : {&m_Back, &m_Unlock, &m_ChangeUser, &m_Logbook, &m_Certificate, &m_Next})
+    for (CCI_Button* b : {&m_Back, &m_Unlock, &m_ChangeUser, &m_Logbook, &m_Upload, &m_Certificate, &m_Next})
+    {
+        b->SetHueColours(-2.0f, -1.0f);
         AddItem(b);
-
+    }
     const CTrainingProgramme& p = Programme();
+    m_ModelPicture.Init(390, 519, "", CCI_StaticText::TYPE_TEXTURE);
+    m_ModelPicture.SetImageSize(128, 128);
+    m_ModelPicture.SetDropShadow(true);
+    AddItem(&m_ModelPicture);
+    m_bWindDial = (p.m_iFlags & TRPF_WIND_SELECTABLE) != 0;
+    if (m_bWindDial)
+    {
+        m_WindLabel.Init(602, 597, Text("IDS_SCN_INS_WIND_DIRECTION_S"), CCI_StaticText::TYPE_LEFT);
+        AddItem(&m_WindLabel);
+        m_WindDial.Init(538, 519, "INS_WIND", CCI_StaticText::TYPE_SPRITE);
+        m_WindDial.SetImageSize(128, 128);
+        m_WindDial.SetTextColour(TColorRGBA8{255, 255, 255, 100});
+        m_WindDial.SetCursorId(CURSOR_HAND);
+        AddItem(&m_WindDial);
+    }
+
     const int n = p.m_iSectionCount;
     float maxUnits = 1.0f;
     int widest = 0;
@@ -275,6 +318,8 @@ void CProcMenuSelLesson::UpdateLessonButtons()
     m_Next.SetText(help, help);
     int slot = -1, level = -1;
     tp.GetSuggestedLesson(&slot, &level);
+    if (g_pRecordingList)
+        g_pRecordingList->Refresh();
     for (TGridEntry& e : m_Grid)
     {
         const TTrainingEntry& pe = tp.GetEntry(e.slot, e.level);
@@ -292,8 +337,52 @@ void CProcMenuSelLesson::UpdateLessonButtons()
         e.button->SetText("", pe.m_sText.IsEmpty() ? Text("IDS_UC_MENU_SEL_LESSON__LESSON_NOT_UNLOCK") : pe.m_sText.Get());
         if (suggested && m_pPage)
             m_pPage->RequestFocus(e.button.get());
+        e.hasRecording = false;
+        if (g_pRecordingList && g_pLessonAdmin)
+        {
+            CStr key;
+            g_pLessonAdmin->MakeResultKey(key, e.slot, e.level, tp.m_iModelSerial);
+            int index = -1;
+            e.hasRecording = g_pRecordingList->FindByName(key, &index) != nullptr;
+        }
     }
     m_Unlock.SetSprite(GR_FindSpriteQuiet(tp.m_bUnlockAll ? "APP_LOCK_OPEN" : "APP_LOCK_CLOSED"));
+}
+
+void CProcMenuSelLesson::UpdateModelPicture()
+{
+    const char* picture = "";
+    if (g_pEngineDynamic && g_pEngineDynamic->m_pModelInfoSet)
+        picture = g_pEngineDynamic->m_pModelInfoSet->GetText(CPropertySet_ModelInfo::ROW_THUMBNAIL_IMG_FILE);
+    m_ModelPicture.SetTexture(picture);
+    if (Programme().m_iModelSerial != 0)
+    {
+        // The programme flies its own model: nothing to change here.
+        m_ModelPicture.SetEnabled(false);
+        m_ModelPicture.CBControlItem::SetText("", "");
+        m_ModelPicture.SetCursorId(-1);
+    }
+    else
+    {
+        m_ModelPicture.SetEnabled(true);
+        const char* help = Text("IDS_UC_MENU_SEL_LESSON__CLICK_TO_CHANGE_MODEL");
+        m_ModelPicture.CBControlItem::SetText("", help);
+        m_ModelPicture.SetCursorId(CURSOR_HAND);
+    }
+}
+
+void CProcMenuSelLesson::RefreshPage()
+{
+    BuildPage();
+    UpdateLessonButtons();
+    UpdateModelPicture();
+}
+
+float CProcMenuSelLesson::WindDialDirection(int dx, int dy)
+{
+    // Clockwise from the top of the dial, to the nearest of 16 sectors.
+    float deg = FloorToStep(180.0f - std::atan2((float)(dx - 64), (float)(dy - 64)) * RAD_TO_DEG + 11.25f, 22.5f);
+    return WrapDeg180(deg);
 }
 
 void CProcMenuSelLesson::MoveLessonFocus(int direction)
@@ -322,6 +411,8 @@ int CProcMenuSelLesson::DeliverKeyEvent(const TKeyEvent& ev)
     const bool down = ev.IsGoingDown() && !ev.IsRepeat();
     switch (m_iState)
     {
+    case STATE_MODEL:
+        return g_pProcFly ? g_pProcFly->GetViewConfig().HandleEvent(ev) : UC_UNDEFINED;
     case STATE_LESSONS:
         if (ev.command == UC_DEBUG_LESSON_CHEAT && g_pTrainingProgress)
         {
@@ -381,6 +472,9 @@ void CProcMenuSelLesson::Run()
     const float t = (float)m_swState.GetElapsed();
     switch (m_iState)
     {
+    case STATE_MODEL:
+        RunModelSelection();
+        break;
     case STATE_LESSONS:
     {
         if (m_Back.PollClick(nullptr) && g_pProcFly)
@@ -391,8 +485,16 @@ void CProcMenuSelLesson::Run()
             GoToProcess(PROC_SESSION);
         if (m_Certificate.PollClick(nullptr))
             GoToProcess(PROC_CERTIFICATE);
+        m_Upload.PollClick(nullptr);   // its user command does the upload
         if (m_Next.PollClick(nullptr))
             StartNextLesson();
+        if (m_ModelPicture.PollClick(nullptr, nullptr) && Programme().m_iModelSerial == 0)
+        {
+            SetState(STATE_MODEL);
+            break;
+        }
+        if (m_bWindDial)
+            RunWindDial();
         if (m_Unlock.PollClick(nullptr) && g_pTrainingProgress)
         {
             g_pTrainingProgress->SetUnlockAll(!g_pTrainingProgress->m_bUnlockAll);
@@ -472,11 +574,51 @@ void CProcMenuSelLesson::Run()
     }
 }
 
+void CProcMenuSelLesson::RunModelSelection()
+{
+    if (!g_pProcFly)
+        return;
+    CFlyViewConfig& vc = g_pProcFly->GetViewConfig();
+    vc.Run();
+    const CView* browser = vc.GetSelectModelView();
+    if (browser && (browser->IsVisible() || browser->IsShowPending()))
+        return;
+    vc.SetViewConfig(VIEWCONFIG_FLY);
+    if (!Programme().AcceptsLoadedModel())
+    {
+        LOGMSG(LOGF_INFO, "LESSON_SEL", "The loaded model does not suit the programme");
+        g_pProcFly->OnLessonEndChoice(4);
+        return;
+    }
+    if (g_pTrainingProgress)
+        g_pTrainingProgress->SetModel(CProcFly::LoadedModelSerial());
+    RefreshPage();
+    SetState(STATE_LESSONS);
+    if (m_pPage)
+        m_pPage->RequestFocus(&m_Next);
+}
+
+void CProcMenuSelLesson::RunWindDial()
+{
+    if (!g_pLessonAdmin)
+        return;
+    float wind = g_pLessonAdmin->m_fWindDirection;
+    int x = 0, y = 0;
+    if (m_WindDial.PollClick(&x, &y))
+        wind = WindDialDirection(x, y);
+    if (const int notches = m_WindDial.PollWheel())
+        wind += 22.5f * (float)notches;
+    if (wind != g_pLessonAdmin->m_fWindDirection)
+        g_pLessonAdmin->m_fWindDirection = WrapDeg180(wind);
+}
+
 // ---------------------------------------------------------------- drawing
 
 void CProcMenuSelLesson::Render()
 {
-    if (m_iState == STATE_LESSONS || m_iState == STATE_MODEL)
+    if (m_iState == STATE_MODEL)
+        RenderModelSelection();
+    else if (m_iState == STATE_LESSONS)
         RenderLessons();
     else
         RenderCeremony();
@@ -502,6 +644,20 @@ void CProcMenuSelLesson::RenderLessons()
         CentredText(F_44_ArialBold, 42 + 0, m_SectionY[s], m_SectionNames[s], 0.5f, GR_TEXT_LEFT | GR_TEXT_MIDDLE,
                     TColorRGBA8{35, 128, 250, 255});
     RenderPage();
+    if (m_bWindDial && g_pLessonAdmin)
+    {
+        // The windsock turns towards the chosen direction the short way round.
+        float target = g_pLessonAdmin->m_fWindDirection;
+        float diff = target - m_WindArrow.CurrentValue;
+        m_WindArrow.CurrentValue = target - WrapDeg180(diff);
+        m_WindArrow.TargetValue = target;
+        m_WindArrow.Step(0.0f);
+        if (const int sock = GR_FindSpriteQuiet("INS_COMP_WINDSOCK"); sock >= 0)
+        {
+            g_GRColor = TColorRGBA8{255, 255, 255, 255};
+            GR_DrawSpriteRotated(sock, 602.0f, 583.0f, -m_WindArrow.CurrentValue * DEG_TO_RAD, 12.0f, 50.0f);
+        }
+    }
     // Pass and fail bars under each lesson button.
     if (g_pTrainingProgress)
         for (const TGridEntry& e : m_Grid)
@@ -514,6 +670,20 @@ void CProcMenuSelLesson::RenderLessons()
             g_GRColor = TColorRGBA8{255, 0, 0, 255};
             GR_FillRect(x, y + 6, pe.m_iFail < maxLen ? pe.m_iFail : maxLen, 4);
         }
+}
+
+void CProcMenuSelLesson::RenderModelSelection()
+{
+    GR_SetViewport2DDisplay(4, "SelLesson models");
+    const TGRRect& d = *GR_GetViewport();
+    if (const int clouds = GR_FindSpriteQuiet("CLOUDS_256"); clouds >= 0)
+    {
+        g_pSpriteList->LoadDeferred(clouds);
+        g_GRColor = TColorRGBA8{255, 255, 255, 255};
+        GR_DrawSpriteEx(clouds, 0.0f, 0.0f, d.w, d.h);
+    }
+    if (g_pProcFly)
+        g_pProcFly->GetViewConfig().Render();
 }
 
 void CProcMenuSelLesson::RenderCeremony()
@@ -542,6 +712,7 @@ void CProcMenuSelLesson::RenderCeremony()
         const int T = (d.h - 362) / 2;
         if (int bk = GR_FindSpriteQuiet("CERTIFICATE_BK"); bk >= 0)
         {
+            g_pSpriteList->LoadDeferred(bk);   // its sheet is loaded when a screen first shows it
             g_GRColor = TColorRGBA8{255, 255, 255, al};
             GR_DrawSprite(bk, (d.w - 512) / 2.0f, (float)T);
         }

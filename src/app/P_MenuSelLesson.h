@@ -14,7 +14,9 @@
 #include "app/P_MenuEx.h"
 #include "core/Stopwatch.h"
 #include "core/Str.h"
+#include "core/TableData.h"
 #include "ui/U_Button.h"
+#include "ui/U_Slider.h"
 
 class CTrainingProgramme;
 
@@ -58,13 +60,21 @@ public:
     int GetState() const { return m_iState; }
     void BuildPage();
     void UpdateLessonButtons();
+    void UpdateModelPicture();
     void MoveLessonFocus(int direction);
+    // The lesson wind direction (deg, [-180, 180), 16 sectors) for a click at (dx, dy) on the
+    // 128 x 128 wind dial; north is up.
+    static float WindDialDirection(int dx, int dy);
     // Grid geometry: units of a section (entries plus half for each gap), button width.
     static int ButtonWidth(int x0, float maxUnits);
     const std::vector<TGridEntry>& GetGrid() const { return m_Grid; }
     CCI_Button& NextButton() { return m_Next; }
     CCI_Button& UnlockButton() { return m_Unlock; }
     CCI_Button& BackButton() { return m_Back; }
+    CCI_Button& UploadButton() { return m_Upload; }
+    CCI_StaticText& ModelPicture() { return m_ModelPicture; }
+    CCI_StaticText& WindDial() { return m_WindDial; }
+    bool HasWindDial() const { return m_bWindDial; }
     int GetYesPosition() const { return m_iYesPosition; }
 
 private:
@@ -72,8 +82,16 @@ private:
     void RenderLessons();
     void RenderCeremony();
     void RenderCredits();
+    void RenderModelSelection();
+    void RunModelSelection();
+    void RunWindDial();
+    // After a model was chosen or taken: page, buttons and picture again.
+    void RefreshPage();
 
-    CCI_Button m_Back, m_Unlock, m_ChangeUser, m_Logbook, m_Certificate, m_Next;
+    CCI_Button m_Back, m_Unlock, m_ChangeUser, m_Logbook, m_Upload, m_Certificate, m_Next;
+    CCI_StaticText m_ModelPicture, m_WindLabel, m_WindDial;
+    bool m_bWindDial = false;   // the programme lets the pilot choose the lesson wind
+    CValueTracker m_WindArrow;  // deg, follows the chosen direction
     CCI_Button m_Yes, m_No;
     std::unique_ptr<CControlPageEx> m_pQuestionPage;
     std::vector<TGridEntry> m_Grid;
