@@ -14,6 +14,7 @@
 #include "graphics/Win_Window.h"
 #include "platform/Plat_FS.h"
 #include "support/BenchLaunch.h"
+#include "support/BenchReport.h"
 #include "views/V_ViewMap.h"
 
 #include <benchmark/benchmark.h>
@@ -92,14 +93,7 @@ void BM_FlyScreenFrame_MapBeside(benchmark::State& state)
             (shown ? with : without).push_back(ms);
         ++n;
     }
-    const double withMedian = BenchPercentile(with, 0.5), withoutMedian = BenchPercentile(without, 0.5);
-    state.counters["map_median_ms"] = withMedian;
-    state.counters["map_p95_ms"] = BenchPercentile(with, 0.95);
-    state.counters["no_map_median_ms"] = withoutMedian;
-    state.counters["no_map_p95_ms"] = BenchPercentile(without, 0.95);
-    state.counters["ratio"] = withoutMedian > 0.0 ? withMedian / withoutMedian : 0.0;
-    state.counters["window_w"] = WIN_GetClientWidth();
-    state.counters["window_h"] = WIN_GetClientHeight();
+    BenchReportFramePair(state, "no_map", without, "map", with);
     BenchEndProgram();
     PLAT_RemoveTree(home.c_str());
 }
