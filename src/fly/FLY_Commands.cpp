@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "asteroids/AST_Game.h"
+#include "fly/FLY_GameMode.h"
+#include "scenario/SCN_StarsGame.h"
 #include "core/ConfigSet.h"
 #include "core/FrameClock.h"
 #include "core/Str.h"
@@ -134,9 +136,14 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
             GetAppHooks().showAbout();
         GoToProcess(PROC_SEL_LESSON);
         return id;
-    case UC_APP_GAME_MODE_ENABLE: return Refuse(id, "the game mode");
+    case UC_APP_GAME_MODE_ENABLE:
+        if (!g_pGameMode)
+            return Refuse(id, "the game mode");
+        g_pGameMode->Toggle();
+        return 0;
     case UC_APP_ASTEROIDS_ENABLE:
-        // later: the game mode stops first
+        if (g_pGameMode)
+            g_pGameMode->Stop();
         if (!g_pAsteroids)
             return Refuse(id, "the asteroids game");
         g_pAsteroids->Toggle();
@@ -152,12 +159,16 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
                 lesson->ForceFail();
             return id;
         }
-        if (!g_bAsteroidsActive || !g_pAsteroids)
-            break;
-        if (id == UC_DEBUG_SCN_GROUP_NEXT)
-            g_pAsteroids->DebugNext();
-        else
-            g_pAsteroids->DebugPrev();
+        if (g_bAsteroidsActive && g_pAsteroids)
+        {
+            if (id == UC_DEBUG_SCN_GROUP_NEXT)
+                g_pAsteroids->DebugNext();
+            else
+                g_pAsteroids->DebugPrev();
+            return id;
+        }
+        if (CStarsGame* stars = g_pScenario ? g_pScenario->GetStarsGame() : nullptr)
+            stars->SetRound(stars->GetActiveGroup() + (id == UC_DEBUG_SCN_GROUP_NEXT ? 1 : -1));
         return id;
 
     // ---- model, scenario and editor dialogs

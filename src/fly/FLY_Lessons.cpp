@@ -12,6 +12,7 @@
 #include "core/Str.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
+#include "fly/FLY_GameMode.h"
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_RecordFile.h"
@@ -418,6 +419,8 @@ void CProcFly::StartLesson(CLesson* pLesson, int level, int recordMode)
 {
     if (!pLesson)
         return;
+    if (g_pGameMode)
+        g_pGameMode->Stop();
     if (!g_pConfigPropertySet || !g_pConfigPropertySet->m_LessonRecordReplayEnable)
         recordMode = 0;
     LogMsg(__LINE__, kSrc, 0, "LESSON", "Start lesson %s level %d", pLesson->GetLessonId(level), level);

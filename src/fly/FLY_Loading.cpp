@@ -18,6 +18,7 @@
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_FeedbackText.h"
+#include "fly/FLY_GameMode.h"
 #include "fly/FLY_Prompts.h"
 #include "fly/FLY_Splash.h"
 #include "fly/FLY_InstrumentPanel.h"
@@ -135,6 +136,9 @@ bool CProcFly::LoadScenario(const char* name, bool force)
         return false;
 
     SetCursorShape(CURSOR_WAIT, true);
+    if (g_pGameMode)
+        g_pGameMode->Stop();
+    LogScn("Game abort");
     LogScn("Model position");
     FreeModel();
     LogScn("Model Dispose");
@@ -799,8 +803,10 @@ void CProcFly::AutoResetWhenStopped()
     const bool moving = SquaredSpeed() > kMovingSpeedSq;
     if (moving)
         m_bModelHasMoved = true;
-    // later: nothing while the game mode runs
-    if (!m_bModelHasMoved)
+    // A game ends by itself once the model rests without energy; its score is not thrown away.
+    if (IsGameModeActive() || !m_bModelHasMoved)
+        return;
+    if (g_pGameMode && g_pGameMode->m_Score.m_fScore != 0.0f)
         return;
     const bool crashed = IsDamaged();
     const bool onGround = model.m_nContacts > 0;

@@ -24,6 +24,7 @@
 #include "fly/FLY_CommandMenu.h"
 #include "fly/FLY_DwpPanel.h"
 #include "fly/FLY_FeedbackText.h"
+#include "fly/FLY_GameMode.h"
 #include "fly/FLY_InstrumentPanel.h"
 #include "fly/FLY_RecordReplay.h"
 #include "fly/FLY_Splash.h"
@@ -50,6 +51,8 @@ const float kUserBoxTime_s = 30.0f;
 
 const char* Text(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key, true) : key; }
 
+}  // namespace
+
 void DrawShadowed(int font, int x, int y, const char* text, float scale, uint32_t flags, const TColorRGBA8& colour,
                   uint8_t shadowAlpha)
 {
@@ -59,7 +62,6 @@ void DrawShadowed(int font, int x, int y, const char* text, float scale, uint32_
     GR_DrawText(font, x, y, text, scale);
     g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_TOP;
 }
-}  // namespace
 
 // ---------------------------------------------------------------- the overlay pass
 
@@ -240,7 +242,8 @@ void CProcFly::RenderInstrumentPanel()
     if (m_pInsPanel && g_pEngineDynamic)
         m_pInsPanel->Render(m_nInstrumentPanelMode == 2 || m_nInstrumentPanelMode == 3);
     TimeStat_Stop("Instrument Panel");
-    // later: the game mode's HUD
+    if (g_pGameMode)
+        g_pGameMode->Run();
     if (m_nSnapshotMode > 2)
         return;
     const bool mainShown = g_pFeedbackText && !IsResetRunning();

@@ -38,6 +38,7 @@
 #include "platform/Plat_KeyCodes.h"
 #include "records/N_Network.h"
 #include "scenario/SCN_Installations.h"
+#include "scenario/SCN_Persons.h"
 #include "scenario/SCN_Scenario.h"
 #include "scenario/SCN_Sky.h"
 #include "scenario/Wind.h"
@@ -552,6 +553,9 @@ void CProcFly::Run()
         g_pSCN_INS->UpdateTurbines();
     SectionStop("Scenario");
     Step("Scenario Run");
+    // The people-safety monitor before the warning panel reads it.
+    if (g_pScenario && g_pScenario->GetPersons())
+        g_pScenario->GetPersons()->Update();
     if (m_pDwpPanel)
         m_pDwpPanel->Update(g_pEngineDynamic);
     RunPluginMenuCountdown();

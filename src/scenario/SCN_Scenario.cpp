@@ -10,6 +10,7 @@
 #include "core/F_FileSystem.h"
 #include "core/Loader.h"
 #include "core/Log.h"
+#include "core/TimeStatistic.h"
 #include "core/Win_Services.h"
 #include "dynamics/COL_CollisionDB.h"
 #include "dynamics/EngineDynamic.h"
@@ -124,6 +125,7 @@ CScenario::CScenario()
     m_pNightAirTraffic = new CNightAirTraffic();
     m_pPersons = new CPersons();
     m_pStarsGame = new CStarsGame();
+    g_SceneHooks.collectPersons = CollectPersonsOfScene;
     m_pNavWaypoints = new CNavWaypoints(this);
 }
 
@@ -195,7 +197,7 @@ bool CScenario::Load(const char* name)
         g_pWind->SetPreset(2);
     LogStep("Wind");
 
-    ShowFeatureGroup(0);
+    ShowFeatureGroup(0);   // the stars game's rounds stay hidden until a game starts
     LogStep("Stars");
 
     InitLatLong();
@@ -514,8 +516,22 @@ void CScenario::OnFirstFrame()
 
 void CScenario::RunNightObjects()
 {
+    TimeStat_Start("Game Stars");
     m_pStarsGame->Update();
+    TimeStat_Stop("Game Stars");
     m_pNightAirTraffic->Update();
+}
+
+bool CScenario::HasStarsGame() const
+{
+    for (int i = 0; i < SCN_MAX_FEATURE_INST; i++)
+    {
+        const CPropertySet_SCN_FeatureInst* inst = m_Config.m_pFeatures[i];
+        if (inst->IsUsed() && inst->m_GroupId == 1 && inst->m_pSceneObject &&
+            IsStarLabel(inst->m_pSceneObject->GetLabel()))
+            return true;
+    }
+    return false;
 }
 
 void CScenario::ShowFeatureGroup(int group)

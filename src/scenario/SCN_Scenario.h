@@ -81,6 +81,8 @@ public:
     // ---- Per frame ----
     void OnFirstFrame();
     void RunNightObjects();
+    // Some star of round 1 is in the scene: the scenario offers the stars game.
+    bool HasStarsGame() const;
     void ShowFeatureGroup(int group);
     void PlaceStartLight();
     void SetMoon(int phase, float lightPollution);

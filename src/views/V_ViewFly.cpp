@@ -39,6 +39,7 @@
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
 #include "plugin/PluginLoaderDLL.h"
+#include "scenario/SCN_Persons.h"
 #include "scenario/SCN_Scenario.h"
 #include "scenario/SCN_NightObjects.h"
 #include "scenario/SCN_Sky.h"
@@ -381,6 +382,9 @@ void CViewFly::Render3D()
     TimeStat_Stop("Flock Birds");
     if (m_nKind == VIEW_FLY_MAIN)
         RenderNightSkyOverlay();
+    // The people-safety monitor's lines and the labels' places, seen from the main view.
+    if (m_nKind == VIEW_FLY_MAIN && g_pScenario && g_pScenario->GetPersons())
+        g_pScenario->GetPersons()->DrawGraphicAids(vp);
     if (vp->GetVeryNear())
     {
         vp->Render(nullptr, 2);
@@ -552,6 +556,8 @@ void CViewFly::Render2D()
     if (m_nKind == VIEW_FLY_MAIN)
     {
         SetViewport2DClient("ViewFly");
+        if (g_pScenario && g_pScenario->GetPersons())
+            g_pScenario->GetPersons()->DrawLabels();
         RunDebugViewHooks2D();
     }
     CView::Render2D();

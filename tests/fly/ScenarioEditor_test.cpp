@@ -116,11 +116,12 @@ TEST_F(ScenarioEditorTest, GroupFilterStepsToTheNextMemberAndStaysAtTheEnds)
 {
     Enter();
     auto** f = g_pScenario->GetConfig().m_pFeatures;
-    f[5]->m_GroupId = 3;
-    f[9]->m_GroupId = 3;
+    // A group of its own: the Island's stars use the first rounds.
+    f[5]->m_GroupId = 40;
+    f[9]->m_GroupId = 40;
     CViewEditScenario& v = Open();
     v.GetTab().Select(CViewEditScenario::PAGE_FEATURE);
-    v.GetGroupFilter().SetValue(3, true);
+    v.GetGroupFilter().SetValue(40, true);
     Frame();
     ASSERT_EQ(v.GetFeature(), 0);
     // Typed ID, then the feature edited: onwards to the next member in the direction of the

@@ -467,6 +467,7 @@ struct TPlaced
     std::string cls;
     float x, y, z, heading;
     int relToGround;
+    int group = 0;   // GROUP_ID: 0 always shown, n the stars game's round n
 };
 
 inline std::string FeatureInstText(const std::vector<TPlaced>& placed)
@@ -478,8 +479,8 @@ inline std::string FeatureInstText(const std::vector<TPlaced>& placed)
         s += ".FEATURE_INST\r\n{\r\n";
         s += "  .FEATURE_CLASS " + p.cls + "\r\n";
         s += "  .POSITION " + Vec(p.x, p.y, p.z) + "\r\n";
-        std::snprintf(line, sizeof line, "  .ORIENTATION %g 0 0\r\n  .POSZ_REL_TO_GND %d\r\n  .GROUP_ID 0\r\n",
-                      p.heading, p.relToGround);
+        std::snprintf(line, sizeof line, "  .ORIENTATION %g 0 0\r\n  .POSZ_REL_TO_GND %d\r\n  .GROUP_ID %d\r\n",
+                      p.heading, p.relToGround, p.group);
         s += line;
         s += "}\r\n\r\n";
     }

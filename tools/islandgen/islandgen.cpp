@@ -8,6 +8,7 @@
 //   Island_HeliPad.ive    a 10 m concrete pad with an "H"
 //   Island_Hangar.ive     a hangar with a curved roof
 //   Island_Tree.ive       a conifer (trunk and three cones)
+//   Island_Spectator.ive  a standing figure, the spectators the people-safety monitor watches
 //   Island_WindTurbine.osgb, Island_Tower220kV.osgb, Island_CommsTower.osgb,
 //   Island_ElectCabin.osgb, Island_SolarPanel.osgb    the installations: offshore wind turbines
 //                         with moving joints, 220 kV towers with switchable damage, a comms
@@ -50,6 +51,9 @@ using namespace sitekit;
 const float FIELD_Z = 21.0f;
 const float FIELD_X0 = -520, FIELD_X1 = 100, FIELD_Y0 = 180, FIELD_Y1 = 480;
 const float RUNWAY_X = -200, RUNWAY_Y = 440, RUNWAY_HEADING = 90;
+// Height of round 1's stars above the runway, m: the flown model's reference point rolling on
+// its wheels passes within reach (2 m) of them.
+const float STAR_WHEEL_HEIGHT_M = 0.5f;
 const float PAD_X = 509, PAD_Y = 372, PAD_Z = 1.0f, PAD_R = 25.0f;
 const float ISLAND_CX = 0, ISLAND_CY = 260, ISLAND_R = 1000;
 
@@ -296,6 +300,22 @@ osg::Node* MakeTree()
         tree.Lathe({0, 0, z}, {0, 0, -1}, {{0, r}, {0.01f, 0.3f}}, 8, [&](int, int) { return dark * 0.6f; });
     }
     return tree.Make("Tree");
+}
+
+// A person about 1.75 m tall standing at the origin, facing -y: legs, body, arms and a head.
+osg::Node* MakeSpectator()
+{
+    TMesh man;
+    const osg::Vec4 trousers(0.16f, 0.20f, 0.35f, 1), shirt(0.85f, 0.30f, 0.15f, 1), skin(0.85f, 0.66f, 0.52f, 1);
+    man.Box({-0.17f, -0.09f, 0}, {-0.03f, 0.09f, 0.85f}, trousers);
+    man.Box({0.03f, -0.09f, 0}, {0.17f, 0.09f, 0.85f}, trousers);
+    man.Box({-0.20f, -0.11f, 0.85f}, {0.20f, 0.11f, 1.45f}, shirt);
+    man.Box({-0.28f, -0.06f, 0.80f}, {-0.20f, 0.06f, 1.43f}, shirt);
+    man.Box({0.20f, -0.06f, 0.80f}, {0.28f, 0.06f, 1.43f}, shirt);
+    man.Box({-0.05f, -0.05f, 1.45f}, {0.05f, 0.05f, 1.52f}, skin);
+    man.Lathe({0, 0, 1.52f}, {0, 0, 1}, {{0, 0.02f}, {0.04f, 0.09f}, {0.12f, 0.11f}, {0.2f, 0.08f}, {0.23f, 0.01f}}, 8,
+              [&](int, int) { return skin; });
+    return man.Make("Spectator");
 }
 
 // ---------------------------------------------------------------- windsock
@@ -806,6 +826,7 @@ std::string FeatureClasses()
                                 {"Island_HeliPad", "Island_HeliPad.ive", "TERRAIN", false, false},
                                 {"Island_Hangar", "Island_Hangar.ive", "MODELS", false, false},
                                 {"Island_Tree", "Island_Tree.ive", "TREES", false, false},
+                                {"Island_Spectator", "Island_Spectator.ive", "PEOPLE", false, false},
                                 // The installations: turbines and towers are worked by the program,
                                 // so every instance has nodes of its own.
                                 {"WIND_TURBINE_OFFSHORE", "Island_WindTurbine.osgb", "CODE", false, true},
@@ -888,6 +909,30 @@ std::string ScenarioFile()
     for (int row = 0; row < 3; row++)
         for (int k = 0; k < 3; k++)
             placed.push_back({"SOLAR_PANEL", 40.0f + 9 * k, 250.0f - 5 * row, 0, 0, 1});
+    // Spectators south of the runway, across it from the pilots, at least 50 m from every
+    // start row's model position (the nearest, the heli pad's, is 70 m away).
+    const float spectators[][2] = {{-206, 380}, {-201, 379}, {-197, 381}, {-192, 379.5f}};
+    for (int k = 0; k < 4; k++)
+        placed.push_back({"Island_Spectator", spectators[k][0], spectators[k][1], 0, 10.0f - 7 * k, 1});
+    // The stars game. Round 1 on the runway's centre line at the height of a model's wheels,
+    // west of row 0, which takes off west: a take-off run collects them. The stars face along
+    // the runway.
+    for (int k = 0; k < 4; k++)
+        placed.push_back({"STAR-Y", -170.0f - 15 * k, RUNWAY_Y, STAR_WHEEL_HEIGHT_M, RUNWAY_HEADING, 1, 1});
+    // Round 2 round the field at circuit height, round 3 higher and further out.
+    const struct
+    {
+        const char* cls;
+        float x, y, z, heading;
+        int group;
+    } air[] = {
+        {"STAR-B", -330, 450, 25, 0, 2},   {"STAR-B", -260, 530, 30, 90, 2}, {"STAR-S", -140, 540, 35, 90, 2},
+        {"STAR-B", -60, 450, 30, 0, 2},    {"STAR-S", -180, 360, 25, 90, 2},
+        {"STAR-S", -420, 440, 50, 0, 3},   {"STAR-G", -260, 600, 60, 90, 3}, {"STAR-S", -40, 580, 55, 90, 3},
+        {"STAR-G", 20, 420, 60, 0, 3},     {"STAR-S", -300, 300, 45, 90, 3},
+    };
+    for (const auto& a : air)
+        placed.push_back({a.cls, a.x, a.y, a.z, a.heading, 1, a.group});
     s += FeatureInstText(placed);
     return s;
 }
@@ -933,6 +978,7 @@ int main(int argc, char** argv)
     node(MakeHeliPad(), "Island_HeliPad.ive");
     node(MakeHangar(), "Island_Hangar.ive");
     node(MakeTree(), "Island_Tree.ive");
+    node(MakeSpectator(), "Island_Spectator.ive");
     node(MakeWindTurbine(), "Island_WindTurbine.osgb");
     node(MakeTower220(), "Island_Tower220kV.osgb");
     node(MakeCommsTower(), "Island_CommsTower.osgb");
