@@ -110,8 +110,7 @@ const char* CPartRadio::GetFlightModeName(int index) const
 int CPartRadio::GetCurrentFlightMode() const
 {
     int mode;
-    // Return to home flies in the GPS mode wherever its slot is: a fourth mode has no switch
-    // value of its own (-1 would read as mode 0).
+    // Return to home flies in the GPS mode wherever its slot is.
     if (m_nGpsMode >= 0 && GetOut(RCH_RTH) > 0.5f)
         mode = m_nGpsMode;
     else if (m_nThrottleHoldMode >= 0 && GetOut(RCH_TH_H) > 0.5f)

@@ -168,7 +168,9 @@ int CRadioChannels::FlightModeFromSwitch(float value, int count)
         return value < -0.5f ? 0 : 1;
     if (value < -0.5f)
         return 0;
-    return value > 0.5f ? 2 : 1;
+    if (count >= 4 && value > 0.25f && value <= 0.75f)
+        return 3;
+    return value > (count >= 4 ? 0.75f : 0.5f) ? 2 : 1;
 }
 
 float CRadioChannels::FlightModeSwitchValue(int index, int count)
@@ -177,6 +179,8 @@ float CRadioChannels::FlightModeSwitchValue(int index, int count)
         return -1.0f;
     if (count == 2)
         return index == 0 ? -1.0f : 1.0f;
+    if (index == 3 && count >= 4)
+        return 0.5f;
     if (index == 2)
         return 1.0f;
     return index == 1 ? 0.0f : -1.0f;

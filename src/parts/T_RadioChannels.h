@@ -150,7 +150,9 @@ public:
     static int RadioChannelToFunction(int channel);
     static const char* GetChannelDebugName(int channel);   // "AIL", "  34", ...
     static const char* GetReceiverOutputName(int channel); // "Ch1-Aileron", ...
-    // The flight mode a MODE value selects, and back, for a radio with `count` flight modes.
+    // The flight mode a MODE value selects, and back, for a radio with `count` flight modes. A
+    // three-position switch (-1, 0, +1) selects modes 0 to 2; a fourth mode has the band between
+    // 0.25 and 0.75 of its own, which no three-position switch stops in.
     static int FlightModeFromSwitch(float value, int count);
     static float FlightModeSwitchValue(int index, int count);
 

@@ -5,8 +5,9 @@
 // no-load current 0.5 A, stall 45 A, 82 % at 6 A) on 10 x 4.5 inch two-blade propellers. Its
 // flight controller: two self-levelling autopilots (the aileron and elevator sticks set bank and
 // pitch angles up to 30 degrees), a heading-hold gyro on yaw (the rudder stick sets the turn
-// rate), and the altitude hold (the throttle stick sets the climb rate), engaged in the GPS and
-// Altitude flight modes; the Manual mode levels but leaves the throttle to the pilot. In the GPS
+// rate), and the altitude hold (the throttle stick sets the climb rate), engaged in the GPS,
+// Altitude and Attitude flight modes (the fourth, Attitude, sits between the switch's middle and
+// top positions); the Manual mode levels but leaves the throttle to the pilot. In the GPS
 // mode the receiver's position hold steers the levelling: the sticks ask for a ground speed (5 m/s
 // at full stick), centred they ask for none, so the quadcopter stops and stays where it is.
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@
 namespace
 {
 const float DT = 1.0f / 60.0f;
-const int MODE_GPS = 0, MODE_ALTITUDE = 1, MODE_MANUAL = 2;
+const int MODE_GPS = 0, MODE_ALTITUDE = 1, MODE_MANUAL = 2, MODE_ATTITUDE = 3;
 const char* const MOTORS[4] = {"MotorFrontLeft", "MotorFrontRight", "MotorRearRight", "MotorRearLeft"};
 
 class Quadcopter : public modeltest::CFlyingModelTest
@@ -160,7 +161,9 @@ TEST_F(Quadcopter, ArmsTakesOffAndHoversAtTheThrottleMomentumTheoryPredicts)
 // turbulence and the drag of the moving disc), without swinging through.
 TEST_F(Quadcopter, InAttitudeModeItLevelsItselfWhenTheSticksAreReleased)
 {
-    Start(50.0f, MODE_ALTITUDE, 0.0f);
+    Start(50.0f, MODE_ATTITUDE, 0.0f);
+    ASSERT_EQ(h.Model().m_pRadio->GetCurrentFlightMode(), MODE_ATTITUDE);
+    EXPECT_EQ(h.Model().GetFlightModeStyle(), 11);
     Sticks(0.0f, 0.6f, -0.6f, 0.0f);
     h.Step(90, DT);
     EXPECT_GT(TiltDeg(), 12.0f);  // the sticks ask for 18 degrees
@@ -298,7 +301,7 @@ TEST_F(Quadcopter, InGpsModeAShortStickInputMovesItAndItHoldsTheNewPlace)
 // at the bottom it comes down, and on the ground its motors idle again.
 TEST_F(Quadcopter, FromTheGroundTheHeightHoldClimbsAsTheStickAsksAndLandsAtTheBottom)
 {
-    for (int mode : {MODE_GPS, MODE_ALTITUDE})
+    for (int mode : {MODE_GPS, MODE_ALTITUDE, MODE_ATTITUDE})
         for (float stick : {0.0f, 0.25f, 0.4f, 1.0f})
         {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", stick " << stick);

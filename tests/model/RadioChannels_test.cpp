@@ -167,14 +167,14 @@ TEST(RadioSwitches, FlightModeThresholds)
     };
     const TCase cases[] = {
         {1.0f, 1, 0}, {-0.51f, 2, 0}, {-0.5f, 2, 1}, {-0.51f, 3, 0},
-        {0.5f, 3, 1}, {0.51f, 3, 2},  {1.0f, 4, 2},
+        {0.5f, 3, 1}, {0.51f, 3, 2},  {1.0f, 4, 2}, {0.0f, 4, 1}, {-1.0f, 4, 0}, {0.5f, 4, 3}, {0.8f, 4, 2},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(CRadioChannels::FlightModeFromSwitch(c.value, c.count), c.mode) << c.value << " " << c.count;
-    for (int count = 1; count <= 3; ++count)
+    // Every mode can be selected, the fourth of four as well.
+    for (int count = 1; count <= 4; ++count)
         for (int i = 0; i < count; ++i)
             EXPECT_EQ(CRadioChannels::FlightModeFromSwitch(CRadioChannels::FlightModeSwitchValue(i, count), count), i);
-    EXPECT_EQ(CRadioChannels::FlightModeFromSwitch(CRadioChannels::FlightModeSwitchValue(3, 4), 4), 0);
 }
 
 TEST_F(RadioTest, ForcedModesAndSwitchEdges)

@@ -34,6 +34,27 @@ TEST(ShippedModels, EachLoadsAndIsWrittenBackByteForByte)
     }
 }
 
+// The model browser and the training programmes read the stored feature flags without loading
+// the model: each file must store what its flight modes, receiver and parachute give.
+TEST(ShippedModels, EachStoresTheFeatureFlagsItsPartsGive)
+{
+    for (const char* name : s_Models)
+    {
+        SCOPED_TRACE(name);
+        CPartSet plain;
+        CLoader loader;
+        ASSERT_TRUE(loader.Init(name, KORVANE_DATA_DIR));
+        plain.Load(&loader);
+        int first = 0;
+        auto* stored = static_cast<CPartModelInfo*>(plain.FindPartOfType(PART_MODEL_INFO, &first));
+        ASSERT_NE(stored, nullptr);
+        CEngineDynamic model;
+        ASSERT_TRUE(model.Load(KORVANE_DATA_DIR, name));
+        EXPECT_EQ(stored->m_Set.GetInt(CPropertySet_ModelInfo::ROW_MODEL_FEATURE_FLAGS),
+                  model.m_pModelInfoSet->GetInt(CPropertySet_ModelInfo::ROW_MODEL_FEATURE_FLAGS));
+    }
+}
+
 TEST(ShippedModels, EachIsACompleteModelWithMass)
 {
     std::set<int> kinds;
