@@ -57,8 +57,7 @@ TEST_F(KeyAxisScreen, ANewKeyMovesItsAxisBeforeOk)
     EXPECT_STREQ(m_screen->GetIncBox(0)->GetKeyText(), "P");
     EXPECT_STREQ(m_defs.GetKeyAxisIncKeyDef(0)->keyText.Get(), "P") << "applied at once";
     EXPECT_FLOAT_EQ(Axis(0).value, 0.0f);
-    ASSERT_TRUE(PLAT_SimulateKey(DIK_P, true));
-    Frames(15);
+    HoldKey(DIK_P, 15);
     EXPECT_GT(Axis(0).value, 0.2f) << "the axis moves up while its new key is held";
     ASSERT_TRUE(PLAT_SimulateKey(DIK_P, false));
     Frames(2);

@@ -124,6 +124,24 @@ protected:
             Frame();
         }
     }
+    // A key held down for `n` frames. A window of another test on the same X server can take
+    // the focus, which lets go of every held key: the key goes down again after such a loss and
+    // the count starts over, so the screen sees one unbroken hold of `n` frames.
+    void HoldKey(int key, int n)
+    {
+        int losses = PLAT_FocusLossCount();
+        ASSERT_TRUE(PLAT_SimulateKey(key, true));
+        for (int i = 0, tries = 0; i < n; i++)
+        {
+            Frame();
+            if (PLAT_FocusLossCount() != losses && tries++ < 20)
+            {
+                losses = PLAT_FocusLossCount();
+                ASSERT_TRUE(PLAT_SimulateKey(key, true));
+                i = -1;
+            }
+        }
+    }
     // A left click at a point of the menu's page (page pixels).
     void Click(int px, int py)
     {
