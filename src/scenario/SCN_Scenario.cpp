@@ -213,6 +213,14 @@ bool CScenario::Load(const char* name)
             DropPositionToGround(&v.windsockPos);
         }
     LogStep("Pos");
+    // The wind's heading is relative to the model's start heading: the preset set above blows
+    // from ahead of a model on the first start row, along its runway, not across it.
+    if (m_Config.m_nStartRows > 0)
+    {
+        m_ModelStartOrientation.Set(GetStartVariant(0, GetPredefPosVariant()).modelHeading, 0.0f, 0.0f);
+        if (g_pWind && g_pScenario == this)
+            g_pWind->RefreshToHeading();
+    }
 
     m_pNavWaypoints->Reset();
     LogStep("Nav");

@@ -64,6 +64,9 @@ public:
     // n > 5 is ignored.
     void SetPreset(int n);
     void Set(float velocity_mps, float heading_deg, float pitch_deg, float gust_percent);
+    // The to heading again from the model start heading as it stands now: a scenario load
+    // sets the preset before its start rows are read, so it turns the air once they are.
+    void RefreshToHeading() { UpdateDerived(); }
     // Turns the air only (wind turbines, lessons); nothing else is recomputed.
     void SetToHeading(float deg) { m_fToHeading = deg; }
     // From an air-velocity vector (plug-in override); the gust rate is kept.

@@ -894,10 +894,12 @@ std::string ScenarioFile()
     // A row along the field's southern edge, seen by the pilots across the runway.
     for (int k = 0; k < 8; k++)
         placed.push_back({"Island_Tree", -400.0f + 35 * k, 200.0f + 6 * (k % 2), 0, 40.0f * k, 1});
-    // The installations. Five turbines in a row off the south coast, facing north; the first
-    // four are worked, the fifth stands still.
+    // The installations. Five turbines in a row off the south coast, facing west; the first
+    // four are worked, the fifth stands still. The program turns the wind into the worked
+    // turbines on the first start row, so they face the wind a model on that row takes off
+    // into: down the runway from the west, not across it.
     for (int k = 0; k < 5; k++)
-        placed.push_back({"WIND_TURBINE_OFFSHORE", -700.0f + 350 * k, -1300, 0, 0, 0});
+        placed.push_back({"WIND_TURBINE_OFFSHORE", -700.0f + 350 * k, -1300, 0, 270, 0});
     // A transmission line over the northern hills towards the east-north-east, 280 m spans.
     const float lineHeading = 75 * PI / 180;
     for (int k = 0; k < 4; k++)
