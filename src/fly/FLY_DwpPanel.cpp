@@ -183,9 +183,11 @@ void CDwpPanel::Update(CEngineDynamic* pModel)
     CPartRadio* pRadio = pModel->m_pRadio;
     L[BRAKES].state = pModel->m_bHasBrakes && pRadio && pRadio->GetOut(RCH_BRKE) >= 0.1f ? 1 : 0;
 
-    // The model is out of trim while any of its trim biases is set (the model tuning's trim).
-    L[TRIM].state = (pModel->m_afTrimBias[0] != 0.0f || pModel->m_afTrimBias[1] != 0.0f ||
-                     pModel->m_afTrimBias[2] != 0.0f)
+    // The model is out of trim only while the model tuning's trim turns its random biases into
+    // stick offsets: with the trim at 0 (every shipped model) the biases drawn at each reset move
+    // nothing, and the lamp would only say so to a model standing still on its start row.
+    L[TRIM].state = pModel->GetAileronBias() != 0.0f || pModel->GetElevatorBias() != 0.0f ||
+                            pModel->GetRudderBias() != 0.0f
                         ? 1
                         : 0;
 

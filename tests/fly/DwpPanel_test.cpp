@@ -5,6 +5,7 @@
 #include "../model/ModelHarness.h"
 #include "fly/FLY_DwpPanel.h"
 #include "graphics/GR_Colors.h"
+#include "parts/T_ModelInfo.h"
 #include "parts/T_Receiver.h"
 
 namespace
@@ -70,8 +71,12 @@ TEST(DwpPanel, LessonsSuppressTheRadioLampTrimAndStoppedEngineLight)
     panel.Update(&m);
     EXPECT_EQ(panel.GetIcon(CDwpPanel::RADIO_RANGE).state, 0);
     EXPECT_EQ(panel.GetIcon(CDwpPanel::TRIM).state, 0);
+    // A bias drawn at a reset is out of trim only once the model's trim setting scales it.
     m.m_afTrimBias[1] = 0.1f;
     m.StartStopEngines(false);
+    panel.Update(&m);
+    EXPECT_EQ(panel.GetIcon(CDwpPanel::TRIM).state, 0);
+    m.m_pModelInfoSet->SetFloat(CPropertySet_ModelInfo::ROW_BIAS_TRIM, 2.0f);
     panel.Update(&m);
     EXPECT_EQ(panel.GetIcon(CDwpPanel::TRIM).state, 1);
     EXPECT_EQ(panel.GetIcon(CDwpPanel::ENGINE_STOPPED).state, 1);
