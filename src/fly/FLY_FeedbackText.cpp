@@ -211,7 +211,7 @@ int CFeedbackText::Start(int w, int h, int& width, float& scale)
     // The lines' width: centred lines keep as far from the middle on both sides.
     const int left = m_nLeftEdge > 0 ? m_nLeftEdge : 20;
     const int right = m_nRightEdge > 0 ? m_nRightEdge : w - 20;
-    width = right - 20;
+    width = right - left;
     if (m_nLayout == LAYOUT_CENTRED)
         width = 2 * std::min(CentreX(w) - left, right - CentreX(w));
     width = std::max(width, 100);

@@ -117,8 +117,9 @@ public:
     // The board's right edge (pixels from the view's left), 0 for 20 pixels from the view's
     // right: the main view moves it left of a camera page that shows.
     int m_nRightEdge = 0;
-    // The centred board's left edge (pixels from the view's left), 0 for 20 pixels: the main
-    // view moves it right of the warning lamps. The centred lines keep as far from the middle on
+    // The board's left edge (pixels from the view's left), 0 for 20 pixels: the main view moves
+    // the centred board right of the warning lamps, and the right board too beside the
+    // navigation map (its lines are broken no wider than the room between). The centred lines keep as far from the middle on
     // both sides, broken at blanks where they would be wider; when the lines do not fit between
     // the top and bottom limits, the text is drawn smaller (down to 0.6 of its size).
     int m_nLeftEdge = 0;

@@ -475,11 +475,16 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
     int top = barBottom;
     if (m_pOsd->topRowsBottom > 0)
         top = std::max(top, m_pOsd->topRowsBottom + barBottom);
-    // The command echo on the right board: left of the camera page that shows.
+    const CDwpPanel* lamps = g_pProcFly->GetDwpPanel();
+    const int left = lamps && lamps->GetLampsRight() > 0 ? lamps->GetLampsRight() - view.x + 10 : 0;
+    // The command echo on the right board: left of the camera page that shows. Beside the
+    // navigation map it keeps, like the centred board, to the room between the lamps and the
+    // display, from the menu bar down, broken into lines as narrow as that room.
     if (g_pFeedbackTextLower)
     {
-        g_pFeedbackTextLower->m_nTopLimit = top;
-        g_pFeedbackTextLower->m_nRightEdge = pageLeft;
+        g_pFeedbackTextLower->m_nTopLimit = osdLeft > 0 ? barBottom : top;
+        g_pFeedbackTextLower->m_nRightEdge = osdLeft > 0 ? osdLeft - 10 : pageLeft;
+        g_pFeedbackTextLower->m_nLeftEdge = osdLeft > 0 ? left : 0;
     }
     if (!g_pFeedbackText)
         return;
@@ -493,8 +498,6 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
     TGRRect box;
     if (g_pProcFly->GetShownUserBox(GR_GetScreenWidth(), GR_GetScreenHeight(), &box))
         bottom = std::min(bottom, box.y - view.y - 4);
-    const CDwpPanel* lamps = g_pProcFly->GetDwpPanel();
-    const int left = lamps && lamps->GetLampsRight() > 0 ? lamps->GetLampsRight() - view.x + 10 : 0;
     g_pFeedbackText->m_nTopLimit = osdLeft > 0 ? barBottom : top;
     g_pFeedbackText->m_nBottomLimit = bottom;
     g_pFeedbackText->m_nRightEdge = osdLeft > 0 ? osdLeft - 10 : pageLeft;

@@ -2,7 +2,8 @@
 // from 800 x 600 up (each on an X server of that size started here): the menu bar, the warning
 // lamps, the message boards full of the start's messages, the pilot box, the camera page, the
 // instrument panel with the stick display alone and then with every instrument, and the
-// on-screen display in its text mode and with its navigation map. With each picture the
+// on-screen display in its text mode and with its navigation map, first with the echo of the
+// key that chose it, which keeps between the lamps and the display. With each picture the
 // program writes where it drew every text and which areas (lamps, dial faces, the pilot box,
 // the camera page) it noted; no text may run off the window or its viewport, nor lie under
 // another text or under an area it does not belong to, and the board keeps off the map.
@@ -110,22 +111,47 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
     rest();
     ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_full", echoBy + fly.Frames(3.5)).valid());
     const std::vector<TDrawn> full = fly.Drawn();
-    // The display's navigation mode: its map fills the middle, the board keeps left of it.
+    // The display's navigation mode: its map fills the middle, the board keeps left of it, and
+    // so does the echo of the key that chose it, in the 2 s it shows.
     fly.Xdo({"key", "F9"});
     const unsigned navBy = fly.Frame() + 1;
     rest();
+    ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_nav_echo", navBy + fly.Frames(1.0)).valid());
+    const std::vector<TDrawn> navEcho = fly.Drawn();
     ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_nav", navBy + fly.Frames(3.5)).valid());
     const std::vector<TDrawn> nav = fly.Drawn();
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
-    // The display's bottom row ("HOME", the bearing, ...) starts at its left edge.
-    int displayLeft = w;
-    for (const TDrawn& d : nav)
-        if (!d.area && d.text.compare(0, 4, "HOME") == 0)
-            displayLeft = std::min(displayLeft, d.x);
+    // The display's bottom row ("HOME", the bearing, ...) starts at its left edge; the lamps
+    // are the areas noted at the window's left.
+    const auto displayLeftOf = [&](const std::vector<TDrawn>& drawn) {
+        int left = w;
+        for (const TDrawn& d : drawn)
+            if (!d.area && d.text.compare(0, 4, "HOME") == 0)
+                left = std::min(left, d.x);
+        return left;
+    };
     for (const TDrawn& d : nav)
         for (const char* line : {"Engine is stopped", "The keys fly the model", "Start or arm"})
+        {
             if (!d.area && d.text.find(line) != std::string::npos)
-                EXPECT_LE(d.x + d.w, displayLeft) << "\"" << d.text << "\" over the navigation display at " << size;
+            {
+                EXPECT_LE(d.x + d.w, displayLeftOf(nav)) << "\"" << d.text << "\" over the navigation display at " << size;
+            }
+        }
+    int lampsRight = 0;
+    for (const TDrawn& d : navEcho)
+        if (d.area && d.text.compare(0, 4, "DWP_") == 0)
+            lampsRight = std::max(lampsRight, d.x + d.w);
+    // The echo reads "Next on-screen display Navigation", broken into lines as its room allows.
+    bool echoShown = false;
+    for (const TDrawn& d : navEcho)
+        if (!d.area && (d.text.find("on-screen") != std::string::npos || d.text.find("Navigation") != std::string::npos))
+        {
+            echoShown = true;
+            EXPECT_LE(d.x + d.w, displayLeftOf(navEcho)) << "the echo \"" << d.text << "\" over the display at " << size;
+            EXPECT_GE(d.x, lampsRight) << "the echo \"" << d.text << "\" over the lamps at " << size;
+        }
+    EXPECT_TRUE(echoShown) << "the echo of the navigation display's key at " << size;
 
     const struct
     {
@@ -134,6 +160,7 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
     } pictures[] = {{"start", start},
                     {"the command's echo", echo},
                     {"every instrument and the OSD", full},
+                    {"the OSD's map with the echo", navEcho},
                     {"the OSD's map", nav}};
     for (const auto& p : pictures)
     {
@@ -149,7 +176,7 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
             dial |= d.area && d.text == "INS_AIRSPEED";
         }
         // Crowded by the echo in a small window, the board may wait for room.
-        EXPECT_TRUE(board || &p.drawn == &echo) << "the board";
+        EXPECT_TRUE(board || &p.drawn == &echo || &p.drawn == &navEcho) << "the board";
         EXPECT_TRUE(keys || &p.drawn != &start) << "the board's key lines";
         EXPECT_EQ(dial, &p.drawn != &start) << "the airspeed dial with every instrument only";
         for (const std::string& f : Faults(p.drawn, w, h))
