@@ -23,6 +23,7 @@ public:
 
     // Starts the check at the next frame without waiting for OK.
     void SetAutoStart(bool on) { m_bAutoStart = on; }
+    bool IsAutoStart() const { return m_bAutoStart; }
     int GetState() const { return m_State; }
     // The message the screen shows now (translated).
     const char* GetMessage() const;

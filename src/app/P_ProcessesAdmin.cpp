@@ -18,6 +18,7 @@
 #include "app/P_MenuKeyDef2.h"
 #include "fly/P_ProcFly.h"
 #include "terraingen/P_DBGS.h"
+#include "views/V_ViewSettings.h"
 #include "core/Log.h"
 #include "graphics/GR_Cursor.h"
 #include "graphics/Win_Window.h"
@@ -47,9 +48,23 @@ CProcessesAdmin::CProcessesAdmin() : m_Current(PROC_NONE), m_Pending(PROC_NONE)
         if (g_pProcessesAdmin)
             g_pProcessesAdmin->GoToProcess(slot);
     });
+    // The settings' "Check now": the update screen, told to start its check in its first frame.
+    SetSettingsCheckNowHook([] {
+        if (!g_pProcessesAdmin)
+            return;
+        if (auto* update = dynamic_cast<CProcAutoUpdate*>(g_pProcessesAdmin->GetProcess(PROC_AUTOUPDATE)))
+        {
+            update->SetAutoStart(true);
+            g_pProcessesAdmin->GoToProcess(PROC_AUTOUPDATE);
+        }
+    });
 }
 
-CProcessesAdmin::~CProcessesAdmin() { DeleteAll(); }
+CProcessesAdmin::~CProcessesAdmin()
+{
+    SetSettingsCheckNowHook(nullptr);
+    DeleteAll();
+}
 
 bool CProcessesAdmin::SetProcess(int index, CProcess* process, const char* logName)
 {

@@ -5,16 +5,37 @@
 #include "lessons/LES_Lesson.h"
 #include "lessons/LES_LessonFeatures.h"
 #include "lessons/LES_Lessons.h"
+#include "records/USR_StudentStats.h"
 
 CLessonAdmin* g_pLessonAdmin = nullptr;
+
+namespace
+{
+// The statistics file names each lesson record by its lesson's id and sub-lesson, which only
+// the lesson objects know. A slot outside the table or without a lesson yields none.
+bool ReadLessonTexts(int slot, int subLesson, CStr* pIdText, CStr* pSubLessonName)
+{
+    CLesson* l = g_pLessonAdmin && slot >= 0 && slot < CLessonAdmin::SLOTS ? g_pLessonAdmin->GetLesson(slot) : nullptr;
+    if (!l)
+        return false;
+    *pIdText = l->GetLessonId(subLesson);
+    *pSubLessonName = l->GetSubLessonName(subLesson);
+    return true;
+}
+}  // namespace
 
 CLessonAdmin::CLessonAdmin()
 {
     for (CTrainingProgramme& p : m_aProgrammes)
         p.Clear();
+    SetStudentStatsLessonReader(ReadLessonTexts);
 }
 
-CLessonAdmin::~CLessonAdmin() { DeleteLessons(); }
+CLessonAdmin::~CLessonAdmin()
+{
+    SetStudentStatsLessonReader(nullptr);
+    DeleteLessons();
+}
 
 void CLessonAdmin::CreateLessons()
 {

@@ -22,7 +22,7 @@ namespace
 const TColorRGBA8 kPaleYellow{255, 255, 100, 255};
 const TColorRGBA8 kGrey{178, 178, 178, 255};
 const double kMaxDistance = 999999.0;
-const int kProcAutoUpdate = 5;   // the update check's process slot
+TSettingsCheckNowHook s_CheckNowHook = nullptr;
 
 const char* T(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key) : key; }
 
@@ -33,6 +33,9 @@ float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v
 // A control's value differs from the one it remembered at show.
 bool Differs(CBControlItem& item) { return item.HasStoredValue() && item.IsModified(); }
 }  // namespace
+
+void SetSettingsCheckNowHook(TSettingsCheckNowHook hook) { s_CheckNowHook = hook; }
+TSettingsCheckNowHook GetSettingsCheckNowHook() { return s_CheckNowHook; }
 
 // ---------------------------------------------------------------- page helpers
 
@@ -214,8 +217,6 @@ CSettingsOptions::CSettingsOptions()
     m_Page.Init("Settings Options");
     m_CheckNow.Init(10, 8, 200, 32, nullptr);
     m_CheckNow.SetTextMode(T("IDS_AUTOUPDATE_RUN_CHECK_NOW"));
-    // The update check's own screen starts a check when it is entered.
-    m_CheckNow.SetTargetProcess(kProcAutoUpdate);
     Add(&m_CheckNow);
     Box(m_AutoUpdate, 10, 48, "IDS_AUTOUPDATE_ENABLE_AUTOCHECK_S", "IDS_AUTOUPDATE_ENABLE_AUTOCHECK_L");
     if (g_pEnumModelResetPosition)
@@ -285,7 +286,8 @@ void CSettingsOptions::Write()
 
 void CSettingsOptions::Run(bool /*selected*/)
 {
-    m_CheckNow.PollClick(nullptr);
+    if (m_CheckNow.PollClick(nullptr) && s_CheckNowHook)
+        s_CheckNowHook();
     bool write = false;
     for (CBControlItem* item : {(CBControlItem*)&m_AutoUpdate, (CBControlItem*)&m_ResetMode,
                                 (CBControlItem*)&m_TerrainRoughness, (CBControlItem*)&m_LoadfactorCrash,

@@ -23,6 +23,13 @@
 #include "ui/U_Tree.h"
 #include "views/V_View.h"
 
+// "Check now" on the options page opens the update-check screen with its check started at
+// once. That screen lies above the views: the process admin installs the hook; without one the
+// button does nothing.
+typedef void (*TSettingsCheckNowHook)();
+void SetSettingsCheckNowHook(TSettingsCheckNowHook hook);
+TSettingsCheckNowHook GetSettingsCheckNowHook();
+
 class CSettingsPage
 {
 public:

@@ -1,12 +1,14 @@
 // The process admin's switching rules: switches happen only in Run (the start of a frame),
 // OnLeaveProcess of the old process comes before OnEnterProcess(previous slot) of the new one,
 // the empty slots 14 and 15 are never used, and without a user every switch lands on the
-// user-name entry screen.
+// user-name entry screen; the hook it lends the settings opens the update screen.
 #include "input/J2_KeyEvent.h"
+#include "app/P_MenuAutoUpdate.h"
 #include "app/P_ProcessesAdmin.h"
 #include "core/Log.h"
 #include "graphics/GR_Cursor.h"
 #include "platform/Plat_FS.h"
+#include "views/V_ViewSettings.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -203,3 +205,28 @@ TEST_F(ProcessesAdminTest, ReshapeAndDeleteVisitExistingProcessesInSlotOrder)
     EXPECT_EQ(m_admin.GetProcess(PROC_KEYS), nullptr);
 }
 }  // namespace
+
+TEST_F(ProcessesAdminTest, CheckNowInTheSettingsAsksForTheUpdateScreenWithItsCheckStartingAtOnce)
+{
+    CProcAutoUpdate* update = new CProcAutoUpdate;
+    ASSERT_TRUE(m_admin.SetProcess(PROC_AUTOUPDATE, update, "AUTOUPDATE"));
+    CProcessesAdmin* saved = g_pProcessesAdmin;
+    g_pProcessesAdmin = &m_admin;
+    Enter(PROC_FLY);
+    const TSettingsCheckNowHook checkNow = GetSettingsCheckNowHook();
+    ASSERT_NE(checkNow, nullptr) << "the admin installs the settings' hook";
+    EXPECT_FALSE(update->IsAutoStart());
+    checkNow();
+    EXPECT_TRUE(update->IsAutoStart());
+    EXPECT_EQ(m_admin.GetPendingIndex(), PROC_AUTOUPDATE);
+    g_pProcessesAdmin = saved;
+}
+
+TEST(ProcessesAdminHooks, TheSettingsHookGoesWithTheAdmin)
+{
+    {
+        CProcessesAdmin admin;
+        EXPECT_NE(GetSettingsCheckNowHook(), nullptr);
+    }
+    EXPECT_EQ(GetSettingsCheckNowHook(), nullptr);
+}

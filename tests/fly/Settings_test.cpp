@@ -1,5 +1,5 @@
 // The settings view without a window: the restriction labels, marks and enable rules, the
-// options' autoplay time, the language page with its marker files, OK and cancel, the page
+// options' autoplay time and "Check now", the language page with its marker files, OK and cancel, the page
 // hooks, and the restriction commands opening the view on their value.
 #include <gtest/gtest.h>
 
@@ -189,6 +189,22 @@ TEST_F(SettingsTest, TheAutoplayTimeIsLeftAloneUntilThePilotTouchesIt)
     m_pView->Run();
     m_pView->Confirm();
     EXPECT_FLOAT_EQ(m_Config.m_AutoplayWhenInactiveSeconds, 300.0f);
+}
+
+TEST_F(SettingsTest, CheckNowCallsTheHookOncePerClickAndWithoutOneDoesNothing)
+{
+    static int calls;
+    calls = 0;
+    SetSettingsCheckNowHook([] { ++calls; });
+    Open();
+    flytest::PressButton(m_pView->Options().m_CheckNow);
+    m_pView->Run();
+    m_pView->Run();
+    EXPECT_EQ(calls, 1);
+    SetSettingsCheckNowHook(nullptr);
+    flytest::PressButton(m_pView->Options().m_CheckNow);
+    m_pView->Run();
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(SettingsTest, TheLanguagePageForcesEnglishSecondAndCancelPutsTheMarkersBack)
