@@ -3,7 +3,8 @@
 //
 // The horizon is drawn every Run at fixed cells around the screen's centre; the others in
 // their round-robin steps. The altimeter and the compass skip their redraw while their value
-// is unchanged (every tenth call they redraw anyway), since drawing is pixel by pixel.
+// is unchanged (every tenth call they redraw anyway), since drawing is pixel by pixel; the
+// compass strip only once it has caught up with the heading.
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -336,7 +337,11 @@ void PlaceCardinal(TOsdText* row, char letter, int position, int base, int phase
 void DrawCompass()
 {
     TOsdState& s = g_Osd;
-    if (s.headingDeg == s.lastHeading)
+    // The redraw is skipped only while the strip already shows the heading: a strip still
+    // following it (one degree a call) would otherwise move one degree every tenth call, and on
+    // a steady heading its letters would stay tens of degrees off the number in its centre for
+    // half a minute.
+    if (s.headingDeg == s.lastHeading && s.compassHeading == s.headingDeg)
     {
         if (++s.headingIdle < 10)
             return;

@@ -168,7 +168,7 @@ TEST_F(OsdReadouts, HorizonMarkersFollowPitchAndRoll)
         int leftCol, leftRow, leftGlyph, rightCol, rightRow, rightGlyph;
     } cases[] = {
         {0, 0, 26, 17, 148, 38, 17, 148},
-        {0, 60, 26, 12, 150, 38, 22, 146},     // banked right: the left marker up, the right one down
+        {0, 60, 26, 12, 150, 38, 22, 146},     // banked left: the horizon up on the left, down on the right
         {-90, 0, 26, 12, 144, 38, 12, 144},    // nose down: the horizon rises to its top limit
     };
     for (const auto& c : cases)
@@ -204,6 +204,11 @@ TEST_F(OsdReadouts, CompassHeadingTextAndItsFollowing)
     EXPECT_EQ(0, s.compassHeading);
     s.lastHeading = -1, osd::DrawCompass();
     EXPECT_EQ(359, s.compassHeading);
+    // On a steady heading the strip still catches up one degree a call: 88 calls from 0 to 272.
+    s.compassHeading = 0, s.headingDeg = 272, s.lastHeading = 272;
+    for (int i = 0; i < 88; i++)
+        osd::DrawCompass();
+    EXPECT_EQ(272, s.compassHeading);
     // Heading north: the N sits over the centre label.
     s.compassHeading = 0, s.headingDeg = 0, s.lastHeading = -1;
     s.headingText.Set(" 0 ");
