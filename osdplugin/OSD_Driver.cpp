@@ -209,6 +209,8 @@ void BuildDebugText(const TDataFromKorvaneRC& d)
     Append(b, n, &u, "GPS = %s  Fix = %c  Sats = %d  Link = %d %%  Fail-safe = %s  Beeps = %u\n",
            GpsStateName(s.gpsState), s.gpsFix ? s.gpsFix : ' ', (int)s.satellites, (int)s.linkPercent,
            s.linkLost ? "on" : "off", s.beepCount);
+    Append(b, n, &u, "Horizon = (%d, %d) (%d, %d)  Compass = %d\n", s.horizonLeftCell[0], s.horizonLeftCell[1],
+           s.horizonRightCell[0], s.horizonRightCell[1], s.compassHeading);
     Append(b, n, &u, "NMEA = %s\n", s.lastSentence);
     Append(b, n, &u, "----------------------------------------------------------------------------------------\n");
 }

@@ -1,9 +1,11 @@
 // FLY_Readings.cpp - one log line of what the instruments and the on-screen display showed in
-// the frame just drawn, beside the model's own state in that frame (see FLY_Readings.h).
+// the frame just drawn, beside the model's own state in that frame (see FLY_Readings.h). A
+// loaded plug-in's debug text follows, a line each, as the plug-in last returned it.
 #include "fly/FLY_Readings.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/Log.h"
@@ -16,6 +18,7 @@
 #include "parts/T_Battery.h"
 #include "parts/T_EngineCommon.h"
 #include "parts/T_Rotor.h"
+#include "plugin/PluginLoaderDLL.h"
 #include "scenario/SCN_Scenario.h"
 #include "scenario/Wind.h"
 #include "views/V_ViewFly.h"
@@ -39,10 +42,11 @@ void LogShownReadings()
     const CPartBattery* pBatt = dynamic_cast<const CPartBattery*>(pModel->m_pBattery);
     LOGMSG(LOGF_INFO, "READINGS",
            "Model airspeed %.2f m/s, height %.2f m, vz %.2f m/s, heading %.1f, pitch %.1f, roll %.1f, rpm %.0f, "
-           "rotor %.0f, battery %.2f V %.2f A charge %.3f, BEC %d",
+           "rotor %.0f, battery %.2f V %.2f A charge %.3f, BEC %d, ground speed %.2f m/s, position %.2f %.2f %.2f",
            Vec3Length(air), b->m_CGPosition.z - start.z, b->m_Velocity.z, heading, b->m_Attitude.y * RAD_TO_DEG,
            b->m_Attitude.z * RAD_TO_DEG, rpm, rotorRpm, pBatt ? pBatt->GetInstantVoltage() : 0.0f,
-           pBatt ? pBatt->GetCurrent() : 0.0f, pBatt ? pBatt->GetChargeNorm() : 0.0f, InsBecWarning(pModel) ? 1 : 0);
+           pBatt ? pBatt->GetCurrent() : 0.0f, pBatt ? pBatt->GetChargeNorm() : 0.0f, InsBecWarning(pModel) ? 1 : 0,
+           std::hypot(b->m_Velocity.x, b->m_Velocity.y), b->m_CGPosition.x, b->m_CGPosition.y, b->m_CGPosition.z);
 
     CInstrumentPanel* pPanel = g_pProcFly->GetInstrumentPanel();
     if (pPanel && pPanel->instruments[CInstrumentPanel::INS_AIRSPEED])
@@ -82,5 +86,19 @@ void LogShownReadings()
                "bearing %.1f, map step %d",
                view->GetOsdMode(), osd->compassType, fields.c_str(), t.groundSpeed, t.altitude, t.verticalSpeed,
                t.heading, t.homeDistance, t.wpBearing, osd->ringStep);
+    }
+
+    if (g_pPluginLoaderDLL && g_pPluginLoaderDLL->IsLoaded())
+    {
+        CStr text;
+        g_pPluginLoaderDLL->GetDebugText(&text);
+        const char* line = text.Get();
+        while (line && *line)
+        {
+            const char* end = std::strchr(line, '\n');
+            const int n = end ? (int)(end - line) : (int)std::strlen(line);
+            LOGMSG(LOGF_INFO, "READINGS", "Plugin %s: %.*s", g_pPluginLoaderDLL->GetFolder(), n, line);
+            line = end ? end + 1 : nullptr;
+        }
     }
 }

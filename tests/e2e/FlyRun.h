@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -30,6 +32,43 @@ inline std::vector<TModelLine> ModelLines(const std::string& log)
         out.push_back({(*it)[1], std::stof((*it)[2]), std::stof((*it)[3]), std::stof((*it)[4]),
                        std::stof((*it)[5]), std::stof((*it)[6]), std::stof((*it)[7])});
     return out;
+}
+
+// The numbers after the given words of a log message, in order ("airspeed" -> 78.2, ...).
+inline std::map<std::string, float> Numbers(const std::string& message)
+{
+    std::map<std::string, float> out;
+    const std::regex pair("([A-Za-z]+) (-?[0-9]+(?:\\.[0-9]+)?)");
+    for (std::sregex_iterator it(message.begin(), message.end(), pair), end; it != end; ++it)
+        if (!out.count((*it)[1]))
+            out[(*it)[1]] = std::stof((*it)[2]);
+    return out;
+}
+
+// The READINGS messages logged after the n-th written screenshot.
+inline std::vector<std::string> ReadingsOfShot(const std::string& log, int n)
+{
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    std::string line;
+    int shot = -1;
+    while (std::getline(in, line))
+    {
+        if (line.find("SCREENSHOT") != std::string::npos && line.find("Written") != std::string::npos)
+            ++shot;
+        else if (shot == n && line.find("READINGS") != std::string::npos)
+            out.push_back(line.substr(line.rfind('\t') + 1));
+    }
+    return out;
+}
+
+// The first of the lines that starts with `start`, null when none.
+inline const std::string* Find(const std::vector<std::string>& lines, const char* start)
+{
+    for (const std::string& l : lines)
+        if (l.compare(0, std::strlen(start), start) == 0)
+            return &l;
+    return nullptr;
 }
 
 // The user's settings: the shipped defaults with some keys changed.

@@ -14,42 +14,6 @@
 
 namespace
 {
-// The numbers after the given words of a log message, in order ("airspeed" -> 78.2, ...).
-std::map<std::string, float> Numbers(const std::string& message)
-{
-    std::map<std::string, float> out;
-    const std::regex pair("([A-Za-z]+) (-?[0-9]+(?:\\.[0-9]+)?)");
-    for (std::sregex_iterator it(message.begin(), message.end(), pair), end; it != end; ++it)
-        if (!out.count((*it)[1]))
-            out[(*it)[1]] = std::stof((*it)[2]);
-    return out;
-}
-
-// The READINGS messages logged after the n-th written screenshot.
-std::vector<std::string> ReadingsOfShot(const std::string& log, int n)
-{
-    std::vector<std::string> out;
-    std::istringstream in(log);
-    std::string line;
-    int shot = -1;
-    while (std::getline(in, line))
-    {
-        if (line.find("SCREENSHOT") != std::string::npos && line.find("Written") != std::string::npos)
-            ++shot;
-        else if (shot == n && line.find("READINGS") != std::string::npos)
-            out.push_back(line.substr(line.rfind('\t') + 1));
-    }
-    return out;
-}
-
-const std::string* Find(const std::vector<std::string>& lines, const char* start)
-{
-    for (const std::string& l : lines)
-        if (l.compare(0, std::strlen(start), start) == 0)
-            return &l;
-    return nullptr;
-}
-
 // The instrument settings of the run: OSD numbers refreshed every frame (so the picture and the
 // model's state belong to one frame) and the chosen compass style.
 void WriteInstruments(const CE2eHome& home, int compassType)
