@@ -29,6 +29,44 @@ struct CImage
     }
 };
 
+// The font code whose glyph fills the cell exactly in a 512 x 512 RGBA overlay, by the font
+// table of this process's copy of the plug-in's code (osd::InitFont fills it); ' ' for an
+// empty cell, '?' for none.
+inline int CellCode(const uint8_t* pixels, int column, int row)
+{
+    const int x0 = 6 * column - 5, y0 = 8 * row - 7;
+    uint8_t cols[6] = {};
+    for (int i = 0; i < 6; i++)
+        for (int b = 0; b < 8; b++)
+        {
+            const int x = x0 + i, y = y0 + b;
+            if (x < 0 || y < 0 || x >= 512 || y >= 512)
+                continue;
+            if (pixels[(size_t)y * 2048 + (size_t)x * 4 + 3] != 0)
+                cols[i] |= (uint8_t)(1u << b);
+        }
+    if (!cols[0] && !cols[1] && !cols[2] && !cols[3] && !cols[4] && !cols[5])
+        return ' ';
+    for (int code = 1; code < 256; code++)
+    {
+        bool same = true;
+        for (int i = 0; i < 6 && same; i++)
+            same = osd::g_Osd.font[i + 1][code] == cols[i];
+        if (same)
+            return code;
+    }
+    return '?';
+}
+
+// The cells from (column, row) on, as a text of font codes.
+inline std::string Cells(const uint8_t* pixels, int column, int row, int count)
+{
+    std::string s;
+    for (int k = 0; k < count; k++)
+        s += (char)(uint8_t)CellCode(pixels, column + k, row);
+    return s;
+}
+
 class COsdFixture : public ::testing::Test
 {
 protected:
@@ -84,40 +122,9 @@ protected:
     // Through the splash: the next Run is the first of the main phase.
     void PastSplash() { Run(99); }
 
-    // The font code whose glyph fills the cell exactly; ' ' for an empty cell, '?' for none.
-    int CellCode(int column, int row) const
-    {
-        const int x0 = 6 * column - 5, y0 = 8 * row - 7;
-        uint8_t cols[6] = {};
-        for (int i = 0; i < 6; i++)
-            for (int b = 0; b < 8; b++)
-            {
-                const int x = x0 + i, y = y0 + b;
-                if (x < 0 || y < 0 || x >= 512 || y >= 512)
-                    continue;
-                if (m_Pixels[(size_t)y * 2048 + (size_t)x * 4 + 3] != 0)
-                    cols[i] |= (uint8_t)(1u << b);
-            }
-        if (!cols[0] && !cols[1] && !cols[2] && !cols[3] && !cols[4] && !cols[5])
-            return ' ';
-        for (int code = 1; code < 256; code++)
-        {
-            bool same = true;
-            for (int i = 0; i < 6 && same; i++)
-                same = osd::g_Osd.font[i + 1][code] == cols[i];
-            if (same)
-                return code;
-        }
-        return '?';
-    }
+    int CellCode(int column, int row) const { return osdtest::CellCode(m_Pixels.data(), column, row); }
     // The cells from (column, row) on, as a text of font codes.
-    std::string Cells(int column, int row, int count) const
-    {
-        std::string s;
-        for (int k = 0; k < count; k++)
-            s += (char)(uint8_t)CellCode(column + k, row);
-        return s;
-    }
+    std::string Cells(int column, int row, int count) const { return osdtest::Cells(m_Pixels.data(), column, row, count); }
     uint8_t Alpha(int x, int y) const { return m_Pixels[(size_t)y * 2048 + (size_t)x * 4 + 3]; }
     bool Blank() const
     {
