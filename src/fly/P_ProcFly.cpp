@@ -492,6 +492,8 @@ void CProcFly::Run()
     Step("TopMenu");
     UpdateMouseHide();
     Step("Mouse Hide");
+    // The constellation figures grow in and out with this fade; it runs on its own clock.
+    UpdateDayNightFade();
     SectionStart("Wind");
     if (g_pWind)
         g_pWind->UpdateWindsock();

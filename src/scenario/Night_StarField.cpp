@@ -188,7 +188,11 @@ void CSGStars::Build()
     std::vector<int> members[STAR_SECTORS];
     for (int i = 0; i < (int)s_Points.size(); i++)
         members[SectorOf(s_Points[i].position)].push_back(i);
-    m_Node = new osg::Group();
+    // The group is refilled, not replaced: the scene object made around it stays in its scene
+    // slot however often the sky is rebuilt (the night view turns it every frame).
+    if (!m_Node)
+        m_Node = new osg::Group();
+    m_Node->removeChildren(0, m_Node->getNumChildren());
     for (int s = 0; s < STAR_SECTORS; s++)
     {
         m_Sectors[s] = nullptr;
@@ -228,7 +232,6 @@ void CSGStars::Build()
 void CStars::Rebuild(float p, bool constellations, float latitude_deg, float rotation_deg)
 {
     BuildStarPoints(p, constellations, latitude_deg, rotation_deg);
-    Destroy();
     m_Node.Build();
     ++m_nBuilds;
 }

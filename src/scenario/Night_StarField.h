@@ -57,7 +57,7 @@ class CSGStars
 {
 public:
     static const TVec3 s_Sectors[STAR_SECTORS];
-    // A new group from the star-point list.
+    // The group filled from the star-point list; made on the first build and refilled after.
     void Build();
     osg::Group* GetNode() const { return m_Node.get(); }
     osg::Geode* GetSector(int i) const { return i >= 0 && i < STAR_SECTORS ? m_Sectors[i] : nullptr; }

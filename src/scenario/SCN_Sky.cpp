@@ -446,6 +446,9 @@ void EnterDay()
     EnableStartLight(false);
     if (g_pScenario)
     {
+        // The glow of light pollution belongs to the night dome: taken off before the day dome
+        // loads, else the fresh day dome would get it too and come up washed out.
+        g_pScenario->GetSkyDome()->SetBrightnessLevel(0);
         g_pScenario->GetSkyDome()->SetDayType();
         g_pScenario->GetSkyDome()->SetEmission(1, 1, 1);
         g_pScenario->GetSun()->Create();

@@ -260,6 +260,11 @@ int CCI_Slider::HandleKeyEvent(const TKeyEvent& ev)
     return result;
 }
 
+void CCI_Slider::FormatValue(char* out, size_t size) const
+{
+    std::snprintf(out, size, m_pFormat ? m_pFormat : "%2.2f", (double)m_Raw);
+}
+
 void CCI_Slider::Render()
 {
     const int X = GetAbsX(), Y = GetAbsY();
@@ -329,7 +334,7 @@ void CCI_Slider::Render()
     UI_SetMouseRect(&m_Handles[H_KNOB], TGRRect{m_KnobX, Y, kKnob, 13}, -1, GetText(), GetHelpText(), "", 0,
                     m_bEnabled ? CURSOR_SIZE_WE : CURSOR_NULL);
     char text[64];
-    std::snprintf(text, sizeof text, m_pFormat ? m_pFormat : "%2.2f", (double)m_Raw);
+    FormatValue(text, sizeof text);
     BoxTextColour();
     g_GRTextFlags = 20;
     GR_DrawText(F_08_Arial_B, m_KnobX + 22, Y + 11, text, 1.0f);

@@ -5,6 +5,7 @@
 // CTRL gives a tenth of a step and SHIFT ten steps on the slider's keys; clicks on the track
 // move ten steps.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "core/MathUtil.h"
@@ -43,6 +44,10 @@ public:
     }
     bool IsDragging() const { return m_bDragging; }
     int GetKnobX() const { return m_KnobX; }
+    // The value as drawn beside the knob, in the slider's format.
+    void FormatValue(char* out, size_t size) const;
+    // Where the name is drawn, as offsets from the slider (empty without a name).
+    void GetLabelRect(TGRRect* pRect) const { m_Label.GetRect(pRect); }
 
     int HandleKeyEvent(const TKeyEvent& ev) override;
     void Render() override;

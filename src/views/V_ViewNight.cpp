@@ -4,6 +4,7 @@
 #include "core/ConfigSet.h"
 #include "core/Translator.h"
 #include "fly/FLY_Camera.h"
+#include "graphics/GR_Font.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_UserCommands.h"
 #include "platform/Plat_KeyCodes.h"
@@ -24,7 +25,7 @@ const char* const kMoonSprite[CViewNight::MOON_BUTTONS] = {"MOON_500_F", "MOON_2
 const int kMoonX[CViewNight::MOON_BUTTONS] = {20, 86, 152};
 
 // The degree sliders: the value and the font's degree sign.
-const char* const kDegrees = "%0.0f\xb0";
+const char* const kDegrees = "%0.0f" FONT_DEGREE_SIGN;
 
 // Pale yellow buttons, lit a little brighter.
 constexpr float BUTTON_HUE = 60.0f;
@@ -71,6 +72,10 @@ CViewNight::CViewNight()
                              static_cast<CBControlItem*>(m_pCentre), static_cast<CBControlItem*>(m_pConstellations),
                              static_cast<CBControlItem*>(m_pLatitude), static_cast<CBControlItem*>(m_pRotation)})
         page->AddItem(c);
+    // The sliders start near the left edge, or beside the constellations button: their names
+    // go above them, inside the window.
+    for (CCI_Slider* s : {m_pPollution, m_pTraffic, m_pLatitude, m_pRotation})
+        s->SetLabelSide(TControlLabel::ABOVE);
     for (CCI_Button* b : {m_apMoon[0], m_apMoon[1], m_apMoon[2], m_pSpotLight, m_pConstellations})
         b->SetHueColours(BUTTON_HUE, BUTTON_LIGHTNESS);
 }

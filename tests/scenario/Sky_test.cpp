@@ -8,6 +8,7 @@
 #include <osg/Texture>
 
 #include "ScenarioFixture.h"
+#include "core/ConfigSet.h"
 #include "graphics/OSG_Utils.h"
 #include "graphics/SG_SceneObject.h"
 #include "scenario/SCN_NightObjects.h"
@@ -24,6 +25,14 @@ protected:
         return i >= 0 ? m_pScenario->GetConfig().m_pFeatures[i]->m_pSceneObject : nullptr;
     }
     bool StartLightOn() const { return g_pScene->GetLights()->m_Lights[1].m_bEnabled; }
+};
+
+// The night settings live in the configuration; the sky reads it through the global.
+struct TConfigInUse
+{
+    CPropertySet_Config config;
+    TConfigInUse() { g_pConfigPropertySet = &config; }
+    ~TConfigInUse() { g_pConfigPropertySet = nullptr; }
 };
 
 float ElevationDeg(const TVec3& v) { return std::asin(v.z / std::sqrt(Vec3Dot(v, v))) * 57.29578f; }
@@ -171,6 +180,40 @@ TEST_F(SkyDayNight, DomeKeepsItsBrightnessAcrossAReloadAndFollowsTheEye)
     const TVec3 glow{std::sin(195 * 0.0174533f), std::cos(195 * 0.0174533f), 0};
     const TVec3 world = dome->GetRotation().Transform(glow);
     EXPECT_NEAR(std::atan2(world.x, world.y) * 57.29578f, -160.0f, 0.01f);
+}
+
+TEST_F(SkyDayNight, DayAfterALightPollutedNightHasTheDayDomesOwnBrightness)
+{
+    ASSERT_TRUE(LoadScenario("Island"));
+    TConfigInUse in;
+    CPropertySet_Config& config = in.config;
+    SetDayNight(DAYNIGHT_DAY);
+    CSkyDome* dome = m_pScenario->GetSkyDome();
+    const int plain = FirstTexel(dome->GetObject()->GetRenderSwitch());
+    ASSERT_GE(plain, 0);
+    config.m_NightLightPollution = 1.0f;
+    SetDayNight(DAYNIGHT_NIGHT);
+    EXPECT_EQ(dome->GetBrightnessLevel(), 140) << "the polluted night dome glows";
+    SetDayNight(DAYNIGHT_DAY);
+    EXPECT_EQ(FirstTexel(dome->GetObject()->GetRenderSwitch()), plain) << "the day sky is not washed out";
+}
+
+TEST_F(SkyDayNight, TurningTheSkyKeepsTheStarsInOneSceneSlot)
+{
+    ASSERT_TRUE(LoadScenario("Island"));
+    TConfigInUse in;
+    SetDayNight(DAYNIGHT_DAY);
+    SetNightSettings(4, 0.3f, false, 0.0f, 50.0f, 0.0f, false);
+    CSceneObject* stars = m_pScenario->GetStars()->GetSceneObject();
+    const int slots = g_pScene->GetObjectCount();
+    const int builds = m_pScenario->GetStars()->GetBuildCount();
+    // The night view turns the sky a little every frame while its slider glides.
+    for (int frame = 1; frame <= 20; frame++)
+        SetNightSettings(4, 0.3f, false, 0.0f, 50.0f, frame * 3.0f, false);
+    EXPECT_EQ(m_pScenario->GetStars()->GetBuildCount(), builds + 20);
+    EXPECT_EQ(g_pScene->GetObjectCount(), slots);
+    EXPECT_EQ(m_pScenario->GetStars()->GetSceneObject(), stars);
+    EXPECT_GT(m_pScenario->GetStars()->GetNode().GetNode()->getNumChildren(), 0u) << "the turned sky has stars";
 }
 
 TEST(SkyQuad, SquaresFaceTheEyeAndStayUpright)
