@@ -80,6 +80,16 @@ public:
         return m_run.Xdo({"type", "--window", "%1", text}) && m_run.WaitFrames(3) && m_run.SendKey("Tab") &&
                m_run.WaitFrames(3);
     }
+    // A two-stage button of the menu: the first press arms it, which takes 0.4 s of fading in,
+    // and it stays armed for 1.5 s. The second press goes 10 frames (0.67 s) later, the pointer
+    // already on the button, so that it lands while the button is armed however slow the frames.
+    bool ClickTwoStage(int mx, int my)
+    {
+        return Click(mx, my) && m_run.WaitFrames(10) &&
+               m_run.Xdo({"mousemove", "--window", "%1", std::to_string(kLeft + mx), std::to_string(kTop + my), "click",
+                          "1"}) &&
+               m_run.WaitFrames(3);
+    }
     // Click a box of the menu and type its text.
     bool Fill(int mx, int my, const std::string& text) { return Click(mx, my) && Type(text); }
     // The left button pressed at one menu point, moved to another and released.
@@ -198,8 +208,7 @@ TEST(DBGSWizardE2e, APhotoBecomesASiteThroughTheWizardAndTheWorkIsRestored)
         EXPECT_TRUE(Shows(w.Picture("b2"), "Place the three start positions and set their headings"));
         ASSERT_TRUE(w.Click(756, 556));
         ASSERT_TRUE(p.WaitFrames(4 * kRate + 10));
-        ASSERT_TRUE(w.Click(36, 350));
-        ASSERT_TRUE(w.Click(36, 350));
+        ASSERT_TRUE(w.ClickTwoStage(36, 350));
         ASSERT_TRUE(p.WaitFrames(10));
         ASSERT_TRUE(w.Drag(400, 120, 402, 122, 2 * kRate));   // 2 s of full flow: about 100 m
         for (int i = 0; i < 9; i++)
@@ -208,6 +217,7 @@ TEST(DBGSWizardE2e, APhotoBecomesASiteThroughTheWizardAndTheWorkIsRestored)
         std::vector<TDrawn> c = w.Picture("c_painted");
         EXPECT_TRUE(Shows(c, "N45E006.hgt")) << Texts(c);
         EXPECT_FALSE(Shows(c, "Set the view height scale back to x1 to go on")) << Texts(c);
+        EXPECT_NE(home.LogText().find("Elevation imported from 1 tile file(s)"), std::string::npos);
 
         // D: Start, the progress, the success text, and the program's restart.
         ASSERT_TRUE(w.Click(756, 556));
