@@ -1,5 +1,11 @@
 // HTTPS exchanges over libcurl (see Plat_Http.h).
+//
+// libcurl is opened by the first exchange, not linked: only the program's transfer children
+// (-download, -upload) make exchanges, so the simulator itself never maps libcurl and the TLS,
+// Kerberos and LDAP libraries below it, nor pays for their relocations at start.
 #include "platform/Plat_Http.h"
+
+#include "platform/Plat_Process.h"
 
 #include <curl/curl.h>
 
@@ -10,7 +16,57 @@
 
 namespace
 {
-std::once_flag s_CurlInit;
+// The functions used, as (member, libcurl's name). The members have names of their own: the
+// library's header makes some of its names macros.
+#define KORVANE_CURL_FUNCTIONS(X)            \
+    X(globalInit, curl_global_init)          \
+    X(easyInit, curl_easy_init)              \
+    X(setopt, curl_easy_setopt)              \
+    X(perform, curl_easy_perform)            \
+    X(getinfo, curl_easy_getinfo)            \
+    X(strerror, curl_easy_strerror)          \
+    X(cleanup, curl_easy_cleanup)            \
+    X(slistAppend, curl_slist_append)        \
+    X(slistFreeAll, curl_slist_free_all)
+
+struct TCurlLibrary
+{
+#define KORVANE_CURL_POINTER(member, name) decltype(&::name) member = nullptr;
+    KORVANE_CURL_FUNCTIONS(KORVANE_CURL_POINTER)
+#undef KORVANE_CURL_POINTER
+    bool loaded = false;
+    std::string error;
+};
+
+// Opens libcurl (the major version this program was built against) and initialises it, once;
+// not loaded, with the reason in its error, when it or one of its functions is missing.
+const TCurlLibrary& Curl()
+{
+    static TCurlLibrary s_Curl;
+    static std::once_flag s_Once;
+    std::call_once(s_Once, [] {
+        const char* const file = "libcurl.so.4";
+        void* lib = PLAT_LibOpen(file);
+        if (!lib)
+        {
+            s_Curl.error = std::string("cannot load ") + file + ": " + PLAT_LibError();
+            return;
+        }
+#define KORVANE_CURL_LOAD(member, name)                                                     \
+    s_Curl.member = reinterpret_cast<decltype(&::name)>(PLAT_LibSymbol(lib, #name));       \
+    if (!s_Curl.member)                                                                     \
+    {                                                                                       \
+        s_Curl.error = std::string("no function ") + #name + " in " + file;                 \
+        return;                                                                             \
+    }
+        KORVANE_CURL_FUNCTIONS(KORVANE_CURL_LOAD)
+#undef KORVANE_CURL_LOAD
+        s_Curl.loaded = s_Curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (!s_Curl.loaded)
+            s_Curl.error = "the transfer library could not start";
+    });
+    return s_Curl;
+}
 
 struct TSinkState
 {
@@ -61,8 +117,13 @@ bool PLAT_HttpPerform(const TPlatHttpRequest& request, const TPlatHttpSink& sink
         result.error = "not an https:// address";
         return false;
     }
-    std::call_once(s_CurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURL* curl = curl_easy_init();
+    const TCurlLibrary* lib = &Curl();
+    if (!lib->loaded)
+    {
+        result.error = lib->error;
+        return false;
+    }
+    CURL* curl = lib->easyInit();
     if (!curl)
     {
         result.error = "the transfer library could not start";
@@ -72,51 +133,51 @@ bool PLAT_HttpPerform(const TPlatHttpRequest& request, const TPlatHttpSink& sink
     TSinkState state{&sink, &result};
     curl_slist* headers = nullptr;
     for (const std::string& h : request.headers)
-        headers = curl_slist_append(headers, h.c_str());
+        headers = lib->slistAppend(headers, h.c_str());
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Korvane RC");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib->setopt(curl, CURLOPT_URL, request.url.c_str());
+    lib->setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    lib->setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    lib->setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib->setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    lib->setopt(curl, CURLOPT_USERAGENT, "Korvane RC");
+    lib->setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (const char* file = EnvValue("SSL_CERT_FILE"))
-        curl_easy_setopt(curl, CURLOPT_CAINFO, file);
+        lib->setopt(curl, CURLOPT_CAINFO, file);
     if (const char* dir = EnvValue("SSL_CERT_DIR"))
-        curl_easy_setopt(curl, CURLOPT_CAPATH, dir);
+        lib->setopt(curl, CURLOPT_CAPATH, dir);
     // An empty proxy switches off every proxy, the environment's included.
-    curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy.c_str());
+    lib->setopt(curl, CURLOPT_PROXY, request.proxy.c_str());
     // A server that stops answering ends the exchange instead of holding the child for ever.
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBlock);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    lib->setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    lib->setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib->setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    lib->setopt(curl, CURLOPT_WRITEFUNCTION, WriteBlock);
+    lib->setopt(curl, CURLOPT_WRITEDATA, &state);
     if (headers)
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        lib->setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (request.post)
     {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)request.body.size());
+        lib->setopt(curl, CURLOPT_POST, 1L);
+        lib->setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        lib->setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)request.body.size());
     }
     else
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        lib->setopt(curl, CURLOPT_HTTPGET, 1L);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = lib->perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib->getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     result.status = status;
     if (code == CURLE_OK)
         result.answered = true;
     else if (result.sinkFailed)
         result.error = "the received data could not be stored";
     else
-        result.error = errorText[0] ? errorText : curl_easy_strerror(code);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+        result.error = errorText[0] ? errorText : lib->strerror(code);
+    lib->slistFreeAll(headers);
+    lib->cleanup(curl);
     return result.answered;
 }
