@@ -27,6 +27,8 @@
 #include "parts/T_Radio.h"
 #include "parts/T_RadioChannels.h"
 #include "parts/T_Receiver.h"
+#include "scenario/SCN_Persons.h"
+#include "scenario/SCN_Scenario.h"
 
 namespace
 {
@@ -427,10 +429,11 @@ void CDwpPanel::Render()
                     c ? c->m_RestrictionsDistanceVal : 0.0f);
     DrawRestriction(RESTR_ALTITUDE, c && c->m_bRestrictionsAltitudeEn, pModel && pModel->m_bAltitudeViolated,
                     c ? c->m_RestrictionsAltitudeVal : 0.0f);
-    // later: the people-distance read-out (the site's people-safety monitor); until then the
-    // lamp shows only while its settings are edited
-    DrawRestriction(RESTR_PERSONS_DISTANCE, c && c->m_bRestrictionsPersonsDistanceEn, false,
-                    c ? c->m_PersonsNonLowSpeedModeMinDist : 0.0f);
+    // The people-distance lamp: the one-to-one rule or the minimum distance broken.
+    const CPersons* persons = g_pScenario ? g_pScenario->GetPersons() : nullptr;
+    DrawRestriction(RESTR_PERSONS_DISTANCE, c && c->m_bRestrictionsPersonsDistanceEn,
+                    persons && persons->GetWorstResult() >= PERSONS_RULE11_VIOLATION,
+                    CPersons::GetCurrentMinimumDistance());
     DrawReturnHome(pModel);
     DrawBatteryGauge(pModel);
     const float throttle = pModel && pModel->m_pRadio ? pModel->m_pRadio->GetPilotThrottle() : -1.0f;

@@ -244,7 +244,9 @@ bool CGameScore::StepTimeline(bool hasModel, float energy, float speed2)
         return false;
     CStr text;
     CStr line;
-    line.Format(Text("IDS_SCORE_FINAL_SCORE"), static_cast<int>(m_fScore));
+    // A game that beat the pilot's best says so in its final line.
+    const bool newBest = !m_RecordClock.IsStopped();
+    line.Format(Text(newBest ? "IDS_SCORE_FINAL_SCORE_NEW_RECORD" : "IDS_SCORE_FINAL_SCORE"), static_cast<int>(m_fScore));
     text.Format("\n%s\n", line.Get());
     Post(text.Get(), 1.0f, 8.0f, COL_PALE_YELLOW);
     m_EndClock.Init();

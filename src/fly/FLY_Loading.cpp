@@ -34,6 +34,7 @@
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Wing3.h"
+#include "scenario/SCN_Birds.h"
 #include "scenario/SCN_FeatureClass.h"
 #include "scenario/SCN_Scenario.h"
 #include "scenario/SCN_Sky.h"
@@ -197,6 +198,8 @@ bool CProcFly::LoadScenario(const char* name, bool force)
     LogScn("TOD Init done");
     if (force)
         StartIntroPath();
+    if (m_pBirds)
+        m_pBirds->Reset();
     SetCursorShape(CURSOR_WAIT, false);
     if (GetAppHooks().updateWindowTitle)
         GetAppHooks().updateWindowTitle();

@@ -4,6 +4,7 @@
 #include "lessons/LES_Lesson.h"
 
 #include "asteroids/AST_Game.h"
+#include "core/DebugView.h"
 #include "core/ConfigSet.h"
 #include "core/FrameClock.h"
 #include "core/FrameClockHooks.h"
@@ -37,6 +38,7 @@
 #include "parts/T_ModelInfo.h"
 #include "platform/Plat_KeyCodes.h"
 #include "records/N_Network.h"
+#include "scenario/SCN_Birds.h"
 #include "scenario/SCN_Installations.h"
 #include "scenario/SCN_Persons.h"
 #include "scenario/SCN_Scenario.h"
@@ -46,9 +48,56 @@
 #include "views/V_ViewAdmin.h"
 #include "views/V_ViewFly.h"
 #include "views/V_ViewInfo.h"
+#include "views/V_ViewMap.h"
 #include "plugin/PluginAdmin.h"
 
 CProcFly* g_pProcFly = nullptr;
+
+namespace
+{
+void BirdsText(int, CStr* pText)
+{
+    if (g_pBirds)
+        g_pBirds->DebugText(*pText);
+}
+
+void MapToScreen(void* context, const TVec3& world, int* x, int* y)
+{
+    static_cast<CViewMap*>(context)->WorldToScreen(world, x, y);
+}
+
+void BirdsMap(int page, CViewMap* map)
+{
+    if (page == 0 || !g_pBirds || !map)
+        return;
+    TMapProjection projection;
+    projection.context = map;
+    projection.toScreen = MapToScreen;
+    projection.scale = map->GetScale();
+    g_pBirds->DrawDebugMap(projection);
+}
+
+void Birds3D(int page)
+{
+    if (page != 0 && g_pBirds)
+        g_pBirds->DrawDebug3D();
+}
+
+// The debug view "Birds": the flock's state, its forces on the map and its markers in 3-D.
+void RegisterBirdsDebugView()
+{
+    TDebugView view;
+    view.title = "Birds";
+    view.command = UC_DEBUG_BIRDS;
+    view.pageCount = 2;
+    view.textColour = 0xffffff00u;   // yellow
+    view.font = F_Debug2;
+    view.textFn = BirdsText;
+    view.hookMap = BirdsMap;
+    view.hook3D = Birds3D;
+    RegisterDebugView(DEBUG_VIEW_BIRDS, view);
+}
+}  // namespace
 
 namespace
 {
@@ -92,6 +141,10 @@ CProcFly::~CProcFly()
     m_pAssists = nullptr;
     delete m_pHandLaunch;
     m_pHandLaunch = nullptr;
+    if (g_pBirds == m_pBirds)
+        g_pBirds = nullptr;
+    delete m_pBirds;
+    m_pBirds = nullptr;
     FreeTopMenu();
     delete m_pDwpPanel;
     m_pDwpPanel = nullptr;
@@ -147,6 +200,9 @@ void CProcFly::Init()
     const bool glare = !g_pConfigPropertySet || g_pConfigPropertySet->m_bViewSunGlare;
     GetMainView()->m_SunGlare.enabled = glare;
     m_ViewConfig.GetCloseUpView()->m_SunGlare.enabled = glare;
+    m_pBirds = new CBirds;
+    g_pBirds = m_pBirds;
+    RegisterBirdsDebugView();
     m_pHandLaunch = new CHandLaunch;
     LogInit("FLY RecordReplay");
     m_pRecorder = new CRecordReplay;
@@ -506,7 +562,10 @@ void CProcFly::Run()
         g_pAsteroids->Run();
     if (!m_bFrozen || m_bSingleStep)
     {
-        // later: "Birds"
+        SectionStart("Birds");
+        if (m_pBirds)
+            m_pBirds->Update(g_SimStep);
+        SectionStop("Birds");
         Step("Birds");
         RunModelSection();
         Step("RecPlay");

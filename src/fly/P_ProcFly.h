@@ -25,6 +25,7 @@ class CCommandMenu;
 class CCommandMenuItem;
 class CDwpPanel;
 class CHandLaunch;
+class CBirds;
 class CImage;
 class CFeedbackText;
 class CInstrumentPanel;
@@ -259,6 +260,7 @@ public:
     // ---- access
     CFlyViewConfig& GetViewConfig() { return m_ViewConfig; }
     CHandLaunch* GetHandLaunch() const { return m_pHandLaunch; }
+    CBirds* GetBirds() const { return m_pBirds; }
     CViewFly* GetMainView() const { return m_ViewConfig.GetMainView(); }
     int GetStartKind() const { return m_nStartKind; }
     void SetStartKind(int kind) { m_nStartKind = kind; }
@@ -393,6 +395,7 @@ private:
     const char* m_pTransitionSprite = "CLOUDS_256_GRAY";
 
     CHandLaunch* m_pHandLaunch = nullptr;          // owned
+    CBirds* m_pBirds = nullptr;                    // owned; g_pBirds while it exists
     CTimeMachine* m_pTimeMachine = nullptr;        // owned
     CInstrumentPanel* m_pInsPanel = nullptr;       // owned; made when the first model loads
     CPilotAssists* m_pAssists = nullptr;           // owned

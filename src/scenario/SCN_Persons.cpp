@@ -85,6 +85,8 @@ float CPersons::GetMinimumDistance(bool lowSpeed)
     return lowSpeed ? c->m_PersonsLowSpeedModeMinDist : c->m_PersonsNonLowSpeedModeMinDist;
 }
 
+float CPersons::GetCurrentMinimumDistance() { return GetMinimumDistance(ModelLowSpeedState() == LOW_SPEED_MODE_ON); }
+
 void CPersons::CollectFromScene(const CScene* scene)
 {
     m_pCheckTimer->Restart();
@@ -153,7 +155,7 @@ void CPersons::DrawGraphicAids(const CViewPort* viewport)
     m_bBlink = BlinkIsOn(g_pBlink500ms50);
     const uint8_t alpha = m_bBlink ? AIDS_ALPHA_DIM : 255;
     const TVec3 M = g_pEngineDynamic->GetRigidBody()->m_Position;
-    const float m = GetMinimumDistance(ModelLowSpeedState() == LOW_SPEED_MODE_ON);
+    const float m = GetCurrentMinimumDistance();
     for (int i = 0; i < m_nCount; i++)
     {
         TPerson& person = m_Persons[i];

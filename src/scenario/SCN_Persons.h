@@ -67,6 +67,8 @@ public:
     const TPerson& GetPerson(int i) const { return m_Persons[i]; }
     // The minimum distance of the model's current low-speed state, m.
     static float GetMinimumDistance(bool lowSpeed);
+    // The same for the flown model's low-speed mode as it is now.
+    static float GetCurrentMinimumDistance();
 
     bool m_bDisabledByGame = false;   // the arcade game runs
 

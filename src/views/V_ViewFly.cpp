@@ -39,6 +39,7 @@
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
 #include "plugin/PluginLoaderDLL.h"
+#include "scenario/SCN_Birds.h"
 #include "scenario/SCN_Persons.h"
 #include "scenario/SCN_Scenario.h"
 #include "scenario/SCN_NightObjects.h"
@@ -377,6 +378,8 @@ void CViewFly::Render3D()
         ++s_nFlyingFrames;
     vp->ApplyGLMatrices();
     TimeStat_Start("Flock Birds");
+    if (g_pProcFly && g_pProcFly->GetBirds())
+        g_pProcFly->GetBirds()->Render(g_SimStep);
     if (g_pProcFly && g_pProcFly->GetHandLaunch())
         g_pProcFly->GetHandLaunch()->Draw();
     TimeStat_Stop("Flock Birds");

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "graphics/SG_SceneObject.h"
+#include "scenario/SCN_StarsGame.h"
+#include "fly/FLY_GameMode.h"
 #include "core/Config.h"
 #include "core/ConfigInsSet.h"
 #include "core/Log.h"
@@ -525,6 +528,22 @@ void CViewMap::DrawMarkers()
         {
             g_GRColor = MapColour(colours[i], 0x64);
             GR_DrawCircle(tx, ty, int(radii[i] / scale));
+        }
+    }
+    // The game's stars not yet collected; the one the guide points at in its own colour.
+    if (IsGameModeActive() && g_pScenario && g_pScenario->GetStarsGame())
+    {
+        const CStarsGame& stars = *g_pScenario->GetStarsGame();
+        const int sprite = g_SpriteIds[SPR_GAME_STAR_16];
+        for (size_t i = 0; i < stars.GetStars().size(); ++i)
+        {
+            const CSceneObject* star = stars.GetStars()[i]->m_pSceneObject;
+            if (!star || star->IsHidden())
+                continue;
+            int sx, sy;
+            WorldToScreen(star->GetPosition(), &sx, &sy);
+            g_GRColor = g_StdColors[(int)i == stars.GetTargetIndex() ? COL_RED : COL_YELLOW];
+            GR_DrawSpriteEx(sprite, float(sx - 8), float(sy - 8), 16, 16);
         }
     }
     if (g_pEngineDynamic)

@@ -60,7 +60,7 @@ TEST_F(FlyProcess, AFrameRunsItsStepsAndSectionsInTheirOrder)
     Frame();
     const std::vector<std::string> expected = {
         "Network", "Path3D", "[Top Menu", "Top Menu]", "TopMenu", "Mouse Hide", "[Wind", "Wind]", "Wind",
-        "Lesson PreModel", "Birds", "[Model", "Model]",
+        "Lesson PreModel", "[Birds", "Birds]", "Birds", "[Model", "Model]",
         "RecPlay", "[Instrument Panel", "Instrument Panel]", "InsPanel", "Lesson PostModel", "ModelPos", "Listener Pos",
         "Cam Update",
         "[Views", "Views]", "View Admin",

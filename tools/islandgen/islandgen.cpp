@@ -920,7 +920,7 @@ std::string ScenarioFile()
     // west of row 0, which takes off west: a take-off run collects them. The stars face along
     // the runway.
     for (int k = 0; k < 4; k++)
-        placed.push_back({"STAR-Y", -170.0f - 15 * k, RUNWAY_Y, STAR_WHEEL_HEIGHT_M, RUNWAY_HEADING, 1, 1});
+        placed.push_back({"STAR-Y", -165.0f - 12 * k, RUNWAY_Y, STAR_WHEEL_HEIGHT_M, RUNWAY_HEADING, 1, 1});
     // Round 2 round the field at circuit height, round 3 higher and further out.
     const struct
     {
