@@ -264,6 +264,18 @@ public:
             g_pCameraMain->StartPath(pPath);
     }
     bool IsCameraPathPlaying() override { return g_pCameraMain && g_pCameraMain->IsPathPlaying(); }
+    bool GetMainCameraEye(TVec3* pEye) override
+    {
+        if (!g_pCameraMain)
+            return false;
+        *pEye = g_pCameraMain->GetEyePos();
+        return true;
+    }
+    void SetMainCameraPos(const TVec3& eye) override
+    {
+        if (g_pCameraMain)
+            g_pCameraMain->SetPos(eye);
+    }
 
     float GetSessionDamage() override { return g_pUserAdmin ? g_pUserAdmin->m_Current.damage : 0.0f; }
     bool IsFirstEngineStopped() override
@@ -274,6 +286,11 @@ public:
     {
         if (g_pEngineDynamic && g_pEngineDynamic->m_pModelInfo)
             g_pEngineDynamic->m_pModelInfo->ArmByLesson();
+    }
+    void DisarmByLesson() override
+    {
+        if (g_pEngineDynamic && g_pEngineDynamic->m_pModelInfo)
+            g_pEngineDynamic->m_pModelInfo->DisarmByLesson();
     }
     void SetEngineStartStopDisabled(bool disabled) override
     {
@@ -314,6 +331,12 @@ public:
             g_pFeedbackText->Release(handle, false);
         handle = -1;
     }
+    void ReleaseMessageNow(int& handle) override
+    {
+        if (g_pFeedbackText)
+            g_pFeedbackText->Release(handle, true);
+        handle = -1;
+    }
     void DropTimedMessages() override
     {
         if (g_pFeedbackText)
@@ -323,6 +346,11 @@ public:
     {
         if (sound == LSND_DING)
             PlayDingSound();
+        else if (sound == LSND_TOUCH)
+        {
+            if (g_pSoundAdmin && g_pSoundHalvex)
+                g_pSoundAdmin->Play(SoundHalvex::Touch2, false);
+        }
         else if (g_pSoundAdmin)
             g_pSoundAdmin->Play(SoundHalvex::Crash1, false);
     }

@@ -30,6 +30,7 @@ enum
 {
     LSND_FAIL = 0,   // "Crash1.wav"
     LSND_DING = 1,   // "Ding1.wav"
+    LSND_TOUCH = 2,  // "Touch2.wav"
 };
 
 class CLessonWorld
@@ -63,6 +64,10 @@ public:
     // ---- the intro camera path
     virtual void StartCameraPath(CWaypointPath* pPath, float duration_s) { (void)pPath; (void)duration_s; }
     virtual bool IsCameraPathPlaying() { return false; }
+    // The main camera's eye (false without a camera) and the camera moved to a new eye; lessons
+    // whose view travels beside the model move it each frame.
+    virtual bool GetMainCameraEye(TVec3* pEye) { (void)pEye; return false; }
+    virtual void SetMainCameraPos(const TVec3& eye) { (void)eye; }
 
     // ---- the model
     // The session's accumulated damage.
@@ -71,6 +76,8 @@ public:
     // True when the model has a first engine and it is not running.
     virtual bool IsFirstEngineStopped() { return false; }
     virtual void ArmByLesson() {}
+    // Stops the engines as a failure would (the forced landings).
+    virtual void DisarmByLesson() {}
     virtual void SetEngineStartStopDisabled(bool disabled) { (void)disabled; }
     // The throttle held at value 0..1 on the radio's key stage.
     virtual void HoldThrottle(float value01) { (void)value01; }
@@ -86,6 +93,8 @@ public:
     // Posts and holds a message until released; handle -1 posts, otherwise the text is updated.
     virtual void HoldMessage(int& handle, const char* text, int kind) { (void)text; (void)kind; handle = 0; }
     virtual void ReleaseMessage(int& handle) { handle = -1; }
+    // Released without its fade.
+    virtual void ReleaseMessageNow(int& handle) { ReleaseMessage(handle); }
     virtual void DropTimedMessages() {}
     virtual void SetBoardShadowOff(bool off) { (void)off; }
     virtual void PlaySound(int sound) { (void)sound; }
