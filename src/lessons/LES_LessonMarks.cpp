@@ -1,8 +1,11 @@
 // LES_LessonMarks.cpp - a lesson's own 3-D marks in the loaded scene.
 #include "lessons/LES_LessonMarks.h"
 
+#include <cmath>
+
 #include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
+#include "scenario/SCN_Scenario.h"
 
 const char* LessonRunStateName(int runState)
 {
@@ -13,6 +16,18 @@ const char* LessonRunStateName(int runState)
     case LRT_EXERCISE_FINISHED: return "LRT_EXERCISE_FINISHED";
     default: return "ERROR";
     }
+}
+
+void TakeRunwayFrame(TVec3* pOrigin, float* pHeading_deg, TVec3* pDir, TVec3* pRight)
+{
+    if (g_pScenario)
+    {
+        *pOrigin = g_pScenario->GetRunwayPosition();
+        *pHeading_deg = g_pScenario->GetRunwayHeading();
+    }
+    const float h = *pHeading_deg * DEG_TO_RAD, r = (*pHeading_deg + 90.0f) * DEG_TO_RAD;
+    pDir->Set(std::sin(h), std::cos(h), 0.0f);
+    pRight->Set(std::sin(r), std::cos(r), 0.0f);
 }
 
 void CLessonMarks::Create(const char* file, int collisionMode, float scale)

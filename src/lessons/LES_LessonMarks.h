@@ -20,6 +20,11 @@ enum
 // "LRT_FIRST_RUN", "LRT_RUNNING", "LRT_EXERCISE_FINISHED" or "ERROR".
 const char* LessonRunStateName(int runState);
 
+// The loaded scenario's runway frame as the landing and pattern lessons use it: its origin, its
+// heading (deg), the unit vector along it and the one to its right. Without a scenario the
+// origin and heading keep their values.
+void TakeRunwayFrame(TVec3* pOrigin, float* pHeading_deg, TVec3* pDir, TVec3* pRight);
+
 class CLessonMarks
 {
 public:

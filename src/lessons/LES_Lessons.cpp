@@ -1,8 +1,12 @@
 // LES_Lessons.cpp - which lesson classes exist, and their slots.
 #include "lessons/LES_Lessons.h"
 
+#include "lessons/LES_Circuits.h"
 #include "lessons/LES_ControlOverview.h"
+#include "lessons/LES_Landing.h"
 #include "lessons/LES_LessonAdmin.h"
+#include "lessons/LES_Pattern.h"
+#include "lessons/LES_PylonRace.h"
 #include "lessons/LES_TakeOff.h"
 #include "lessons/LES_Taxi.h"
 
@@ -12,4 +16,8 @@ void CreateBuiltLessons(CLessonAdmin& admin)
     admin.SetLesson(0, new CLesson_ControlOverview);
     admin.SetLesson(3, new CLesson_TakeOff);
     admin.SetLesson(1, new CLesson_Taxi);
+    admin.SetLesson(2, new CLesson_Circuits);
+    admin.SetLesson(4, new CLesson_Landing);
+    admin.SetLesson(5, new CLesson_Pattern);
+    admin.SetLesson(14, new CLesson_A_PYLON);
 }

@@ -71,6 +71,8 @@ public:
     }
 
     void StartEngine() { Command(UC_MODEL_START_STOP_ENGINES); }
+    CRigidBody& ModelBody() { return Body(); }
+    CPlatFakeTime& Time() { return m_Time; }
     void Throttle(float axis) { m_Axes.GetAxis(2).value = axis; }
     CLesson* FlyLesson(int slot, int level, const std::function<void(CLesson&)>& pilot, float limit_s)
     {

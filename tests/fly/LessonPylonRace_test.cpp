@@ -1,0 +1,126 @@
+// The pylon race's laps on the Island: the model is carried round the course frame by frame at
+// 60 frames a second, each lap's time set by the clock, through the four gates on their right
+// sides or, for one lap, the wrong side of the far pylon. The best times are read back from the
+// profile on disk.
+#include <cmath>
+#include <string>
+
+#include "LessonFlight.h"
+#include "graphics/SG_Scene.h"
+#include "lessons/LES_PylonRace.h"
+
+namespace
+{
+// Carries the model once round the course in lap_s seconds: out past the far pylon on its north
+// side (or south with wrongSide), back in on the south, out past the near pair on their south
+// and back in on their north, and home across the start line.
+void FlyLap(LessonFlight* t, CLesson_A_PYLON* l, float lap_s, bool wrongSide)
+{
+    const TVec3 S = l->m_vStart;
+    const float far = wrongSide ? -8.0f : 8.0f;
+    // The last point lies just past the start line: the lap ends on the last frame.
+    const TVec3 path[] = {{-100, 5, 30}, {-160, far, 30}, {-140, -8, 30}, {0, -25, 30},
+                          {40, -25, 30}, {40, 25, 30},    {20, 25, 30},   {-0.01f, 25, 30}};
+    const int n = (int)(sizeof(path) / sizeof(path[0]));
+    const int frames = (int)(lap_s * 60.0f);
+    for (int i = 1; i <= frames; ++i)
+    {
+        const float f = (float)i / frames * (n - 1);
+        const int k = (int)f < n - 1 ? (int)f : n - 2;
+        const float u = f - k;
+        t->ModelBody().m_Position = S + path[k] + (path[k + 1] - path[k]) * u;
+        t->ModelBody().m_Velocity = TVec3{0, 0, 0};
+        t->Time().Advance(1.0f / 60.0f);
+        l->RunLap(t->ModelBody().m_Position, t->ModelBody().m_Position.x - S.x, t->ModelBody().m_Position.y - S.y);
+    }
+}
+
+CLesson_A_PYLON* StartRace(LessonFlight* t, int level)
+{
+    auto* l = static_cast<CLesson_A_PYLON*>(g_pLessonAdmin->GetLesson(14));
+    t->FlyLesson(14, level, [](CLesson&) {}, 0.0f);
+    l->m_iStep = CLesson_A_PYLON::STEP_1_FLYING;
+    l->m_swLap.Restart();
+    return l;
+}
+}  // namespace
+
+TEST_F(LessonFlight, ThePylonsStandOnTheGroundAroundTheStart)
+{
+    CLesson_A_PYLON* l = StartRace(this, 0);
+    for (int i = 0; i < 3; ++i)
+    {
+        // The ground beside the post (the post itself answers a query through its middle).
+        float ground = 0;
+        ASSERT_TRUE(g_pScene->GetTerrainHeight(l->m_avPylon[i].x + 2.0f, l->m_avPylon[i].y, &ground));
+        EXPECT_NEAR(l->m_avPylon[i].z, ground, 0.5f) << i;
+        EXPECT_TRUE(l->m_Posts.IsShown(i));
+    }
+    EXPECT_NEAR(l->m_avPylon[0].x - l->m_vStart.x, -150.0f, 1e-3f);
+    EXPECT_NEAR(l->m_avPylon[2].y - l->m_vStart.y, 20.0f, 1e-3f);
+    m_pFly->EndLesson();
+    EXPECT_FALSE(l->m_Posts.IsShown(0));
+}
+
+TEST_F(LessonFlight, ThePylonRaceTimesItsLapsAndKeepsTheBestTimesInTheProfile)
+{
+    // The first race: no stored best, so every register is set and no record announced.
+    CLesson_A_PYLON* l = StartRace(this, 0);
+    for (float lap : {30.0f, 28.0f, 29.0f})
+        FlyLap(this, l, lap, false);
+    ASSERT_TRUE(l->m_bFinished);
+    EXPECT_NEAR(l->m_fTotal, 87.0f, 0.1f);
+    EXPECT_EQ(l->m_iBestLap, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(l->m_aLaps[i].isRecord, 0) << i;
+    CStr table;
+    l->LapTableText(table);
+    EXPECT_EQ(std::string(table.Get()).find(LessonText("IDS_NEW_RECORD")), std::string::npos) << table.Get();
+    EXPECT_NE(std::string(table.Get()).find("28.00 <"), std::string::npos) << table.Get();
+    m_pFly->EndLesson();
+
+    // The second: a beaten lap is marked, a lap flown on the wrong side of the far pylon shows "!"
+    // and sets nothing although it is the fastest; the total beats the first race's.
+    l = StartRace(this, 0);
+    EXPECT_NEAR(l->m_fBestFirst, 30.0f, 0.02f);
+    EXPECT_NEAR(l->m_fBestOther, 28.0f, 0.02f);
+    EXPECT_NEAR(l->m_fBestTotal, 87.0f, 0.05f);
+    FlyLap(this, l, 31.0f, false);
+    FlyLap(this, l, 27.0f, false);
+    FlyLap(this, l, 25.0f, true);
+    ASSERT_TRUE(l->m_bFinished);
+    EXPECT_EQ(l->m_aLaps[0].isRecord, 0);
+    EXPECT_EQ(l->m_aLaps[1].isRecord, 1);
+    EXPECT_EQ(l->m_aLaps[2].isRecord, 0);
+    EXPECT_EQ(l->m_aLaps[2].wrongEntry, 1);
+    EXPECT_EQ(l->m_bTotalRecord, 1);
+    l->LapTableText(table);
+    EXPECT_NE(std::string(table.Get()).find(" 3\t!25.00 <"), std::string::npos) << table.Get();
+    m_pFly->EndLesson();
+
+    m_pUsers->Save();
+    CUserAdmin reread;
+    reread.Load("pilot");
+    const TGameStats* race = nullptr;
+    for (const TGameStats& g : reread.m_Profile.games)
+        if (g.key.kind == TGameStatsKey::KIND_PYLON && g.key.level == 0)
+            race = &g;
+    ASSERT_NE(race, nullptr);
+    EXPECT_EQ(race->GetRegister(0), 3000);
+    EXPECT_EQ(race->GetRegister(1), 2700);
+    EXPECT_EQ(race->GetRegister(2), 8300);
+}
+
+TEST_F(LessonFlight, AWrongGateStillAdvancesTheLap)
+{
+    CLesson_A_PYLON* l = StartRace(this, 1);
+    FlyLap(this, l, 20.0f, true);
+    EXPECT_EQ(l->m_iLap, 1);
+    EXPECT_EQ(l->m_aLaps[0].wrongEntry, 1);
+    EXPECT_FALSE(l->m_bFinished);
+    EXPECT_EQ(l->m_iBestLap, 1);   // the laps not yet flown count as 0 s
+    CStr table;
+    l->LapTableText(table);
+    EXPECT_EQ(std::string(table.Get()).find(" <"), std::string::npos) << table.Get();
+    m_pFly->EndLesson();
+}
