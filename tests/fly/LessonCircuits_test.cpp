@@ -21,6 +21,7 @@ struct TRingPilot
 {
     bool followWeave = true;   // false: holds north and the start height whatever the rings do
     mutable float m_fIntegral = 0.0f;
+    mutable float m_fRollIntegral = 0.0f;
 
     void Fly(CLesson& l, LessonFlight* t) const
     {
@@ -57,7 +58,9 @@ struct TRingPilot
         dev *= RAD_TO_DEG;
         const float bank = Clamp(1.5f * dev, -50.0f, 50.0f);
         const float roll = b.m_Attitude.z * RAD_TO_DEG;
-        const float ail = Clamp(kAileron * (roll + bank), -1.0f, 1.0f);
+        // An integral on the roll too: an out-of-trim model needs a steady aileron.
+        m_fRollIntegral = Clamp(m_fRollIntegral + (roll + bank) / 60.0f, -40.0f, 40.0f);
+        const float ail = Clamp(kAileron * (roll + bank) + 0.02f * m_fRollIntegral, -1.0f, 1.0f);
         // The flight path held on the path to the ring plus what the height error asks, with an
         // integral that finds the elevator the speed and the bank need.
         const float speed = Vec3Length(b.m_Velocity);
