@@ -7,6 +7,8 @@
 //              ("ColOnly") whose collision material is a scoring object of class 0, event 1: the
 //              collision database reports the model flying through it to the game score.
 // "Post.ive"   a pylon 12 m high: a red and white banded post on a small base. It collides.
+// "B_TuneBackground.tga" the pylon race's see-through wall: a 128 x 128 grid of soft lines, white,
+//              whose alpha carries the pattern (the wall tints it with its own colours).
 //
 // Collision materials: a pure red specular marks one; the emission's red byte gives the type
 // (254: scoring) and its green byte the event code. The bytes are written as n + 0.5 over 255 so
@@ -15,9 +17,11 @@
 //   tools/lessongen/build.sh && tools/lessongen/lessongen <repository root>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <osg/Geode>
+#include <osg/Image>
 #include <osg/Geometry>
 #include <osg/Group>
 #include <osg/Material>
@@ -180,6 +184,27 @@ osg::Node* MakePost()
     return g;
 }
 
+osg::Image* MakeWallGrid()
+{
+    // Lines every 16 pixels, 3 pixels wide with soft edges; a faint fill between them.
+    const int n = 128;
+    osg::Image* img = new osg::Image;
+    img->allocateImage(n, n, 1, GL_RGBA, GL_UNSIGNED_BYTE);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+        {
+            auto line = [](int v) {
+                const int d = std::abs(((v + 8) % 16) - 8);   // distance to the nearest line
+                return d <= 1 ? 1.0f : (d == 2 ? 0.5f : 0.0f);
+            };
+            const float a = std::fmax(line(x), line(y));
+            unsigned char* p = img->data(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = (unsigned char)(24 + 231 * a);
+        }
+    return img;
+}
+
 bool Write(osg::Node* node, const std::string& path)
 {
     osg::ref_ptr<osg::Node> keep = node;
@@ -200,5 +225,11 @@ int main(int argc, char** argv)
     bool ok = Write(MakeStar(), data + "Star.ive");
     ok = Write(MakeRing(), data + "Ring_L.ive") && ok;
     ok = Write(MakePost(), data + "Post.ive") && ok;
+    osg::ref_ptr<osg::Image> grid = MakeWallGrid();
+    const std::string gridPath = data + "B_TuneBackground.tga";
+    if (osgDB::writeImageFile(*grid, gridPath))
+        std::printf("%s\n", gridPath.c_str());
+    else
+        ok = false, std::fprintf(stderr, "lessongen: cannot write %s\n", gridPath.c_str());
     return ok ? 0 : 1;
 }
