@@ -11,6 +11,7 @@
 #include "graphics/GR_Image.h"
 #include "graphics/Win_Window.h"
 #include "lessons/LES_Circuits.h"
+#include "lessons/LES_Pattern.h"
 #include "lessons/LES_PylonRace.h"
 #include "lessons/LES_Taxi.h"
 
@@ -28,6 +29,7 @@ int CountPixels(int w, int h, bool (*match)(int r, int g, int b))
 bool Gold(int r, int g, int b) { return r > 200 && g > 160 && b < 90; }
 bool Orange(int r, int g, int b) { return r > 200 && g > 90 && g < 190 && b < 90; }
 bool PostRed(int r, int g, int b) { return r > 150 && g < 60 && b < 60; }
+bool GuideRed(int r, int g, int b) { return r > 120 && g < 90 && b < 90; }
 
 void Shot(const char* name, int w, int h)
 {
@@ -86,4 +88,26 @@ TEST_F(LessonShots, TheStarTrailTheRingCourseAndThePylons)
     Shot("lesson_pylon_race.png", 1280, 720);
     EXPECT_GT(CountPixels(1280, 720, PostRed), 300);
     m_pFly->EndLesson();
+}
+
+TEST_F(LessonShots, ThePatternGuides)
+{
+    // The low-pass zone from the pilots' place and the eight's ribbon once its intro path has
+    // played.
+    const struct
+    {
+        int level, frames;
+        const char* file;
+    } kShots[] = {{0, 30, "lesson_pattern_low_pass.png"},
+                  {4, 700, "lesson_pattern_eight.png"}};
+    for (const auto& k : kShots)
+    {
+        SCOPED_TRACE(k.file);
+        m_pFly->StartLesson(g_pLessonAdmin->GetLesson(5), k.level, 0);
+        Sticks(0, 0, 0.5f, 0);
+        Draw(k.frames);
+        Shot(k.file, 1280, 720);
+        EXPECT_GT(CountPixels(1280, 720, GuideRed), 300);
+        m_pFly->EndLesson();
+    }
 }
