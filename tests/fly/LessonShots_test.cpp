@@ -54,6 +54,9 @@ protected:
     }
     void TearDown() override
     {
+        // Back in the test's folder before the fixture lets go of the pilot's profile, which is
+        // written where the program stands: never into the data folder the window ran in.
+        PLAT_SetCwd(m_Cwd.c_str());
         LessonFlight::TearDown();
         testsupport::CloseDrawingWindow(m_Cwd);
     }
