@@ -51,7 +51,7 @@ struct TFeedbackLine
     const char* text = "";   // the message as broken into lines for the board's width
 };
 
-class CFeedbackText : public IMessageBoard
+class CFeedbackText final : public IMessageBoard
 {
 public:
     enum

@@ -55,7 +55,9 @@ TEST(DwpPanel, BatteryFuelAndRadioLampsLightInTheirColours)
         panel.Update(&m);
         EXPECT_EQ(panel.GetIcon(c.lamp).state > 0, c.on);
         if (c.on)
+        {
             EXPECT_TRUE(SameColour(panel.GetIcon(c.lamp).colour, c.colour));
+        }
     }
 }
 
