@@ -2,6 +2,7 @@
 // star list: see Night_StarCatalogue.h.
 #include "scenario/Night_StarCatalogue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -451,7 +452,10 @@ int FindStar(int constellation, int designation)
 void CombineMagnitudes(TStarRecord* star, const TStarRecord& other)
 {
     const float m = star->magnitude, o = other.TrueMagnitude();
-    star->magnitude = -POGSON * std::log10(std::pow(10.0f, m / -POGSON) + std::pow(10.0f, o / -POGSON));
+    const float combined = -POGSON * std::log10(std::pow(10.0f, m / -POGSON) + std::pow(10.0f, o / -POGSON));
+    // Magnitudes far beyond any star's overflow the sum of their light: the brighter one then
+    // stands for both, so that the converter never writes a record the reader has to drop.
+    star->magnitude = std::isfinite(combined) ? combined : std::min(m, o);
 }
 
 void ClearStarPointIndices()

@@ -222,3 +222,18 @@ TEST_F(StarCatalogue, FindStarTakesTheBrightestOfADesignation)
     EXPECT_TRUE(GetStar(2)->IsFigureStar());
     EXPECT_FALSE(GetStar(0)->IsFigureStar());
 }
+
+TEST_F(StarCatalogue, CoincidentStarsBeyondAnyBrightnessStillGiveARecordTheReaderKeeps)
+{
+    // Two unrelated stars in one place, one with an absurd magnitude: their combined light
+    // overflows, and the brighter one stands for both instead of a record that is not finite.
+    m_Dir.Write("list.tsv", kHeader + Row("HD 1", "50.00 20.00", "-1e30") + Row("HD 2", "50.05 20.05", "1.0"));
+    ASSERT_TRUE(Convert());
+    const std::string bytes = m_Dir.Read("stars.bin");
+    std::vector<TStarRecord> stars;
+    TStarReadReport report;
+    DecodeStarCatalogue(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &stars, &report);
+    EXPECT_EQ(report.dropped, 0);
+    ASSERT_EQ(stars.size(), 1u);
+    EXPECT_EQ(stars[0].magnitude, -1e30f);
+}
