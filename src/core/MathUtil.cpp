@@ -181,6 +181,13 @@ bool ClampPointToBoxEdge(float* x, float* y, float width, float height)
     const float hw = width * 0.5f, hh = height * 0.5f;
     if (std::fabs(*x) <= hw && std::fabs(*y) <= hh)
         return false;
+    // A box without area (a view squeezed below its margins) has only its centre to offer.
+    if (!(width > 0.0f) || !(height > 0.0f))
+    {
+        *x = 0.0f;
+        *y = 0.0f;
+        return true;
+    }
     // Vertical edge when the direction is flatter than the box's diagonal.
     if (std::fabs(*x) >= hw && (*x != 0.0f && std::fabs(*y / *x) <= height / width))
     {

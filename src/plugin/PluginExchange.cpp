@@ -199,7 +199,11 @@ void CPluginLoaderDLL::FillDataFrom()
         d.dLongitudePerMetre = scn->GetDegPerMetreEast();
         d.dOriginLatitude = scn->GetLatitudeOrigin();
         d.dOriginLongitude = scn->GetLongitudeOrigin();
-        scn->LocalToLatLong(&d.dLatitude, &d.dLongitude, d.fPosX, d.fPosY);
+        // The record is packed: its fields take the values, not the writes through a pointer.
+        double lat = 0.0, lon = 0.0;
+        scn->LocalToLatLong(&lat, &lon, d.fPosX, d.fPosY);
+        d.dLatitude = lat;
+        d.dLongitude = lon;
         TVec3 start = scn->GetModelStartPosition(), hpr = scn->GetModelStartOrientation();
         if (model && model->m_pModelInfoSet)
         {

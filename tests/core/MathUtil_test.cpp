@@ -123,6 +123,15 @@ TEST(MathUtilVector, ClampPointToBoxEdge)
         EXPECT_NEAR(x, c.ex, 1e-5f);
         EXPECT_NEAR(y, c.ey, 1e-5f);
     }
+    // A box squeezed to nothing gives its centre, never a number that is not one.
+    const float boxes[][2] = {{0, 0}, {0, 2}, {-3, -3}};
+    for (const auto& b : boxes)
+    {
+        float x = 3, y = 0;
+        EXPECT_TRUE(ClampPointToBoxEdge(&x, &y, b[0], b[1])) << b[0] << "x" << b[1];
+        EXPECT_EQ(x, 0.0f);
+        EXPECT_EQ(y, 0.0f);
+    }
 }
 
 TEST(MathUtilAngles, WrapToPeriodBoundaries)
