@@ -36,9 +36,9 @@ TEST(StatsLessonTexts, EachRecordNamesItsLessonAndSubLessonOnlyWhileTheLessonAdm
     CPropertySet_Config* saved = g_pConfigPropertySet;
     g_pConfigPropertySet = &config;
     CUserAdmin users;
-    // The take-off (slot 3) at two levels; slot 5 has no lesson and slot 250 lies past the
+    // The take-off (slot 3) at two levels; slot 15 has no lesson and slot 250 lies past the
     // table: both are left out rather than written as another slot's lesson.
-    users.m_Profile.lessons = {Record(3, 1), Record(5, 0), Record(3, 4), Record(250, 0)};
+    users.m_Profile.lessons = {Record(3, 1), Record(15, 0), Record(3, 4), Record(250, 0)};
     std::string text;
     {
         CLessonAdmin admin;
@@ -54,7 +54,7 @@ TEST(StatsLessonTexts, EachRecordNamesItsLessonAndSubLessonOnlyWhileTheLessonAdm
                                       takeOff->GetSubLessonName(sub) + "\"\r\n";
             EXPECT_NE(lessons.find(lines), std::string::npos) << lines << " in\n" << lessons;
         }
-        EXPECT_EQ(lessons.find("L_ID[]=\"5\""), std::string::npos);
+        EXPECT_EQ(lessons.find("L_ID[]=\"15\""), std::string::npos);
         EXPECT_EQ(lessons.find("L_ID[]=\"250\""), std::string::npos);
         size_t records = 0;
         for (size_t p = lessons.find("L_T[]="); p != std::string::npos; p = lessons.find("L_T[]=", p + 1))
