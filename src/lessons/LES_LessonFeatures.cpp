@@ -8,6 +8,7 @@
 #include "lessons/LES_FeatureFlightMode.h"
 #include "lessons/LES_FeatureInvisibleWall.h"
 #include "lessons/LES_FeaturePattern.h"
+#include "lessons/LES_FeatureStar.h"
 
 CLessonFeatures* g_pLessonFeatures = nullptr;
 
@@ -107,7 +108,7 @@ CLessonFeatures* CLessonFeatures::Create()
     p->m_apFeatures[DIRECTION_ARROWS] = new CLessonFeature_Empty("LF_DIRECTION_ARROWS");
     p->m_apFeatures[INVISIBLE_WALL] = new CLessonFeature_InvisibleWall;
     p->m_apFeatures[FLIGHT_MODE] = new CLessonFeature_FlightMode;
-    p->m_apFeatures[STAR] = new CLessonFeature_Empty("LF_STAR");
+    p->m_apFeatures[STAR] = new CLessonFeature_Star;
     p->m_apFeatures[PATTERN] = new CLessonFeature_Pattern;
     p->m_apFeatures[OSD] = new CLessonFeature_Empty("LF_OSD");
     p->m_apFeatures[OBSTACLE_1] = new CLessonFeature_Empty("LF_OBSTACLE");
