@@ -84,6 +84,13 @@ void Vec3ClampLengthRange(TVec3* v, float min, float max)
     }
 }
 
+void Vec3ClampLength(TVec3* v, float max)
+{
+    const float s = Vec3LengthSquared(*v);
+    if (s > max * max)
+        *v *= max / std::sqrt(s);
+}
+
 void Vec2ClampLengthRange(TVec2* v, float min, float max)
 {
     const float s = v->x * v->x + v->y * v->y;

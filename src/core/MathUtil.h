@@ -83,6 +83,8 @@ bool Vec3IsValid(const TVec3& v);
 float Vec3MaxAbs(const TVec3& v);
 // Scales into [min, max]; a (near) zero vector below min becomes (min, 0, 0).
 void Vec3ClampLengthRange(TVec3* v, float min, float max);
+// Scaled down to the maximum length when longer; unchanged otherwise.
+void Vec3ClampLength(TVec3* v, float max);
 void Vec2ClampLengthRange(TVec2* v, float min, float max);
 // A stick position bent by the expo curve along its own direction (length limited to 1).
 void Vec2ApplyExpo(TVec2* v, float expo);

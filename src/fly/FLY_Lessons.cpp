@@ -276,6 +276,13 @@ public:
         if (g_pCameraMain)
             g_pCameraMain->SetPos(eye);
     }
+    bool GetMainCameraOrientation(CMatrix3* pOrientation) override
+    {
+        if (!g_pCameraMain)
+            return false;
+        *pOrientation = g_pCameraMain->GetOrientation();
+        return true;
+    }
 
     float GetSessionDamage() override { return g_pUserAdmin ? g_pUserAdmin->m_Current.damage : 0.0f; }
     bool IsFirstEngineStopped() override

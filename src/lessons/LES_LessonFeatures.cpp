@@ -6,6 +6,7 @@
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"
 #include "lessons/LES_FeatureFlightMode.h"
+#include "lessons/LES_FeatureHoverMark.h"
 #include "lessons/LES_FeatureInvisibleWall.h"
 #include "lessons/LES_FeaturePattern.h"
 #include "lessons/LES_FeatureStar.h"
@@ -102,7 +103,7 @@ void CLessonFeature_ProgressInt::Render2D()
 CLessonFeatures* CLessonFeatures::Create()
 {
     CLessonFeatures* p = new CLessonFeatures;
-    p->m_apFeatures[HOVER_MARK] = new CLessonFeature_Empty("LF_HOVER_MARK");
+    p->m_apFeatures[HOVER_MARK] = new CLessonFeature_HoverMark;
     p->m_apFeatures[PROGRESS] = new CLessonFeature_Progress;
     p->m_apFeatures[PROGRESS_INT] = new CLessonFeature_ProgressInt;
     p->m_apFeatures[DIRECTION_ARROWS] = new CLessonFeature_Empty("LF_DIRECTION_ARROWS");

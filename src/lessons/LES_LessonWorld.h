@@ -68,6 +68,8 @@ public:
     // whose view travels beside the model move it each frame.
     virtual bool GetMainCameraEye(TVec3* pEye) { (void)pEye; return false; }
     virtual void SetMainCameraPos(const TVec3& eye) { (void)eye; }
+    // The main camera's orientation; false without a camera.
+    virtual bool GetMainCameraOrientation(CMatrix3* pOrientation) { (void)pOrientation; return false; }
 
     // ---- the model
     // The session's accumulated damage.
