@@ -62,6 +62,28 @@ inline std::vector<std::string> ReadingsOfShot(const std::string& log, int n)
     return out;
 }
 
+// The model's state the program logs after each picture ("READINGS" lines).
+struct TReading
+{
+    float airspeed, height, vz, heading, pitch, roll, rpm, rotor;
+};
+
+inline std::vector<TReading> Readings(const std::string& log)
+{
+    std::vector<TReading> out;
+    const std::regex line(
+        "READINGS.*Model airspeed ([-0-9.]+) m/s, height ([-0-9.]+) m, vz ([-0-9.]+) m/s, heading ([-0-9.]+), "
+        "pitch ([-0-9.]+), roll ([-0-9.]+), rpm ([-0-9.]+), rotor ([-0-9.]+)");
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+    {
+        float v[8];
+        for (int i = 0; i < 8; ++i)
+            v[i] = std::stof((*it)[i + 1]);
+        out.push_back({v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
+    }
+    return out;
+}
+
 // The first of the lines that starts with `start`, null when none.
 inline const std::string* Find(const std::vector<std::string>& lines, const char* start)
 {

@@ -8,20 +8,6 @@
 
 namespace
 {
-struct TReading
-{
-    float height, rpm, rotor;
-};
-
-std::vector<TReading> Readings(const std::string& log)
-{
-    std::vector<TReading> out;
-    const std::regex line("READINGS.*Model airspeed [-0-9.]+ m/s, height ([-0-9.]+) m, .* rpm ([-0-9.]+), rotor ([-0-9.]+)");
-    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
-        out.push_back({std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[3])});
-    return out;
-}
-
 // Loads the model with the keyboard as its controller, takes a picture with the engine stopped,
 // presses the starter key, takes one at idle, holds the throttle key (or not) and takes one
 // after 3 s.

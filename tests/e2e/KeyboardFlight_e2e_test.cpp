@@ -13,27 +13,6 @@ namespace
 {
 const int kRate = 30;   // frames per second of flight
 
-struct TReading
-{
-    float airspeed, height, vz, heading, pitch, roll, rpm, rotor;
-};
-
-std::vector<TReading> Readings(const std::string& log)
-{
-    std::vector<TReading> out;
-    const std::regex line(
-        "READINGS.*Model airspeed ([-0-9.]+) m/s, height ([-0-9.]+) m, vz ([-0-9.]+) m/s, heading ([-0-9.]+), "
-        "pitch ([-0-9.]+), roll ([-0-9.]+), rpm ([-0-9.]+), rotor ([-0-9.]+)");
-    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
-    {
-        float v[8];
-        for (int i = 0; i < 8; ++i)
-            v[i] = std::stof((*it)[i + 1]);
-        out.push_back({v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
-    }
-    return out;
-}
-
 // What the main board was told, in order.
 std::vector<std::string> Board(const std::string& log) { return LogMessages(log, "src\\FLY_FeedbackText", "BOARD"); }
 

@@ -919,8 +919,8 @@ std::string ScenarioFile()
     // The stars game. Round 1 on the runway's centre line at the height of a model's wheels,
     // west of row 0, which takes off west: a take-off run collects them. The stars face along
     // the runway.
-    for (int k = 0; k < 4; k++)
-        placed.push_back({"STAR-Y", -165.0f - 12 * k, RUNWAY_Y, STAR_WHEEL_HEIGHT_M, RUNWAY_HEADING, 1, 1});
+    for (int k = 0; k < 3; k++)
+        placed.push_back({"STAR-Y", -162.0f - 8 * k, RUNWAY_Y, STAR_WHEEL_HEIGHT_M, RUNWAY_HEADING, 1, 1});
     // Round 2 round the field at circuit height, round 3 higher and further out.
     const struct
     {

@@ -1,0 +1,129 @@
+// The stars game in the real program at 1280 x 720, played as a pilot does: game mode from the
+// top menu's TRAINING list, its HUD and guide, a take-off run from the keys collecting round 1
+// and game mode off and on; the flock by day; the quadcopter flown toward the spectators lights
+// the people-distance lamp. Pictures: e2e_fly_game_*.png.
+#include "../common/PrivateX.h"
+#include "FlyRun.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+const int kRate = 30;   // frames per second of flight
+
+// The TRAINING list of the top menu opened with the pointer, then its "Game mode" entry (the
+// bar stays open while the model stands).
+bool ClickGameMode(CFlyRun& fly)
+{
+    CE2eProgram& run = fly.Program();
+    return run.Hover(400, 400, fly.Frames(1.0)) && run.Hover(158, 12, 2) && run.Hover(162, 13, 3) &&
+           run.Hover(190, 237, 3) && run.Click(190, 237);
+}
+
+bool Drew(const std::vector<TDrawn>& drawn, const std::string& text) { return FindDrawn(drawn, text) != nullptr; }
+
+// The HUD's star count "n/total" of a round with 3 or 5 stars, when drawn.
+bool DrewStarCount(const std::vector<TDrawn>& drawn)
+{
+    for (const TDrawn& d : drawn)
+    {
+        int n = 0, total = 0;
+        if (!d.area && std::sscanf(d.text.c_str(), "%d/%d", &n, &total) == 2 && (total == 3 || total == 5))
+            return true;
+    }
+    return false;
+}
+
+// What the main board was told, in order.
+bool Told(const std::string& log, const std::string& text)
+{
+    for (const std::string& m : LogMessages(log, "src\\FLY_FeedbackText", "BOARD"))
+        if (m == text)
+            return true;
+    return false;
+}
+}  // namespace
+
+TEST(GameModeE2e, GameModeFromTheMenuCollectsRoundOneOnATakeOffRun)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    CE2eHome home;
+    home.WriteConfig({{"SELECTED_MODEL", "\"Trainer40\""}});
+    CFlyRun fly(home, home.Root() + "/game", kRate);
+    CE2eProgram& run = fly.Program();
+    ASSERT_TRUE(fly.Start());
+    fly.Fly(1.0);
+    ASSERT_TRUE(ClickGameMode(fly));
+    fly.Fly(0.5);
+    // The HUD: no points yet, none of round 1's three stars; "Level 1" in the middle.
+    ASSERT_TRUE(fly.Picture("game_on").valid());
+    std::vector<TDrawn> drawn = fly.Drawn();
+    EXPECT_TRUE(Drew(drawn, "0/3"));
+    EXPECT_TRUE(Drew(drawn, "Level 1"));
+    EXPECT_TRUE(Drew(drawn, "100%")) << "the energy left";
+    fly.Fly(2.0);
+    fly.Picture("game_guide");
+
+    // Game mode off: the stars and the HUD go, the pilot's camera comes back; then on again.
+    ASSERT_TRUE(ClickGameMode(fly));
+    fly.Fly(1.0);
+    ASSERT_TRUE(fly.Picture("game_off").valid());
+    EXPECT_FALSE(DrewStarCount(fly.Drawn())) << "the HUD is gone";
+    ASSERT_TRUE(ClickGameMode(fly));
+    fly.Fly(1.0);
+    ASSERT_TRUE(fly.Picture("game_on_again").valid());
+    EXPECT_TRUE(Drew(fly.Drawn(), "0/3")) << "a new game";
+
+    // The take-off run: the starter, the throttle up, the runway ahead; the pilot keeps the
+    // model on the centre line with taps of the rudder as each picture shows it (row 0 runs
+    // west: a heading north of west is brought back with "x").
+    fly.Xdo({"key", "5"});
+    fly.Fly(1.0);
+    int collected = 0;
+    bool level2 = false;
+    fly.Xdo({"keydown", "q"});   // the throttle runs up while the key is held, and stays
+    for (int i = 0; i < 50; ++i)
+    {
+        if (i == 12)
+            fly.Xdo({"keyup", "q"});
+        fly.Picture(i == 8 ? "game_rolling" : "game_run");
+        for (const TDrawn& d : fly.Drawn())
+        {
+            int n = 0, total = 0;
+            if (!d.area && std::sscanf(d.text.c_str(), "%d/%d", &n, &total) == 2 && total == 3)
+                collected = std::max(collected, n);
+            if (!d.area && d.text == "Level 2")
+                level2 = true;
+        }
+        const std::vector<TReading> r = Readings(home.LogText());
+        if (r.empty())
+            continue;
+        float dev = r.back().heading - 270.0f;   // positive: turned right of west, to the north
+        if (dev > 180.0f)
+            dev -= 360.0f;
+        if (dev < -180.0f)
+            dev += 360.0f;
+        const double tap = std::fabs(dev) > 3.0f ? 0.2 : 0.1;
+        if (dev > 0.5f)
+            fly.Hold("x", tap);
+        else if (dev < -0.5f)
+            fly.Hold("z", tap);
+        else
+            fly.Fly(0.1);
+        fly.Fly(0.1);
+    }
+    ASSERT_TRUE(fly.Picture("game_level2").valid());
+    drawn = fly.Drawn();
+    // The pilot's taps keep the model near the line, not on it: most runs take all three stars
+    // and show "Level 2" with round 2's five; each star taken scores 10.
+    EXPECT_GE(collected + (level2 ? 3 : 0), 2) << "stars of round 1 collected on the run";
+    if (level2 || Drew(drawn, "0/5"))
+        EXPECT_TRUE(Drew(drawn, "30")) << "three yellow stars";
+    else
+        EXPECT_TRUE(Drew(drawn, std::to_string(10 * collected))) << collected << " yellow stars";
+
+    EXPECT_EQ(fly.Exit(), 0);
+}
