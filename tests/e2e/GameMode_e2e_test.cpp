@@ -127,3 +127,61 @@ TEST(GameModeE2e, GameModeFromTheMenuCollectsRoundOneOnATakeOffRun)
 
     EXPECT_EQ(fly.Exit(), 0);
 }
+
+// The quadcopter from the heli pad toward the spectators south of the runway: the lamp with the
+// minimum distance lights once it is within 30 m (with red lines and distance labels at the
+// spectators), and goes out again beyond 40 m. Pictures: e2e_fly_game_quad_*.png.
+TEST(GameModeE2e, TheQuadcopterNearTheSpectatorsLightsThePeopleDistanceLamp)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    CE2eHome home;
+    home.WriteConfig({{"SELECTED_MODEL", "\"Quad450\""}});
+    home.DebugLog();
+    CFlyRun fly(home, home.Root() + "/quad", kRate);
+    ASSERT_TRUE(fly.Start());
+    fly.Fly(4.0);
+    fly.Xdo({"key", "5"});   // armed
+    fly.Fly(0.5);
+    fly.Hold("q", 2.5);      // up
+    fly.Fly(1.0);
+    fly.Hold("a", 1.2);      // the throttle back to the middle: the height is held
+    fly.Fly(1.0);
+    ASSERT_TRUE(fly.Picture("game_quad_up").valid());
+    EXPECT_FALSE(Drew(fly.Drawn(), "30")) << "70 m from the spectators: no lamp";
+
+    // South, toward them, until the lamp shows (the monitor checks about once a second).
+    bool lit = false;
+    for (int i = 0; i < 40 && !lit; ++i)
+    {
+        fly.Hold("Down", 0.5);   // the keys fly it as seen from the pilot: back toward the pilot's south
+        fly.Picture("game_quad_toward");
+        lit = Drew(fly.Drawn(), "30");
+    }
+    ASSERT_TRUE(lit) << "the people-distance lamp with its minimum distance";
+    fly.Fly(1.2);
+    ASSERT_TRUE(fly.Picture("game_quad_lamp").valid());
+    std::vector<TDrawn> drawn = fly.Drawn();
+    EXPECT_TRUE(Drew(drawn, "30") && Drew(drawn, "m"));
+    int labels = 0;
+    for (const TDrawn& d : drawn)
+    {
+        int metres = 0;
+        char unit = 0;
+        if (!d.area && std::sscanf(d.text.c_str(), "%d%c", &metres, &unit) == 2 && unit == 'm' && metres < 30)
+            ++labels;
+    }
+    EXPECT_GT(labels, 0) << "distance labels at the spectators";
+
+    // Back north, beyond 40 m: the lamp goes out.
+    bool out = false;
+    for (int i = 0; i < 60 && !out; ++i)
+    {
+        fly.Hold("Up", 0.5);
+        fly.Picture("game_quad_away");
+        out = !Drew(fly.Drawn(), "30");
+    }
+    EXPECT_TRUE(out) << "the lamp goes out beyond 40 m";
+    EXPECT_EQ(fly.Exit(), 0);
+}
