@@ -8,10 +8,24 @@
 
 namespace
 {
+struct TEngineReading
+{
+    float height, rpm, rotor;
+};
+
+std::vector<TEngineReading> EngineReadings(const std::string& log)
+{
+    std::vector<TEngineReading> out;
+    const std::regex line("READINGS.*Model airspeed [-0-9.]+ m/s, height ([-0-9.]+) m, .* rpm ([-0-9.]+), rotor ([-0-9.]+)");
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+        out.push_back({std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[3])});
+    return out;
+}
+
 // Loads the model with the keyboard as its controller, takes a picture with the engine stopped,
 // presses the starter key, takes one at idle, holds the throttle key (or not) and takes one
 // after 3 s.
-std::vector<TReading> StartFromTheKeys(const char* model, double throttleHold)
+std::vector<TEngineReading> StartFromTheKeys(const char* model, double throttleHold)
 {
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", std::string("\"") + model + "\""}, {"SELECTED_CONTROLLER", "\"Keys\""}});
@@ -27,8 +41,8 @@ std::vector<TReading> StartFromTheKeys(const char* model, double throttleHold)
     fly.Fly(3.0);
     fly.Picture(std::string(model) + "_running");
     EXPECT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
-    const std::vector<TReading> r = Readings(home.LogText());
-    for (const TReading& x : r)
+    const std::vector<TEngineReading> r = EngineReadings(home.LogText());
+    for (const TEngineReading& x : r)
         printf("%s: height %.2f m, engine %.0f rpm, rotor %.0f rpm\n", model, x.height, x.rpm, x.rotor);
     return r;
 }
@@ -37,7 +51,7 @@ std::vector<TReading> StartFromTheKeys(const char* model, double throttleHold)
 // the bottom), and the throttle key held runs it up to full.
 TEST(KeyboardEnginesE2e, TheTrainersStarterKeyStartsItsEngineAndTheThrottleKeyRunsItUp)
 {
-    const std::vector<TReading> r = StartFromTheKeys("Trainer40", 2.5);
+    const std::vector<TEngineReading> r = StartFromTheKeys("Trainer40", 2.5);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].rpm, 0.0f) << "the engine waits for its starter";
     EXPECT_GT(r[1].rpm, 2000.0f) << "the starter key started it";
@@ -48,7 +62,7 @@ TEST(KeyboardEnginesE2e, TheTrainersStarterKeyStartsItsEngineAndTheThrottleKeyRu
 // rotors standing.
 TEST(KeyboardEnginesE2e, TheHelicoptersStarterKeyStartsItsEngineAtIdle)
 {
-    const std::vector<TReading> r = StartFromTheKeys("Heli50", 0.0);
+    const std::vector<TEngineReading> r = StartFromTheKeys("Heli50", 0.0);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].rpm, 0.0f) << "the engine waits for its starter";
     EXPECT_GT(r[1].rpm, 2000.0f) << "the starter key started it";
