@@ -4,6 +4,7 @@
 #include "lessons/LES_Circuits.h"
 #include "lessons/LES_ControlOverview.h"
 #include "lessons/LES_Landing.h"
+#include "lessons/LES_CopterHover.h"
 #include "lessons/LES_CopterThrottle.h"
 #include "lessons/LES_LessonAdmin.h"
 #include "lessons/LES_Pattern.h"
@@ -21,5 +22,6 @@ void CreateBuiltLessons(CLessonAdmin& admin)
     admin.SetLesson(4, new CLesson_Landing);
     admin.SetLesson(5, new CLesson_Pattern);
     admin.SetLesson(6, new CLesson_Copter_Throttle);
+    admin.SetLesson(7, new CLesson_Copter_Hover);
     admin.SetLesson(14, new CLesson_A_PYLON);
 }
