@@ -30,6 +30,7 @@ struct THoverPilot
     float height_m = 1.2f;
     float offset_m = 0.0f;
     float headingOff_deg = 0.0f;   // the nose held that far off the heading asked for
+    bool neverLand = false;        // hovers on above a landing point
 
     void Fly(CLesson& l, CopterLessonFlight* t) const
     {
@@ -53,7 +54,7 @@ struct THoverPilot
         float turn = h.m_fDesiredHeading + headingOff_deg - psi * RAD_TO_DEG;
         WrapDeg180(turn);
         // Down once the arrows ask for the touchdown, and staying down until the next point.
-        const bool land = h.IsLandingTask() && (h.m_trLandAlpha.TargetValue > 0.0f || g_pEngineDynamic->IsOnGround()) &&
+        const bool land = !neverLand && h.IsLandingTask() && (h.m_trLandAlpha.TargetValue > 0.0f || g_pEngineDynamic->IsOnGround()) &&
                           dist < 0.5f;
         const float climb = land ? -1.5f : Clamp(2.0f * (h.m_pCommon->m_vModelStartPos.z + height_m - b.m_Position.z), -1.5f, 1.5f);
         t->Sticks(Clamp(right / 5.0f, -1, 1), Clamp(-forward / 5.0f, -1, 1), CopterLessonFlight::ClimbStick01(climb),
@@ -174,6 +175,25 @@ TEST_F(CopterLessonPictures, TheHoverRingIsGreenGreyOrRedWithItsTurnArrows)
         EXPECT_EQ(h.m_apObjects[CLesson_Copter_Hover::HEADING_ARROW]->IsHidden(), c.pilot.headingOff_deg == 0.0f);
         m_pFly->EndLesson();
     }
+}
+
+// A landing task counts only on the ground: a pilot who hovers above the point, however long
+// the lesson asks for the touchdown, never gets past the first one.
+TEST_F(CopterLessonFlight, HoveringAboveALandingPointDoesNotCountIt)
+{
+    THoverPilot hoverer;
+    hoverer.neverLand = true;
+    bool touchdownAsked = false;
+    g_pEngineDynamic->m_pRadio->SelectFlightMode(MODE_GPS);
+    CLesson* l = FlyLesson(7, 12, [&](CLesson& l) {
+        hoverer.Fly(l, this);
+        auto& h = static_cast<CLesson_Copter_Hover&>(l);
+        touchdownAsked = touchdownAsked || h.m_trLandAlpha.TargetValue > 0.0f;
+    }, 60.0f);
+    ASSERT_EQ(l->GetState(), CLesson::REPORTING);
+    EXPECT_TRUE(touchdownAsked);
+    EXPECT_EQ(static_cast<CLesson_Copter_Hover*>(l)->m_iProgress, 0);
+    EXPECT_STREQ(l->m_sResult.Get(), (std::string(LessonText("IDS_LS_FAILED_TIME_OUT")) + "\n").c_str());
 }
 
 // Where the copter lessons put the model and the pilot on the Island: the model standing on the

@@ -11,6 +11,7 @@
 #include "../common/TestWindow.h"
 #include "../model/EnglishEnums.h"
 #include "LessonFlight.h"
+#include "core/SignalGen.h"
 #include "graphics/GR_Image.h"
 #include "parts/T_ModelInfo.h"
 
@@ -27,10 +28,17 @@ class CopterLessonFlight : public LessonFlight
 protected:
     // The English texts and the enumerations first: the flight controller's autopilots find
     // their sensors by the enumerations' keys when the model loads.
+    // The shared oscillators too: the guides pulse and bob with them.
     void SetUp() override
     {
         ASSERT_TRUE(m_English.Load());
+        CreateGlobalSignalGenerators();
         LessonFlight::SetUp();
+    }
+    void TearDown() override
+    {
+        LessonFlight::TearDown();
+        FreeGlobalSignalGenerators();
     }
     const char* FixtureModel() const override { return "Quad450"; }
     modeltest::CEnglishEnums m_English;

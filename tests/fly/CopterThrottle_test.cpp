@@ -70,6 +70,34 @@ TEST_F(CopterLessonFlight, APilotHalfAMetreOffTheArrowsRunsOutOfTime)
     EXPECT_EQ(Stats(6, 0).failures, 1);
 }
 
+// The time at the height: it holds while the model strays less than 0.3 m and drains beyond.
+TEST_F(CopterLessonFlight, TheTimeAtTheHeightHoldsNearItAndDrainsFurtherOff)
+{
+    CLesson* l = g_pLessonAdmin->GetLesson(6);
+    auto& ct = static_cast<CLesson_Copter_Throttle&>(*l);
+    Sticks(0, 0, 0, 0);
+    m_pFly->StartLesson(l, 0, 0);
+    float miss = 0.0f, kept = 0.0f;
+    for (int i = 0; i < 60 * 30 && l->GetState() < CLesson::FINISHED; ++i)
+    {
+        FollowTheArrows(*l, this, miss);
+        Frame();
+        if (miss == 0.0f && ct.m_fTimeAtArrow > 3.0f)
+            miss = 0.2f;   // just off the height: the time stands
+        else if (miss == 0.2f && std::fabs(Model().m_CGPosition.z - ct.m_trArrowHeight.TargetValue) > 0.15f && kept == 0.0f)
+            kept = ct.m_fTimeAtArrow;
+        else if (kept > 0.0f && miss == 0.2f)
+        {
+            Frames(60, 1.0f / 60.0f);
+            EXPECT_FLOAT_EQ(ct.m_fTimeAtArrow, kept);
+            miss = 1.0f;   // well off: it drains
+        }
+    }
+    EXPECT_GT(kept, 3.0f);
+    EXPECT_LT(ct.m_fTimeAtArrow, kept - 1.0f);
+    EXPECT_EQ(ct.m_iProgress, 0);
+}
+
 // ---------------------------------------------------------------- the helicopter
 
 namespace

@@ -50,9 +50,11 @@ protected:
         InstallFlyLessonWorld(false);
         delete g_pTrainingProgress;
         g_pTrainingProgress = nullptr;
-        CFlyFixture::TearDown();
+        // The pilot's profile is saved as the admin goes: while the output folder is still the
+        // test's own, not in the working folder.
         delete m_pUsers;
         g_pUserAdmin = nullptr;
+        CFlyFixture::TearDown();
         g_pFunctionControlMapManager = nullptr;
         delete m_pKeys;
         g_pConfig = nullptr;
