@@ -187,11 +187,17 @@ TEST(LessonsE2e, TheLastLessonOfTheBasicsPlaysTheCeremonyAndAboutReturnsToFlying
     ASSERT_TRUE(fly.Fly(1.0));
     osg::ref_ptr<osg::Image> question = fly.Picture("ceremony_question");
     EXPECT_TRUE(Shows(fly.Drawn(), "Are you an expert pilot now?")) << Texts(fly.Drawn());
+    EXPECT_TRUE(Shows(fly.Drawn(), "Yes") && Shows(fly.Drawn(), "No")) << Texts(fly.Drawn());
     ASSERT_TRUE(question.valid());
     // The pointer on YES: it runs away.
     ASSERT_TRUE(fly.Program().MoveTo(PageX(*question, 874), PageY(*question, 704)));
     ASSERT_TRUE(fly.Fly(0.5));
     osg::ref_ptr<osg::Image> fled = fly.Picture("ceremony_yes_fled");
+    ASSERT_TRUE(fled.valid());
+    auto yesPlace = [](const osg::Image& shot) {
+        return MeanBrightness(shot, PageX(shot, 774), PageY(shot, 684), PageX(shot, 974), PageY(shot, 724));
+    };
+    EXPECT_LT(yesPlace(*fled), yesPlace(*question) - 50.0f) << "YES has left its place";
     ASSERT_TRUE(fly.Program().Click(PageX(*question, 150), PageY(*question, 704)));
     ASSERT_TRUE(fly.Fly(13.0));
     osg::ref_ptr<osg::Image> advice = fly.Picture("ceremony_advice");
@@ -212,11 +218,31 @@ TEST(LessonsE2e, TheLastLessonOfTheBasicsPlaysTheCeremonyAndAboutReturnsToFlying
     ASSERT_TRUE(fly.Fly(2.0));
     osg::ref_ptr<osg::Image> flying = fly.Picture("about_back_flying");
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
-    ASSERT_TRUE(congratulation.valid() && certificate.valid() && fled.valid() && advice.valid() && credits.valid() &&
+    ASSERT_TRUE(congratulation.valid() && certificate.valid() && advice.valid() && credits.valid() &&
                 pageAgain.valid() && about.valid() && flying.valid());
     // Black ceremony pages against the sunlit field.
     EXPECT_LT(MeanBrightness(*congratulation, 0, 0, 200, 200), 10.0f);
     EXPECT_GT(MeanBrightness(*flying, 0, 0, flying->s(), flying->t()), 60.0f);
     const std::string log = home.LogText();
     EXPECT_NE(log.find("OnEnterProcess CProcMenuSelLesson"), std::string::npos);
+}
+
+TEST(LessonsE2e, AProgrammeForAnotherKindOfModelLetsThePilotChooseOne)
+{
+    CE2eHome home;
+    CFlyRun fly(home, home.Root() + "/models", kRate);
+    ASSERT_TRUE(fly.Start()) << fly.Program().Stderr();
+    ASSERT_TRUE(fly.Fly(2.0));
+    // The trainer is no multirotor: the browser comes over the clouds with the multirotors only.
+    ChooseFromMenu(fly, "multirotor", "Training", "Multirotor basics");
+    osg::ref_ptr<osg::Image> choice = fly.Picture("lessons_model_choice");
+    ASSERT_TRUE(fly.Program().SendKey("Return"));
+    ASSERT_TRUE(fly.Fly(3.0));
+    osg::ref_ptr<osg::Image> page = fly.Picture("lessons_page_multirotor");
+    const std::vector<TDrawn> drawn = fly.Drawn();
+    ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    ASSERT_TRUE(choice.valid() && page.valid());
+    EXPECT_NE(home.LogText().find("Browser shown: 1 of 6 models, kinds 0x4"), std::string::npos) << home.LogText();
+    EXPECT_NE(home.LogText().find("Loaded <Quad450>"), std::string::npos);
+    EXPECT_FALSE(Shows(drawn, "Control overview")) << Texts(drawn);
 }
