@@ -263,3 +263,40 @@ TEST_F(LessonFlight, TheCommonParametersReachTheWorldAndLeaveWithTheLesson)
     EXPECT_FLOAT_EQ(m.TrimBiasAmount(), fileTrim);
     EXPECT_NEAR(m.GetRigidBody()->m_Mass, emptyMass, 0.01f * emptyMass);
 }
+
+TEST_F(LessonFlight, APassedRunBecomesTheLessonsDemonstrationAndAnEscapedOneDoesNot)
+{
+    m_Config.m_LessonRecordReplayEnable = 1;
+    CLesson* l = g_pLessonAdmin->GetLesson(0);
+    CStr key;
+    g_pLessonAdmin->MakeResultKey(key, 0, 0, CProcFly::LoadedModelSerial());
+    int index = -1;
+
+    // Escaped: nothing is kept.
+    m_pFly->StartLesson(l, 0, 1);
+    Frames(30);
+    TKeyEvent esc;
+    esc.Init(1, KEYF_PRESS, 0.0f);
+    m_pFly->DeliverKeyEvent(esc);
+    g_pRecordingList->Refresh();
+    EXPECT_EQ(g_pRecordingList->FindByName(key, &index), nullptr);
+
+    // Flown to its report and ended: kept under the result key.
+    Sticks(0, 0, 0, 0);
+    m_pFly->StartLesson(l, 0, 1);
+    for (int i = 0; i < 60 * 60 && l->GetState() < CLesson::FINISHED; ++i)
+    {
+        MatchTheIndicator(*l, this, 1.0f);
+        Frame();
+    }
+    ASSERT_EQ(l->GetState(), CLesson::REPORTING);
+    m_pFly->EndLesson();
+    g_pRecordingList->Refresh();
+    ASSERT_NE(g_pRecordingList->FindByName(key, &index), nullptr) << key.Get();
+
+    // Ctrl-click: the lesson starts with its demonstration playing.
+    m_pFly->StartLesson(l, 0, 2);
+    Frames(2);
+    EXPECT_TRUE(m_pFly->GetRecorderMode() == 3 || m_pFly->GetRecorderMode() == 4) << m_pFly->GetRecorderMode();
+    m_pFly->EndLesson();
+}
