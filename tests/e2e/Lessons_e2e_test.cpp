@@ -106,10 +106,9 @@ TEST(LessonsE2e, TheControlOverviewFlownByArrowKeysPassesAndItsResultsStay)
         osg::ref_ptr<osg::Image> passed = fly.Picture("control_overview_passed");
         const std::vector<TDrawn> report = fly.Drawn();
 
-        // Held right on the report: the next lesson, the first taxi, is not built yet, so the
-        // page comes to choose another; the overview from behind checks the direction: pushed
-        // the wrong way at its first target it fails.
-        fly.Hold("Right", 1.2);
+        // Held left on the report: another lesson, on the page; the overview from behind checks
+        // the direction: pushed the wrong way at its first target it fails.
+        fly.Hold("Left", 1.2);
         ASSERT_TRUE(fly.Fly(2.0));
         osg::ref_ptr<osg::Image> pageAfterPass = fly.Picture("lessons_page_after_pass");
         ASSERT_TRUE(pageAfterPass.valid());
