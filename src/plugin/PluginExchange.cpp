@@ -296,10 +296,12 @@ void CPluginLoaderDLL::ApplyDataTo()
     if (model && model->m_pRadio)
         for (int i = 0; i < PLUGIN_CHANNELS; ++i)
         {
-            if (t.abOverrideTx[i] && std::isfinite(t.afOverrideTx[i]))
-                model->m_pRadio->SetStageInput(RST_PLUGIN_TX_INPUT, i + 1, std::clamp(t.afOverrideTx[i], -1.0f, 1.0f));
-            if (t.abOverrideRx[i] && std::isfinite(t.afOverrideRx[i]))
-                model->m_pRadio->SetStageInput(RST_PLUGIN_RX, i + 1, std::clamp(t.afOverrideRx[i], -1.0f, 1.0f));
+            // Copied out of the packed record before use: std::clamp takes its value by reference.
+            const float tx = t.afOverrideTx[i], rx = t.afOverrideRx[i];
+            if (t.abOverrideTx[i] && std::isfinite(tx))
+                model->m_pRadio->SetStageInput(RST_PLUGIN_TX_INPUT, i + 1, std::clamp(tx, -1.0f, 1.0f));
+            if (t.abOverrideRx[i] && std::isfinite(rx))
+                model->m_pRadio->SetStageInput(RST_PLUGIN_RX, i + 1, std::clamp(rx, -1.0f, 1.0f));
         }
 
     const uint32_t mask = t.nOverrideMask;
