@@ -86,6 +86,7 @@ public:
     // aspect, it projects the target for the dead-zone tracking and tells whether the pointer
     // is inside the view. Null (tests, no view yet): a 1:1 view, no projection.
     void SetViewPort(CViewPort* pViewPort);
+    CViewPort* GetViewPort() const { return m_pViewPort; }
     // For owners without a viewport: the view's kind (the follow reset depends on it) and its
     // rectangle in window pixels (lays the pages out again).
     void SetViewKind(int kind);

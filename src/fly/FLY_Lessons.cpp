@@ -37,6 +37,8 @@
 #include "core/ConfigSet.h"
 #include "graphics/GR_Draw2D.h"
 #include "core/WaypointPath.h"
+#include "core/RunningStats.h"
+#include "graphics/GR_ViewPort.h"
 
 namespace
 {
@@ -283,6 +285,18 @@ public:
         *pOrientation = g_pCameraMain->GetOrientation();
         return true;
     }
+    bool GetMainCameraHFov(float* pDeg) override
+    {
+        if (!g_pCameraMain)
+            return false;
+        *pDeg = m_Fov.Get(g_pCameraMain->GetVFOV(), g_pCameraMain->aspect);
+        return true;
+    }
+    bool ProjectToMainView(const TVec3& point, float* pX, float* pY) override
+    {
+        const CViewPort* vp = g_pCameraMain ? g_pCameraMain->GetViewPort() : nullptr;
+        return vp && vp->WorldToWindowFront(point, pX, pY);
+    }
 
     float GetSessionDamage() override { return g_pUserAdmin ? g_pUserAdmin->m_Current.damage : 0.0f; }
     bool IsFirstEngineStopped() override
@@ -394,6 +408,9 @@ public:
             g_pProcFly->StartSuggestedLesson();
         }
     }
+
+private:
+    CFovCache m_Fov;   // the horizontal field of view, recomputed only when the camera's changes
 };
 
 CFlyLessonWorld s_FlyWorld;

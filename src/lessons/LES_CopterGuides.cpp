@@ -1,6 +1,10 @@
 // LES_CopterGuides.cpp - the copter lessons' shared guide helpers.
 #include "lessons/LES_CopterGuides.h"
 
+#include <cmath>
+
+#include "core/TableData.h"
+
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
 #include "graphics/GR_Shadow.h"
@@ -30,12 +34,40 @@ float CopterGuideStandingCGHeight()
 
 float CopterGuideGroundHeight() { return g_pEngineDynamic ? g_pEngineDynamic->m_fTerrainHeight : 0.0f; }
 
+void PlaceGuideShadowAt(CShadow* shadow, float x, float y, float groundZ, float heading_rad, float size,
+                        float offsetY)
+{
+    if (shadow)
+        shadow->Place(TVec3{x, y, groundZ}, TVec3{0, 0, 1}, heading_rad, 0.0f, 0.0f, size, 0.0f, offsetY);
+}
+
 void PlaceCopterGuideShadow(CShadow* shadow, float x, float y, float heading_rad, float size, float offsetY)
 {
     if (!shadow)
         return;
     shadow->SetIntensity(0.5f);
-    shadow->Place(TVec3{x, y, CopterGuideGroundHeight()}, TVec3{0, 0, 1}, heading_rad, 0.0f, 0.0f, size, 0.0f, offsetY);
+    PlaceGuideShadowAt(shadow, x, y, CopterGuideGroundHeight(), heading_rad, size, offsetY);
+}
+
+void InitGuideAlphaTracker(CValueTracker& t)
+{
+    t = CValueTracker{};
+    t.TrackMode = TRACK_MODE_VELOCITY;
+    t.VelocityInc = t.VelocityDec = 2.0f;
+    t.CurrentValue = t.TargetValue = 0.0f;
+}
+
+TTurnArrowPoses TurnArrowPoses(const TVec3& model, float reach, float heading_deg, float turn_deg, bool right)
+{
+    TTurnArrowPoses p;
+    p.roll_deg = right ? 180.0f : 0.0f;
+    const float w = (heading_deg + turn_deg - 90.0f) * DEG_TO_RAD;
+    const TVec3 v{std::sin(w), std::cos(w), 0.0f};
+    p.at[0] = model + v * reach;
+    p.at[1] = model - v * reach;
+    p.heading_deg[0] = heading_deg + turn_deg - p.roll_deg + 180.0f;
+    p.heading_deg[1] = heading_deg + turn_deg - p.roll_deg;
+    return p;
 }
 
 CShadow* NewCopterGuideShadow(const char* image)

@@ -1,11 +1,12 @@
-// LES_CopterGuides.h - what the copter lessons' 3-D guides (arrows, rings and their shadows)
-// share: the flown model's size and the placing of a guide's shadow on the ground under the
+// LES_CopterGuides.h - what the copter lessons' and the direction arrows' 3-D guides (arrows,
+// rings and their shadows) share: the flown model's size and the placing of a guide's shadow on the ground under the
 // model. Every function answers sensibly while no model or scene exists.
 #pragma once
 
 #include "core/MathUtil.h"
 
 class CShadow;
+class CValueTracker;
 class CSceneObject;
 class CScene;
 class CPropertySet_LessonCommon;
@@ -24,6 +25,21 @@ float CopterGuideGroundHeight();
 // A guide's shadow at the ground under (x, y): intensity 0.5, heading in radians, the ground
 // straight up, shifted offsetY m along its own y axis.
 void PlaceCopterGuideShadow(CShadow* shadow, float x, float y, float heading_rad, float size, float offsetY);
+// The same at the given ground height, its intensity left as it is.
+void PlaceGuideShadowAt(CShadow* shadow, float x, float y, float groundZ, float heading_rad, float size,
+                        float offsetY);
+// An arrow's fade: 0, velocity mode at 2 per second either way.
+void InitGuideAlphaTracker(CValueTracker& t);
+// Where the pair of turning arrows circling the model stands: reach m either side of the model
+// across the direction heading + turn - 90 degrees, each turned to point along the circle. The
+// arrows of a right turn are the left-turn model rolled half a turn (roll 180).
+struct TTurnArrowPoses
+{
+    TVec3 at[2];
+    float heading_deg[2];
+    float roll_deg;
+};
+TTurnArrowPoses TurnArrowPoses(const TVec3& model, float reach, float heading_deg, float turn_deg, bool right);
 // A new hidden shadow with the image, in the scene (null without a scene).
 CShadow* NewCopterGuideShadow(const char* image);
 // Detaches and deletes the shadow and nulls the pointer.

@@ -44,14 +44,6 @@ const TColorRGBA8 kGreen[4] = {{0, 50, 0, 255}, {0, 255, 0, 255}, {255, 255, 0, 
 const TColorRGBA8 kGrey[4] = {{10, 10, 10, 255}, {130, 130, 130, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}};
 const TColorRGBA8 kRed[4] = {{100, 30, 30, 255}, {255, 20, 20, 255}, {150, 100, 0, 255}, {100, 0, 0, 255}};
 
-void InitAlphaTracker(CValueTracker& t)
-{
-    t = CValueTracker{};
-    t.TrackMode = TRACK_MODE_VELOCITY;
-    t.VelocityInc = t.VelocityDec = 2.0f;
-    t.CurrentValue = t.TargetValue = 0.0f;
-}
-
 float Clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
 
 // Shows an object with a material alpha, hidden below one step of eight-bit alpha.
@@ -69,9 +61,9 @@ CLesson_Copter_Hover::CLesson_Copter_Hover() : CLesson(7, SUB_LESSONS)
     m_mFrame.SetRotationZ(kFrameRotation_rad);
     for (TVec3& p : m_avPointPos)
         p = TVec3{0, 0, 0};
-    InitAlphaTracker(m_trHeadingAlpha);
-    InitAlphaTracker(m_trTurnAlpha);
-    InitAlphaTracker(m_trLandAlpha);
+    InitGuideAlphaTracker(m_trHeadingAlpha);
+    InitGuideAlphaTracker(m_trTurnAlpha);
+    InitGuideAlphaTracker(m_trLandAlpha);
 }
 
 CLesson_Copter_Hover::~CLesson_Copter_Hover() { RemoveGuides(); }
@@ -180,9 +172,9 @@ void CLesson_Copter_Hover::SetupScene()
         }
     for (TColorRGBA8& c : m_acRingColour)
         c = TColorRGBA8{0, 0, 0, 255};
-    InitAlphaTracker(m_trHeadingAlpha);
-    InitAlphaTracker(m_trTurnAlpha);
-    InitAlphaTracker(m_trLandAlpha);
+    InitGuideAlphaTracker(m_trHeadingAlpha);
+    InitGuideAlphaTracker(m_trTurnAlpha);
+    InitGuideAlphaTracker(m_trLandAlpha);
     ApplyRingColour();
     for (int i : {HEADING_ARROW, TURN_ARROW_1, TURN_ARROW_2})
         OSG_SetMaterialAlpha(m_apMaterials[i], 1.0f);
@@ -426,21 +418,15 @@ void CLesson_Copter_Hover::PlaceTurnArrows(float D, float alpha)
     for (int i = SH_RIGHT_1; i <= SH_RIGHT_2; ++i)
         if (m_apShadows[i])
             m_apShadows[i]->SetHidden(!right);
-    const float r = right ? 180.0f : 0.0f;
-    const float g = s_fTurnAngle;
-    const float W = (D + g - 90.0f) * DEG_TO_RAD;
-    const TVec3 v{std::sin(W), std::cos(W), 0};
-    const TVec3 M = g_pEngineDynamic->GetRigidBody()->m_CGPosition;
-    const float reach = CopterGuideModelRadius() + 0.5f;
-    const TVec3 at[2] = {M + v * reach, M - v * reach};
-    const float heading[2] = {D + g - r + 180.0f, D + g - r};
+    const TTurnArrowPoses p = TurnArrowPoses(g_pEngineDynamic->GetRigidBody()->m_CGPosition,
+                                             CopterGuideModelRadius() + 0.5f, D, s_fTurnAngle, right);
     for (int i = 0; i < 2; ++i)
     {
         if (arrows[i])
-            arrows[i]->SetPositionEulerDeg(at[i], TVec3{heading[i], 0, r}, false);
+            arrows[i]->SetPositionEulerDeg(p.at[i], TVec3{p.heading_deg[i], 0, p.roll_deg}, false);
         ShowFaded(arrows[i], m_apMaterials[TURN_ARROW_1 + i], alpha);
         CShadow* s = m_apShadows[(right ? SH_RIGHT_1 : SH_LEFT_1) + i];
-        PlaceCopterGuideShadow(s, at[i].x, at[i].y, heading[i] * DEG_TO_RAD, 1.0f, 0.22f);
+        PlaceCopterGuideShadow(s, p.at[i].x, p.at[i].y, p.heading_deg[i] * DEG_TO_RAD, 1.0f, 0.22f);
     }
 }
 

@@ -86,10 +86,7 @@ void CLessonFeature_HoverMark::Start()
 {
     m_bActive = 1;
     distIn = distOut = kUnset;
-    position = moveFrom = moveTo = TVec3{kUnset, kUnset, kUnset};
-    moveTime = 0.0f;
-    moving = false;
-    moveElapsed = 0.0f;
+    SetMovePosition(TVec3{kUnset, kUnset, kUnset});
     InitTracker(hideTracker, 1.0f);
     InitTracker(tiltTracker, 0.0f);
     eval = OUT_RED;
@@ -113,13 +110,7 @@ void CLessonFeature_HoverMark::Stop()
     ring.material = nullptr;
 }
 
-void CLessonFeature_HoverMark::SetPosition(const TVec3& pos)
-{
-    position = moveFrom = moveTo = pos;
-    moveTime = 0.0f;
-    moving = false;
-    moveElapsed = 0.0f;
-}
+void CLessonFeature_HoverMark::SetPosition(const TVec3& pos) { SetMovePosition(pos); }
 
 void CLessonFeature_HoverMark::MoveTo(const TVec3& target, float speed)
 {
@@ -190,19 +181,9 @@ void CLessonFeature_HoverMark::Step(float dt, const TVec3& model, const TVec3* p
     ring.alphaTracker.TargetValue = (1.0f - hideTracker.CurrentValue) * 0.5f;
     ring.alphaTracker.Step(-1.0f);
 
-    if (moving)
-    {
-        moveElapsed += dt;
-        const float t = moveElapsed / moveTime;
-        if (t > 1.0f)
-        {
-            moving = false;
-            moveElapsed = 0.0f;
-            position = moveTo;
-        }
-        else
-            Vec3Lerp(&position, moveFrom, moveTo, t * t * (3.0f - 2.0f * t));
-    }
+    const float s = AdvanceMove(dt);
+    if (s >= 0.0f)
+        position = MovePoint(s);
 
     const float bob = kBob * (g_pSine1s ? g_pSine1s->GetValue() : 0.0f);
 

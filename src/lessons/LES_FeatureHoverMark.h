@@ -9,6 +9,7 @@
 #include "core/Stopwatch.h"
 #include "core/TableData.h"
 #include "lessons/LES_LessonFeatures.h"
+#include "lessons/LES_LessonMove.h"
 
 namespace osg
 {
@@ -16,7 +17,7 @@ class Material;
 }
 class CSceneObject;
 
-class CLessonFeature_HoverMark : public CLessonFeature_Common
+class CLessonFeature_HoverMark : public CLessonFeature_Common, public TLessonMove
 {
 public:
     enum { OUT_RED = 0, MID_GRAY = 1, IN_GREEN = 2 };
@@ -61,12 +62,6 @@ public:
 
     float distIn = 0.0f;
     float distOut = 0.0f;
-    TVec3 position{};
-    TVec3 moveFrom{};
-    TVec3 moveTo{};
-    float moveTime = 0.0f;
-    bool moving = false;
-    float moveElapsed = 0.0f;
     CValueTracker hideTracker;   // 1 hidden, 0 shown
     CValueTracker tiltTracker;   // 0..1 towards the model
     int eval = OUT_RED;

@@ -32,10 +32,8 @@ void CLessonFeature_Star::Start()
 {
     m_bActive = 1;
     distOK = distVib = velMax = kUnset;
-    rotation = position = moveFrom = moveTo = TVec3{kUnset, kUnset, kUnset};
-    moveTime = 0.0f;
-    moving = false;
-    moveElapsed = 0.0f;
+    rotation = TVec3{kUnset, kUnset, kUnset};
+    SetMovePosition(TVec3{kUnset, kUnset, kUnset});
     fixedY = kUnset;
     collected = false;
     scale = 1.0f;
@@ -63,10 +61,7 @@ bool CLessonFeature_Star::IsHidden() const { return !star || star->IsHidden(); }
 void CLessonFeature_Star::SetPlacement(const TVec3& pos, const TVec3& rotDeg)
 {
     rotation = rotDeg;
-    position = moveFrom = moveTo = pos;
-    moveTime = 0.0f;
-    moving = false;
-    moveElapsed = 0.0f;
+    SetMovePosition(pos);
 }
 
 void CLessonFeature_Star::MoveTo(const TVec3& target, float speed)
@@ -106,19 +101,10 @@ void CLessonFeature_Star::Step(float dt, const TVec3* pModel, float speed2)
 {
     if (!star)
         return;
-    if (moving)
+    const float s = AdvanceMove(dt);
+    if (s >= 0.0f)
     {
-        moveElapsed += dt;
-        // A move of no time ends in its first frame.
-        float b = moveTime > 0.0f ? moveElapsed / moveTime : 2.0f;
-        if (b > 1.0f)
-        {
-            moving = false;
-            moveElapsed = 0.0f;
-            b = 1.0f;
-        }
-        const float s = b * b * (3.0f - 2.0f * b);
-        Vec3Lerp(&position, moveFrom, moveTo, s);
+        position = MovePoint(s);
         if (motionMode == MOTION_ARC)
         {
             const float e = MapLinearClamped(s, 0.0f, 1.0f, arcAngleFrom, arcAngleTo);

@@ -6,10 +6,11 @@
 
 #include "core/MathUtil.h"
 #include "lessons/LES_LessonFeatures.h"
+#include "lessons/LES_LessonMove.h"
 
 class CSceneObject;
 
-class CLessonFeature_Star : public CLessonFeature_Common
+class CLessonFeature_Star : public CLessonFeature_Common, public TLessonMove
 {
 public:
     enum { MOTION_STRAIGHT = 0, MOTION_ARC = 1 };
@@ -49,15 +50,9 @@ public:
     float velMax = 0.0f;
     int motionMode = MOTION_STRAIGHT;
     TVec3 rotation{};
-    TVec3 position{};
-    TVec3 moveFrom{};
-    TVec3 moveTo{};
     float arcRadius = 0.0f;
     float arcAngleFrom = 0.0f;   // rad
     float arcAngleTo = 0.0f;     // rad
-    float moveTime = 0.0f;
-    bool moving = false;
-    float moveElapsed = 0.0f;
     float fixedY = 0.0f;         // -99999: free
     bool collected = false;
     CSceneObject* star = nullptr;   // the scene's

@@ -5,9 +5,13 @@
 #include "core/MathUtil.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"
+#include "lessons/LES_FeatureDirectionArrows.h"
 #include "lessons/LES_FeatureFlightMode.h"
 #include "lessons/LES_FeatureHoverMark.h"
+#include "lessons/LES_FeatureIntrusionGnd.h"
 #include "lessons/LES_FeatureInvisibleWall.h"
+#include "lessons/LES_FeatureOSD.h"
+#include "lessons/LES_FeatureObstacle.h"
 #include "lessons/LES_FeaturePattern.h"
 #include "lessons/LES_FeatureStar.h"
 
@@ -106,16 +110,16 @@ CLessonFeatures* CLessonFeatures::Create()
     p->m_apFeatures[HOVER_MARK] = new CLessonFeature_HoverMark;
     p->m_apFeatures[PROGRESS] = new CLessonFeature_Progress;
     p->m_apFeatures[PROGRESS_INT] = new CLessonFeature_ProgressInt;
-    p->m_apFeatures[DIRECTION_ARROWS] = new CLessonFeature_Empty("LF_DIRECTION_ARROWS");
+    p->m_apFeatures[DIRECTION_ARROWS] = new CLessonFeature_DirectionArrows;
     p->m_apFeatures[INVISIBLE_WALL] = new CLessonFeature_InvisibleWall;
     p->m_apFeatures[FLIGHT_MODE] = new CLessonFeature_FlightMode;
     p->m_apFeatures[STAR] = new CLessonFeature_Star;
     p->m_apFeatures[PATTERN] = new CLessonFeature_Pattern;
-    p->m_apFeatures[OSD] = new CLessonFeature_Empty("LF_OSD");
-    p->m_apFeatures[OBSTACLE_1] = new CLessonFeature_Empty("LF_OBSTACLE");
-    p->m_apFeatures[OBSTACLE_2] = new CLessonFeature_Empty("LF_OBSTACLE");
-    p->m_apFeatures[OBSTACLE_3] = new CLessonFeature_Empty("LF_OBSTACLE");
-    p->m_apFeatures[INTRUSION_GND] = new CLessonFeature_Empty("LF_INTRUSION_GND");
+    p->m_apFeatures[OSD] = new CLessonFeature_OSD;
+    p->m_apFeatures[OBSTACLE_1] = new CLessonFeature_Obstacle;
+    p->m_apFeatures[OBSTACLE_2] = new CLessonFeature_Obstacle;
+    p->m_apFeatures[OBSTACLE_3] = new CLessonFeature_Obstacle;
+    p->m_apFeatures[INTRUSION_GND] = new CLessonFeature_IntrusionGnd;
     return p;
 }
 

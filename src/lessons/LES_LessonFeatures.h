@@ -4,8 +4,7 @@
 //
 // A lesson activates the features it needs through each feature's own Activate, reads their
 // results, and the lesson base runs, stops, draws and dumps every active feature each frame.
-// The progress features are here, the others in LES_Feature*.cpp; the slots whose lessons come
-// later hold empty features under their names.
+// The progress features are here, the others in LES_Feature*.cpp.
 #pragma once
 
 #include "core/Stopwatch.h"
@@ -26,27 +25,13 @@ public:
     virtual void Run() = 0;
     virtual void Stop() = 0;
     virtual void Dump(CStr& out) = 0;
-    virtual void Render2D() = 0;
-    virtual void Render2DDebug() = 0;
-    virtual void Render3D() = 0;
-    virtual void Render3DDebug() = 0;
+    // The drawing slots: most features draw through their scene objects and leave them empty.
+    virtual void Render2D() {}
+    virtual void Render2DDebug() {}
+    virtual void Render3D() {}
+    virtual void Render3DDebug() {}
 
     uint8_t m_bActive = 0;
-};
-
-// A feature that does nothing in any operation (the slots whose lessons come later).
-class CLessonFeature_Empty : public CLessonFeature_Common
-{
-public:
-    explicit CLessonFeature_Empty(const char* name) : m_pName(name) {}
-    void Run() override {}
-    void Stop() override {}
-    void Dump(CStr& out) override { out.Append(m_pName); }
-    void Render2D() override {}
-    void Render2DDebug() override {}
-    void Render3D() override {}
-    void Render3DDebug() override {}
-    const char* m_pName;
 };
 
 // Seconds of doing the right thing counted against a total.

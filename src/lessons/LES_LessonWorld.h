@@ -70,6 +70,15 @@ public:
     virtual void SetMainCameraPos(const TVec3& eye) { (void)eye; }
     // The main camera's orientation; false without a camera.
     virtual bool GetMainCameraOrientation(CMatrix3* pOrientation) { (void)pOrientation; return false; }
+    // The main camera's horizontal field of view in degrees; false without a camera.
+    virtual bool GetMainCameraHFov(float* pDeg) { (void)pDeg; return false; }
+    // The point's place in the main flight view in window pixels (y from the top); false without
+    // a view or when the point lies behind the camera.
+    virtual bool ProjectToMainView(const TVec3& point, float* pX, float* pY)
+    {
+        (void)point; (void)pX; (void)pY;
+        return false;
+    }
 
     // ---- the model
     // The session's accumulated damage.
