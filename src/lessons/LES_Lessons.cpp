@@ -6,6 +6,7 @@
 #include "lessons/LES_Landing.h"
 #include "lessons/LES_CopterHover.h"
 #include "lessons/LES_CopterThrottle.h"
+#include "lessons/LES_HuExams.h"
 #include "lessons/LES_LessonAdmin.h"
 #include "lessons/LES_Pattern.h"
 #include "lessons/LES_PylonRace.h"
@@ -24,4 +25,7 @@ void CreateBuiltLessons(CLessonAdmin& admin)
     admin.SetLesson(6, new CLesson_Copter_Throttle);
     admin.SetLesson(7, new CLesson_Copter_Hover);
     admin.SetLesson(14, new CLesson_A_PYLON);
+    admin.SetLesson(17, new CLesson_M_HuExam_HOVER);
+    admin.SetLesson(18, new CLesson_M_HuExam_FIGEIGHT);
+    admin.SetLesson(19, new CLesson_M_HuExam_EmergLanding);
 }
