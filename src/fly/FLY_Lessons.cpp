@@ -15,6 +15,8 @@
 #include "fly/FLY_GameMode.h"
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_FeedbackText.h"
+#include "fly/FLY_InsFeedback.h"
+#include "fly/FLY_InstrumentPanel.h"
 #include "fly/FLY_RecordFile.h"
 #include "fly/P_ProcFly.h"
 #include "input/J2_FunctionControlMap.h"
@@ -296,6 +298,18 @@ public:
     {
         const CViewPort* vp = g_pCameraMain ? g_pCameraMain->GetViewPort() : nullptr;
         return vp && vp->WorldToWindowFront(point, pX, pY);
+    }
+    bool GetFeedbackInstrumentCorner(int* pX, int* pY) override
+    {
+        *pX = *pY = 0;
+        const CInstrumentPanel* panel = g_pProcFly ? g_pProcFly->GetInstrumentPanel() : nullptr;
+        const CBInstrument* first = panel ? panel->instruments[CInstrumentPanel::INS_RADIO] : nullptr;
+        if (!first || !dynamic_cast<const CInsFeedback*>(first))
+            return false;
+        const TGRRect r = first->GetDrawnRect();
+        *pX = r.x;
+        *pY = r.y;
+        return true;
     }
 
     float GetSessionDamage() override { return g_pUserAdmin ? g_pUserAdmin->m_Current.damage : 0.0f; }

@@ -3,6 +3,7 @@
 
 #include "lessons/LES_Circuits.h"
 #include "lessons/LES_ControlOverview.h"
+#include "lessons/LES_CopterExamAESA.h"
 #include "lessons/LES_Landing.h"
 #include "lessons/LES_CopterHover.h"
 #include "lessons/LES_CopterThrottle.h"
@@ -24,6 +25,7 @@ void CreateBuiltLessons(CLessonAdmin& admin)
     admin.SetLesson(5, new CLesson_Pattern);
     admin.SetLesson(6, new CLesson_Copter_Throttle);
     admin.SetLesson(7, new CLesson_Copter_Hover);
+    admin.SetLesson(8, new CLesson_Copter_Exam_AESA);
     admin.SetLesson(14, new CLesson_A_PYLON);
     admin.SetLesson(17, new CLesson_M_HuExam_HOVER);
     admin.SetLesson(18, new CLesson_M_HuExam_FIGEIGHT);
