@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/Config.h"
 #include "core/ConfigSet.h"
@@ -59,10 +60,11 @@ const char kCat[] = "PLUGIN";
 const float kDegToRad = 0.01745329238474369f;
 const float kRadToDeg = 57.2957763671875f;
 
-bool Finite(const float* v, int n)
+// By value: the fields lie in a packed record, where a pointer to one may not be aligned.
+bool Finite(std::initializer_list<float> values)
 {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i]))
+    for (float v : values)
+        if (!std::isfinite(v))
             return false;
     return true;
 }
@@ -308,28 +310,30 @@ void CPluginLoaderDLL::ApplyDataTo()
     CRigidBody* body = model ? model->GetRigidBody() : nullptr;
     if (body)
     {
-        if ((mask & PLUGIN_OVR_POSITION) && Finite(&t.fNewPosX, 3))
+        if ((mask & PLUGIN_OVR_POSITION) && Finite({t.fNewPosX, t.fNewPosY, t.fNewPosZ}))
         {
             body->m_CGPosition.Set(t.fNewPosX, t.fNewPosY, t.fNewPosZ);
             body->SetPositionFromCG();
             body->UpdateDerivedValues();
         }
-        if ((mask & PLUGIN_OVR_VELOCITY) && Finite(&t.fNewVelX, 3))
+        if ((mask & PLUGIN_OVR_VELOCITY) && Finite({t.fNewVelX, t.fNewVelY, t.fNewVelZ}))
             body->m_Velocity.Set(t.fNewVelX, t.fNewVelY, t.fNewVelZ);
-        if ((mask & PLUGIN_OVR_ANGULAR_VELOCITY) && Finite(&t.fNewAngVelX, 3))
+        if ((mask & PLUGIN_OVR_ANGULAR_VELOCITY) && Finite({t.fNewAngVelX, t.fNewAngVelY, t.fNewAngVelZ}))
             body->m_AngularVelocity.Set(t.fNewAngVelX, t.fNewAngVelY, t.fNewAngVelZ);
-        if ((mask & PLUGIN_OVR_ATTITUDE) && Finite(&t.fNewHeading, 3))
+        if ((mask & PLUGIN_OVR_ATTITUDE) && Finite({t.fNewHeading, t.fNewPitch, t.fNewRoll}))
         {
             body->SetAttitudeDeg(t.fNewHeading * kRadToDeg, t.fNewPitch * kRadToDeg, t.fNewRoll * kRadToDeg);
             body->UpdateEulerAngles();
         }
     }
-    if ((mask & PLUGIN_OVR_WIND) && g_pWind && Finite(&t.fNewWindX, 3))
+    if ((mask & PLUGIN_OVR_WIND) && g_pWind && Finite({t.fNewWindX, t.fNewWindY, t.fNewWindZ}))
         g_pWind->SetFromVector(TVec3{t.fNewWindX, t.fNewWindY, t.fNewWindZ});
     if (model)
     {
-        if ((mask & PLUGIN_OVR_ENGINE_RPM) && Finite(t.afNewEngineRPM, 4))
-            model->SetEngineRPMs(t.afNewEngineRPM, 4);
+        float rpm[4];
+        std::memcpy(rpm, t.afNewEngineRPM, sizeof rpm);
+        if ((mask & PLUGIN_OVR_ENGINE_RPM) && Finite({rpm[0], rpm[1], rpm[2], rpm[3]}))
+            model->SetEngineRPMs(rpm, 4);
         if (CPartBattery* battery = static_cast<CPartBattery*>(model->m_pBattery))
         {
             if ((mask & PLUGIN_OVR_BATTERY_VOLTAGE) && std::isfinite(t.fNewBatteryVoltage))

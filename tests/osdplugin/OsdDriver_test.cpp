@@ -10,6 +10,9 @@
 
 #include "platform/Plat_Process.h"
 
+// The exchange records are packed: a unary + copies a field out before an EXPECT binds a
+// reference to it, which may not be aligned.
+
 using namespace osdtest;
 
 namespace
@@ -38,12 +41,12 @@ TEST(OsdLibrary, ExportsTheThreeEntryPointsAndReportsItsPrefixSizes)
     d.pOsdBuffer = pixels.data();
     TDataToKorvaneRC t{};
     run(&d, &t);
-    EXPECT_EQ(390, t.nOsdWidth);
-    EXPECT_EQ(288, t.nOsdHeight);
-    EXPECT_EQ(1, t.bOsdShow);
-    EXPECT_EQ(1.0f, t.fOsdReserved);
-    EXPECT_EQ(0, t.bOsdChanged);
-    EXPECT_EQ(nullptr, t.szDebugInfo);
+    EXPECT_EQ(390, +t.nOsdWidth);
+    EXPECT_EQ(288, +t.nOsdHeight);
+    EXPECT_EQ(1, +t.bOsdShow);
+    EXPECT_EQ(1.0f, +t.fOsdReserved);
+    EXPECT_EQ(0, +t.bOsdChanged);
+    EXPECT_EQ(nullptr, +t.szDebugInfo);
 
     // Init from the installed folder: the name and the five items.
     TPluginInit pi{};
@@ -56,14 +59,14 @@ TEST(OsdLibrary, ExportsTheThreeEntryPointsAndReportsItsPrefixSizes)
         {1, "Change Page OSD"}, {0x81, "RTH"}, {1, ""}, {0x81, "Op1"}, {2, "Op2"}};
     for (int i = 0; i < 5; i++)
     {
-        EXPECT_EQ(items[i].first, pi.aMenuItems[i].nFlags) << i;
-        ASSERT_TRUE(pi.aMenuItems[i].szText) << i;
-        EXPECT_STREQ(items[i].second, pi.aMenuItems[i].szText) << i;
+        EXPECT_EQ(items[i].first, +pi.aMenuItems[i].nFlags) << i;
+        ASSERT_TRUE(+pi.aMenuItems[i].szText) << i;
+        EXPECT_STREQ(items[i].second, +pi.aMenuItems[i].szText) << i;
     }
-    EXPECT_EQ(nullptr, pi.aMenuItems[5].szText) << "items past the fifth stay as the host set them";
+    EXPECT_EQ(nullptr, +pi.aMenuItems[5].szText) << "items past the fifth stay as the host set them";
     run(&d, &t);
-    EXPECT_EQ(1, t.bOsdChanged);
-    ASSERT_TRUE(t.szDebugInfo);
+    EXPECT_EQ(1, +t.bOsdChanged);
+    ASSERT_TRUE(+t.szDebugInfo);
     EXPECT_NE(nullptr, std::strstr(t.szDebugInfo, "VELTRIX27G. PLUGIN KORVANE RC"));
     EXPECT_EQ(nullptr, std::strstr(t.szDebugInfo, "not found")) << "the installed configuration file is found";
     PLAT_LibClose(lib);
@@ -76,12 +79,12 @@ TEST_F(OsdDriver, RunBeforeInitWritesOnlyTheExtentAndTakesTheBuffer)
     osd::ResetState();
     std::memset(&m_To, 0x5a, sizeof m_To);
     osd::Run(&m_From, &m_To);
-    EXPECT_EQ(390, m_To.nOsdWidth);
-    EXPECT_EQ(288, m_To.nOsdHeight);
-    EXPECT_EQ(1, m_To.bOsdShow);
-    EXPECT_EQ(1.0f, m_To.fOsdReserved);
-    EXPECT_EQ(0x5a, m_To.bOsdChanged);
-    EXPECT_EQ(0x5a, m_To.abOverrideRx[0]);
+    EXPECT_EQ(390, +m_To.nOsdWidth);
+    EXPECT_EQ(288, +m_To.nOsdHeight);
+    EXPECT_EQ(1, +m_To.bOsdShow);
+    EXPECT_EQ(1.0f, +m_To.fOsdReserved);
+    EXPECT_EQ(0x5a, +m_To.bOsdChanged);
+    EXPECT_EQ(0x5a, +m_To.abOverrideRx[0]);
     EXPECT_EQ(m_Pixels.data(), osd::g_Osd.overlayPixels);
     EXPECT_TRUE(Blank());
 }
@@ -121,7 +124,7 @@ TEST_F(OsdDriver, SplashShowsForNinetyEightRunsIsErasedOnTheNinetyNinthThenTheDi
     EXPECT_EQ("  VELTRIX27 V:2.25", Cells(30, 12, 18));
     EXPECT_EQ("Korvane-RC flight video OSD", Cells(30, 25, 27));
     EXPECT_EQ("korvane-rc.osd", Cells(30, 30, 14));
-    EXPECT_EQ(1, m_To.bOsdChanged);
+    EXPECT_EQ(1, +m_To.bOsdChanged);
     EXPECT_EQ(0, osd::g_Osd.step);
     ExpectGoldenPicture(m_Pixels, "Run001.png");
     Run(97);   // Run 98
@@ -135,7 +138,7 @@ TEST_F(OsdDriver, SplashShowsForNinetyEightRunsIsErasedOnTheNinetyNinthThenTheDi
     Run();     // Run 100: the first step of the round robin
     EXPECT_EQ(1, osd::g_Osd.step);
     EXPECT_EQ(1000, osd::g_Osd.splashCounter);
-    EXPECT_EQ(1, m_To.bOsdChanged);
+    EXPECT_EQ(1, +m_To.bOsdChanged);
     // The horizon is drawn from now on: level flight puts both markers on row 17.
     EXPECT_EQ(148, CellCode(26, 17));
     EXPECT_EQ(148, CellCode(38, 17));
@@ -239,7 +242,7 @@ TEST_F(OsdDriver, ConfigurationFileSizes)
                 break;
             }
         Run(2);
-        EXPECT_EQ(1, m_To.bOsdChanged) << "Run goes on whatever the file held";
+        EXPECT_EQ(1, +m_To.bOsdChanged) << "Run goes on whatever the file held";
     }
     // The missing file's message names the full path.
     fs::remove(m_Folder / "KORVANE_VELTRIX27G.OSD");

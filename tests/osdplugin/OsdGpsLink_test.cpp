@@ -2,6 +2,9 @@
 // radio-link model with its fail-safe.
 #include "OsdTestSupport.h"
 
+// The exchange records are packed: a unary + copies a field out before an EXPECT binds a
+// reference to it, which may not be aligned.
+
 using namespace osdtest;
 
 namespace
@@ -257,10 +260,10 @@ TEST_F(OsdGps, FailSafeClosesTheThrottleAndLetsGoWhenTheLinkReturns)
         EXPECT_EQ(c.lost, s.linkLost) << c.attenuation;
         for (int ch = 0; ch < 8; ch++)
         {
-            EXPECT_EQ(c.lost ? 1 : 0, m_To.abOverrideRx[ch]) << c.attenuation << " channel " << ch;
-            EXPECT_EQ(c.lost && ch == 2 ? -1.0f : 0.0f, m_To.afOverrideRx[ch]) << ch;
+            EXPECT_EQ(c.lost ? 1 : 0, +m_To.abOverrideRx[ch]) << c.attenuation << " channel " << ch;
+            EXPECT_EQ(c.lost && ch == 2 ? -1.0f : 0.0f, +m_To.afOverrideRx[ch]) << ch;
         }
-        EXPECT_EQ(0, m_To.abOverrideRx[8]) << "only the first eight channels";
+        EXPECT_EQ(0, +m_To.abOverrideRx[8]) << "only the first eight channels";
         if (c.lost)
         {
             EXPECT_EQ(0, s.rssiAttenuation);
@@ -273,7 +276,7 @@ TEST_F(OsdGps, FailSafeClosesTheThrottleAndLetsGoWhenTheLinkReturns)
     s.homeDistanceM = 0, s.pitchFactor = 0;
     osd::UpdateLink(&m_To);
     for (int ch = 0; ch < 8; ch++)
-        EXPECT_EQ(0, m_To.abOverrideRx[ch]);
+        EXPECT_EQ(0, +m_To.abOverrideRx[ch]);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@
 #include "scenario/SCN_Scenario.h"
 #include "scenario/Wind.h"
 
+// The exchange records are packed: a unary + copies a field out before an EXPECT binds a
+// reference to it, which may not be aligned.
+
 using namespace plugintest;
 
 namespace
@@ -154,8 +157,8 @@ TEST_F(PluginExchange, MisbehavingRunsAreSurvived)
     // An overlay extent past the buffer is cut to it.
     ASSERT_TRUE(LoadOne(PLUGIN_SET(nOsdWidth, "u16", "4000") + PLUGIN_SET(nOsdHeight, "u16", "4000")));
     m_Admin.RunLoaded();
-    EXPECT_EQ(512, g_pPluginLoaderDLL->GetDataTo().nOsdWidth);
-    EXPECT_EQ(512, g_pPluginLoaderDLL->GetDataTo().nOsdHeight);
+    EXPECT_EQ(512, +g_pPluginLoaderDLL->GetDataTo().nOsdWidth);
+    EXPECT_EQ(512, +g_pPluginLoaderDLL->GetDataTo().nOsdHeight);
     m_Admin.UnloadPlugin();
 
     // Slow Runs are logged; the third in a row unloads the plug-in, a quick one in between
@@ -236,38 +239,38 @@ TEST_F(PluginFlight, TheTrainersStateReachesThePlugin)
     Frame();
 
     const TDataFromKorvaneRC d = Received();
-    EXPECT_EQ(739, d.nStructSize);
+    EXPECT_EQ(739, +d.nStructSize);
     ExpectVec(TVec3{d.fPosX, d.fPosY, d.fPosZ}, cg.x, cg.y, cg.z);
     ExpectVec(TVec3{d.fVelX, d.fVelY, d.fVelZ}, vel.x, vel.y, vel.z);
     ExpectVec(TVec3{d.fVelBodyX, d.fVelBodyY, d.fVelBodyZ}, velBody.x, velBody.y, velBody.z);
     // The matrix row by row, where body vector times matrix gives the world vector.
     const float world0 = d.fVelBodyX * d.afAttitudeMatrix[0] + d.fVelBodyY * d.afAttitudeMatrix[3] +
                          d.fVelBodyZ * d.afAttitudeMatrix[6];
-    EXPECT_NEAR(d.fVelX, world0, 1e-4f);
+    EXPECT_NEAR(+d.fVelX, world0, 1e-4f);
     double lat = 0, lon = 0;
     g_pScenario->LocalToLatLong(&lat, &lon, cg.x, cg.y);
-    EXPECT_DOUBLE_EQ(lat, d.dLatitude);
-    EXPECT_DOUBLE_EQ(lon, d.dLongitude);
-    EXPECT_DOUBLE_EQ(d.dOriginLatitude + d.fPosY * d.dLatitudePerMetre, d.dLatitude);
-    EXPECT_NE(0.0, d.dOriginLatitude);
+    EXPECT_DOUBLE_EQ(lat, +d.dLatitude);
+    EXPECT_DOUBLE_EQ(lon, +d.dLongitude);
+    EXPECT_DOUBLE_EQ(d.dOriginLatitude + d.fPosY * d.dLatitudePerMetre, +d.dLatitude);
+    EXPECT_NE(0.0, +d.dOriginLatitude);
     for (int i = 0; i < PLUGIN_CHANNELS; ++i)
     {
-        EXPECT_FLOAT_EQ(raw[i], d.afChannelRaw[i]) << i;
-        EXPECT_FLOAT_EQ(mixed[i], d.afChannelMixed[i]) << i;
+        EXPECT_FLOAT_EQ(raw[i], +d.afChannelRaw[i]) << i;
+        EXPECT_FLOAT_EQ(mixed[i], +d.afChannelMixed[i]) << i;
     }
-    EXPECT_FLOAT_EQ(rpm0, d.afEngineRPM[0]);
-    EXPECT_EQ(0.0f, d.afEngineRPM[1]);
-    EXPECT_FLOAT_EQ(tank->GetCapacity(), d.fFuelCapacity);
+    EXPECT_FLOAT_EQ(rpm0, +d.afEngineRPM[0]);
+    EXPECT_EQ(0.0f, +d.afEngineRPM[1]);
+    EXPECT_FLOAT_EQ(tank->GetCapacity(), +d.fFuelCapacity);
     // The receiver's battery.
     const CPartBattery* battery = static_cast<const CPartBattery*>(model.m_pBattery);
     ASSERT_NE(nullptr, battery);
-    EXPECT_FLOAT_EQ(battery->m_Set.GetFloat(CPropertySet_Battery::ROW_CAPACITY), d.fBatteryCapacity);
-    EXPECT_EQ(99, d.nRSSIPercent);
-    ASSERT_NE(nullptr, d.szFlightMode);   // host memory, valid in this process
-    EXPECT_STREQ(model.m_pRadio->GetCurrentFlightModeText(), d.szFlightMode);
-    EXPECT_EQ(512u * 512u * 4u, d.nOsdBufferSize);
-    EXPECT_NE(nullptr, d.pOsdBuffer);
-    EXPECT_NEAR(1.0f / 60.0f, d.fTimeSinceLastRun, 1e-4f);
+    EXPECT_FLOAT_EQ(battery->m_Set.GetFloat(CPropertySet_Battery::ROW_CAPACITY), +d.fBatteryCapacity);
+    EXPECT_EQ(99, +d.nRSSIPercent);
+    ASSERT_NE(nullptr, +d.szFlightMode);   // host memory, valid in this process
+    EXPECT_STREQ(model.m_pRadio->GetCurrentFlightModeText(), +d.szFlightMode);
+    EXPECT_EQ(512u * 512u * 4u, +d.nOsdBufferSize);
+    EXPECT_NE(nullptr, +d.pOsdBuffer);
+    EXPECT_NEAR(1.0f / 60.0f, +d.fTimeSinceLastRun, 1e-4f);
 }
 
 TEST_F(PluginFlight, TheParkFlyersBatteryReachesThePlugin)
@@ -281,11 +284,11 @@ TEST_F(PluginFlight, TheParkFlyersBatteryReachesThePlugin)
     const float consumed = capacity - battery->GetChargeNorm() * capacity;
     Frame();
     const TDataFromKorvaneRC d = Received();
-    EXPECT_FLOAT_EQ(capacity, d.fBatteryCapacity);
-    EXPECT_FLOAT_EQ(consumed, d.fBatteryConsumedCharge);
-    EXPECT_EQ(battery->m_Set.GetInt(CPropertySet_Battery::ROW_NUM_CELLS), d.nBatteryCells);
-    EXPECT_GT(d.fBatteryVoltage, 0.0f);
-    EXPECT_EQ(0.0f, d.fFuelCapacity);   // an electric model: no fuel
+    EXPECT_FLOAT_EQ(capacity, +d.fBatteryCapacity);
+    EXPECT_FLOAT_EQ(consumed, +d.fBatteryConsumedCharge);
+    EXPECT_EQ(battery->m_Set.GetInt(CPropertySet_Battery::ROW_NUM_CELLS), +d.nBatteryCells);
+    EXPECT_GT(+d.fBatteryVoltage, 0.0f);
+    EXPECT_EQ(0.0f, +d.fFuelCapacity);   // an electric model: no fuel
 }
 
 // Overrides land before the model step: position, velocity, attitude and channels; a value
