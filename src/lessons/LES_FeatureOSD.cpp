@@ -1,6 +1,8 @@
 // LES_FeatureOSD.cpp - the height and vertical-speed read-outs beside the model.
 #include "lessons/LES_FeatureOSD.h"
 
+#include <cmath>
+
 #include "core/Str.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
@@ -57,10 +59,11 @@ void CLessonFeature_OSD::Dump(CStr& out)
 
 void CLessonFeature_OSD::FormatItem(int index, float heightAboveTerrain, float vz, CStr& out)
 {
-    if (index == IT_ALT)
-        out.Format("%.0fm", heightAboveTerrain);
-    else
-        out.Format("%.0fm/s", vz);
+    float v = index == IT_ALT ? heightAboveTerrain : vz;
+    // A slow sink would read "-0": whatever rounds to nothing reads 0.
+    if (std::fabs(v) <= 0.5f)
+        v = 0.0f;
+    out.Format(index == IT_ALT ? "%.0fm" : "%.0fm/s", v);
 }
 
 TColorRGBA8 CLessonFeature_OSD::ItemColour(int index)
@@ -73,10 +76,17 @@ void CLessonFeature_OSD::Render2D()
     if (!anyShown || !g_pEngineDynamic)
         return;
     const CRigidBody& body = *g_pEngineDynamic->GetRigidBody();
+    Draw(body.m_CGPosition, g_pEngineDynamic->m_fHeightAboveTerrain, body.m_Velocity.z);
+}
+
+void CLessonFeature_OSD::Draw(const TVec3& cg, float heightAboveTerrain, float vz)
+{
+    if (!anyShown)
+        return;
     // A model behind the camera has no place on the screen: its mirrored projection would put
     // the numbers where the model is not.
     float wx = 0.0f, wy = 0.0f;
-    if (!g_pLessonWorld->ProjectToMainView(body.m_CGPosition, &wx, &wy))
+    if (!g_pLessonWorld->ProjectToMainView(cg, &wx, &wy))
         return;
     const int ax = (int)(wx + 0.5f), ay = (int)(wy + 0.5f);
     const uint32_t savedFlags = g_GRTextFlags;
@@ -85,7 +95,7 @@ void CLessonFeature_OSD::Render2D()
     {
         if (!items[i].shown)
             continue;
-        FormatItem(i, g_pEngineDynamic->m_fHeightAboveTerrain, body.m_Velocity.z, text);
+        FormatItem(i, heightAboveTerrain, vz, text);
         g_GRColor = ItemColour(i);
         g_GRTextFlags = items[i].textFlags;
         GR_DrawTextLine(F_10_PixelBorder_NP, (float)(ax + items[i].x), (float)(ay + items[i].y), text.Get(),

@@ -30,6 +30,9 @@ public:
     void Dump(CStr& out) override;
     void Render2D() override;
 
+    // The shown read-outs beside a model there, that high above the terrain (m) and climbing that
+    // fast (m/s), in the 2-D pass; nothing while the main view cannot place the model.
+    void Draw(const TVec3& cg, float heightAboveTerrain, float vz);
     // The text read-out `index` shows for a model that high above the terrain (m) and climbing
     // that fast (m/s).
     static void FormatItem(int index, float heightAboveTerrain, float vz, CStr& out);

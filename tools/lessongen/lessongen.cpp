@@ -7,6 +7,12 @@
 //              ("ColOnly") whose collision material is a scoring object of class 0, event 1: the
 //              collision database reports the model flying through it to the game score.
 // "Post.ive"   a pylon 12 m high: a red and white banded post on a small base. It collides.
+// "Post_3m.ive" the same kind of post 3 m high and slim (the copter exams' figure-eight posts).
+// "Parcel.ive" a cardboard parcel of 40 x 30 x 25 cm with a tape cross, standing on its base at
+//              the origin (the load the multirotor lessons carry and drop).
+// "Bicycle1.ive" a cyclist on a bicycle, 1.75 m long from wheel to wheel and about 1.8 m high,
+//              riding along +y with the wheels on the ground at the origin: the ground intruders
+//              turn it to their heading. Drawn only; it does not collide.
 // "B_TuneBackground.tga" the pylon race's see-through wall: a 128 x 128 grid of soft lines, white,
 //              whose alpha carries the pattern (the wall tints it with its own colours).
 //
@@ -52,6 +58,75 @@ struct TMesh
     {
         Tri(a, b, c);
         Tri(a, c, d);
+    }
+    // A round tube of radius r from a to b, open at its ends.
+    void Tube(const osg::Vec3& a, const osg::Vec3& b, float r, int sides = 8)
+    {
+        osg::Vec3 axis = b - a;
+        axis.normalize();
+        osg::Vec3 u = axis ^ (std::fabs(axis.z()) < 0.9f ? osg::Vec3(0, 0, 1) : osg::Vec3(1, 0, 0));
+        u.normalize();
+        const osg::Vec3 w = axis ^ u;
+        for (int i = 0; i < sides; ++i)
+        {
+            const float a0 = 2 * PI * i / sides, a1 = 2 * PI * (i + 1) / sides;
+            const osg::Vec3 n0 = u * std::cos(a0) + w * std::sin(a0), n1 = u * std::cos(a1) + w * std::sin(a1);
+            TriN(a + n0 * r, b + n0 * r, b + n1 * r, n0, n0, n1);
+            TriN(a + n0 * r, b + n1 * r, a + n1 * r, n0, n1, n1);
+        }
+    }
+    // An axis-aligned box between two corners, faces outwards.
+    void Box(const osg::Vec3& lo, const osg::Vec3& hi)
+    {
+        const osg::Vec3 p[8] = {{lo.x(), lo.y(), lo.z()}, {hi.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), lo.z()},
+                                {lo.x(), hi.y(), lo.z()}, {lo.x(), lo.y(), hi.z()}, {hi.x(), lo.y(), hi.z()},
+                                {hi.x(), hi.y(), hi.z()}, {lo.x(), hi.y(), hi.z()}};
+        Quad(p[4], p[5], p[6], p[7]);
+        Quad(p[3], p[2], p[1], p[0]);
+        Quad(p[0], p[1], p[5], p[4]);
+        Quad(p[1], p[2], p[6], p[5]);
+        Quad(p[2], p[3], p[7], p[6]);
+        Quad(p[3], p[0], p[4], p[7]);
+    }
+    void Sphere(const osg::Vec3& c, float r, int slices = 12, int stacks = 8)
+    {
+        auto at = [&](int i, int j) {
+            const float a = 2 * PI * i / slices, b = PI * j / stacks - PI / 2;
+            return osg::Vec3(std::cos(b) * std::cos(a), std::cos(b) * std::sin(a), std::sin(b));
+        };
+        for (int i = 0; i < slices; ++i)
+            for (int j = 0; j < stacks; ++j)
+            {
+                const osg::Vec3 n00 = at(i, j), n10 = at(i + 1, j), n11 = at(i + 1, j + 1), n01 = at(i, j + 1);
+                TriN(c + n00 * r, c + n10 * r, c + n11 * r, n00, n10, n11);
+                TriN(c + n00 * r, c + n11 * r, c + n01 * r, n00, n11, n01);
+            }
+    }
+    // A wheel in the y-z plane about its hub: a tyre torus and four spokes.
+    void Wheel(const osg::Vec3& hub, float R, float r)
+    {
+        const int major = 24, minor = 6;
+        auto point = [&](int i, int j, osg::Vec3* normal) {
+            const float a = 2 * PI * i / major, b = 2 * PI * j / minor;
+            const osg::Vec3 radial(0, std::cos(a), std::sin(a));
+            *normal = radial * std::cos(b) + osg::Vec3(1, 0, 0) * std::sin(b);
+            return hub + radial * R + *normal * r;
+        };
+        for (int i = 0; i < major; ++i)
+            for (int j = 0; j < minor; ++j)
+            {
+                osg::Vec3 n00, n10, n11, n01;
+                const osg::Vec3 p00 = point(i, j, &n00), p10 = point(i + 1, j, &n10),
+                                p11 = point(i + 1, j + 1, &n11), p01 = point(i, j + 1, &n01);
+                TriN(p00, p01, p11, n00, n01, n11);
+                TriN(p00, p11, p10, n00, n11, n10);
+            }
+        for (int k = 0; k < 4; ++k)
+        {
+            const float a = PI * k / 4;
+            const osg::Vec3 d(0, std::cos(a) * R, std::sin(a) * R);
+            Tube(hub - d, hub + d, 0.006f, 4);
+        }
     }
     osg::Geode* Make(const char* name, osg::Material* m) const
     {
@@ -148,11 +223,11 @@ osg::Node* MakeRing()
     return g;
 }
 
-osg::Node* MakePost()
+// A 12-sided post of radius r in six red and white bands of the given height on a square base
+// (half width `base`, height baseH).
+osg::Node* MakePost(float r, float band, float base, float baseH)
 {
-    // A 12-sided post of 0.4 m radius, in six bands of 2 m, on a 1.6 m square base 0.3 m high.
     const int sides = 12, bands = 6;
-    const float r = 0.4f, band = 2.0f, base = 0.8f, baseH = 0.3f;
     TMesh red, white;
     for (int k = 0; k < bands; ++k)
     {
@@ -181,6 +256,73 @@ osg::Node* MakePost()
     g->addChild(red.Make("PostRed", Paint(osg::Vec4(0.9f, 0.1f, 0.1f, 1), osg::Vec4(0.25f, 0.02f, 0.02f, 1))));
     g->addChild(white.Make("PostWhite", Paint(osg::Vec4(0.95f, 0.95f, 0.95f, 1), osg::Vec4(0.25f, 0.25f, 0.25f, 1))));
     g->addChild(foot.Make("PostBase", Paint(osg::Vec4(0.4f, 0.4f, 0.4f, 1))));
+    return g;
+}
+
+osg::Node* MakeParcel()
+{
+    // 40 x 30 x 25 cm of cardboard; a strip of tape 5 cm wide over the top and down the sides
+    // both ways, standing 2 mm proud so that it never flickers into the box.
+    const float hx = 0.2f, hy = 0.15f, h = 0.25f, tape = 0.025f, proud = 0.002f;
+    TMesh box, strips;
+    box.Box(osg::Vec3(-hx, -hy, 0), osg::Vec3(hx, hy, h));
+    strips.Box(osg::Vec3(-tape, -hy - proud, 0.05f), osg::Vec3(tape, hy + proud, h + proud));
+    strips.Box(osg::Vec3(-hx - proud, -tape, 0.05f), osg::Vec3(hx + proud, tape, h + proud));
+    osg::Group* g = new osg::Group;
+    g->setName("Parcel");
+    g->addChild(box.Make("ParcelBox", Paint(osg::Vec4(0.72f, 0.52f, 0.3f, 1), osg::Vec4(0.08f, 0.05f, 0.02f, 1))));
+    g->addChild(strips.Make("ParcelTape", Paint(osg::Vec4(0.85f, 0.8f, 0.6f, 1), osg::Vec4(0.1f, 0.1f, 0.08f, 1))));
+    return g;
+}
+
+osg::Node* MakeBicycle()
+{
+    // The bicycle: 0.34 m wheels 1.05 m apart (hubs at y = -0.52 and +0.53), a diamond frame,
+    // handlebar and saddle. The rider: legs to the pedals, a torso leaning forward, arms to the
+    // bars, a head with a helmet. Bright colours, so that the pilot sees them across the field.
+    const float R = 0.34f;
+    const osg::Vec3 rear(0, -0.52f, R), front(0, 0.53f, R);
+    const osg::Vec3 crank(0, -0.05f, 0.3f), seat(0, -0.2f, 0.92f), head(0, 0.42f, 0.95f), bars(0, 0.38f, 1.05f);
+    TMesh wheels, frame, shirt, trousers, skin, helmet;
+    wheels.Wheel(rear, R, 0.022f);
+    wheels.Wheel(front, R, 0.022f);
+    frame.Tube(rear, crank, 0.014f);
+    frame.Tube(crank, seat, 0.016f);
+    frame.Tube(rear, seat + osg::Vec3(0, 0.02f, -0.08f), 0.012f);
+    frame.Tube(seat + osg::Vec3(0, 0.02f, -0.08f), head, 0.016f);
+    frame.Tube(crank, head + osg::Vec3(0, -0.02f, -0.12f), 0.018f);
+    frame.Tube(head + osg::Vec3(0, 0, 0.1f), front, 0.014f);
+    frame.Tube(bars + osg::Vec3(-0.25f, 0, 0), bars + osg::Vec3(0.25f, 0, 0), 0.012f);
+    frame.Tube(head + osg::Vec3(0, 0, 0.08f), bars, 0.012f);
+    frame.Box(seat + osg::Vec3(-0.07f, -0.12f, 0), seat + osg::Vec3(0.07f, 0.08f, 0.05f));
+    frame.Tube(crank + osg::Vec3(-0.09f, 0, 0), crank + osg::Vec3(0.09f, 0, 0), 0.01f);
+    // Rider: hips over the saddle, pedals at the crank's ends, one leg forward, one down.
+    const osg::Vec3 hipL(-0.1f, -0.17f, 1.0f), hipR(0.1f, -0.17f, 1.0f);
+    const osg::Vec3 pedalL(-0.12f, 0.1f, 0.35f), pedalR(0.12f, -0.2f, 0.2f);
+    const osg::Vec3 kneeL(-0.12f, 0.12f, 0.72f), kneeR(0.12f, 0.02f, 0.55f);
+    trousers.Tube(hipL, kneeL, 0.065f);
+    trousers.Tube(kneeL, pedalL, 0.05f);
+    trousers.Tube(hipR, kneeR, 0.065f);
+    trousers.Tube(kneeR, pedalR, 0.05f);
+    trousers.Box(osg::Vec3(-0.17f, -0.27f, 0.95f), osg::Vec3(0.17f, -0.07f, 1.08f));
+    // Torso as a box leaning 35 degrees forward: four corners at the hips, four at the shoulders.
+    const osg::Vec3 shoulders(0, 0.12f, 1.5f);
+    shirt.Tube(osg::Vec3(0, -0.17f, 1.05f), shoulders, 0.17f, 10);
+    shirt.Sphere(shoulders, 0.17f, 10, 6);
+    shirt.Tube(shoulders + osg::Vec3(-0.18f, 0, 0), bars + osg::Vec3(-0.22f, 0, 0.02f), 0.045f);
+    shirt.Tube(shoulders + osg::Vec3(0.18f, 0, 0), bars + osg::Vec3(0.22f, 0, 0.02f), 0.045f);
+    skin.Sphere(osg::Vec3(0, 0.22f, 1.7f), 0.11f);
+    skin.Sphere(bars + osg::Vec3(-0.22f, 0, 0.02f), 0.04f, 6, 4);
+    skin.Sphere(bars + osg::Vec3(0.22f, 0, 0.02f), 0.04f, 6, 4);
+    helmet.Sphere(osg::Vec3(0, 0.2f, 1.75f), 0.13f, 12, 8);
+    osg::Group* g = new osg::Group;
+    g->setName("Bicycle1");
+    g->addChild(wheels.Make("RenderOnly_Wheels", Paint(osg::Vec4(0.08f, 0.08f, 0.08f, 1))));
+    g->addChild(frame.Make("RenderOnly_Frame", Paint(osg::Vec4(0.1f, 0.35f, 0.85f, 1), osg::Vec4(0.02f, 0.06f, 0.15f, 1))));
+    g->addChild(shirt.Make("RenderOnly_Shirt", Paint(osg::Vec4(1.0f, 0.55f, 0.05f, 1), osg::Vec4(0.3f, 0.15f, 0.0f, 1))));
+    g->addChild(trousers.Make("RenderOnly_Trousers", Paint(osg::Vec4(0.15f, 0.15f, 0.25f, 1))));
+    g->addChild(skin.Make("RenderOnly_Skin", Paint(osg::Vec4(0.9f, 0.7f, 0.55f, 1))));
+    g->addChild(helmet.Make("RenderOnly_Helmet", Paint(osg::Vec4(0.95f, 0.1f, 0.1f, 1), osg::Vec4(0.25f, 0.02f, 0.02f, 1))));
     return g;
 }
 
@@ -224,7 +366,12 @@ int main(int argc, char** argv)
     const std::string data = root + "/Data/";
     bool ok = Write(MakeStar(), data + "Star.ive");
     ok = Write(MakeRing(), data + "Ring_L.ive") && ok;
-    ok = Write(MakePost(), data + "Post.ive") && ok;
+    // 0.4 m radius in bands of 2 m on a 1.6 m base 0.3 m high: 12.3 m.
+    ok = Write(MakePost(0.4f, 2.0f, 0.8f, 0.3f), data + "Post.ive") && ok;
+    // 6 cm radius in bands of 49 cm on a 40 cm base 6 cm high: 3 m.
+    ok = Write(MakePost(0.06f, 0.49f, 0.2f, 0.06f), data + "Post_3m.ive") && ok;
+    ok = Write(MakeParcel(), data + "Parcel.ive") && ok;
+    ok = Write(MakeBicycle(), data + "Bicycle1.ive") && ok;
     osg::ref_ptr<osg::Image> grid = MakeWallGrid();
     const std::string gridPath = data + "B_TuneBackground.tga";
     if (osgDB::writeImageFile(*grid, gridPath))
