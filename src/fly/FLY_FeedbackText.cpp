@@ -400,6 +400,8 @@ void CFeedbackText::Render()
         x = m_nRightEdge > 0 ? m_nRightEdge : w - 20;
         flags = GR_TEXT_TOP | GR_TEXT_RIGHT | GR_TEXT_SHADOW2;
     }
+    if (m_bNoShadow)
+        flags &= ~(uint32_t)(GR_TEXT_SHADOW1 | GR_TEXT_SHADOW2 | GR_TEXT_SHADOW3 | GR_TEXT_SHADOW4 | GR_TEXT_SHADOW5);
     const uint32_t savedFlags = g_GRTextFlags;
     for (int i = 0; i < n; ++i)
     {

@@ -104,6 +104,9 @@ public:
     const TFeedbackMessage& GetSlot(int slot) const { return m_aSlots[slot]; }
 
     bool m_bHidden = false;   // not drawn; messages still age, expire and move
+    // Lessons that dim the scene or draw their own panels ask for the texts without their
+    // shadow copy; cleared when the lesson ends.
+    bool m_bNoShadow = false;
     // Set while the edit-model view configuration shows (the right board sits higher).
     bool m_bEditModelLayout = false;
     // The board's first line starts no higher than this (pixels from the view's top): the main

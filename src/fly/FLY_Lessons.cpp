@@ -14,6 +14,7 @@
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_GameMode.h"
 #include "fly/FLY_Camera.h"
+#include "fly/FLY_DwpPanel.h"
 #include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_InsFeedback.h"
 #include "fly/FLY_InstrumentPanel.h"
@@ -186,6 +187,15 @@ public:
         if (g_pProcFly)
             g_pProcFly->m_bGraphicEnhancement = c.m_bModelEnhancement != 0;
         SetBoardShadowOff(c.m_bFeedbackNoShadow != 0);
+        // The lesson watches the link itself: the radio-range lamp stays dark while it runs.
+        if (CDwpPanel* dwp = g_pProcFly ? g_pProcFly->GetDwpPanel() : nullptr)
+            dwp->SetSuppressRadioWarning(c.m_bWaypointPanelFlag != 0);
+    }
+
+    void SetBoardShadowOff(bool off) override
+    {
+        if (g_pFeedbackText)
+            g_pFeedbackText->m_bNoShadow = off;
     }
 
     void CleanUpScene() override
@@ -531,6 +541,10 @@ void CProcFly::EndLesson()
     m_nLessonLevel = -1;
     g_bLessonRunning = false;
     g_bLessonRestarted = false;
+    if (m_pDwpPanel)
+        m_pDwpPanel->SetSuppressRadioWarning(false);
+    if (g_pFeedbackText)
+        g_pFeedbackText->m_bNoShadow = false;
     m_ViewConfig.SetViewConfig(VIEWCONFIG_FLY);
     SetLessonPause(false);
     SetFreezeRequest(false);

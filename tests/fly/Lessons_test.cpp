@@ -15,6 +15,8 @@
 #include "lessons/LES_TakeOff.h"
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_Camera.h"
+#include "fly/FLY_DwpPanel.h"
+#include "fly/FLY_FeedbackText.h"
 #include "graphics/SG_Scene.h"
 #include "parts/T_Receiver.h"
 
@@ -225,6 +227,7 @@ public:
         c.m_bForceSignalLoss = 1;
         c.m_vSignalLossPos.Set(-200.0f, 440.0f, 21.0f);
         c.m_bSlowSignalLoss = 1;
+        c.m_bFeedbackNoShadow = 1;
     }
 };
 }  // namespace
@@ -255,13 +258,20 @@ TEST_F(LessonFlight, TheCommonParametersReachTheWorldAndLeaveWithTheLesson)
     }
     if (g_pCameraCloseUp)
         EXPECT_FLOAT_EQ(g_pCameraCloseUp->followHeading, -45.0f);
+    const CDwpPanel* dwp = m_pFly->GetDwpPanel();
+    ASSERT_NE(dwp, nullptr);
+    EXPECT_TRUE(dwp->GetIcon(CDwpPanel::RADIO_RANGE).suppressed) << "the lesson's default hides the radio lamp";
+    EXPECT_TRUE(g_pFeedbackText->m_bNoShadow);
 
-    // Free flight again: the pilot's scenery, the file's trim scale, no extra load.
+    // Free flight again: the pilot's scenery, the file's trim scale, no extra load, the radio
+    // lamp and the board's shadows back.
     m_pFly->EndLesson();
     Frames(2);
     EXPECT_FALSE(g_pScene->m_bHidden[SCENE_KIND_TREES]);
     EXPECT_FLOAT_EQ(m.TrimBiasAmount(), fileTrim);
     EXPECT_NEAR(m.GetRigidBody()->m_Mass, emptyMass, 0.01f * emptyMass);
+    EXPECT_FALSE(dwp->GetIcon(CDwpPanel::RADIO_RANGE).suppressed);
+    EXPECT_FALSE(g_pFeedbackText->m_bNoShadow);
 }
 
 TEST_F(LessonFlight, APassedRunBecomesTheLessonsDemonstrationAndAnEscapedOneDoesNot)
