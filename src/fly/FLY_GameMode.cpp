@@ -1,6 +1,7 @@
 // FLY_GameMode.cpp - the game mode, its score and its HUD: see FLY_GameMode.h.
 #include "fly/FLY_GameMode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Translator.h"
@@ -14,6 +15,7 @@
 #include "graphics/GR_Font.h"
 #include "graphics/GR_Panel.h"
 #include "graphics/GR_Sprite.h"
+#include "input/J2_MouseRect.h"
 #include "lessons/LES_Lesson.h"
 #include "parts/T_Battery.h"
 #include "parts/T_FuelTank.h"
@@ -46,9 +48,16 @@ void Post(const char* text, float delay, float duration, int stdColour)
 }
 
 void DrawShadowedText(float x, float y, const char* text, float scale, uint32_t flags, const TColorRGBA8& colour,
-                      uint8_t shadowAlpha)
+                      uint8_t shadowAlpha, TGRRect* pRect = nullptr)
 {
-    DrawShadowed(F_44_ArialBold, static_cast<int>(x), static_cast<int>(y), text, scale, flags, colour, shadowAlpha);
+    DrawShadowed(F_44_ArialBold, static_cast<int>(x), static_cast<int>(y), text, scale, flags, colour, shadowAlpha,
+                 pRect);
+}
+
+// The hover help of a HUD item over the rectangle it was drawn in.
+void SetHelp(int* pHandle, const TGRRect& r, const char* helpKey)
+{
+    SetMouseRect(pHandle, r.x, r.y, r.w, r.h, -1, Text(helpKey), "", "", 0, 0);
 }
 
 TColorRGBA8 WithAlpha(int stdColour, int alpha)
@@ -214,8 +223,10 @@ TGameStats* CGameScore::GetStatsRecord() const
 
 void CGameScore::ReleaseGraphics()
 {
+    // Released, not only forgotten: a registered rectangle would go on showing its help over
+    // the flight after the game.
     for (int& rect : m_aRects)
-        rect = -1;
+        ReleaseMouseRect(&rect);
 }
 
 bool CGameScore::StepTimeline(bool hasModel, float energy, float speed2)
@@ -273,23 +284,31 @@ void CGameScore::Draw(int W, int H, int collected, int total, int activeGroup)
         }
     }
     CStr text;
+    TGRRect r;
     if (g_pEngineDynamic)
     {
         text.Format("%d%%", static_cast<int>(GetEnergyLevel() * 100.0f + 0.5f));
         DrawShadowedText(W - 200.0f, 20.0f, text.Get(), 0.5f, GR_TEXT_RIGHT | GR_TEXT_MIDDLE | GR_TEXT_SHADOW1,
-                         WithAlpha(COL_GREEN, 150), 150);
+                         WithAlpha(COL_GREEN, 150), 150, &r);
+        SetHelp(&m_aRects[RECT_ENERGY], r, "IDS_SCORE_FUEL_LEFT");
     }
+    else
+        ReleaseMouseRect(&m_aRects[RECT_ENERGY]);
     const TGameStats* record = GetStatsRecord();
     const int32_t best = record ? record->GetRegister(0) : 0;
     if (!(record && best == FRESH_RECORD_BEST))
     {
         text.Format("%d", best);
         DrawShadowedText(W - 160.0f, 52.0f, text.Get(), 0.5f, GR_TEXT_CENTER | GR_TEXT_MIDDLE | GR_TEXT_SHADOW1,
-                         WithAlpha(COL_LIGHT_BLUE, 150), 150);
+                         WithAlpha(COL_LIGHT_BLUE, 150), 150, &r);
+        SetHelp(&m_aRects[RECT_BEST], r, "IDS_SCORE_RECORD");
     }
+    else
+        ReleaseMouseRect(&m_aRects[RECT_BEST]);
     text.Format("%d", static_cast<int>(m_fScore));
     DrawShadowedText(W - 160.0f, 20.0f, text.Get(), 0.5f * pulse, GR_TEXT_CENTER | GR_TEXT_MIDDLE | GR_TEXT_SHADOW1,
-                     scoreColour, 150);
+                     scoreColour, 150, &r);
+    SetHelp(&m_aRects[RECT_SCORE], r, "IDS_SCORE_HELP");
     const int star = g_SpriteIds[SPR_SCORE_STAR];
     if (star >= 0)
     {
@@ -298,7 +317,14 @@ void CGameScore::Draw(int W, int H, int collected, int total, int activeGroup)
     }
     text.Format("%d/%d", collected, total);
     DrawShadowedText(W - 84.0f, 6.0f, text.Get(), 0.5f, GR_TEXT_LEFT | GR_TEXT_TOP | GR_TEXT_SHADOW1,
-                     g_StdColors[COL_LIGHT_YELLOW], 150);
+                     g_StdColors[COL_LIGHT_YELLOW], 150, &r);
+    // The star and its count share one help.
+    const int starsRight = r.x + r.w, starsBottom = std::max(r.y + r.h, 8 + 32);
+    r.x = W - 120;
+    r.y = std::min(r.y, 8);
+    r.w = starsRight - r.x;
+    r.h = starsBottom - r.y;
+    SetHelp(&m_aRects[RECT_STARS], r, "IDS_SCORE_STAR_HELP");
 
     if (!m_LevelClock.IsStopped())
     {

@@ -9,6 +9,8 @@
 #include "core/Str.h"
 #include "dynamics/ModelHooks.h"
 
+struct TGRRect;
+
 struct TGameStats;
 
 class CGameScore : public IGameScore
@@ -64,7 +66,9 @@ public:
     // The pilot's record by index: the records live in a growing array, so a pointer kept
     // over frames could point into freed memory once another record is appended.
     int m_nStatsIndex = -1;
-    int m_aRects[4] = {-1, -1, -1, -1};   // the HUD's help rectangles
+    // The HUD's help rectangles (energy, best, score, stars), registered while drawn.
+    enum { RECT_ENERGY, RECT_BEST, RECT_SCORE, RECT_STARS, RECT_COUNT };
+    int m_aRects[RECT_COUNT] = {-1, -1, -1, -1};
 };
 
 class CGameMode
@@ -102,8 +106,9 @@ extern CGameMode* g_pGameMode;
 
 // A text of the fly screen's overlays in a colour over a black shadow of the given alpha,
 // aligned by the flags (FLY_Overlays.cpp).
+// With `pRect` its extent (viewport pixels) is written there.
 void DrawShadowed(int font, int x, int y, const char* text, float scale, uint32_t flags, const TColorRGBA8& colour,
-                  uint8_t shadowAlpha);
+                  uint8_t shadowAlpha, TGRRect* pRect = nullptr);
 
 // True while a game is being played.
 inline bool IsGameModeActive() { return g_pGameMode && g_pGameMode->m_bActive; }

@@ -54,12 +54,12 @@ const char* Text(const char* key) { return g_pTranslator ? g_pTranslator->GetTex
 }  // namespace
 
 void DrawShadowed(int font, int x, int y, const char* text, float scale, uint32_t flags, const TColorRGBA8& colour,
-                  uint8_t shadowAlpha)
+                  uint8_t shadowAlpha, TGRRect* pRect)
 {
     g_GRColor = colour;
     g_GRShadowColor = TColorRGBA8{0, 0, 0, shadowAlpha};
     g_GRTextFlags = flags;
-    GR_DrawText(font, x, y, text, scale);
+    GR_DrawText(font, x, y, text, scale, pRect);
     g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_TOP;
 }
 

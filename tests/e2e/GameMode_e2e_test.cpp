@@ -67,11 +67,30 @@ TEST(GameModeE2e, GameModeFromTheMenuCollectsRoundOneOnATakeOffRun)
     fly.Fly(2.0);
     fly.Picture("game_guide");
 
+    // The pointer resting on the HUD's star count and on the score shows what each means.
+    const std::vector<TDrawn> seen = fly.Drawn();
+    const TDrawn* count = FindDrawn(seen, "0/3");
+    const TDrawn* score = nullptr;   // "0" beside the count, at the top right
+    for (const TDrawn& d : seen)
+        if (!d.area && d.text == "0" && count && d.y < count->y + 40 && d.x > count->x - 120 && d.x < count->x)
+            score = &d;
+    ASSERT_TRUE(count && score);
+    const int countX = count->x + count->w / 2, countY = count->y + count->h / 2;
+    ASSERT_TRUE(run.Hover(countX, countY, fly.Frames(1.0)));
+    ASSERT_TRUE(fly.Picture("game_help_stars").valid());
+    EXPECT_TRUE(Drew(fly.Drawn(), "Stars collected in this round"));
+    ASSERT_TRUE(run.Hover(score->x + score->w / 2, score->y + score->h / 2, fly.Frames(1.0)));
+    ASSERT_TRUE(fly.Picture("game_help_score").valid());
+    EXPECT_TRUE(Drew(fly.Drawn(), "Your score: fly through the stars"));
+
     // Game mode off: the stars and the HUD go, the pilot's camera comes back; then on again.
     ASSERT_TRUE(ClickGameMode(fly));
     fly.Fly(1.0);
     ASSERT_TRUE(fly.Picture("game_off").valid());
     EXPECT_FALSE(DrewStarCount(fly.Drawn())) << "the HUD is gone";
+    ASSERT_TRUE(run.Hover(countX, countY, fly.Frames(1.0)));
+    ASSERT_TRUE(fly.Picture("game_off_no_help").valid());
+    EXPECT_FALSE(Drew(fly.Drawn(), "Stars collected in this round")) << "its help went with it";
     ASSERT_TRUE(ClickGameMode(fly));
     fly.Fly(1.0);
     ASSERT_TRUE(fly.Picture("game_on_again").valid());
