@@ -254,7 +254,7 @@ void CProcMenuSelLesson::BuildPage()
     m_bWindDial = (p.m_iFlags & TRPF_WIND_SELECTABLE) != 0;
     if (m_bWindDial)
     {
-        m_WindLabel.Init(602, 597, Text("IDS_SCN_INS_WIND_DIRECTION_S"), CCI_StaticText::TYPE_LEFT);
+        m_WindLabel.Init(602, 597, Text("IDS_SCN_INS_WIND_DIRECTION_S"), CCI_StaticText::TYPE_CENTRE);
         AddItem(&m_WindLabel);
         m_WindDial.Init(538, 519, "INS_WIND", CCI_StaticText::TYPE_SPRITE);
         m_WindDial.SetImageSize(128, 128);
@@ -609,7 +609,10 @@ void CProcMenuSelLesson::RunWindDial()
     if (const int notches = m_WindDial.PollWheel())
         wind += 22.5f * (float)notches;
     if (wind != g_pLessonAdmin->m_fWindDirection)
+    {
         g_pLessonAdmin->m_fWindDirection = WrapDeg180(wind);
+        LogMsg(__LINE__, __FILE__, LOGF_INFO, "LESSON", "Wind direction %.1f deg", g_pLessonAdmin->m_fWindDirection);
+    }
 }
 
 // ---------------------------------------------------------------- drawing

@@ -1,11 +1,18 @@
 // Lessons end to end: Training in the top menu opens the lesson page of the airplane basics; the
 // control overview is flown with the arrow keys and passes, holding the stick right on its report
 // starts the next lesson, which pushed the wrong way fails with its reason; the lesson page shows
-// the same results after a restart. The program's clocks count frames (KORVANE_FRAME_RATE), so
-// each hold below is seconds of the lesson however busy the machine is.
+// the same results after a restart, and a new pilot made on the name screen finds an empty page
+// while the first pilot's results stay; the take-off is flown from the keys by what each picture
+// shows, passing at full throttle and failing when lifted off with less; the multirotor exam in
+// wind turns its wind on the page's dial. The program's clocks count frames (KORVANE_FRAME_RATE),
+// so each hold below is seconds of the lesson however busy the machine is.
 #include "FlyRun.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <regex>
 
 #include "core/DirTable.h"
 #include "lessons/LES_LessonAdmin.h"
@@ -25,6 +32,50 @@ std::string Texts(const std::vector<TDrawn>& drawn)
         if (!d.area)
             out += "[" + d.text + "] ";
     return out;
+}
+
+// The program's output folder is the test's home while this lives (profiles written and read
+// in-process).
+class COutputAtHome
+{
+public:
+    explicit COutputAtHome(const CE2eHome& home) : m_out(home.Output()), m_saved(g_DirTable[DIR_OUTPUT])
+    {
+        g_DirTable[DIR_OUTPUT] = m_out.c_str();
+    }
+    ~COutputAtHome() { g_DirTable[DIR_OUTPUT] = m_saved; }
+
+private:
+    std::string m_out;
+    const char* m_saved;
+};
+
+// The pilot "Pilot" with results in the airplane basics before the program starts: `codeOf`
+// gives each lesson's result code (CUserAdmin::LESSON_PASS, _FAIL) or 0 for none.
+bool WriteBasicsResults(const CE2eHome& home, const std::function<int(int slot, int subLesson)>& codeOf)
+{
+    COutputAtHome at(home);
+    CLessonAdmin admin;
+    admin.BuildProgramme(TRP_A_BASIC);
+    const CTrainingProgramme& p = admin.GetProgramme(TRP_A_BASIC);
+    CUserAdmin pilot;
+    pilot.Load("Pilot");
+    for (int i = 0; i < p.m_iLessonCount; ++i)
+        if (const int code = codeOf(p.m_aLessons[i].slot, p.m_aLessons[i].subLesson))
+            pilot.AddLessonResult(p.m_aLessons[i].slot, p.m_aLessons[i].subLesson, p.m_iModelSerial, code);
+    return pilot.Save();
+}
+
+// A pilot's record of one lesson as the profile on disk holds it (zeros when none).
+TLessonStats SavedResult(const CE2eHome& home, const char* pilotFile, int slot, int subLesson)
+{
+    COutputAtHome at(home);
+    CUserAdmin pilot;
+    pilot.Load(pilotFile);
+    for (const TLessonStats& s : pilot.m_Profile.lessons)
+        if (s.lessonSlot == slot && s.subLesson == subLesson)
+            return s;
+    return TLessonStats{};
 }
 
 // Clicks the middle of a text the last picture showed.
@@ -150,24 +201,10 @@ TEST(LessonsE2e, TheControlOverviewFlownByArrowKeysPassesAndItsResultsStay)
 TEST(LessonsE2e, TheLastLessonOfTheBasicsPlaysTheCeremonyAndAboutReturnsToFlying)
 {
     CE2eHome home;
-    {
-        // The pilot has passed every lesson of the airplane basics but the first.
-        const std::string out = home.Output();
-        const char* saved = g_DirTable[DIR_OUTPUT];
-        g_DirTable[DIR_OUTPUT] = out.c_str();
-        CLessonAdmin admin;
-        admin.BuildProgramme(TRP_A_BASIC);
-        const CTrainingProgramme& p = admin.GetProgramme(TRP_A_BASIC);
-        CUserAdmin pilot;
-        pilot.Load("Pilot");
-        for (int i = 0; i < p.m_iLessonCount; ++i)
-            if (p.m_aLessons[i].slot != 0 || p.m_aLessons[i].subLesson != 0)
-                pilot.AddLessonResult(p.m_aLessons[i].slot, p.m_aLessons[i].subLesson, p.m_iModelSerial,
-                                      CUserAdmin::LESSON_PASS);
-        const bool written = pilot.Save();
-        g_DirTable[DIR_OUTPUT] = saved;
-        ASSERT_TRUE(written);
-    }
+    // The pilot has passed every lesson of the airplane basics but the first.
+    ASSERT_TRUE(WriteBasicsResults(home, [](int slot, int sub) {
+        return slot != 0 || sub != 0 ? (int)CUserAdmin::LESSON_PASS : 0;
+    }));
     CFlyRun fly(home, home.Root() + "/ceremony", kRate);
     osg::ref_ptr<osg::Image> page = OpenLessonPage(fly, "ceremony_page");
     ASSERT_TRUE(page.valid()) << fly.Program().Stderr();
@@ -245,4 +282,241 @@ TEST(LessonsE2e, AProgrammeForAnotherKindOfModelLetsThePilotChooseOne)
     EXPECT_NE(home.LogText().find("Browser shown: 1 of 6 models, kinds 0x4"), std::string::npos) << home.LogText();
     EXPECT_NE(home.LogText().find("Loaded <Quad450>"), std::string::npos);
     EXPECT_FALSE(Shows(drawn, "Control overview")) << Texts(drawn);
+}
+
+namespace
+{
+// The airplane basics' grid: the middle of the take-off row's first lesson (chased by the
+// camera from behind).
+const int kTakeOffRowY = 389;
+const int kFirstLessonX = 358;
+
+// The model's ground position after the last picture (the READINGS line's "position x y z").
+struct TPlace
+{
+    bool valid = false;
+    float x = 0.0f, y = 0.0f;
+};
+
+TPlace LastPlace(const std::string& log)
+{
+    TPlace at;
+    const std::regex line("READINGS.*ground speed [-0-9.]+ m/s, position ([-0-9.]+) ([-0-9.]+)");
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+        at = {true, std::stof((*it)[1]), std::stof((*it)[2])};
+    return at;
+}
+
+float WrapDeg180(float deg)
+{
+    while (deg >= 180.0f)
+        deg -= 360.0f;
+    while (deg < -180.0f)
+        deg += 360.0f;
+    return deg;
+}
+
+// From the lesson page: the lock opens every lesson, a click on the take-off's first tile starts
+// it (clicked again until the board asks for the take-off: a two-stage button may only arm).
+bool StartTakeOff(CFlyRun& fly, const CE2eHome& home, const osg::Image& page, bool unlock)
+{
+    if (unlock)
+    {
+        fly.Program().Click(PageX(page, 970), PageY(page, 531));
+        fly.Fly(1.0);
+    }
+    const size_t before = home.LogText().size();
+    for (int i = 0; i < 4; ++i)
+    {
+        fly.Program().Click(PageX(page, kFirstLessonX), PageY(page, kTakeOffRowY));
+        fly.Fly(2.0);
+        if (home.LogText().find("Full throttle and take off", before) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// The take-off flown from the keys by what each picture shows, as a pilot on the runway does:
+// the starter, the throttle held up for `throttleHold_s` (it stays where the key leaves it),
+// then taps of the rudder that steer back to the centre line (a metre off it asks for a degree
+// and a half of heading towards it), and pulls of the elevator from 13 m/s that lift the model
+// off and hold a gentle climb. Gusts move the model differently each run; the pilot answers
+// what he sees. The report's texts once it shows, empty when it did not come within a minute.
+std::vector<TDrawn> FlyTakeOffByKeys(CFlyRun& fly, const CE2eHome& home, double throttleHold_s, const std::string& shot)
+{
+    fly.Xdo({"key", "5"});
+    fly.Fly(1.0);
+    fly.Hold("q", throttleHold_s);
+    bool first = true;
+    float runwayHeading = 0.0f, lineY = 0.0f;
+    const unsigned end = fly.Frame() + fly.Frames(60.0);
+    while (fly.Frame() < end)
+    {
+        if (!fly.Picture(shot).valid())
+            return {};
+        std::vector<TDrawn> drawn = fly.Drawn();
+        if (FindDrawn(drawn, "Press SPACE to continue"))
+            return drawn;
+        const std::string log = home.LogText();
+        const std::vector<TReading> r = Readings(log);
+        const TPlace at = LastPlace(log);
+        if (r.empty() || !at.valid)
+            continue;
+        const TReading& now = r.back();
+        if (first)
+        {
+            // The model stands on the centre line, nose down the runway.
+            first = false;
+            runwayHeading = now.heading;
+            lineY = at.y;
+        }
+        // North of the line (y above it) the heading goes south of the runway's, and so on.
+        const float sign = std::cos((runwayHeading - 90.0f) * 3.14159265f / 180.0f) >= 0.0f ? 1.0f : -1.0f;
+        const float target = runwayHeading + sign * std::clamp(1.5f * (at.y - lineY), -8.0f, 8.0f);
+        const float dev = WrapDeg180(now.heading - target);
+        const double tap = std::fabs(dev) > 3.0f ? 0.2 : 0.1;
+        if (dev > 0.5f)
+            fly.Hold("x", tap);
+        else if (dev < -0.5f)
+            fly.Hold("z", tap);
+        if (now.airspeed > 13.0f && now.pitch < 8.0f)
+            fly.Hold("Up", 0.3);
+        else if (now.pitch > 20.0f)
+            fly.Hold("Down", 0.2);
+        fly.Fly(0.1);
+    }
+    return {};
+}
+
+bool ShowsAnyOf(const std::vector<TDrawn>& drawn, std::initializer_list<const char*> texts)
+{
+    for (const char* t : texts)
+        if (Shows(drawn, t))
+            return true;
+    return false;
+}
+}  // namespace
+
+// The take-off from the lesson page, flown from the keys: at full throttle it passes; back on
+// the page and flown again with the throttle held up for only 1.65 s (about three quarters) it
+// fails at the lift-off with its reason. Both results are in the pilot's profile.
+TEST(LessonsE2e, TheTakeOffFlownFromTheKeysPassesAtFullThrottleAndFailsWithLess)
+{
+    CE2eHome home;
+    std::vector<TDrawn> passed, failed;
+    {
+        CFlyRun fly(home, home.Root() + "/takeoff", kRate);
+        osg::ref_ptr<osg::Image> page = OpenLessonPage(fly, "takeoff_page");
+        ASSERT_TRUE(page.valid()) << fly.Program().Stderr();
+        ASSERT_TRUE(StartTakeOff(fly, home, *page, true)) << home.LogText();
+        fly.Picture("takeoff_start");
+        passed = FlyTakeOffByKeys(fly, home, 2.5, home.Root() + "/run");
+        fly.Picture("takeoff_passed");
+
+        // Another lesson (held left): the page; the take-off again, with less throttle.
+        fly.Hold("Left", 1.2);
+        fly.Fly(2.0);
+        page = fly.Picture("takeoff_page_after_pass");
+        ASSERT_TRUE(page.valid());
+        ASSERT_TRUE(StartTakeOff(fly, home, *page, false)) << home.LogText();
+        failed = FlyTakeOffByKeys(fly, home, 1.65, home.Root() + "/run");
+        fly.Picture("takeoff_failed");
+        ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    }
+    ASSERT_FALSE(passed.empty()) << "the report after the full-throttle take-off";
+    EXPECT_TRUE(ShowsAnyOf(passed, {"Well done!", "Excellent!", "Great flying!", "Perfect!"})) << Texts(passed);
+    EXPECT_FALSE(Shows(passed, "Lesson failed")) << Texts(passed);
+    ASSERT_FALSE(failed.empty()) << "the report after the take-off with less throttle";
+    EXPECT_TRUE(Shows(failed, "Lesson failed")) << Texts(failed);
+    EXPECT_TRUE(Shows(failed, "The model lifted off without full throttle")) << Texts(failed);
+    const TLessonStats saved = SavedResult(home, "Pilot", 3, 0);
+    EXPECT_EQ(saved.passes, 1);
+    EXPECT_EQ(saved.failures, 1);
+}
+
+// A second pilot after a restart: with no pilot selected the name screen opens, the new pilot's
+// lesson page is empty, and the first pilot's pass and failure stay in his profile.
+TEST(LessonsE2e, ANewPilotFromTheNameScreenStartsEmptyAndTheFirstKeepsHisResults)
+{
+    CE2eHome home;
+    ASSERT_TRUE(WriteBasicsResults(home, [](int slot, int sub) {
+        return slot != 0 ? 0 : sub == 0 ? (int)CUserAdmin::LESSON_PASS : sub == 1 ? (int)CUserAdmin::LESSON_FAIL : 0;
+    }));
+    osg::ref_ptr<osg::Image> first, second;
+    {
+        CFlyRun fly(home, home.Root() + "/pilot", kRate);
+        first = OpenLessonPage(fly, "lessons_page_first_pilot");
+        ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    }
+    home.WriteConfig({{"SELECTED_USER", "\"\""}});
+    std::vector<TDrawn> drawn;
+    {
+        CFlyRun fly(home, home.Root() + "/kim", kRate);
+        ASSERT_TRUE(fly.Start()) << fly.Program().Stderr();
+        fly.Picture("second_pilot_name_screen");
+        ASSERT_TRUE(fly.Xdo({"type", "--delay", "60", "Kim"}));
+        fly.Fly(0.5);
+        ASSERT_TRUE(fly.Xdo({"key", "Return"}));
+        ASSERT_TRUE(fly.Fly(4.0));
+        ChooseFromMenu(fly, "second_pilot", "Training", "Airplane basics");
+        second = fly.Picture("lessons_page_second_pilot");
+        drawn = fly.Drawn();
+        ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    }
+    ASSERT_TRUE(first.valid() && second.valid());
+    EXPECT_NE(home.LogText().find("OnEnterProcess CProcMenuEnterUserName"), std::string::npos);
+    EXPECT_TRUE(Shows(drawn, "Kim")) << Texts(drawn);
+    // The first row: a pass and a failure for the first pilot, untried lessons for the second.
+    EXPECT_GT((FirstTwoLessons(*second) - FirstTwoLessons(*first)).length(), 0.1f);
+    std::smatch m;
+    const std::string config = CE2eHome::ReadAll(home.Output() + "/Config2.txt");
+    ASSERT_TRUE(std::regex_search(config, m, std::regex("\\.SELECTED_USER \"([^\"]+)\""))) << config;
+    EXPECT_NE(m[1].str(), "Pilot");
+    const TLessonStats kim = SavedResult(home, m[1].str().c_str(), 0, 0);
+    EXPECT_EQ(kim.passes + kim.failures, 0);
+    EXPECT_EQ(SavedResult(home, "Pilot", 0, 0).passes, 1);
+    EXPECT_EQ(SavedResult(home, "Pilot", 0, 1).failures, 1);
+}
+
+// The multirotor exam in wind lets the pilot choose where the wind comes from: with the
+// quadcopter (its attitude mode qualifies it) the page shows the wind dial; a click at the dial's
+// right edge turns the wind to the east, one at its foot to the south, and the windsock follows.
+TEST(LessonsE2e, TheMultirotorExamInWindTurnsItsWindOnThePagesDial)
+{
+    CE2eHome home;
+    home.WriteConfig({{"SELECTED_MODEL", "\"Quad450\""}});
+    osg::ref_ptr<osg::Image> north, east, south;
+    std::vector<TDrawn> drawn;
+    {
+        CFlyRun fly(home, home.Root() + "/wind", kRate);
+        ASSERT_TRUE(fly.Start()) << fly.Program().Stderr();
+        ASSERT_TRUE(fly.Fly(2.0));
+        ChooseFromMenu(fly, "wind_exam", "Training", "Multirotor exam in wind (EU)");
+        north = fly.Picture("lessons_page_wind");
+        drawn = fly.Drawn();
+        ASSERT_TRUE(north.valid());
+        // The dial's middle is at (602, 583) of the page, its sprite 128 pixels across.
+        ASSERT_TRUE(fly.Program().Click(PageX(*north, 652), PageY(*north, 583)));
+        fly.Fly(3.0);
+        east = fly.Picture("lessons_page_wind_east");
+        ASSERT_TRUE(fly.Program().Click(PageX(*north, 602), PageY(*north, 633)));
+        fly.Fly(3.0);
+        south = fly.Picture("lessons_page_wind_south");
+        ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    }
+    ASSERT_TRUE(east.valid() && south.valid());
+    EXPECT_TRUE(Shows(drawn, "Wind direction")) << Texts(drawn);
+    const std::string log = home.LogText();
+    EXPECT_NE(log.find("Wind direction 90.0 deg"), std::string::npos);
+    EXPECT_NE(log.find("Wind direction -180.0 deg"), std::string::npos);
+    // The windsock turned: pixels of the dial change (its mean colour would not: it is turned).
+    auto turned = [](const osg::Image& a, const osg::Image& b) {
+        int changed = 0;
+        for (int y = PageY(a, 530); y < PageY(a, 640); ++y)
+            for (int x = PageX(a, 550); x < PageX(a, 655); ++x)
+                changed += (a.getColor(x, a.t() - 1 - y) - b.getColor(x, b.t() - 1 - y)).length() > 0.2f ? 1 : 0;
+        return changed;
+    };
+    EXPECT_GT(turned(*north, *east), 100);
+    EXPECT_GT(turned(*east, *south), 100);
 }
