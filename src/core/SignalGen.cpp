@@ -63,7 +63,11 @@ CSignalGenTriangle::CSignalGenTriangle(float period_s, float duty, float amplitu
 
 float CSignalGenTriangle::GetValue()
 {
-    const float dt = (float)m_Clock.GetElapsed();
+    // A clock that went back (its time source replaced after the generator started) gives no
+    // step: a negative one would push a falling ramp above its top, where it never wraps again.
+    float dt = (float)m_Clock.GetElapsed();
+    if (dt < 0.0f)
+        dt = 0.0f;
     if (m_Period > 0.0f) {
         if (m_bRising) {
             m_Position += dt / m_Period / m_Duty;

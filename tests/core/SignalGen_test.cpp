@@ -93,6 +93,22 @@ TEST_F(SignalGenTest, TriangleAfterLongPauseStopsAtItsEndAndTurns)
     EXPECT_FLOAT_EQ(tri.GetValue(), 1.0f);   // now falling
 }
 
+// A generator made before a test installs its clock reads a time far back once; it stays in its
+// range and runs on from there.
+TEST_F(SignalGenTest, ATriangleWhoseClockGoesBackStaysInItsRange)
+{
+    m_Time.Advance(1000.0);
+    CSignalGenTriangle saw(1.0f, 0.0f);
+    CPlatFakeTime fresh;
+    PLAT_SetTimeSource(&fresh);
+    EXPECT_FLOAT_EQ(saw.GetValue(), 0.0f);
+    fresh.Advance(0.25);
+    EXPECT_FLOAT_EQ(saw.GetValue(), 1.0f);   // wraps to the top first, as from a fresh start
+    fresh.Advance(0.25);
+    EXPECT_FLOAT_EQ(saw.GetValue(), 0.75f);
+    PLAT_SetTimeSource(&m_Time);
+}
+
 TEST_F(SignalGenTest, SinesFollowTheirOwnClock)
 {
     EXPECT_NEAR(g_pSine2sPhase90->GetValue(), 1.0f, 1e-6);   // a cosine

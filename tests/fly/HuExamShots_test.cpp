@@ -5,6 +5,7 @@
 #include "HuExamFlight.h"
 #include "core/Random.h"
 #include "lessons/LES_FeatureHoverMark.h"
+#include "lessons/LES_FeatureOSD.h"
 #include "lessons/LES_FeaturePattern.h"
 #include "parts/T_Radio.h"
 
@@ -71,5 +72,37 @@ TEST_F(CopterLessonPictures, TheCyclistsCrossTheField)
     }
     ASSERT_EQ(e->m_iStep, CLesson_M_HuExam_EmergLanding::STEP_4_MOVING_TO_LP);
     Shoot("hu_cyclists", IsGuideRed);
+    m_pFly->EndLesson();
+}
+
+// The hover exam during the climb: the ring green under the model, the arrows beside it asking
+// for more height, and the height read-out next to it.
+TEST_F(CopterLessonPictures, TheHoverExamRingHeightArrowsAndReadOut)
+{
+    RandomSeed(7);
+    g_pEngineDynamic->m_pRadio->SelectFlightMode(MODE_ATTITUDE);
+    CLesson* l = g_pLessonAdmin->GetLesson(17);
+    auto* e = static_cast<CLesson_M_HuExam_HOVER*>(l);
+    Sticks(0, 0, 0.5f, 0);
+    m_pFly->StartLesson(l, 0, 0);
+    for (int i = 0; i < 60 * 60 && l->GetState() < CLesson::FINISHED; ++i)
+    {
+        if (l->GetState() == CLesson::IN_PROGRESS && GpsReady())
+        {
+            ArmOnce();
+            THands{}.Fly(this, TVec3{-200.0f, 432.0f, 31.0f}, 180.0f, 0.6f);   // a slow climb
+        }
+        else
+            Sticks(0, 0, 0.5f, 0);
+        Frame();
+        // Above 4 m, at a moment the pulsing arrows are well visible.
+        const float upAlpha = GetDirectionArrowsFeature()->arrows[CLessonFeature_DirectionArrows::SLOT_UP_1].alpha;
+        if (e->m_iStep == CLesson_M_HuExam_HOVER::STEP_2_ASCENDING && Model().m_Position.z > 25.0f && upAlpha > 0.4f)
+            break;
+    }
+    ASSERT_EQ(e->m_iStep, CLesson_M_HuExam_HOVER::STEP_2_ASCENDING);
+    EXPECT_TRUE(GetOSDFeature()->anyShown);
+    EXPECT_EQ(GetDirectionArrowsFeature()->evalMinZ, LF_RESULT_FAIL);
+    EXPECT_GT(Shoot("hu_hover_climbing", IsGuideGreen), 200);
     m_pFly->EndLesson();
 }

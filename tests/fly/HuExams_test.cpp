@@ -95,6 +95,9 @@ struct THoverPilot
     TVec3 spot{-200.0f, 432.0f, 31.0f};
     // Switches to the GPS mode this long after take-off (0: never).
     float switchToGpsAfter_s = 0.0f;
+    // Flies off to this point between these times in the air (s), then comes back.
+    TVec3 excursion{};
+    float excursionFrom_s = 0.0f, excursionTo_s = 0.0f;
     THands hands;
 
     void Fly(HuExamFlight* t, CLesson& l) const
@@ -107,7 +110,8 @@ struct THoverPilot
         CopterLessonFlight::ArmOnce();
         if (switchToGpsAfter_s > 0.0f && g_pEngineDynamic->GetTimeInAir() > switchToGpsAfter_s)
             g_pEngineDynamic->m_pRadio->SelectFlightMode(MODE_GPS);
-        hands.Fly(t, spot, 180.0f);
+        const float inAir = g_pEngineDynamic->GetTimeInAir();
+        hands.Fly(t, inAir > excursionFrom_s && inAir < excursionTo_s ? excursion : spot, 180.0f);
         (void)l;
     }
 };
@@ -158,6 +162,23 @@ TEST_F(HuExamFlight, APoorPilotFailsTheHoverWithItsOwnText)
         ExpectFailedWith(l, c.text);
         m_pFly->EndLesson();
     }
+}
+
+// Beyond the exam box's east wall for some five seconds, then back: the box forgives it (ten
+// seconds a side) and the hover is still passed in the time left.
+TEST_F(HuExamFlight, AShortTripOutOfTheBoxIsForgiven)
+{
+    THoverPilot pilot;
+    pilot.excursion = TVec3{-190.0f, 432.0f, 31.0f};   // 4 m beyond the wall at x -194
+    pilot.excursionFrom_s = 8.0f;
+    pilot.excursionTo_s = 14.0f;
+    bool wasOutside = false;
+    CLesson* l = FlyExam(SLOT_HOVER, 0, [&](CLesson& l) {
+        pilot.Fly(this, l);
+        wasOutside = wasOutside || CopterLessonFlight::Model().m_CGPosition.x > -194.0f;
+    }, 90.0f);
+    EXPECT_TRUE(wasOutside);
+    ExpectPassed(l);
 }
 
 // ---------------------------------------------------------------- figure eight
