@@ -13,6 +13,7 @@
 #include "lessons/LES_PylonRace.h"
 #include "lessons/LES_TakeOff.h"
 #include "lessons/LES_Taxi.h"
+#include "lessons/LES_VlosHover.h"
 
 void CreateBuiltLessons(CLessonAdmin& admin)
 {
@@ -26,6 +27,7 @@ void CreateBuiltLessons(CLessonAdmin& admin)
     admin.SetLesson(6, new CLesson_Copter_Throttle);
     admin.SetLesson(7, new CLesson_Copter_Hover);
     admin.SetLesson(8, new CLesson_Copter_Exam_AESA);
+    admin.SetLesson(9, new CLesson_M_VLOS_Pilot_HOVER);
     admin.SetLesson(14, new CLesson_A_PYLON);
     admin.SetLesson(17, new CLesson_M_HuExam_HOVER);
     admin.SetLesson(18, new CLesson_M_HuExam_FIGEIGHT);
