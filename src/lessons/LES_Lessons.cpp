@@ -14,6 +14,7 @@
 #include "lessons/LES_TakeOff.h"
 #include "lessons/LES_Taxi.h"
 #include "lessons/LES_VlosHover.h"
+#include "lessons/LES_VlosLines.h"
 
 void CreateBuiltLessons(CLessonAdmin& admin)
 {
@@ -28,6 +29,7 @@ void CreateBuiltLessons(CLessonAdmin& admin)
     admin.SetLesson(7, new CLesson_Copter_Hover);
     admin.SetLesson(8, new CLesson_Copter_Exam_AESA);
     admin.SetLesson(9, new CLesson_M_VLOS_Pilot_HOVER);
+    admin.SetLesson(10, new CLesson_M_VLOS_Pilot_2D_Lin);
     admin.SetLesson(14, new CLesson_A_PYLON);
     admin.SetLesson(17, new CLesson_M_HuExam_HOVER);
     admin.SetLesson(18, new CLesson_M_HuExam_FIGEIGHT);
