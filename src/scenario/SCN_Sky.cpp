@@ -41,6 +41,9 @@ constexpr float NO_ELEVATION = -1000.0f;
 constexpr float DEFAULT_ELEVATION = 40.0f;
 // The dome models are built for a far plane of this many metres.
 constexpr float DOME_DESIGN_FAR_PLANE = 5500.0f;
+// After the opaque bin (0), before the blended, depth-sorted one (10): the sun and the
+// blended scenery still find the dome behind them.
+constexpr int SKY_DOME_RENDER_BIN = 1;
 
 TVec3 SkyDirection(float azimuth_deg, float elevation_deg)
 {
@@ -244,6 +247,10 @@ void CSkyDome::SetType(int type)
             const float farPlane = g_pScenario ? g_pScenario->GetFarPlane() : 15000.0f;
             m_pDome->SetScale2(farPlane / DOME_DESIGN_FAR_PLANE, true, false);
             OSG_SetAllGeodesEmission(m_pDome->GetRenderSwitch(), 1, 1, 1, 1);
+            // Drawn after the opaque scenery: the terrain covers most of the dome, and where it
+            // does the depth test turns the dome's pixels away before they are textured. A
+            // software rasteriser would otherwise shade the whole dome and then most of it again.
+            m_pDome->GetRenderSwitch()->getOrCreateStateSet()->setRenderBinDetails(SKY_DOME_RENDER_BIN, "RenderBin");
             // A fresh model starts from its file's brightness: give it the level in force.
             if (m_nBrightnessLevel != 0)
                 AdjustSceneTexturesBrightness(m_pDome->GetRenderSwitch(), m_nBrightnessLevel);

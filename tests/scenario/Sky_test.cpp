@@ -4,8 +4,16 @@
 // the dome's brightness kept across a reload, and the sky squares kept upright.
 #include <cmath>
 
+#include <osg/Geode>
 #include <osg/Image>
+#include <osg/NodeVisitor>
 #include <osg/Texture>
+#include <osg/Viewport>
+#include <osgUtil/CullVisitor>
+#include <osgUtil/RenderStage>
+
+#include <algorithm>
+#include <vector>
 
 #include "ScenarioFixture.h"
 #include "core/ConfigSet.h"
@@ -43,6 +51,79 @@ TVec3 QuadCentre(const CSGBillboardStatic* b)
     for (int i = 0; i < 4; i++)
         c += b->GetCorner(i) * 0.25f;
     return c;
+}
+
+// The drawables of a render bin in the order it draws them: the bins numbered below it, its
+// own, then those above it.
+void AppendInDrawOrder(osgUtil::RenderBin* bin, std::vector<const osg::Drawable*>& out)
+{
+    auto it = bin->getRenderBinList().begin();
+    for (; it != bin->getRenderBinList().end() && it->first < 0; ++it)
+        AppendInDrawOrder(it->second.get(), out);
+    for (osgUtil::StateGraph* graph : bin->getStateGraphList())
+        for (const auto& leaf : graph->_leaves)
+            out.push_back(leaf->getDrawable());
+    for (const auto& leaf : bin->getRenderLeafList())
+        out.push_back(leaf->getDrawable());
+    for (; it != bin->getRenderBinList().end(); ++it)
+        AppendInDrawOrder(it->second.get(), out);
+}
+
+// What the scene draws from an eye 2 m over the origin, looking level towards the sun's
+// azimuth with a field of view wide enough for the ground and the sun.
+std::vector<const osg::Drawable*> DrawOrder(osg::Node* root)
+{
+    const osg::Vec3 eye(0, 0, 2), ahead(g_DayNight.sunDirection.x, g_DayNight.sunDirection.y, 0);
+    osg::ref_ptr<osgUtil::CullVisitor> cull = new osgUtil::CullVisitor;
+    osg::ref_ptr<osgUtil::StateGraph> graph = new osgUtil::StateGraph;
+    osg::ref_ptr<osgUtil::RenderStage> stage = new osgUtil::RenderStage;
+    cull->setStateGraph(graph.get());
+    cull->setRenderStage(stage.get());
+    cull->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+    osg::ref_ptr<osg::Viewport> viewport = new osg::Viewport(0, 0, 1280, 720);
+    osg::ref_ptr<osg::RefMatrix> projection =
+        new osg::RefMatrix(osg::Matrix::perspective(100.0, 1280.0 / 720.0, 1.0, 15000.0));
+    osg::ref_ptr<osg::RefMatrix> view =
+        new osg::RefMatrix(osg::Matrix::lookAt(eye, eye + ahead, osg::Vec3(0, 0, 1)));
+    cull->pushViewport(viewport.get());
+    cull->pushProjectionMatrix(projection.get());
+    cull->pushModelViewMatrix(view.get(), osg::Transform::ABSOLUTE_RF);
+    root->accept(*cull);
+    cull->popModelViewMatrix();
+    cull->popProjectionMatrix();
+    cull->popViewport();
+    stage->sort();
+    std::vector<const osg::Drawable*> order;
+    AppendInDrawOrder(stage.get(), order);
+    return order;
+}
+
+struct TDrawablesVisitor : osg::NodeVisitor
+{
+    TDrawablesVisitor() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+    void apply(osg::Drawable& drawable) override { found.push_back(&drawable); }
+    std::vector<const osg::Drawable*> found;
+};
+
+// Where the first and the last of a node's drawables stand in the draw order (-1 when none
+// is drawn).
+struct TPlaces
+{
+    int first = -1, last = -1;
+};
+
+TPlaces PlacesInOrder(osg::Node* node, const std::vector<const osg::Drawable*>& order)
+{
+    TDrawablesVisitor mine;
+    node->accept(mine);
+    TPlaces places;
+    for (int i = 0; i < (int)order.size(); i++)
+        if (std::find(mine.found.begin(), mine.found.end(), order[i]) != mine.found.end())
+        {
+            places.first = places.first < 0 ? i : places.first;
+            places.last = i;
+        }
+    return places;
 }
 
 // The first texel of the first texture below the node.
@@ -214,6 +295,31 @@ TEST_F(SkyDayNight, TurningTheSkyKeepsTheStarsInOneSceneSlot)
     EXPECT_EQ(g_pScene->GetObjectCount(), slots);
     EXPECT_EQ(m_pScenario->GetStars()->GetSceneObject(), stars);
     EXPECT_GT(m_pScenario->GetStars()->GetNode().GetNode()->getNumChildren(), 0u) << "the turned sky has stars";
+}
+
+// The dome is drawn after the terrain, so that the depth test turns away the dome's pixels
+// the terrain covers before they are textured, and before the sun, which adds its light to
+// the dome behind it.
+TEST_F(SkyDayNight, DomeIsDrawnAfterTheTerrainAndBeforeTheSun)
+{
+    ASSERT_TRUE(LoadScenario("Island"));
+    SetDayNight(DAYNIGHT_DAY);
+    m_pScenario->GetSkyDome()->FollowEye({0, 0, 2});
+    m_pScenario->GetSun()->SetPosition({0, 0, 2});
+    int cursor = 0;
+    const int terrainIndex = m_pScenario->GetConfig().FindFeatureInstance("Island_Terrain", cursor);
+    ASSERT_GE(terrainIndex, 0);
+    CSceneObject* terrain = m_pScenario->GetConfig().m_pFeatures[terrainIndex]->m_pSceneObject;
+    ASSERT_NE(terrain, nullptr);
+    const std::vector<const osg::Drawable*> order = DrawOrder(g_pScene->GetRenderRoot());
+    const auto ground = PlacesInOrder(terrain->GetRenderSwitch(), order);
+    const auto dome = PlacesInOrder(m_pScenario->GetSkyDome()->GetObject()->GetRenderSwitch(), order);
+    const auto sun = PlacesInOrder(m_pScenario->GetSun()->GetBillboard()->GetSceneObject()->GetRenderSwitch(), order);
+    ASSERT_GE(ground.first, 0) << "the terrain is in view";
+    ASSERT_GE(dome.first, 0) << "the dome is in view";
+    ASSERT_GE(sun.first, 0) << "the sun is in view";
+    EXPECT_GT(dome.first, ground.last);
+    EXPECT_LT(dome.last, sun.first);
 }
 
 TEST(SkyQuad, SquaresFaceTheEyeAndStayUpright)
