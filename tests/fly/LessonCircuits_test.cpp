@@ -22,6 +22,8 @@ struct TRingPilot
     bool followWeave = true;   // false: holds north and the start height whatever the rings do
     mutable float m_fIntegral = 0.0f;
     mutable float m_fRollIntegral = 0.0f;
+    mutable float m_fLastBearing = 0.0f;
+    mutable int m_iLastAim = -1;
 
     void Fly(CLesson& l, LessonFlight* t) const
     {
@@ -56,7 +58,14 @@ struct TRingPilot
         float dev = std::atan2(d.x, d.y) - b.m_Attitude.x;
         WrapAnglePi(dev);
         dev *= RAD_TO_DEG;
-        const float bank = Clamp(1.5f * dev, -50.0f, 50.0f);
+        // Proportional navigation: the bearing's drift towards the aim point turns the model too,
+        // so it meets the ring instead of chasing it.
+        const float bearing = std::atan2(d.x, d.y);
+        float drift = m_iLastAim == next ? bearing - m_fLastBearing : 0.0f;
+        WrapAnglePi(drift);
+        m_fLastBearing = bearing;
+        m_iLastAim = next;
+        const float bank = Clamp(1.5f * dev + kNavigation * drift * 60.0f * RAD_TO_DEG, -70.0f, 70.0f);
         const float roll = b.m_Attitude.z * RAD_TO_DEG;
         // An integral on the roll too: an out-of-trim model needs a steady aileron.
         m_fRollIntegral = Clamp(m_fRollIntegral + (roll + bank) / 60.0f, -40.0f, 40.0f);
@@ -75,7 +84,8 @@ struct TRingPilot
         t->Sticks(ail, elv, thr, 0.0f);
     }
     static inline float kAileron = 0.05f;
-    static inline float kLookAhead = 40.0f;
+    static inline float kLookAhead = 25.0f;
+    static inline float kNavigation = 1.0f;
 };
 }  // namespace
 
