@@ -98,7 +98,7 @@ TEST(GameModeE2e, GameModeFromTheMenuCollectsRoundOneOnATakeOffRun)
 
     // The take-off run: the starter, the throttle up, the runway ahead; the pilot keeps the
     // model on the centre line with taps of the rudder as each picture shows it (row 0 runs
-    // west: a heading north of west is brought back with "x").
+    // west: a heading north of west is brought back with left rudder, "z").
     fly.Xdo({"key", "5"});
     fly.Fly(1.0);
     int collected = 0;
@@ -127,9 +127,9 @@ TEST(GameModeE2e, GameModeFromTheMenuCollectsRoundOneOnATakeOffRun)
             dev += 360.0f;
         const double tap = std::fabs(dev) > 3.0f ? 0.2 : 0.1;
         if (dev > 0.5f)
-            fly.Hold("x", tap);
-        else if (dev < -0.5f)
             fly.Hold("z", tap);
+        else if (dev < -0.5f)
+            fly.Hold("x", tap);
         else
             fly.Fly(0.1);
         fly.Fly(0.1);

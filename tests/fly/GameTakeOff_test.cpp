@@ -46,7 +46,7 @@ TEST_F(GameTakeOff, ATakeOffRunAlongTheRunwayCollectsRoundOne)
         const float offLine = Body().m_Position.y - g_pScenario->GetRunwayPosition().y;
         float dev = heading - 0.08f * offLine - Body().m_Attitude.x;
         WrapAnglePi(dev);
-        const float rud = std::max(-1.0f, std::min(1.0f, -0.05f * dev * RAD_TO_DEG));
+        const float rud = std::max(-1.0f, std::min(1.0f, 0.05f * dev * RAD_TO_DEG));
         Sticks(0, 0, i < 60 ? 0.0f : 1.0f, rud);
         Frame();
         collectedMost = std::max(collectedMost, stars.GetCollected());

@@ -134,7 +134,7 @@ struct TTakeOffPilot
         const float elv = speed > 12.0f ? clamp(kElevatorGain * (climb_deg - pitch)) : 0.0f;
         t->Sticks(ail, elv, throttle01, rud);
     }
-    static inline float kRudderGain = -0.05f;
+    static inline float kRudderGain = 0.05f;
     static inline float kAileronGain = 0.05f;
     static inline float kElevatorGain = 0.05f;
     static inline float kHeadingToBank = 1.0f;

@@ -1,4 +1,4 @@
-// Handling on the ground: brakes on a slope and from speed, nose-wheel steering, retracting
+// Handling on the ground: brakes on a slope and from speed, steering on nose and tail wheels, retracting
 // gear, a broken leg, and the glider thrown by hand.
 #include <gtest/gtest.h>
 
@@ -124,14 +124,13 @@ TEST_F(GroundHandling, FullBrakesStopTheJetFromFiveMetresASecondWithinTheBraking
     }
 }
 
-// The heading change of the trainer over a time with the rudder held: on its wheels rolling at
-// 4 m/s, or flying at 20 m/s.
-float HeadingChange(GroundHandling* fixture, float rudder, bool onGround)
+// The heading change (degrees, positive to the right) of a model over a time with the rudder
+// held: on its wheels rolling at 4 m/s with the engine idling, or flying at 20 m/s.
+float HeadingChange(const char* file, float rudder, bool onGround)
 {
-    (void)fixture;
     modeltest::CModelHarness h;
     modeltest::CGroundWorld world(GROUND_Z);
-    EXPECT_TRUE(h.LoadData("Trainer40.MDL"));
+    EXPECT_TRUE(h.LoadData(file));
     world.Attach(h.Model());
     const float standing = h.Model().m_pModelInfoSet->GetVec3(CPropertySet_ModelInfo::ROW_RESET_POS_POS)[2];
     h.Place({0, 0, GROUND_Z + (onGround ? standing + 0.01f : 100.0f)}, 0, 0, 0);
@@ -145,17 +144,23 @@ float HeadingChange(GroundHandling* fixture, float rudder, bool onGround)
     return WrapDeg180Value(h.AttitudeDeg().x - before);
 }
 
-TEST_F(GroundHandling, TheTrainersNoseWheelSteersWithTheRudderTheWayTheRudderYawsInFlight)
+// Right rudder (positive, the "X" key) turns the nose right, in the air through the rudder and
+// on the ground through the steered wheel: a nose wheel turns with the rudder pedal, a tail
+// wheel with the rudder blade, so both swing the nose the same way.
+TEST_F(GroundHandling, RightRudderTurnsTheNoseRightInTheAirAndOnNoseOrTailWheel)
 {
-    const float inFlight = HeadingChange(this, 1.0f, false);
-    const float right = HeadingChange(this, 1.0f, true);
-    const float left = HeadingChange(this, -1.0f, true);
-    const float straight = HeadingChange(this, 0.0f, true);
-    EXPECT_GT(std::fabs(inFlight), 2.0f);
-    EXPECT_GT(std::fabs(right), 10.0f);
-    EXPECT_GT(right * inFlight, 0.0f);   // same way as in the air
-    EXPECT_LT(right * left, 0.0f);       // and the other way with the other rudder
-    EXPECT_LT(std::fabs(straight), 1.0f);
+    for (const char* file : {"Trainer40.MDL", "ParkFlyer.MDL", "SportJet.MDL"})
+    {
+        SCOPED_TRACE(file);
+        EXPECT_GT(HeadingChange(file, 1.0f, false), 2.0f);
+        EXPECT_LT(HeadingChange(file, -1.0f, false), -2.0f);
+        const float right = HeadingChange(file, 1.0f, true);
+        const float left = HeadingChange(file, -1.0f, true);
+        EXPECT_GT(right, 10.0f);
+        EXPECT_LT(left, -10.0f);
+        EXPECT_LT(std::fabs(HeadingChange(file, 0.0f, true)), 1.0f);
+    }
+    EXPECT_GT(HeadingChange("Glider.MDL", 1.0f, false), 2.0f);
 }
 
 TEST_F(GroundHandling, TheJetRetractsItsGearOnTheSwitchAndItsWheelsStopTouching)
