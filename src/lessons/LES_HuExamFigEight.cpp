@@ -213,19 +213,22 @@ void CLesson_M_HuExam_FIGEIGHT::SetupScene()
     m_Tracker = TTracker{};
     std::memcpy(m_Tracker.expected, ExpectedSequence(m_iDirection), sizeof m_Tracker.expected);
     if (CLessonFeature_Pattern* figure = GetPatternFeature())
-    {
-        figure->SetFigureEight(CLessonFeature_Pattern::DRAW_BAND, m_iDirection, 3.0f, 1.4f, 0.8f);
-        CMatrix3 turn;
-        turn.SetRotationZ(PI_F);
-        figure->SetOrientation(turn);
-        // Between the posts, 5 cm up so that the band does not fight with the grass.
-        figure->SetPosition(TVec3{-200.0f, kPostLineY, 21.05f});
-        figure->mapScale = 40.0f;
-        figure->mapRight = 6.6f;
-        figure->mapTop = 6.0f;
-        figure->mapStyle = 1;
-        figure->SetPulsePeriod(4.0f);
-    }
+        PlaceFigure(*figure, m_iDirection);
+}
+
+void CLesson_M_HuExam_FIGEIGHT::PlaceFigure(CLessonFeature_Pattern& figure, int direction)
+{
+    figure.SetFigureEight(CLessonFeature_Pattern::DRAW_BAND, direction, 3.0f, 1.4f, 0.8f);
+    CMatrix3 turn;
+    turn.SetRotationZ(PI_F);
+    figure.SetOrientation(turn);
+    // Between the posts, 5 cm up so that the band does not fight with the grass.
+    figure.SetPosition(TVec3{-200.0f, kPostLineY, 21.05f});
+    figure.mapScale = 40.0f;
+    figure.mapRight = 6.6f;
+    figure.mapTop = 6.0f;
+    figure.mapStyle = 1;
+    figure.SetPulsePeriod(4.0f);
 }
 
 void CLesson_M_HuExam_FIGEIGHT::PostModel()

@@ -14,6 +14,8 @@
 #include "lessons/LES_FeatureDirectionArrows.h"
 #include "lessons/LES_Lesson.h"
 
+class CLessonFeature_Pattern;
+
 // Where the exams are flown (world m).
 const TVec3 HU_PILOT_POS{-200.0f, 460.0f, 22.8f};
 const TVec3 HU_LANDING_POINT{-200.0f, 450.0f, 21.0f};
@@ -150,6 +152,9 @@ public:
     static const char* DirectionName(int direction);
     // The nine crossings of an eight flown in the direction.
     static const int* ExpectedSequence(int direction);
+    // The figure drawn for the direction: the band round the posts the way it is to be flown,
+    // its top-view map and its running light.
+    static void PlaceFigure(CLessonFeature_Pattern& figure, int direction);
     bool IsNoseForward() const { return m_fAttitude == CLessonFeature_DirectionArrows::HEADING_NOSE_FORWARD; }
 
     int m_iDirection = F8DIR_NF_L;

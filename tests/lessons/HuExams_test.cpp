@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "lessons/LES_FeaturePattern.h"
 #include "lessons/LES_HuExams.h"
 
 namespace
@@ -81,6 +82,31 @@ TEST(HuFigureEight, EachZoneChangeHasItsCode)
     {
         SCOPED_TRACE(Exam::CodeName(c.code));
         EXPECT_EQ(Exam::Classify(Exam::ZonesAt(c.from), Exam::ZonesAt(c.to)), c.code);
+    }
+}
+
+// The band drawn for each direction, walked from the exam's start (near the pilot for the
+// directions that fly away first, behind the posts for the others) onto its first point and
+// twice round, gives the crossings the exam expects: a pilot who follows the band is never told
+// the way is wrong.
+TEST(HuFigureEight, TheBandForEachDirectionLeadsThroughItsExpectedCrossings)
+{
+    for (int d = Exam::F8DIR_NF_L; d <= Exam::F8DIR_FN_R; ++d)
+    {
+        SCOPED_TRACE(Exam::DirectionName(d));
+        CLessonFeature_Pattern band;
+        Exam::PlaceFigure(band, d);
+        band.UpdateWorldPoints();
+        ASSERT_GT(band.pointCount, 20);
+        std::vector<TVec3> path = {TVec3{-200.0f, d <= Exam::F8DIR_NF_R ? 445.0f : 439.0f, 23.0f}};
+        for (int lap = 0; lap < 2; ++lap)
+            for (int i = 0; i < band.pointCount; ++i)
+                path.push_back(band.points[i].worldCentre);
+        std::vector<int> codes = Crossings(path);
+        ASSERT_GE(codes.size(), (size_t)Exam::CROSSINGS);
+        codes.resize(Exam::CROSSINGS);
+        const int* expected = Exam::ExpectedSequence(d);
+        EXPECT_EQ(codes, std::vector<int>(expected, expected + Exam::CROSSINGS));
     }
 }
 
