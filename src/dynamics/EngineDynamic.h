@@ -133,6 +133,9 @@ public:
     // Forced vortex ring and the descent reflow payload of every propeller (lessons).
     void SetPropsFlag(bool forcedStayInVRS);
     void SetPropsValue(float reflowPayload);
+    // Every propeller's wake cleared and the vortex-ring stopwatches with it (a lesson placing
+    // the model anew in flight: a placement with running motors keeps the parts' state).
+    void ResetPropsReflow();
 
     // ---- Fuel and batteries (EngineDynamicFuel.cpp) ----
     // Run time 0; the fuel tank refilled to `level` (0..1); every battery recharged with

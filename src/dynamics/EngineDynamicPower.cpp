@@ -81,6 +81,17 @@ void CEngineDynamic::SetPropsValue(float reflowPayload)
         static_cast<CPartProp*>(props.GetPtr(i))->SetReflowPayload(reflowPayload);
 }
 
+void CEngineDynamic::ResetPropsReflow()
+{
+    m_VortexRingIn.Clear();
+    m_VortexRingOut.Clear();
+    if (!m_pPartSet)
+        return;
+    const CDynArray& props = m_pPartSet->GetPropellers();
+    for (int i = 0; i < props.GetCount(); ++i)
+        static_cast<CPartProp*>(props.GetPtr(i))->ResetReflow();
+}
+
 bool CEngineDynamic::IsBatteryLow() const
 {
     const CPartBattery* pBattery = dynamic_cast<const CPartBattery*>(m_pBattery);

@@ -242,6 +242,11 @@ public:
         if (g_pProcFly)
             g_pProcFly->SetInstrumentPanelMode(mode);
     }
+    void SetMainCameraShadowLerp(float value, bool immediate) override
+    {
+        if (g_pCameraMain)
+            g_pCameraMain->SetLerpModelShadow(value, immediate);
+    }
     void ClearFreeze() override
     {
         if (g_pProcFly)

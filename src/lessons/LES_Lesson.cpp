@@ -469,6 +469,10 @@ void CLesson::EnterFinished()
 void CLesson::AddFailure(const char* text, int mode)
 {
     CLessonWorld& w = *g_pLessonWorld;
+    // A reason whose translation is missing must still fail the run: an empty result reads as
+    // a pass.
+    if (!text || !*text)
+        text = "?";
     if (!strstr(m_sResult.Get(), text))
     {
         m_sResult.Append(text);

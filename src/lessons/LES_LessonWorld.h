@@ -59,6 +59,9 @@ public:
     virtual void SetTimeScale(float scale) { (void)scale; }
     // Method 0: the time scale almost 0 and the model's sounds paused; 1: the lesson pause.
     virtual void FreezeModel(int method, bool on) { (void)method; (void)on; }
+    // The manual-zoom camera's aim between the model (0) and its ground shadow (1); immediate
+    // moves it there at once, otherwise it glides.
+    virtual void SetMainCameraShadowLerp(float value, bool immediate) { (void)value; (void)immediate; }
     virtual void GetDisplaySize(int* pWidth, int* pHeight) { *pWidth = 1024; *pHeight = 768; }
 
     // ---- the intro camera path

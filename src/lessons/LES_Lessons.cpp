@@ -15,6 +15,9 @@
 #include "lessons/LES_Taxi.h"
 #include "lessons/LES_VlosHover.h"
 #include "lessons/LES_VlosLines.h"
+#include "lessons/LES_Vlos3DLin.h"
+#include "lessons/LES_VlosCircle.h"
+#include "lessons/LES_VlosDescent.h"
 
 void CreateBuiltLessons(CLessonAdmin& admin)
 {
@@ -30,6 +33,9 @@ void CreateBuiltLessons(CLessonAdmin& admin)
     admin.SetLesson(8, new CLesson_Copter_Exam_AESA);
     admin.SetLesson(9, new CLesson_M_VLOS_Pilot_HOVER);
     admin.SetLesson(10, new CLesson_M_VLOS_Pilot_2D_Lin);
+    admin.SetLesson(11, new CLesson_M_VLOS_Pilot_2D_Circle);
+    admin.SetLesson(12, new CLesson_M_VLOS_Pilot_3D_Lin);
+    admin.SetLesson(13, new CLesson_M_VLOS_Pilot_Descent);
     admin.SetLesson(14, new CLesson_A_PYLON);
     admin.SetLesson(17, new CLesson_M_HuExam_HOVER);
     admin.SetLesson(18, new CLesson_M_HuExam_FIGEIGHT);

@@ -57,16 +57,7 @@ CLessonFeature_Progress* Progress() { return g_pLessonFeatures ? g_pLessonFeatur
 
 const TRow& CLesson_M_VLOS_Pilot_2D_Lin::Row(int sub) { return kRows[sub >= 0 && sub < SUB_LESSONS ? sub : 0]; }
 
-float CLesson_M_VLOS_Pilot_2D_Lin::TimeLimit(const TRow& r)
-{
-    float t = 0.0f;
-    for (int i = 1; i < r.points; ++i)
-    {
-        const TVec3 a = VlosPoint(r.point[i - 1]), b = VlosPoint(r.point[i]);
-        t += std::hypot(b.x - a.x, b.y - a.y) * 0.5f + 2.0f;
-    }
-    return t + r.points * r.hold_s + 2.0f * r.points;
-}
+float CLesson_M_VLOS_Pilot_2D_Lin::TimeLimit(const TRow& r) { return VlosPointTimeLimit(r.point, r.points, r.hold_s); }
 
 CLesson_M_VLOS_Pilot_2D_Lin::CLesson_M_VLOS_Pilot_2D_Lin() : CLesson(10, SUB_LESSONS) { m_hHint = -1; }
 
@@ -77,13 +68,7 @@ const char* CLesson_M_VLOS_Pilot_2D_Lin::GetSubLessonName(int sub)
 
 const char* CLesson_M_VLOS_Pilot_2D_Lin::GetLessonId(int) { return "M_VLOS_PILOT_2D_LIN"; }
 
-const char* CLesson_M_VLOS_Pilot_2D_Lin::StepName(int step)
-{
-    static const char* const kNames[] = {"STEP_0_LANDED",         "STEP_1_ARMED",      "STEP_2_ASCENDING",
-                                         "STEP_3_MOVING_TO_NEXT_POSITION", "STEP_4_FIGURE",
-                                         "STEP_5_MOVING_TO_TOLP", "STEP_6_DESCENDING", "STEP_7_LANDED"};
-    return step >= 0 && step <= STEP_7_LANDED ? kNames[step] : "????????";
-}
+const char* CLesson_M_VLOS_Pilot_2D_Lin::StepName(int step) { return VlosPointStepName(step); }
 
 void CLesson_M_VLOS_Pilot_2D_Lin::Start(int level) { CLesson::Start(level); }
 
@@ -257,14 +242,5 @@ void CLesson_M_VLOS_Pilot_2D_Lin::Dump(CStr& out)
 {
     CLesson::Dump(out);
     const TRow& r = Row(m_iLevel);
-    out.AppendFormat("Step %s\n", StepName(m_iStep));
-    out.AppendFormat("Point %d   ", m_iPoint);
-    out.Append("[ ");
-    for (int i = 0; i < r.points; ++i)
-    {
-        if (i > 0)
-            out.Append(", ");
-        out.AppendFormat(i == m_iPoint ? "(%d)" : "%d", r.point[i]);
-    }
-    out.Append(" ]\n");
+    VlosDumpPoints(out, m_iStep, m_iPoint, r.point, r.points);
 }

@@ -1,6 +1,7 @@
 // LES_VlosPilot.cpp - the VLOS pilot lessons' shared field, set-up and step frame.
 #include "lessons/LES_VlosPilot.h"
 
+#include <cmath>
 #include <initializer_list>
 
 #include "core/Random.h"
@@ -357,4 +358,39 @@ bool VlosStepHold(int& hint)
     VlosReleaseHint(hint);
     g_pLessonWorld->PlaySound(LSND_DING);
     return true;
+}
+
+// ---------------------------------------------------------------- point-to-point dumps
+
+float VlosPointTimeLimit(const int* points, int count, float hold_s)
+{
+    float t = 0.0f;
+    for (int i = 1; i < count; ++i)
+    {
+        const TVec3 a = VlosPoint(points[i - 1]), b = VlosPoint(points[i]);
+        t += std::hypot(b.x - a.x, b.y - a.y) * 0.5f + 2.0f;
+    }
+    return t + (float)count * hold_s + 2.0f * (float)count;
+}
+
+const char* VlosPointStepName(int step)
+{
+    static const char* const kNames[] = {"STEP_0_LANDED",         "STEP_1_ARMED",      "STEP_2_ASCENDING",
+                                         "STEP_3_MOVING_TO_NEXT_POSITION", "STEP_4_FIGURE",
+                                         "STEP_5_MOVING_TO_TOLP", "STEP_6_DESCENDING", "STEP_7_LANDED"};
+    return step >= 0 && step < (int)(sizeof kNames / sizeof kNames[0]) ? kNames[step] : "????????";
+}
+
+void VlosDumpPoints(CStr& out, int step, int current, const int* points, int count)
+{
+    out.AppendFormat("Step %s\n", VlosPointStepName(step));
+    out.AppendFormat("Point %d   ", current);
+    out.Append("[ ");
+    for (int i = 0; i < count; ++i)
+    {
+        if (i > 0)
+            out.Append(", ");
+        out.AppendFormat(i == current ? "(%d)" : "%d", points[i]);
+    }
+    out.Append(" ]\n");
 }

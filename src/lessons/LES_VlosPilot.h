@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/MathUtil.h"
+#include "core/Str.h"
 
 class CLesson;
 class CPropertySet_LessonCommon;
@@ -103,6 +104,15 @@ struct TVlosFrame
 bool VlosFrameStep(CLesson& lesson, int& step, int& hint, const TVlosFrame& frame);
 // The checks of every frame: the box always, the flight mode in steps first..last.
 void VlosFrameChecks(CLesson& lesson, int step, int firstModeStep, int lastModeStep);
+
+// ---- the lessons flown from point to point (straight-line, slope and vertical figures)
+// Their time limit: each leg's ground length at 2 m/s plus 2 s (a vertical leg counts no
+// metres), the hold at every point, and 2 s a point.
+float VlosPointTimeLimit(const int* points, int count, float hold_s);
+// Their step names: "STEP_0_LANDED" .. "STEP_7_LANDED", "????????" outside.
+const char* VlosPointStepName(int step);
+// Their dump: the step, then "Point %d   [ a, (b), c ]" with the current point in brackets.
+void VlosDumpPoints(CStr& out, int step, int current, const int* points, int count);
 
 // ---- holding a point
 // The hover hint: shown while the model is outside the mark, released once inside.

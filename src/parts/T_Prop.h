@@ -108,6 +108,14 @@ public:
     // Forced vortex ring and the descent reflow payload (lessons).
     void SetForcedStayInVRS(bool on) { m_bForcedStayInVRS = on; }
     void SetReflowPayload(float payload) { m_fReflowPayload = payload; }
+    // The wake the disc breathes, the lesson's payload and the forced state all gone: a model
+    // placed anew with its motors running starts in clean air.
+    void ResetReflow()
+    {
+        m_Reflow.CurrentValue = m_Reflow.TargetValue = 0.0f;
+        m_fReflowPayload = 0.0f;
+        m_bForcedStayInVRS = false;
+    }
     // Descent part of the reflow state: 1 and more while sinking into the own wake.
     float GetReflowDescentNorm() const { return m_fDescentNorm; }
     bool AreBladesBroken() const { return m_bBladesBroken; }

@@ -163,6 +163,20 @@ TEST_F(LessonTest, AFailureEndsTheRunRecordsAFailAndTheReportSlowsTheFlight)
     EXPECT_TRUE(world.lessonPause);
 }
 
+// A failure whose text the language file lacks (an empty translation) still ends the run as
+// failed, with a stand-in reason.
+TEST_F(LessonTest, AFailureWithoutTextStillRecordsAFail)
+{
+    CFakeLesson l;
+    l.Start(0);
+    Frame(l);
+    l.AddFailure("", 1);
+    EXPECT_EQ(l.GetState(), CLesson::FINISHED);
+    EXPECT_STREQ(l.m_sResult.Get(), "?\n");
+    ASSERT_EQ(world.results.size(), 1u);
+    EXPECT_EQ(world.results[0].code, CLesson::RESULT_FAIL);
+}
+
 TEST_F(LessonTest, SuccessShowsForTwoSecondsThenRecordsAPass)
 {
     CFakeLesson l;
