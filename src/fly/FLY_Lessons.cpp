@@ -314,16 +314,18 @@ public:
         const CViewPort* vp = g_pCameraMain ? g_pCameraMain->GetViewPort() : nullptr;
         return vp && vp->WorldToWindowFront(point, pX, pY);
     }
-    bool GetFeedbackInstrumentCorner(int* pX, int* pY) override
+    bool GetFeedbackInstrumentRect(int* pRect) override
     {
-        *pX = *pY = 0;
+        pRect[0] = pRect[1] = pRect[2] = pRect[3] = 0;
         const CInstrumentPanel* panel = g_pProcFly ? g_pProcFly->GetInstrumentPanel() : nullptr;
         const CBInstrument* first = panel ? panel->instruments[CInstrumentPanel::INS_RADIO] : nullptr;
         if (!first || !dynamic_cast<const CInsFeedback*>(first))
             return false;
         const TGRRect r = first->GetDrawnRect();
-        *pX = r.x;
-        *pY = r.y;
+        pRect[0] = r.x;
+        pRect[1] = r.y;
+        pRect[2] = r.w;
+        pRect[3] = r.h;
         return true;
     }
 

@@ -478,9 +478,11 @@ void CLesson_Copter_Exam_AESA::Render2D()
             const int px = (int)std::floor(x + 0.5f), py = (int)std::floor(y + 0.5f);
             GR_FillRect(px - 30, py - 10, 60, 20);
         }
-        int ix = 0, iy = 0;
-        if (g_pLessonWorld->GetFeedbackInstrumentCorner(&ix, &iy))
-            GR_FillRect(ix, iy, 256, 128);
+        // At least 256 by 128 from the instrument's corner, and all of it where it is larger:
+        // its icons and stick read-outs would tell the pilot how the model turns.
+        int r[4];
+        if (g_pLessonWorld->GetFeedbackInstrumentRect(r))
+            GR_FillRect(r[0], r[1], r[2] > 256 ? r[2] : 256, r[3] > 128 ? r[3] : 128);
     }
     CLesson::Render2D();
 }

@@ -82,9 +82,9 @@ public:
         (void)point; (void)pX; (void)pY;
         return false;
     }
-    // The top-left corner (view pixels) of the instrument panel's first instrument when that is
-    // the feedback instrument and it is drawn; false otherwise.
-    virtual bool GetFeedbackInstrumentCorner(int* pX, int* pY) { *pX = *pY = 0; return false; }
+    // The rectangle (view pixels: left, top, width, height) of the instrument panel's first
+    // instrument when that is the feedback instrument; false otherwise.
+    virtual bool GetFeedbackInstrumentRect(int* pRect) { pRect[0] = pRect[1] = pRect[2] = pRect[3] = 0; return false; }
 
     // ---- the model
     // The session's accumulated damage.

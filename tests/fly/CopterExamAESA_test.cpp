@@ -17,6 +17,7 @@
 #include "lessons/LES_FeatureDirectionArrows.h"
 #include "lessons/LES_FeatureFlightMode.h"
 #include "lessons/LES_FeatureHoverMark.h"
+#include "lessons/LES_FeaturePattern.h"
 #include "lessons/LES_FeatureStar.h"
 #include "lessons/LES_LessonCommon.h"
 #include "lessons/LES_LessonFeatures.h"
@@ -489,4 +490,63 @@ TEST_F(CopterExamAESA, TheWholeExamFliesThroughToItsCertificate)
     CStr line;
     tp.BuildProgrammeLine(line, serial, TRP_M_EXAM_AESA);
     EXPECT_NE(std::string(line.Get()).find(tp.GetProgramme().m_sName.Get()), std::string::npos) << line.Get();
+}
+
+namespace
+{
+bool IsBlack(const TColorRGBA8& c) { return c.r < 6 && c.g < 6 && c.b < 6; }
+
+class CopterExamAESAPictures : public CopterLessonPictures
+{
+protected:
+    // Starts a figure (level -1: goes on with the running one) and flies it in the picture
+    // window until the condition holds or the time runs out.
+    CLesson* FlyUntil(CExamPilot& pilot, int level, const std::function<bool(E&)>& until)
+    {
+        CLesson* l = g_pLessonAdmin->GetLesson(kSlot);
+        pilot.m_pDisarm = [this] { StartEngine(); };
+        if (level >= 0)
+        {
+            RandomSeed(1234);
+            g_pEngineDynamic->m_pRadio->SelectFlightMode(MODE_ATTITUDE);
+            Sticks(0, 0, 0.5f, 0);
+            m_pFly->StartLesson(l, level, 0);
+        }
+        auto& e = static_cast<E&>(*l);
+        for (int i = 0; i < 60 * 90 && l->GetState() < CLesson::SUCCEEDED && !until(e); ++i)
+        {
+            pilot.Fly(*l, this);
+            Frame();
+        }
+        return l;
+    }
+};
+}  // namespace
+
+// The orientation recovery's blind tumble: once it has turned for 3 s the model and the
+// feedback instrument are covered by black boxes (the picture gains at least the model's 60 by
+// 20 box and the instrument's 256 by 128 of black), and they go again when the pilot gets the
+// sticks back.
+TEST_F(CopterExamAESAPictures, TheOrientationRecoveryHidesTheModelWhileItTumbles)
+{
+    CExamPilot pilot;
+    CLesson* l = FlyUntil(pilot, 7, [](E& e) { return e.m_iRecoveryStep == E::OR_BLIND_ROTATION; });
+    ASSERT_EQ(l->GetState(), CLesson::IN_PROGRESS);
+    const int before = Shoot("aesa_orientation_before", IsBlack);
+    FlyUntil(pilot, -1, [](E& e) { return e.m_bBlind != 0; });
+    ASSERT_TRUE(static_cast<E*>(l)->m_bBlind);
+    const int blind = Shoot("aesa_orientation_blind", IsBlack);
+    EXPECT_GE(blind - before, 60 * 20 + 256 * 128) << before << " black pixels before, " << blind << " blind";
+    FlyUntil(pilot, -1, [](E& e) { return e.m_iRecoveryStep == E::OR_RECOVERING; });
+    EXPECT_FALSE(static_cast<E*>(l)->m_bBlind);
+}
+
+// The helix band drawn in the fly screen as the model starts its descending circle.
+TEST_F(CopterExamAESAPictures, TheHelixShowsItsBand)
+{
+    CExamPilot pilot;
+    CLesson* l = FlyUntil(pilot, 9, [](E& e) { return e.m_iHelixStep == E::HX_FAR; });
+    ASSERT_EQ(l->GetState(), CLesson::IN_PROGRESS);
+    EXPECT_FALSE(GetPatternFeature()->IsHidden());
+    Shoot("aesa_helix_band", IsBlack);
 }

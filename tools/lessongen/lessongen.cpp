@@ -15,6 +15,7 @@
 //              turn it to their heading. Drawn only; it does not collide.
 // "B_TuneBackground.tga" the pylon race's see-through wall: a 128 x 128 grid of soft lines, white,
 //              whose alpha carries the pattern (the wall tints it with its own colours).
+// "InvisibleWall.tga" the same grid for the walls of the multirotor exams and the VLOS lessons.
 //
 // Collision materials: a pure red specular marks one; the emission's red byte gives the type
 // (254: scoring) and its green byte the event code. The bytes are written as n + 0.5 over 255 so
@@ -373,10 +374,13 @@ int main(int argc, char** argv)
     ok = Write(MakeParcel(), data + "Parcel.ive") && ok;
     ok = Write(MakeBicycle(), data + "Bicycle1.ive") && ok;
     osg::ref_ptr<osg::Image> grid = MakeWallGrid();
-    const std::string gridPath = data + "B_TuneBackground.tga";
-    if (osgDB::writeImageFile(*grid, gridPath))
-        std::printf("%s\n", gridPath.c_str());
-    else
-        ok = false, std::fprintf(stderr, "lessongen: cannot write %s\n", gridPath.c_str());
+    for (const char* name : {"B_TuneBackground.tga", "InvisibleWall.tga"})
+    {
+        const std::string gridPath = data + name;
+        if (osgDB::writeImageFile(*grid, gridPath))
+            std::printf("%s\n", gridPath.c_str());
+        else
+            ok = false, std::fprintf(stderr, "lessongen: cannot write %s\n", gridPath.c_str());
+    }
     return ok ? 0 : 1;
 }
