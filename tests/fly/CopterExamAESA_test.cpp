@@ -54,6 +54,10 @@ struct TFaults
     bool backOff = false;           // turns back towards the pilot half way through the S
     bool earlyTakeOff = false;      // lifts off before the receiver has its fix
     bool toCyclists = false;        // hovers over the cyclists' lane
+    bool sideways = false;          // flies the S with the nose kept away from the pilot
+    bool noDescent = false;         // keeps the helix's first height all the way round
+    bool landBeside = false;        // lands 4 m beside the ring
+    bool wideLateral = false;       // flies on past the lateral figure's side
 };
 
 class CExamPilot
@@ -172,13 +176,13 @@ private:
                 ++m_iWaypoint;
             g.target = w;
             g.speed = Cruise(faults, 3.0f);
-            g.heading = kNoseForward;
+            g.heading = faults.sideways ? 180.0f : kNoseForward;
             break;
         }
         case E::FAM_LATERAL:
         {
             const TVec3 s = star->moving ? star->moveTo : star->position;
-            g.target = TVec3{s.x, 440.0f, s.z};
+            g.target = TVec3{faults.wideLateral ? -140.0f : s.x, 440.0f, s.z};
             g.speed = Cruise(faults, 6.0f);
             g.heading = 180.0f;
             break;
@@ -207,6 +211,8 @@ private:
                 g.target = TVec3{mark->position.x, mark->position.y, std::fmax(23.0f, p.z - 6.0f)};
                 g.speed = 5.0f;
                 g.land = e.m_iRecoveryStep >= E::OR_LANDING;
+                if (faults.landBeside && g.land)
+                    g.target.x += 4.0f;
             }
             break;
         case E::FAM_RTH:
@@ -264,7 +270,7 @@ private:
             g.target = TVec3{-200.0f + 15.0f * std::sin(a), 425.0f + 15.0f * std::cos(a), 0};
             const float heights[] = {71, 71, 71, 71, 71, 60, 49, 37};
             const int s = e.m_iHelixStep < 7 ? e.m_iHelixStep + 1 : 7;
-            g.target.z = heights[s];
+            g.target.z = faults.noDescent ? 71.0f : heights[s];
             g.speed = Cruise(faults, 4.0f);
             g.heading = kNoseForward;
             break;
@@ -421,16 +427,24 @@ TEST_F(CopterExamAESA, APoorPilotFailsWithTheFiguresOwnText)
         TFaults faults;
         const char* key;
     };
-    TFaults back, dash, people, early;
+    TFaults back, dash, people, early, sideways, flat, beside, wide;
     back.backOff = true;
     dash.speed = 13.0f;
     people.toCyclists = true;
     early.earlyTakeOff = true;
+    sideways.sideways = true;
+    flat.noDescent = true;
+    beside.landBeside = true;
+    wide.wideLateral = true;
     const TCase kCases[] = {
         {"turns back in the S away", 1, back, "IDS_ES_CAESA__MUST_FLY_AWAY"},
         {"dashes through the S", 1, dash, "IDS_ES_CAESA__TOO_FAST"},
         {"waits over the cyclists", 8, people, "IDS_EX_CAESA__STAY_AWAY_FROM_PEOPLE"},
         {"lifts off before the fix", 8, early, "IDS_ES_CAESA__GPS_NOT_READY"},
+        {"flies the S sideways", 13, sideways, "IDS_ES_CAESA__INCORRECT_HEADING_MUST_FLY_FORWARD"},
+        {"stays high round the helix", 9, flat, "IDS_ES_CAESA__DESCENT_NOT_DONE"},
+        {"lands beside the ring", 7, beside, "IDS_ES_CAESA__OUT_OF_LANDING_AREA"},
+        {"flies on past the lateral star", 3, wide, "IDS_ES_CAESA__OUT_OF_GAMING_AREA"},
     };
     for (const TCase& c : kCases)
     {
