@@ -14,6 +14,8 @@
 #include <osg/State>
 #include <osg/Texture2D>
 #include <osg/Texture3D>
+#include <osg/Transform>
+#include <osg/TriangleFunctor>
 #include <osg/ValueObject>
 #include <osg/Version>
 #include <osgSim/MultiSwitch>
@@ -498,4 +500,63 @@ bool ApplyElevationTexture(osg::Node* group, float minHeight, float maxHeight, c
     }
     g_pTextureList->ReleaseTexture(index);
     return true;
+}
+
+// ---------------------------------------------------------------- terrain drawing
+
+namespace
+{
+// Sums the vertical parts of the triangles' normals (twice their areas projected on the
+// ground), split by the way they face, in the frame given by `toFrame`.
+struct TUpDownArea
+{
+    osg::Matrixd toFrame;
+    double up = 0.0, down = 0.0;
+    void operator()(const osg::Vec3& a, const osg::Vec3& b, const osg::Vec3& c, bool = false)
+    {
+        const osg::Vec3d pa = osg::Vec3d(a) * toFrame, pb = osg::Vec3d(b) * toFrame, pc = osg::Vec3d(c) * toFrame;
+        const double z = ((pb - pa) ^ (pc - pa)).z();
+        (z >= 0.0 ? up : down) += std::fabs(z);
+    }
+};
+
+class CGroundCullVisitor : public osg::NodeVisitor
+{
+public:
+    CGroundCullVisitor() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+    void apply(osg::Transform& transform) override
+    {
+        const osg::Matrixd saved = m_ToFrame;
+        osg::Matrixd local;
+        transform.computeLocalToWorldMatrix(local, this);
+        // Children's points go through their own transform first, then the ones above.
+        m_ToFrame = local * saved;
+        traverse(transform);
+        m_ToFrame = saved;
+    }
+    void apply(osg::Geometry& geometry) override
+    {
+        osg::TriangleFunctor<TUpDownArea> area;
+        area.toFrame = m_ToFrame;
+        geometry.accept(area);
+        // Down-facing area up to 1 % of the upward one is left to rounding and slivers.
+        if (area.up <= 0.0 || area.down > 0.01 * area.up)
+            return;
+        geometry.getOrCreateStateSet()->setMode(GL_CULL_FACE, osg::StateAttribute::ON);
+        ++m_Culled;
+    }
+    int m_Culled = 0;
+
+private:
+    osg::Matrixd m_ToFrame;
+};
+}  // namespace
+
+int OSG_CullBackFacesOfGround(osg::Node* node)
+{
+    if (!node)
+        return 0;
+    CGroundCullVisitor visitor;
+    node->accept(visitor);
+    return visitor.m_Culled;
 }

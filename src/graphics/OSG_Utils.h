@@ -174,6 +174,15 @@ int WarmUpTextureCache(const TexturesVisitor& textures);
 // Shown while the warm-up runs ("Texture Cache"); set by the flight screen, null = nothing.
 extern void (*g_pfnShowSplashScreen)(const char* statusText);
 
+// ---- Terrain drawing ----
+// Turns on back-face culling for each geometry below node whose triangles all face up (in
+// node's frame, transforms below it applied; at most 1 % of the upward area may face down):
+// ground seen from above never shows its back faces, and a software rasteriser would
+// otherwise fill the far slopes of every hill only for the depth test to hide them again.
+// Geometries with faces turned down, or none, are left as they are. Returns the number of
+// geometries culled.
+int OSG_CullBackFacesOfGround(osg::Node* node);
+
 // ---- Terrain shaping ----
 // Sets z of every vertex below group from the red channel of an elevation picture tiled every
 // cellSize metres: z = minHeight + red / 255 x (maxHeight - minHeight). A missing picture

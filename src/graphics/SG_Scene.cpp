@@ -141,6 +141,9 @@ CSceneObject* CScene::CreateSceneObjectFromFeature(const TSceneFeature& feature,
     m_Objects.Append(object);
     if (object->GetKind() == SCENE_KIND_TERRAIN && elevation.file && *elevation.file)
         object->ApplyElevationTexture(elevation.minHeight, elevation.maxHeight, elevation.file, elevation.cellSize);
+    if (object->GetKind() == SCENE_KIND_TERRAIN && source < 0)
+        LOGMSG(LOGF_INFO, "3D", "<%s>: %d ground geometries drawn front faces only", feature.file,
+               OSG_CullBackFacesOfGround(object->GetRenderSwitch()));
     Attach(object, SCENE_GROUP_DEFAULT, true);
     return object;
 }

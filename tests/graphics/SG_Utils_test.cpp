@@ -1,9 +1,12 @@
 // The scene-graph utilities: node search by name prefix and class, group-child selection,
-// normal renormalisation, material collection and texture collection.
+// normal renormalisation, material collection, texture collection and ground culling.
+#include <vector>
+
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Group>
 #include <osg/Material>
+#include <osg/MatrixTransform>
 #include <osg/Texture2D>
 #include <osgSim/MultiSwitch>
 #include <gtest/gtest.h>
@@ -157,4 +160,63 @@ TEST(SceneGraphTextures, ATextureUsedByManyNodesIsCollectedOnce)
     ASSERT_EQ(textures.m_Textures.size(), 2u);
     EXPECT_EQ(textures.m_Textures[0].get(), shared.get());
     EXPECT_EQ(textures.m_Textures[1].get(), other.get());
+}
+
+namespace
+{
+// A 2 x 2 quad of two triangles on the ground, wound counter-clockwise seen from above
+// (facing up) or clockwise (facing down), with an optional wall standing on its edge.
+osg::ref_ptr<osg::Geometry> MakeGroundQuad(bool facingUp, bool withDownFacingLid = false)
+{
+    osg::ref_ptr<osg::Vec3Array> v = new osg::Vec3Array;
+    const osg::Vec3 a(0, 0, 0), b(2, 0, 0), c(2, 2, 0), d(0, 2, 0);
+    for (const osg::Vec3& p : facingUp ? std::vector<osg::Vec3>{a, b, c, a, c, d} : std::vector<osg::Vec3>{a, c, b, a, d, c})
+        v->push_back(p);
+    if (withDownFacingLid)
+        for (const osg::Vec3& p : {a, c, b})
+            v->push_back(p + osg::Vec3(0, 0, 1));
+    osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
+    g->setVertexArray(v.get());
+    g->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, (int)v->size()));
+    return g;
+}
+
+bool Culled(const osg::Geometry* g)
+{
+    return g->getStateSet() && (g->getStateSet()->getMode(GL_CULL_FACE) & osg::StateAttribute::ON);
+}
+}  // namespace
+
+// Ground seen from above loses its back faces; anything whose back could face the eye
+// keeps them.
+TEST(SceneGraphGround, OnlyGeometriesThatAllFaceUpAreDrawnFrontFacesOnly)
+{
+    const struct
+    {
+        const char* what;
+        bool facingUp, lid;
+        osg::Matrixd above;   // the transform between the node and the geometry
+        bool culled;
+    } cases[] = {
+        {"ground facing up", true, false, osg::Matrixd(), true},
+        {"ground wound facing down", false, false, osg::Matrixd(), false},
+        {"ground with a lid facing down", true, true, osg::Matrixd(), false},
+        {"ground turned over by its transform", true, false, osg::Matrixd::rotate(osg::PI, osg::X_AXIS), false},
+        {"ground wound down, turned up by its transform", false, false, osg::Matrixd::rotate(osg::PI, osg::X_AXIS), true},
+        {"ground turned and moved, still facing up", true, false,
+         osg::Matrixd::rotate(1.0, osg::Z_AXIS) * osg::Matrixd::translate(100, 50, 10), true},
+    };
+    for (const auto& c : cases)
+    {
+        osg::ref_ptr<osg::Geometry> ground = MakeGroundQuad(c.facingUp, c.lid);
+        osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+        geode->addDrawable(ground.get());
+        osg::ref_ptr<osg::MatrixTransform> placed = new osg::MatrixTransform(c.above);
+        placed->addChild(geode.get());
+        osg::ref_ptr<osg::Group> root = new osg::Group;
+        root->addChild(placed.get());
+        EXPECT_EQ(OSG_CullBackFacesOfGround(root.get()), c.culled ? 1 : 0) << c.what;
+        EXPECT_EQ(Culled(ground.get()), c.culled) << c.what;
+    }
+    EXPECT_EQ(OSG_CullBackFacesOfGround(nullptr), 0);
 }
