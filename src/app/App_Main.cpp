@@ -24,6 +24,7 @@
 #include "core/Win_Ver.h"
 #include "graphics/GR_DisplaySettings.h"
 #include "graphics/GR_Texture.h"
+#include "graphics/OSG_Utils.h"
 #include "graphics/Win_Window.h"
 #include "platform/Plat_Audio.h"
 #include "platform/Plat_Env.h"
@@ -441,6 +442,7 @@ bool AppRunFrame()
                 // The loading screen's pictures: read again should a loading screen show.
                 g_pTextureList->UnloadUndrawnThisFrame();
             }
+            OSG_CloseReaderLibraries();
             PLAT_ReturnFreedMemory();
             ReportFirstFlyingSwap();
         }

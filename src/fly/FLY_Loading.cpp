@@ -25,6 +25,7 @@
 #include "fly/FLY_PilotAssists.h"
 #include "fly/FLY_TimeMachine.h"
 #include "graphics/GR_Cursor.h"
+#include "graphics/OSG_Utils.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/Win_Window.h"
 #include "input/J2_Input.h"
@@ -210,6 +211,9 @@ bool CProcFly::LoadScenario(const char* name, bool force)
     if (g_pLessonAdmin)
         g_pLessonAdmin->NotifyScenarioLoaded();
     LogScn("LessonAdmin Notified");
+    // The site, the model and the sky are read: the file readers' code need not stay resident
+    // while the first frames compile their shaders and upload their pictures.
+    OSG_CloseReaderLibraries();
     return true;
 }
 
@@ -294,7 +298,9 @@ bool CProcFly::LoadModel(const char* name, bool reload, bool /*quiet*/)
 bool CProcFly::LoadModelByName(const char* name)
 {
     m_bModelEditorUsed = false;
-    return LoadModel(name, false, false);
+    const bool loaded = LoadModel(name, false, false);
+    OSG_CloseReaderLibraries();
+    return loaded;
 }
 
 bool CProcFly::CreateModel(const char* name, const char* outputFile)

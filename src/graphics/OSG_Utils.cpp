@@ -18,6 +18,7 @@
 #include <osg/TriangleFunctor>
 #include <osg/ValueObject>
 #include <osg/Version>
+#include <osgDB/Registry>
 #include <osgSim/MultiSwitch>
 
 #include "core/DirTable.h"
@@ -500,6 +501,11 @@ bool ApplyElevationTexture(osg::Node* group, float minHeight, float maxHeight, c
     }
     g_pTextureList->ReleaseTexture(index);
     return true;
+}
+
+void OSG_CloseReaderLibraries()
+{
+    osgDB::Registry::instance()->closeAllLibraries();
 }
 
 // ---------------------------------------------------------------- terrain drawing

@@ -174,6 +174,12 @@ int WarmUpTextureCache(const TexturesVisitor& textures);
 // Shown while the warm-up runs ("Texture Cache"); set by the flight screen, null = nothing.
 extern void (*g_pfnShowSplashScreen)(const char* statusText);
 
+// Unloads the file-format plug-ins the library loaded (readers of .ive, .osgb and pictures,
+// with the libraries they pulled in): their code stays resident otherwise, for files that
+// are read again only when a site or a model changes. The library loads them again for the
+// next file of their kind.
+void OSG_CloseReaderLibraries();
+
 // ---- Terrain drawing ----
 // Turns on back-face culling for each geometry below node whose triangles all face up (in
 // node's frame, transforms below it applied; at most 1 % of the upward area may face down):

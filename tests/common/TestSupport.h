@@ -135,4 +135,15 @@ inline std::string Shell(const std::string& command)
     }
     return out;
 }
+
+// Whether a file whose path holds `part` is mapped into this process (a loaded library).
+inline bool MappedInThisProcess(const char* part)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 // The scene-graph utilities: node search by name prefix and class, group-child selection,
 // normal renormalisation, material collection, texture collection and ground culling.
+#include <string>
 #include <vector>
 
 #include <osg/Geode>
@@ -8,11 +9,13 @@
 #include <osg/Material>
 #include <osg/MatrixTransform>
 #include <osg/Texture2D>
+#include <osgDB/ReadFile>
 #include <osgSim/MultiSwitch>
 #include <gtest/gtest.h>
 
 #include "graphics/OSG_Utils.h"
 #include "SceneTestUtil.h"
+#include "../common/TestSupport.h"
 
 using scenetest::MakeGroup;
 using scenetest::MakeTriangleGeode;
@@ -219,4 +222,32 @@ TEST(SceneGraphGround, OnlyGeometriesThatAllFaceUpAreDrawnFrontFacesOnly)
         EXPECT_EQ(Culled(ground.get()), c.culled) << c.what;
     }
     EXPECT_EQ(OSG_CullBackFacesOfGround(nullptr), 0);
+}
+
+// The readers go after loading and come back for the next file; what they read stays whole.
+TEST(SceneGraphReaders, ClosedReadersLeaveWhatTheyReadWholeAndLoadAgainForTheNextFile)
+{
+    const std::string data = KORVANE_DATA_DIR;
+    // .osgb goes through the serializer plug-ins, .ive through its own reader.
+    osg::ref_ptr<osg::Node> panel = osgDB::readNodeFile(data + "Island_SolarPanel.osgb");
+    osg::ref_ptr<osg::Node> pad = osgDB::readNodeFile(data + "Island_HeliPad.ive");
+    ASSERT_TRUE(panel.valid() && pad.valid());
+    TexturesVisitor before;
+    pad->accept(before);
+
+    ASSERT_TRUE(testsupport::MappedInThisProcess("osgdb_"));
+    OSG_CloseReaderLibraries();
+    EXPECT_FALSE(testsupport::MappedInThisProcess("osgdb_"));
+    osg::ref_ptr<osg::Node> copy = static_cast<osg::Node*>(panel->clone(osg::CopyOp::DEEP_COPY_ALL));
+    EXPECT_TRUE(copy.valid());
+    EXPECT_GT(panel->getBound().radius(), 0.0f);
+    TexturesVisitor after;
+    pad->accept(after);
+    EXPECT_EQ(after.m_Textures.size(), before.m_Textures.size());
+
+    osg::ref_ptr<osg::Node> again = osgDB::readNodeFile(data + "Island_ElectCabin.osgb");
+    osg::ref_ptr<osg::Node> hangar = osgDB::readNodeFile(data + "Island_Hangar.ive");
+    EXPECT_TRUE(again.valid()) << "the .osgb reader comes back";
+    EXPECT_TRUE(hangar.valid()) << "the .ive reader comes back";
+    OSG_CloseReaderLibraries();
 }

@@ -2,11 +2,11 @@
 // bus is launched for the program when it has none; the driver the warm-up loads is loaded
 // once its end has been waited for.
 #include "PlatTestUtil.h"
+#include "../common/TestSupport.h"
 
 #include "platform/Plat_Window.h"
 
 #include <cstring>
-#include <fstream>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -52,14 +52,7 @@ TEST(PlatWindowStart, TheSessionBusIsUsedWhereThereIsOneAndNeverLaunched)
 // the load has happened.
 TEST(PlatWindowStart, TheWarmUpsDriverLoadIsOverWhenItsEndReturns)
 {
-    const auto driverMapped = [] {
-        std::ifstream maps("/proc/self/maps");
-        std::string line;
-        while (std::getline(maps, line))
-            if (line.find("/dri/swrast_dri.so") != std::string::npos)
-                return true;
-        return false;
-    };
+    const auto driverMapped = [] { return testsupport::MappedInThisProcess("/dri/swrast_dri.so"); };
     if (driverMapped())
         GTEST_SKIP() << "the driver was loaded before the test";
     if (!PLAT_Exists("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so") || PLAT_Exists("/proc/driver/nvidia/version"))
