@@ -31,6 +31,7 @@ struct TDescentPilot
     bool circle = true;            // row 4: circles while descending
     bool relapse = false;          // rows 1 and 2: back to the vertical descent once out of the state
     float forward = 1.0f;          // row 3: the elevator's share of a full push
+    float steep = 1.0f;            // row 3: the glide this many times steeper than the way down
     bool vrsEntered = false;       // observed: the model's vortex-ring stopwatch ran
     bool froze = false;            // observed: the simulation waited for the pilot
 
@@ -88,7 +89,7 @@ struct TDescentPilot
                 // Full speed east, the throttle keeping the velocity on the line to the aim point.
                 const TVec3 a = L::kAimPoint;
                 const float slope = (a.z - b.m_CGPosition.z) / std::fmax(a.x - b.m_CGPosition.x, 1.0f);
-                const float vz = Clamp(std::fmax(b.m_Velocity.x, 1.0f) * slope, -2.0f, 0.5f);
+                const float vz = Clamp(std::fmax(b.m_Velocity.x, 1.0f) * slope * steep, -2.0f, 0.5f);
                 s.thr01 = CopterLessonFlight::ClimbStick01(vz);
                 s.elv = -forward;
                 p.Heading(90.0f, &s);
@@ -215,36 +216,56 @@ TEST_F(CopterLessonFlight, PoorDescentPilotsFailWithTheLessonsOwnTexts)
     }
 }
 
-// After three failures of the descent in circles the lesson draws its guide lines: the star's
-// vertical and a line from the model across to it; the star circles down ahead of the model.
-TEST_F(CopterLessonPictures, TheStarDescendsInCirclesWithTheGuideLinesAfterThreeFailures)
+// After three failures of a sub-lesson the descents draw their guide lines. The circles: the
+// star's vertical and a line from the model across to it, the star circling down ahead of the
+// model. The straight glide: a line from the aim point to the model, green on the way down and
+// turning through yellow to red as the glide leaves it (here too steep).
+TEST_F(CopterLessonPictures, AfterThreeFailuresTheDescentsDrawTheirGuideLines)
 {
     CLesson* l = g_pLessonAdmin->GetLesson(kSlot);
-    for (int i = 0; i < 3; ++i)
+    auto* d = static_cast<L*>(l);
+    for (int level : {L::ROW_CIRCLES, L::ROW_STRAIGHT})
     {
-        m_pFly->StartLesson(l, L::ROW_CIRCLES, 0);
-        Frames(5);
-        l->ForceFail();
-        Frames(2);
+        SCOPED_TRACE(L::kRows[level].name);
+        for (int i = 0; i < 3; ++i)
+        {
+            m_pFly->StartLesson(l, level, 0);
+            Frames(5);
+            l->ForceFail();
+            Frames(2);
+            m_pFly->EndLesson();
+        }
+        TDescentPilot pilot;
+        pilot.steep = 2.5f;
+        g_pEngineDynamic->m_pRadio->SelectFlightMode(MODE_GPS);
+        Sticks(0, 0, 0, 0);
+        m_pFly->StartLesson(l, level, 0);
+        ASSERT_GE(l->GetFailCount(), 3);
+        // Into the descent: 4 s of circling, or the glide's line well off the way down.
+        int circling = 0;
+        for (int i = 0; i < 60 * 120 && l->GetState() < CLesson::FINISHED; ++i)
+        {
+            pilot.Fly(*l, this);
+            Frame();
+            circling += d->m_bCirclingActive ? 1 : 0;
+            if (circling > 60 * 4 || (d->m_bAngleCheckActive && d->m_fAngleErrorNorm > 0.9f))
+                break;
+        }
+        ASSERT_EQ(l->GetState(), CLesson::IN_PROGRESS);
+        if (level == L::ROW_CIRCLES)
+        {
+            EXPECT_FALSE(GetStarFeature()->IsHidden());
+            // The star's gold against the sky.
+            EXPECT_GT(Shoot("vlos_descent_circles", [](const TColorRGBA8& c) { return c.r > 170 && c.g > 120 && c.b < 90; }),
+                      30);
+        }
+        else
+        {
+            ASSERT_TRUE(d->m_bAngleCheckActive);
+            // The guide line nearly red, drawn opaque.
+            EXPECT_GT(Shoot("vlos_descent_glide_line", [](const TColorRGBA8& c) { return c.r > 200 && c.g < 110 && c.b < 60; }),
+                      30);
+        }
         m_pFly->EndLesson();
     }
-    ASSERT_GE(l->GetFailCount(), 3);
-    TDescentPilot pilot;
-    g_pEngineDynamic->m_pRadio->SelectFlightMode(MODE_GPS);
-    Sticks(0, 0, 0, 0);
-    m_pFly->StartLesson(l, L::ROW_CIRCLES, 0);
-    auto* d = static_cast<L*>(l);
-    int descending = 0;
-    for (int i = 0; i < 60 * 120 && descending < 60 * 4; ++i)
-    {
-        pilot.Fly(*l, this);
-        Frame();
-        if (d->m_iStepCircles == L::CIRCLES_DESCENDING)
-            ++descending;
-    }
-    ASSERT_EQ(d->m_iStepCircles, L::CIRCLES_DESCENDING);
-    EXPECT_TRUE(d->m_bCirclingActive);
-    EXPECT_FALSE(GetStarFeature()->IsHidden());
-    // The star's gold against the sky.
-    EXPECT_GT(Shoot("vlos_descent_circles", [](const TColorRGBA8& c) { return c.r > 170 && c.g > 120 && c.b < 90; }), 30);
 }

@@ -1,12 +1,13 @@
 // The VLOS circle, slope and descent lessons without a model: their time limits from the rows,
-// the descent's reflow payload from the sticks, its glide-angle check and the guide line's
-// colours.
+// where the descents start, the descent's reflow payload from the sticks, its glide-angle check
+// and the guide line's colours.
 #include "LessonFakes.h"
 
 #include <cmath>
 
 #include "lessons/LES_Vlos3DLin.h"
 #include "lessons/LES_VlosCircle.h"
+#include "lessons/LES_TrainingProgress.h"
 #include "lessons/LES_VlosDescent.h"
 
 // The figure's time limits, counted from the first element: circles one lap more than asked,
@@ -108,4 +109,35 @@ TEST(VlosDescent, TheGuideLineBlendsGreenYellowRed)
         EXPECT_NEAR(out.g, c.c.g, 1) << c.t;
         EXPECT_EQ(out.b, c.c.b) << c.t;
     }
+}
+
+// Where the descents start: the vertical rows 50 m up on the first attempt and 90 m after one,
+// the recovery without a pause always 90 m; the straight glide 70 m up and 300 m out; the
+// circles 10 m up the first time (the climb is part of the lesson) and 50 m afterwards.
+TEST_F(LessonTest, TheDescentsStartHigherOnceTheSubLessonHasBeenTried)
+{
+    struct TCase
+    {
+        int level, passes, failures;
+        TVec3 start;
+    };
+    const TCase kCases[] = {{0, 0, 0, {-200, 400, 71}},  {0, 0, 1, {-200, 400, 111}}, {1, 1, 0, {-200, 400, 111}},
+                            {2, 0, 0, {-200, 400, 111}}, {3, 0, 0, {-500, 450, 91}},  {4, 0, 0, {-200, 420, 31}},
+                            {4, 0, 2, {-200, 420, 71}}};
+    CTrainingProgress progress;
+    g_pTrainingProgress = &progress;
+    CLesson_M_VLOS_Pilot_Descent l;
+    for (const TCase& c : kCases)
+    {
+        TTrainingEntry& e = progress.GetEntry(13, c.level);
+        e.m_iPass = c.passes;
+        e.m_iFail = c.failures;
+        l.Start(c.level);
+        const TVec3 s = l.GetCommon()->m_vModelStartPos;
+        EXPECT_EQ(s.x, c.start.x) << l.GetSubLessonName(c.level) << " tried " << c.passes + c.failures;
+        EXPECT_EQ(s.y, c.start.y) << l.GetSubLessonName(c.level);
+        EXPECT_EQ(s.z, c.start.z) << l.GetSubLessonName(c.level) << " tried " << c.passes + c.failures;
+        l.Stop();
+    }
+    g_pTrainingProgress = nullptr;
 }
