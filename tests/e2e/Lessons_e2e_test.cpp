@@ -397,13 +397,14 @@ bool ShowsAnyOf(const std::vector<TDrawn>& drawn, std::initializer_list<const ch
 }
 }  // namespace
 
-// The take-off from the lesson page, flown from the keys: at full throttle it passes; back on
-// the page and flown again with the throttle held up for only 1.65 s (about three quarters) it
-// fails at the lift-off with its reason. Both results are in the pilot's profile.
+// The take-off from the lesson page, flown from the keys: at full throttle it passes, and the
+// stick held right on the report starts the next lesson; back on the page and flown again with
+// the throttle held up for only 1.65 s (about three quarters) it fails at the lift-off with its
+// reason. Both results are in the pilot's profile.
 TEST(LessonsE2e, TheTakeOffFlownFromTheKeysPassesAtFullThrottleAndFailsWithLess)
 {
     CE2eHome home;
-    std::vector<TDrawn> passed, failed;
+    std::vector<TDrawn> passed, next, failed;
     {
         CFlyRun fly(home, home.Root() + "/takeoff", kRate);
         osg::ref_ptr<osg::Image> page = OpenLessonPage(fly, "takeoff_page");
@@ -413,9 +414,27 @@ TEST(LessonsE2e, TheTakeOffFlownFromTheKeysPassesAtFullThrottleAndFailsWithLess)
         passed = FlyTakeOffByKeys(fly, home, 2.5, home.Root() + "/run");
         fly.Picture("takeoff_passed");
 
-        // Another lesson (held left): the page; the take-off again, with less throttle.
-        fly.Hold("Left", 1.2);
-        fly.Fly(2.0);
+        // Held right: the next lesson the programme suggests starts at once. Escape leaves it for
+        // the page (a first Escape may only end its camera's intro); the take-off again, with less
+        // throttle.
+        fly.Hold("Right", 1.2);
+        fly.Fly(3.0);
+        fly.Picture("takeoff_next_lesson");
+        next = fly.Drawn();
+        const auto pages = [&home]() {
+            int n = 0;
+            const std::string log = home.LogText();
+            for (size_t at = log.find("OnEnterProcess CProcMenuSelLesson"); at != std::string::npos;
+                 at = log.find("OnEnterProcess CProcMenuSelLesson", at + 1))
+                ++n;
+            return n;
+        };
+        const int pagesBefore = pages();
+        for (int i = 0; i < 3 && pages() == pagesBefore; ++i)
+        {
+            fly.Program().SendKey("Escape");
+            fly.Fly(2.0);
+        }
         page = fly.Picture("takeoff_page_after_pass");
         ASSERT_TRUE(page.valid());
         ASSERT_TRUE(StartTakeOff(fly, home, *page, false)) << home.LogText();
@@ -426,6 +445,10 @@ TEST(LessonsE2e, TheTakeOffFlownFromTheKeysPassesAtFullThrottleAndFailsWithLess)
     ASSERT_FALSE(passed.empty()) << "the report after the full-throttle take-off";
     EXPECT_TRUE(ShowsAnyOf(passed, {"Well done!", "Excellent!", "Great flying!", "Perfect!"})) << Texts(passed);
     EXPECT_FALSE(Shows(passed, "Lesson failed")) << Texts(passed);
+    // A lesson runs, neither the report nor the page.
+    EXPECT_FALSE(Shows(next, "Press SPACE to continue") || Shows(next, "Airplane basic")) << Texts(next);
+    EXPECT_TRUE(ShowsAnyOf(next, {"Control overview", "Taxiing", "Circuits", "Landing", "Take-off", "Pattern"}))
+        << Texts(next);
     ASSERT_FALSE(failed.empty()) << "the report after the take-off with less throttle";
     EXPECT_TRUE(Shows(failed, "Lesson failed")) << Texts(failed);
     EXPECT_TRUE(Shows(failed, "The model lifted off without full throttle")) << Texts(failed);
