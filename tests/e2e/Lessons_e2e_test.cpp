@@ -374,11 +374,14 @@ std::vector<TDrawn> FlyTakeOffByKeys(CFlyRun& fly, const CE2eHome& home, double 
         const float sign = std::cos((runwayHeading - 90.0f) * 3.14159265f / 180.0f) >= 0.0f ? 1.0f : -1.0f;
         const float target = runwayHeading + sign * std::clamp(1.5f * (at.y - lineY), -8.0f, 8.0f);
         const float dev = WrapDeg180(now.heading - target);
-        const double tap = std::fabs(dev) > 3.0f ? 0.2 : 0.1;
+        // The rudder springs back: a longer tap for a larger error (a trim bias or a gust turns
+        // the model on its wheels, most while it is still slow).
+        const double tap = std::clamp(0.05 * std::fabs(dev), 0.1, 0.4);
+        // "x" is right rudder: it turns the heading up.
         if (dev > 0.5f)
-            fly.Hold("x", tap);
-        else if (dev < -0.5f)
             fly.Hold("z", tap);
+        else if (dev < -0.5f)
+            fly.Hold("x", tap);
         if (now.airspeed > 13.0f && now.pitch < 8.0f)
             fly.Hold("Up", 0.3);
         else if (now.pitch > 20.0f)
@@ -399,8 +402,8 @@ bool ShowsAnyOf(const std::vector<TDrawn>& drawn, std::initializer_list<const ch
 
 // The take-off from the lesson page, flown from the keys: at full throttle it passes, and the
 // stick held right on the report starts the next lesson; back on the page and flown again with
-// the throttle held up for only 1.65 s (about three quarters) it fails at the lift-off with its
-// reason. Both results are in the pilot's profile.
+// the throttle held up for only 1.75 s (about 80 %) it fails at the lift-off with its reason.
+// Both results are in the pilot's profile.
 TEST(LessonsE2e, TheTakeOffFlownFromTheKeysPassesAtFullThrottleAndFailsWithLess)
 {
     CE2eHome home;
@@ -438,7 +441,7 @@ TEST(LessonsE2e, TheTakeOffFlownFromTheKeysPassesAtFullThrottleAndFailsWithLess)
         page = fly.Picture("takeoff_page_after_pass");
         ASSERT_TRUE(page.valid());
         ASSERT_TRUE(StartTakeOff(fly, home, *page, false)) << home.LogText();
-        failed = FlyTakeOffByKeys(fly, home, 1.65, home.Root() + "/run");
+        failed = FlyTakeOffByKeys(fly, home, 1.75, home.Root() + "/run");
         fly.Picture("takeoff_failed");
         ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
     }
