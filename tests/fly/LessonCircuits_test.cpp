@@ -1,7 +1,7 @@
 // The circuits lesson flown headless on the Island at 60 frames a second. The game score is
 // made as the program makes it, so the rings' scoring discs reach the lesson through the
 // collision database. A scripted pilot banks towards the next ring and holds the path to its
-// height with the elevator (and the throttle where it is free): the courses it can fly pass;
+// height with the elevator (and the throttle where it is free): it passes every course;
 // a pilot who ignores the weave misses rings and runs out of time, and one ring flown through
 // again and again counts once.
 #include <cmath>
@@ -84,8 +84,8 @@ struct TRingPilot
         t->Sticks(ail, elv, thr, 0.0f);
     }
     static inline float kAileron = 0.05f;
-    static inline float kLookAhead = 25.0f;
-    static inline float kNavigation = 1.0f;
+    static inline float kLookAhead = 24.0f;
+    static inline float kNavigation = 1.4f;
 };
 }  // namespace
 
@@ -125,8 +125,9 @@ TEST_P(CircuitsRow, AGoodPilotPassesEveryRing)
     EXPECT_EQ(Stats(2, level).passes, 1);
 }
 
-// Straight, banked, pitched, fast, the first crazy weave, the three circles and both out-of-trim rows.
-INSTANTIATE_TEST_SUITE_P(OneOfEachKind, CircuitsRow, ::testing::Values(0, 1, 2, 3, 4, 5, 7, 8, 11, 12, 13, 16, 17));
+// Every row: straight, banked, pitched, slow, fast, the three crazy weaves, the three circles, both
+// with the throttle free and both out of trim.
+INSTANTIATE_TEST_SUITE_P(EveryRow, CircuitsRow, ::testing::Range(0, static_cast<int>(CLesson_Circuits::SUB_LESSONS)));
 
 TEST(CircuitsCourse, CoursesHaveTheirShapeAndTimeLimit)
 {
