@@ -432,10 +432,11 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     case UC_MODEL_FLIGHT_MODE_0:
     case UC_MODEL_FLIGHT_MODE_1:
     case UC_MODEL_FLIGHT_MODE_2:
+    case UC_MODEL_FLIGHT_MODE_3:
     {
         if (!model || !Radio())
             return 0;
-        const int n = id - UC_MODEL_FLIGHT_MODE_0;
+        const int n = id == UC_MODEL_FLIGHT_MODE_3 ? 3 : id - UC_MODEL_FLIGHT_MODE_0;
         if (Radio()->GetFlightModeCount() > 1 && Radio()->HasFlightMode(n))
         {
             Radio()->SelectFlightMode(n);

@@ -247,7 +247,7 @@ TUserCommand g_UserCommandTable[UC_COUNT] = {
     {13, 237, "", 0x8000, nullptr, 0x4, "UC_PLUGIN_CUSTOM_MENU_ITEM_E"},
     {13, 238, "", 0x8000, nullptr, 0x4, "UC_PLUGIN_CUSTOM_MENU_ITEM_F"},
     {16, 239, "", 0x8000, nullptr, 0x41, "UC_HELP_HELP"},
-    {19, 240, "", 0x0, nullptr, 0x0, ""},
+    {3, 240, "D", 0x8000, "FMG_FLIGHT_MODE_3_ON", 0x2004, "UC_MODEL_FLIGHT_MODE_3"},
     {16, 241, "", 0x8000, nullptr, 0x41, "UC_HELP_ABOUT"},
     {11, 242, "Right", 0x18000, nullptr, 0x200C, "UC_KEYAXIS_1_INC"},
     {11, 243, "Left", 0x18000, nullptr, 0x200E, "UC_KEYAXIS_1_DEC"},

@@ -8,6 +8,8 @@
 
 #include "CopterLessonFlight.h"
 #include "core/MathUtil.h"
+#include "input/J2_KeyDefList.h"
+#include "input/J2_UserCommands.h"
 #include "lessons/LES_CopterThrottle.h"
 #include "parts/T_Radio.h"
 
@@ -203,3 +205,24 @@ TEST_F(CopterLessonPictures, TheHeightArrowsStandBesideTheModelAndTurnGreenAsThe
     EXPECT_EQ(shots, 2);
 }
 
+
+// The keyboard reaches the quadcopter's fourth flight mode, the attitude mode, as it reaches
+// the first three: "D" after "W", "E" and "R".
+TEST_F(CopterLessonFlight, TheDKeySelectsTheFourthFlightMode)
+{
+    CKeyDefList keys;
+    keys.ResetToDefaults();
+    int key = 0, group = 0;
+    uint32_t flags = 0;
+    ASSERT_TRUE(ParseKeyText("D", &key, &flags));
+    EXPECT_EQ(keys.FindCommand(key, flags | 0x8000, &group), UC_MODEL_FLIGHT_MODE_3);
+    CPartRadio* radio = g_pEngineDynamic->m_pRadio;
+    ASSERT_NE(radio, nullptr);
+    ASSERT_EQ(radio->GetFlightModeCount(), 4);
+    EXPECT_EQ(Command(UC_MODEL_FLIGHT_MODE_3), UC_MODEL_FLIGHT_MODE_3);
+    Frames(5);
+    EXPECT_EQ(radio->GetCurrentFlightMode(), MODE_ATTITUDE);
+    EXPECT_EQ(Command(UC_MODEL_FLIGHT_MODE_0), UC_MODEL_FLIGHT_MODE_0);
+    Frames(5);
+    EXPECT_EQ(radio->GetCurrentFlightMode(), MODE_GPS);
+}
