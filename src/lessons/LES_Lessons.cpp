@@ -21,11 +21,11 @@
 
 void CreateBuiltLessons(CLessonAdmin& admin)
 {
-    // The slots built so far; the others stay null until their lessons exist.
+    // In slot order; slots 15 and 16 stay empty, as does a slot whose lesson is not built yet.
     admin.SetLesson(0, new CLesson_ControlOverview);
-    admin.SetLesson(3, new CLesson_TakeOff);
     admin.SetLesson(1, new CLesson_Taxi);
     admin.SetLesson(2, new CLesson_Circuits);
+    admin.SetLesson(3, new CLesson_TakeOff);
     admin.SetLesson(4, new CLesson_Landing);
     admin.SetLesson(5, new CLesson_Pattern);
     admin.SetLesson(6, new CLesson_Copter_Throttle);

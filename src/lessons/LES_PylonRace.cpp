@@ -28,6 +28,8 @@ const TColorRGBA8 kRight{0, 255, 0, 255}, kWrong{255, 0, 0, 255};
 const TColorRGBA8 kWhite{255, 255, 255, 255};
 const int kLapTabs[1] = {180};
 const int kBestTabs[1] = {150};
+// The throttle stick (-1..1) above idle: a tenth of its travel.
+const float kThrottleOpened = -0.8f;
 
 // The race's game record by its index in the pilot's profile (null without a pilot): an index,
 // not a pointer, is kept across frames since the profile's table may grow and move its records.
@@ -281,7 +283,9 @@ void CLesson_A_PYLON::PostModel()
         if (m_bDamageReported)
             m_swLap.Pause();
         const TVec3& pos = model->GetRigidBody()->m_Position;
-        if (m_iStep == STEP_0_LANDED && model->IsMoving())
+        // The first lap starts when the pilot opens the throttle and the model rolls: settling on
+        // its wheels after the reset, or creeping at idle, does not start the clock.
+        if (m_iStep == STEP_0_LANDED && model->IsMoving() && GetFunctionValue(3) > kThrottleOpened)
         {
             m_iStep = STEP_1_FLYING;
             w.ReleaseMessage(m_hMsg);
@@ -362,7 +366,8 @@ void CLesson_A_PYLON::Render2D()
     g_GRTabStops = TGRTabStops{kBestTabs, 1};
     text.Format("HI-SCORE\n  %s 1\t%.2f\n  %s 2-%d\t%.2f\n  %s\t%.2f\n", LessonText("IDS_LAP"), m_fBestFirst,
                 LessonText("IDS_LAP"), m_nLaps, m_fBestOther, LessonText("IDS_TOTAL"), m_fBestTotal);
-    GR_DrawText(F_22_Arial, W / 5, 10, text, 0.6f);
+    // Below the lesson's title band (90 pixels), clear of the lap counter on the left.
+    GR_DrawText(F_22_Arial, W / 3, 100, text, 0.6f);
     g_GRTabStops = saved;
     g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_TOP;
 }

@@ -8,6 +8,7 @@
 #include "LessonFlight.h"
 #include "graphics/SG_Scene.h"
 #include "lessons/LES_PylonRace.h"
+#include "parts/T_EngineCommon.h"
 
 namespace
 {
@@ -122,5 +123,30 @@ TEST_F(LessonFlight, AWrongGateStillAdvancesTheLap)
     CStr table;
     l->LapTableText(table);
     EXPECT_EQ(std::string(table.Get()).find(" <"), std::string::npos) << table.Get();
+    m_pFly->EndLesson();
+}
+
+TEST_F(LessonFlight, ThePylonRacesFirstLapStartsWhenThePilotOpensTheThrottle)
+{
+    // Settling on its wheels after the reset, then idling (the trainer creeps at idle), the
+    // model moves without the pilot: the clock waits for the throttle.
+    auto* l = static_cast<CLesson_A_PYLON*>(FlyLesson(14, 0, [this](CLesson&) { Sticks(0, 0, 0, 0); }, 3.0f));
+    ASSERT_EQ(l->GetState(), CLesson::IN_PROGRESS);
+    StartEngine();
+    Frames(5 * 60);
+    ASSERT_EQ(g_pEngineDynamic->m_apPowerPlants[0]->GetStatus(), ENG_READY_STARTED);
+    EXPECT_EQ(l->m_iStep, CLesson_A_PYLON::STEP_0_LANDED);
+    EXPECT_EQ(l->m_swLap.GetElapsed(), 0.0);
+    Sticks(0, 0, 1, 0);
+    int frames = 0;
+    while (l->m_iStep == CLesson_A_PYLON::STEP_0_LANDED && frames < 5 * 60)
+    {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(l->m_iStep, CLesson_A_PYLON::STEP_1_FLYING);
+    EXPECT_LT(frames, 60);
+    Frames(60);
+    EXPECT_NEAR(l->m_swLap.GetElapsed(), 1.0, 0.1);
     m_pFly->EndLesson();
 }
