@@ -10,7 +10,9 @@
 #include "core/MathUtil.h"
 #include "input/J2_KeyDefList.h"
 #include "input/J2_UserCommands.h"
+#include "lessons/LES_CopterHover.h"
 #include "lessons/LES_CopterThrottle.h"
+#include "lessons/LES_LessonCommon.h"
 #include "parts/T_Radio.h"
 
 using namespace coptertest;
@@ -144,7 +146,7 @@ struct THeliPilot
         const float bank = Clamp(3.0f * vb.x + 2.0f * eb.x + driftX, -10.0f, 10.0f);
         const float pitch = Clamp(3.0f * vb.y + 2.0f * eb.y + driftY, -10.0f, 10.0f);
         const float ail = Clamp(0.03f * (rollDeg - bank) - 0.1f * w.y, -1, 1);
-        const float elv = Clamp(0.03f * (pitchDeg - pitch) + 0.1f * w.x, -1, 1);
+        const float elv = Clamp(0.03f * (pitch - pitchDeg) - 0.1f * w.x, -1, 1);   // stick back: nose up
         float thr = -1.0f;
         if (t_s > spoolUp_s)
         {
@@ -176,6 +178,26 @@ TEST_F(HeliLessonFlight, AHelicopterPilotPassesTheFirstThrottleSubLesson)
     EXPECT_EQ(l->GetState(), CLesson::REPORTING);
     EXPECT_TRUE(l->m_sResult.IsEmpty()) << l->m_sResult.Get();
     EXPECT_EQ(Stats(6, 0).passes, 1);
+}
+
+// The helicopter hovers inside the ring with the height held: the lesson stops it at 1 m above
+// its start, the pilot holds the ring's point with the cyclic.
+TEST_F(HeliLessonFlight, AHelicopterPilotHoversInTheRingWithTheHeightHeld)
+{
+    THeliPilot pilot;
+    CLesson* l = FlyLesson(7, 0, [&](CLesson& les) {
+        auto& h = static_cast<CLesson_Copter_Hover&>(les);
+        if (les.GetState() != CLesson::IN_PROGRESS)
+        {
+            Sticks(0, 0, 0, 0);
+            return;
+        }
+        pilot.Fly(this, h.GetCommon()->m_vModelStartPos.z + 1.2f, h.m_avPointPos[0]);
+    }, 80.0f);
+    EXPECT_EQ(l->GetState(), CLesson::REPORTING);
+    EXPECT_TRUE(l->m_sResult.IsEmpty()) << l->m_sResult.Get();
+    EXPECT_LE(static_cast<CLesson_Copter_Hover*>(l)->m_fMaxModelZ, l->GetCommon()->m_vModelStartPos.z + 1.0f);
+    EXPECT_EQ(Stats(7, 0).passes, 1);
 }
 
 // The height arrows beside the quadcopter climbing to its first height, and holding it with
