@@ -1,6 +1,7 @@
 // The pylon race's laps on the Island: the model is carried round the course frame by frame at
 // 60 frames a second, each lap's time set by the clock, through the four gates on their right
-// sides or, for one lap, the wrong side of the far pylon. The best times are read back from the
+// sides or, for one lap, the wrong side of the far pylon; and a scripted pilot takes off and
+// races the trainer three laps in the flight model. The best times are read back from the
 // profile on disk.
 #include <cmath>
 #include <string>
@@ -148,5 +149,86 @@ TEST_F(LessonFlight, ThePylonRacesFirstLapStartsWhenThePilotOpensTheThrottle)
     EXPECT_LT(frames, 60);
     Frames(60);
     EXPECT_NEAR(l->m_swLap.GetElapsed(), 1.0, 0.1);
+    m_pFly->EndLesson();
+}
+
+namespace
+{
+float Clamp1(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// The race pilot: takes off along the runway at full throttle and flies the course 25 m up, a
+// stadium round the pylons (west along their north side, round the far pylon, east along the
+// south side, round the near pair), aiming 30 m ahead along it; the elevator holds the height
+// through the flight path, the throttle stays open.
+struct TRacePilot
+{
+    mutable float m_fIntegral = 0.0f;
+    mutable int m_iLeg = 0;
+
+    void Fly(CLesson& l, LessonFlight* t) const
+    {
+        auto& race = static_cast<CLesson_A_PYLON&>(l);
+        const CRigidBody& b = *g_pEngineDynamic->GetRigidBody();
+        if (l.GetState() != CLesson::IN_PROGRESS)
+        {
+            t->Sticks(0, 0, 0, 0);
+            return;
+        }
+        const TVec3 S = race.m_vStart;
+        // The stadium's corners relative to the start, flown in this order.
+        static const float kCourse[][2] = {{-150, 30}, {-180, 0}, {-150, -30}, {30, -30}, {60, 0}, {30, 30}};
+        const int n = 6;
+        const TVec3 p{b.m_Position.x - S.x, b.m_Position.y - S.y, 0.0f};
+        TVec3 a{kCourse[m_iLeg][0], kCourse[m_iLeg][1], 0.0f};
+        const TVec3 next{kCourse[(m_iLeg + 1) % n][0], kCourse[(m_iLeg + 1) % n][1], 0.0f};
+        // A corner is left once it is near or abeam (the model past it towards the next one).
+        if (std::hypot(a.x - p.x, a.y - p.y) < 25.0f || Vec3Dot(p - a, next - a) > 0.0f)
+            m_iLeg = (m_iLeg + 1) % n;
+        a = TVec3{kCourse[m_iLeg][0], kCourse[m_iLeg][1], 0.0f};
+        const float h = g_pEngineDynamic->m_fHeightAboveTerrain;
+        const bool airborne = h > 3.0f;
+        float dev = std::atan2(a.x - p.x, a.y - p.y) - b.m_Attitude.x;
+        WrapAnglePi(dev);
+        dev *= RAD_TO_DEG;
+        const float roll = b.m_Attitude.z * RAD_TO_DEG;
+        const float bank = airborne ? Clamp1(2.0f * dev, -60.0f, 60.0f) : 0.0f;
+        const float ail = Clamp1(0.05f * (roll + bank), -1.0f, 1.0f);
+        const float speed = Vec3Length(b.m_Velocity);
+        float elv = 0.0f;
+        if (speed > 12.0f)
+        {
+            const float path = std::asin(Clamp1(b.m_Velocity.z / std::fmax(speed, 1.0f), -1.0f, 1.0f)) * RAD_TO_DEG;
+            const float e = Clamp1(0.5f * (S.z + 25.0f - b.m_Position.z), -8.0f, 12.0f) - path;
+            m_fIntegral = Clamp1(m_fIntegral + e / 60.0f, -40.0f, 40.0f);
+            elv = Clamp1(0.04f * e + 0.03f * m_fIntegral + 0.015f * std::fabs(roll), -1.0f, 1.0f);
+        }
+        // On the wheels the rudder holds the runway heading.
+        const float rud = airborne ? 0.0f : Clamp1(0.05f * dev, -1.0f, 1.0f);
+        t->Sticks(ail, elv, 1.0f, rud);
+    }
+};
+}  // namespace
+
+TEST_F(LessonFlight, AScriptedPilotRacesThreeLapsRoundThePylons)
+{
+    TRacePilot pilot;
+    auto* race = static_cast<CLesson_A_PYLON*>(g_pLessonAdmin->GetLesson(14));
+    FlyLesson(14, 0, [&](CLesson& l) {
+        if (l.GetState() == CLesson::IN_PROGRESS && g_pEngineDynamic->m_apPowerPlants[0]->GetStatus() != ENG_READY_STARTED)
+            StartEngine();
+        pilot.Fly(l, this);
+    }, 240.0f);
+    Frames(1);
+    ASSERT_TRUE(race->m_bFinished);
+    EXPECT_EQ(race->m_iStep, CLesson_A_PYLON::STEP_2_LANDING);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(race->m_aLaps[i].wrongEntry, 0);
+        // About 430 m round at 20-25 m/s; the first lap starts with the take-off run.
+        EXPECT_GT(race->m_aLaps[i].time_s, 15.0f);
+        EXPECT_LT(race->m_aLaps[i].time_s, i == 0 ? 35.0f : 28.0f);
+    }
+    EXPECT_NEAR(race->m_fTotal, race->m_aLaps[0].time_s + race->m_aLaps[1].time_s + race->m_aLaps[2].time_s, 0.05f);
     m_pFly->EndLesson();
 }
