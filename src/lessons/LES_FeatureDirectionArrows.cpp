@@ -142,6 +142,19 @@ void CLessonFeature_DirectionArrows::Stop()
     }
 }
 
+void CLessonFeature_DirectionArrows::ForgetScene()
+{
+    for (TArrow& a : arrows)
+    {
+        a.object = nullptr;
+        a.material = nullptr;
+        if (a.shadow)
+            a.shadow->ForgetScene();   // its nodes went with the scene
+        DeleteCopterGuideShadow(a.shadow);
+        a.alpha = -1.0f;
+    }
+}
+
 void CLessonFeature_DirectionArrows::SetHeading(float heading_deg)
 {
     float h = heading_deg;

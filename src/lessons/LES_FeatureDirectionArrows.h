@@ -74,6 +74,7 @@ public:
     void Run() override;
     void Stop() override;
     void Dump(CStr& out) override;
+    void ForgetScene() override;
     void Render3DDebug() override;
 
     // One frame of dtReal seconds of real time with the model and camera as given. Run passes

@@ -50,6 +50,11 @@ public:
     void Run() override;
     void Stop() override;
     void Dump(CStr& out) override;
+    void ForgetScene() override
+    {
+        ring.object = nullptr;
+        ring.material = nullptr;
+    }
     void Render2D() override {}
     void Render2DDebug() override {}
     void Render3D() override {}

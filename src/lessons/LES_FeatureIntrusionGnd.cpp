@@ -82,6 +82,12 @@ void CLessonFeature_IntrusionGnd::Stop()
     bikes.clear();
 }
 
+void CLessonFeature_IntrusionGnd::ForgetScene()
+{
+    for (TBike& b : bikes)
+        b.object = nullptr;
+}
+
 void CLessonFeature_IntrusionGnd::Launch(const TVec3& start, float end)
 {
     startPosition = start;

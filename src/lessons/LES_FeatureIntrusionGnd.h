@@ -47,6 +47,7 @@ public:
     void Run() override;
     void Stop() override;
     void Dump(CStr& out) override;
+    void ForgetScene() override;
 
     // One frame of dtReal seconds of real time with the model's centre of gravity there. Run
     // passes the flown model's and the frame clock's real step.

@@ -23,6 +23,7 @@ public:
     void Run() override;
     void Stop() override;
     void Dump(CStr& out) override;
+    void ForgetScene() override { object = nullptr; }
 
     // One frame of dt seconds of scaled time. Run passes the frame clock's.
     void Step(float dt);

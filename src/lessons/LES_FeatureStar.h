@@ -36,6 +36,7 @@ public:
     void Run() override;
     void Stop() override;
     void Dump(CStr& out) override;
+    void ForgetScene() override { star = nullptr; }
     void Render2D() override {}
     void Render2DDebug() override {}
     void Render3D() override {}

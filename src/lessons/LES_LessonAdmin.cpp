@@ -103,6 +103,10 @@ void CLessonAdmin::MakeResultKey(CStr& out, int slot, int subLesson, int modelSe
 
 void CLessonAdmin::NotifyScenarioLoaded()
 {
+    // The old scene took the features' objects with it; stopping a feature later must not
+    // reach into it.
+    if (g_pLessonFeatures)
+        g_pLessonFeatures->ForgetScene();
     for (CLesson* l : m_apLessons)
         if (l)
             l->OnScenarioLoaded();

@@ -177,6 +177,12 @@ void CLessonFeatures::Dump(CStr& out)
     out.Append("\n");
 }
 
+void CLessonFeatures::ForgetScene()
+{
+    for (CLessonFeature_Common* f : m_apFeatures)
+        f->ForgetScene();
+}
+
 int CLessonFeatures::GetFlightModeResult() const
 {
     return ((const CLessonFeature_FlightMode*)m_apFeatures[FLIGHT_MODE])->evalMode;

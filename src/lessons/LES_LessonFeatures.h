@@ -30,6 +30,9 @@ public:
     virtual void Render2DDebug() {}
     virtual void Render3D() {}
     virtual void Render3DDebug() {}
+    // The scene the feature's objects lived in is gone with its scenario: the pointers are let go
+    // without being followed (the scene deleted the objects).
+    virtual void ForgetScene() {}
 
     uint8_t m_bActive = 0;
 };
@@ -116,6 +119,8 @@ public:
     void Render2D();
     void Render3D();
     void Dump(CStr& out);
+    // Every feature, active or not, lets go of the objects of the scene that was just replaced.
+    void ForgetScene();
     static const char* ResultKindName(int kind);
 
     CLessonFeature_Common* Get(int index) const { return m_apFeatures[index]; }

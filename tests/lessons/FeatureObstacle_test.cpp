@@ -1,5 +1,6 @@
 // The obstacles: a held move ends after its time with the obstacle still standing, a free one
-// eases to the target, and stopping takes the collision geometry out with the object.
+// eases to the target, and stopping takes the collision geometry out with the object. The
+// features with scene objects let go of them when the scene is replaced.
 #include <gtest/gtest.h>
 
 #include "LessonFakes.h"
@@ -9,6 +10,8 @@
 #include "dynamics/Col_DB_Scene.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
+#include "lessons/LES_FeatureDirectionArrows.h"
+#include "lessons/LES_FeatureIntrusionGnd.h"
 #include "lessons/LES_FeatureObstacle.h"
 
 namespace
@@ -102,4 +105,39 @@ TEST_F(ObstacleTest, ThePostCollidesWhereItStandsAndStoppingTakesItsCollisionAwa
     CStr dump;
     obstacle->Dump(dump);
     EXPECT_NE(nullptr, strstr(dump.Get(), "Hide(1)"));
+}
+
+TEST_F(ObstacleTest, FeaturesLetGoOfTheObjectsOfASceneThatWasReplaced)
+{
+    obstacle->Stop();
+    // A scenario's scene with an obstacle, the arrows (objects and shadows) and two cyclists in it.
+    CScene* old = new CScene;
+    old->Init();
+    g_pScene = old;
+    obstacle->Start("Post_3m.ive");
+    CLessonFeature_DirectionArrows* arrows = GetDirectionArrowsFeature();
+    arrows->Activate();
+    CLessonFeature_IntrusionGnd* bikes = GetIntrusionGndFeature();
+    bikes->Start(2);
+    ASSERT_NE(nullptr, obstacle->object);
+    ASSERT_NE(nullptr, arrows->arrows[CLessonFeature_DirectionArrows::SLOT_HEADING].shadow);
+    ASSERT_NE(nullptr, bikes->bikes[1].object);
+
+    // The next scenario replaces the scene: its objects and nodes go with it.
+    g_pScene = &m_Scene;
+    delete old;
+    g_pLessonFeatures->ForgetScene();
+    EXPECT_EQ(nullptr, obstacle->object);
+    for (const CLessonFeature_DirectionArrows::TArrow& a : arrows->arrows)
+    {
+        EXPECT_EQ(nullptr, a.object);
+        EXPECT_EQ(nullptr, a.shadow);
+    }
+    EXPECT_EQ(nullptr, bikes->bikes[1].object);
+
+    // Stopping and running them afterwards touches nothing of the new scene.
+    const int objects = m_Scene.GetColScene()->GetCount();
+    g_pLessonFeatures->Run();
+    g_pLessonFeatures->Stop();
+    EXPECT_EQ(objects, m_Scene.GetColScene()->GetCount());
 }
