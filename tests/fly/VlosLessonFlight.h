@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "CopterLessonFlight.h"
+#include "core/Random.h"
 #include "lessons/LES_FeatureDirectionArrows.h"
 #include "lessons/LES_FeatureHoverMark.h"
 #include "lessons/LES_FeatureFlightMode.h"
@@ -130,6 +131,14 @@ struct TVlosPilot
 
 class VlosLessonFlight : public CopterLessonFlight
 {
+protected:
+    // The rows' random wind directions and pirouette ways drawn the same in every run.
+    void SetUp() override
+    {
+        CopterLessonFlight::SetUp();
+        RandomSeed(1);
+    }
+
 public:
     // Flies a lesson object (in the admin or the test's own) at a level with the pilot.
     // `started` runs once after the start (a test may fix what the lesson drew at random).
