@@ -182,6 +182,8 @@ TEST_F(VlosPilotFrame, APoorPilotFailsWithTheFramesOwnTexts)
     for (const TCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
+        // A text of its own, not the sign of a missing one.
+        ASSERT_STRNE(LessonText(c.key), "");
         CLesson* l = FlyProbe(c.pilot, c.mode);
         ASSERT_EQ(l->GetState(), CLesson::REPORTING);
         EXPECT_EQ(std::string(l->m_sResult.Get()), Failure(c.key));
