@@ -40,7 +40,8 @@ bool CPIDController::Compute()
             m_fErrorRate = (m_fError - m_fPrevError) / m_fDt;
         else if (m_nDerivativeMode == 1)
             m_fErrorRate = m_fSensedChange / m_fDt;
-        m_fIntegral += m_fError * m_fDt;
+        if (m_bIntegrating)
+            m_fIntegral += m_fError * m_fDt;
     }
     m_fPrevError = m_fError;
     m_fPTerm = m_fKP * m_fError;

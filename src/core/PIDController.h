@@ -16,6 +16,9 @@ public:
     void SetDerivativeMode(int mode) { m_nDerivativeMode = mode; }
     void SetTarget(float target) { m_fTarget = target; }
     void SetTargetNow(float target) { m_fTarget = target; }
+    // While off, the integral keeps the value it has learnt (conditional integration: a
+    // controller that knows a transient from a steady error learns only from the latter).
+    void SetIntegrating(bool on) { m_bIntegrating = on; }
     // The measurement and the step time it covers.
     void SetSensed(float value, float dt);
     // One step; true when the output was clamped. A step time of 0 (or less) leaves the
@@ -58,4 +61,5 @@ public:
     bool m_bOutputSaturated = false;
     bool m_bISaturated = false;
     bool m_bFirstSample = false;
+    bool m_bIntegrating = true;
 };

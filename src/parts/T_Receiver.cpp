@@ -123,6 +123,14 @@ const int SAT_MAX = 14;
 const int SAT_FIX = 7;              // satellites needed for a fix
 const float NO_HEADING = 999.0f;
 const float NAV_FULL_STICK_DIST = 40.0f;  // m from the target at which navigation gives full stick
+// The hold's integrals learn the wind's trim only in a steady hover: at most this target speed,
+// speed error, acceleration and climb or sink rate. A gust's braking, a fast descent through the
+// own wake or a stick manoeuvre would otherwise wind them up and carry the model away from the
+// place where it stopped.
+const float TRIM_MAX_TARGET_SPEED = 1.0f;  // m/s
+const float TRIM_MAX_VERTICAL_SPEED = 1.0f;  // m/s
+const float TRIM_MAX_SPEED_ERROR = 1.0f;   // m/s
+const float TRIM_MAX_ACCEL = 0.5f;         // m/s^2
 const float HOME_NEAR = 20.0f;      // m: closer, the return climbs 2 m above home, else 20 m
 const float HOME_REACHED = 1.0f;    // m
 const float STILL_VZ = 0.005f;      // m/s: slower than this the model counts as landed
@@ -508,6 +516,15 @@ void CPartReceiver::UpdatePositionHold(float dt)
         m_afTargetVelocity[i] = vmax * stick[i];
         m_aHold[i].SetTarget(m_afTargetVelocity[i]);
         m_aHold[i].SetSensed(v[i], dt);
+    }
+    const float accel = std::hypot(m_aHold[0].m_fSensedChange, m_aHold[1].m_fSensedChange) / dt;
+    const float target = std::hypot(m_afTargetVelocity[0], m_afTargetVelocity[1]);
+    const float error = std::hypot(v[0] - m_afTargetVelocity[0], v[1] - m_afTargetVelocity[1]);
+    const bool steady = accel < TRIM_MAX_ACCEL && target <= TRIM_MAX_TARGET_SPEED && error < TRIM_MAX_SPEED_ERROR &&
+                        std::fabs(body.m_Velocity.z) < TRIM_MAX_VERTICAL_SPEED;
+    for (int i = 0; i < 2; ++i)
+    {
+        m_aHold[i].SetIntegrating(steady);
         m_aHold[i].Compute();
         out[i] = wStick * raw[i] + wPdi * s_AxisSense[i] * -m_aHold[i].GetOutput();
     }

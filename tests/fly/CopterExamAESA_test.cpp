@@ -365,9 +365,8 @@ public:
 
 // Every family and its wind twin, one case each: the figure is flown to its end without a
 // failure. The orientation recovery and the return home end the flight on their report; the
-// others succeed and would hand on to the next figure. The return home in wind is left out: the
-// receiver's return home stops about 6 m downwind of home in the 15 km/h wind and never reports
-// itself at home, which the figure waits for.
+// others succeed and would hand on to the next figure. In the return home in wind the GPS hold
+// has to trim out the 15 km/h wind to come within a metre of home and report itself there.
 class CopterExamAESAFigure : public CopterExamAESA, public ::testing::WithParamInterface<int>
 {
 };
@@ -414,7 +413,7 @@ std::string FigureName(const ::testing::TestParamInfo<int>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(FamiliesAndWindTwins, CopterExamAESAFigure,
-                         ::testing::Values(0, 12, 1, 13, 2, 14, 3, 15, 6, 19, 7, 20, 8, 9, 16, 10, 17, 11, 18),
+                         ::testing::Values(0, 12, 1, 13, 2, 14, 3, 15, 6, 19, 7, 20, 8, 21, 9, 16, 10, 17, 11, 18),
                          FigureName);
 
 // Poor pilots fail with the figures' own texts.

@@ -26,6 +26,7 @@
 #include "parts/T_Prop.h"
 #include "parts/T_Radio.h"
 #include "parts/T_AutoPilot.h"
+#include "scenario/Wind.h"
 
 namespace
 {
@@ -265,6 +266,30 @@ TEST_F(Quadcopter, InGpsModeItStopsADriftAndHoldsItsPlace)
     EXPECT_LT(WorstDrift(10 * 60), 0.5f);
     EXPECT_LT(TiltDeg(), 2.0f);
     EXPECT_NEAR(h.Body().m_Position.z, start.z, 0.5f);
+}
+
+// In a steady 15 km/h wind the GPS hold trims the wind out: after a few seconds of finding its
+// tilt the quadcopter stands still and holds its place within half a metre, with the wind on its
+// nose and from its side. (With only the speed loop it would keep drifting downwind.)
+TEST_F(Quadcopter, InGpsModeItTrimsOutASteadyWindAndHoldsItsPlace)
+{
+    CWind wind;
+    struct TAir
+    {
+        explicit TAir(CWind* w) { g_pWind = w; }
+        ~TAir() { g_pWind = nullptr; }
+    } air(&wind);
+    for (float from : {0.0f, 90.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "wind from " << from << " degrees");
+        wind.Set(15.0f / 3.6f, from, 0.0f, 0.0f);
+        Start(50.0f, MODE_GPS, 0.0f);
+        const TVec3 start = h.Body().m_Position;
+        h.Step(15 * 60, DT);
+        EXPECT_LT(Away(start), 6.0f);
+        EXPECT_LT(GroundSpeed(), 0.2f);
+        EXPECT_LT(WorstDrift(10 * 60), 0.5f);
+    }
 }
 
 // A short stick input moves it the way the stick points (forward stick: ahead, +y at heading 0;
