@@ -41,6 +41,11 @@ constexpr float WOBBLE_AMPLITUDE_M = 10.0f;
 constexpr float WOBBLE_PERIOD_S = 46.783627f;
 // The birds leave the thermal this far above their own height, m.
 constexpr float THERMAL_EXIT_M = 10.0f;
+// They take a thermal whose axis rises within this distance of their home (the point their
+// circling centre turns round), m; one further out leaves them circling over the field.
+constexpr float THERMAL_REACH_M = 150.0f;
+// They start within this distance of the start, in x and in y, m.
+constexpr float START_SPREAD_M = 20.0f;
 // The model repels birds within this distance, m; within the nearer one the bird is "hit".
 constexpr float AVOID_RADIUS_M = 10.0f;
 constexpr float HIT_RADIUS_M = 5.0f;
@@ -83,20 +88,35 @@ CBirds::~CBirds()
             g_pTextureList->ReleaseTexture(b.m_nTexture);
 }
 
+TVec3 CBirds::Home() const
+{
+    return g_pScenario ? g_pScenario->GetModelStartPosition() + TVec3{CENTRE_EAST_M, 0.0f, CENTRE_UP_M} : m_Centre;
+}
+
+bool CBirds::IsThermalInReach() const
+{
+    if (!g_pWind || !g_pWind->GetThermal().m_bActive)
+        return false;
+    const TVec3 d = Horizontal(g_pWind->GetThermal().m_Position - Home());
+    return Vec3Dot(d, d) < THERMAL_REACH_M * THERMAL_REACH_M;
+}
+
 void CBirds::Reset()
 {
     m_fWobbleTime = 0.0f;
     m_fCirclingTime = 0.0f;
     if (g_pScenario)
-        m_Centre = g_pScenario->GetModelStartPosition() + TVec3{CENTRE_EAST_M, 0.0f, CENTRE_UP_M};
+        m_Centre = Home();
+    // Round the start, where the pilot looks; a site's origin may lie far from its field.
+    const TVec3 start = g_pScenario ? g_pScenario->GetModelStartPosition() : TVec3{};
     m_Random.Seed(0);
     for (int i = 0; i < BIRD_COUNT; i++)
     {
         CBird& b = m_Birds[i];
         const int r1 = m_Random.Next(), r2 = m_Random.Next(), r3 = m_Random.Next(), r4 = m_Random.Next();
         b.m_fMass = 0.25f;
-        // Round the scene's origin, not the centre: a far start sees the flock fly in.
-        b.m_Position = {r2 * 40.0f / RANDOM_MAX - 20.0f, r1 * 40.0f / RANDOM_MAX - 20.0f, m_Centre.z - i};
+        const float spread = 2.0f * START_SPREAD_M / RANDOM_MAX;
+        b.m_Position = {start.x + r2 * spread - START_SPREAD_M, start.y + r1 * spread - START_SPREAD_M, m_Centre.z - i};
         b.m_Velocity = {r4 * 4.0f / RANDOM_MAX - 2.0f, r3 * 4.0f / RANDOM_MAX - 2.0f, 0.0f};
     }
 }
@@ -111,8 +131,7 @@ void CBirds::Update(float dt)
     m_fWobbleTime += dt;
     const float R = CENTRE_RADIUS_M + WOBBLE_AMPLITUDE_M * std::sin(TWO_PI * m_fWobbleTime / WOBBLE_PERIOD_S);
     const float A = TWO_PI * m_fCirclingTime / CENTRE_TURN_S;
-    m_Centre = g_pScenario->GetModelStartPosition() + TVec3{CENTRE_EAST_M, 0.0f, CENTRE_UP_M} +
-               TVec3{R * std::cos(A), R * std::sin(A), 0.0f};
+    m_Centre = Home() + TVec3{R * std::cos(A), R * std::sin(A), 0.0f};
     for (int i = 0; i < BIRD_COUNT; i++)
         StepBird(i, dt);
 }
@@ -193,7 +212,7 @@ void CBirds::StepBird(int i, float dt)
 {
     CBird& b = m_Birds[i];
     const float ownHeight = m_Centre.z - i;
-    const bool thermalActive = g_pWind && g_pWind->GetThermal().m_bActive;
+    const bool thermalNear = IsThermalInReach();
     TBirdForces& f = b.m_Forces;
     if (b.m_nMode != CBird::MODE_FLOCK && b.m_nMode != CBird::MODE_THERMAL_IN && b.m_nMode != CBird::MODE_THERMAL_OUT)
         return;
@@ -214,17 +233,17 @@ void CBirds::StepBird(int i, float dt)
     switch (b.m_nMode)
     {
     case CBird::MODE_FLOCK:
-        if (thermalActive)
+        if (thermalNear)
             b.m_nMode = CBird::MODE_THERMAL_IN;
         break;
     case CBird::MODE_THERMAL_IN:
         if (ownHeight + THERMAL_EXIT_M < b.m_Position.z)
             b.m_nMode = CBird::MODE_THERMAL_OUT;
-        if (!thermalActive)
+        if (!thermalNear)
             b.m_nMode = CBird::MODE_FLOCK;
         break;
     case CBird::MODE_THERMAL_OUT:
-        if (ownHeight + 1.0f > b.m_Position.z && thermalActive)
+        if (ownHeight + 1.0f > b.m_Position.z && thermalNear)
             b.m_nMode = CBird::MODE_THERMAL_IN;
         break;
     }

@@ -1,10 +1,12 @@
 // SCN_Birds.h - a small flock of ten birds circling near the model's start by day. Each bird is
-// a point mass steered by simple forces: a spring toward a slowly wandering circling centre 50 m
-// above and 50 m east of the start, separation from the others, a push toward its own height,
-// drag and a strong push away from the flying model. When the wind's thermal is active the
-// birds circle up inside it and leave it again 10 m above their height. A bird within 5 m of
-// the model shows a message and scores a game event. They are drawn as flat textured quads
-// banked into their turns.
+// a point mass steered by simple forces: a spring toward a slowly wandering circling centre that
+// turns round the flock's home, 50 m above and 50 m east of the start, separation from the
+// others, a push toward its own height, drag and a strong push away from the flying model. The
+// birds start round the start itself, in the pilot's sky. When the wind's thermal is active and
+// rises within 150 m of their home they circle up inside it and leave it again 10 m above their
+// height; a thermal further out leaves them over the field. A bird within 5 m of the model
+// shows a message and scores a game event. They are drawn as flat textured quads banked into
+// their turns.
 //
 // Ownership: the fly screen owns the one CBirds (g_pBirds while it exists), resets it after
 // each scenario load and steps it once per frame; the flight view draws it. Each bird holds one
@@ -76,6 +78,10 @@ public:
     const CBird& GetBird(int i) const { return m_Birds[i]; }
     CBird& GetBird(int i) { return m_Birds[i]; }
     const TVec3& GetCentre() const { return m_Centre; }
+    // The point the circling centre turns round: 50 m above and 50 m east of the start.
+    TVec3 Home() const;
+    // The wind's thermal is active and near enough to home to draw the flock.
+    bool IsThermalInReach() const;
 
     // Hooks of the debug view "Birds".
     void DebugText(CStr& text);

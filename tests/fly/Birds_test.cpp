@@ -1,6 +1,7 @@
-// The flock over the Island: repeatable starts that leave the program's random sequence alone,
-// the thermal's pull, the model's push with its message and score, the speed limits and the
+// The flock over the Island: repeatable starts round the start that leave the program's random
+// sequence alone, the flock over the field beside the Island's far thermal, a near thermal's pull, the model's push with its message and score, the speed limits and the
 // paused flock.
+#include <algorithm>
 #include <cmath>
 
 #include "FlyFixture.h"
@@ -54,7 +55,49 @@ TEST_F(Birds, TwoResetsGiveOneFlockAndLeaveTheProgramsRandomSequenceAlone)
     }
 }
 
-TEST_F(Birds, TheThermalTakesTheFlockInAndLettingGoSendsItBack)
+TEST_F(Birds, TheyStartRoundEachStartRowOfTheIsland)
+{
+    CBirds& birds = Flock();
+    ASSERT_GE(g_pScenario->GetStartRowCount(), 3);
+    for (int row = 0; row < g_pScenario->GetStartRowCount(); row++)
+    {
+        g_pScenario->SelectModelPredefPos(row);
+        birds.Reset();
+        const TVec3& start = g_pScenario->GetModelStartPosition();
+        for (int i = 0; i < CBirds::BIRD_COUNT; i++)
+        {
+            const TVec3& p = birds.GetBird(i).m_Position;
+            EXPECT_LE(std::fabs(p.x - start.x), 20.0f) << "row " << row << " bird " << i;
+            EXPECT_LE(std::fabs(p.y - start.y), 20.0f) << "row " << row << " bird " << i;
+        }
+    }
+}
+
+TEST_F(Birds, ByDayOnTheIslandTheFlockCirclesOverTheStartBesideItsThermal)
+{
+    CBirds& birds = Flock();
+    ASSERT_TRUE(g_pWind->GetThermal().m_bActive) << "the Island's thermal rises from the start";
+    birds.Reset();
+    const TVec3 home = birds.Home();
+    float farthest = 0.0f;   // of the flock's middle from home
+    for (int s = 0; s < 600; s++)   // ten minutes
+    {
+        Steps(birds, 20);
+        TVec3 middle;
+        for (int i = 0; i < CBirds::BIRD_COUNT; i++)
+        {
+            const CBird& b = birds.GetBird(i);
+            ASSERT_EQ(b.m_nMode, CBird::MODE_FLOCK) << "second " << s << " bird " << i;
+            ASSERT_NEAR(b.m_Position.z, home.z - i, 5.0f) << "second " << s << " bird " << i;
+            middle += b.m_Position * (1.0f / CBirds::BIRD_COUNT);
+        }
+        farthest = std::max(farthest, std::hypot(middle.x - home.x, middle.y - home.y));
+    }
+    // The circling centre turns up to 50 m from home; single birds swing wider round it.
+    EXPECT_LT(farthest, 100.0f);
+}
+
+TEST_F(Birds, AThermalNearHomeTakesTheFlockInAndLettingGoSendsItBack)
 {
     CBirds& birds = Flock();
     CThermal& thermal = g_pWind->GetThermal();
@@ -64,12 +107,22 @@ TEST_F(Birds, TheThermalTakesTheFlockInAndLettingGoSendsItBack)
     for (int i = 0; i < CBirds::BIRD_COUNT; i++)
         EXPECT_EQ(birds.GetBird(i).m_nMode, CBird::MODE_FLOCK) << i;
 
-    thermal.m_bActive = true;
-    Steps(birds, 1);
-    for (int i = 0; i < CBirds::BIRD_COUNT; i++)
-        EXPECT_EQ(birds.GetBird(i).m_nMode, CBird::MODE_THERMAL_IN) << i;
-    birds.GetBird(0).m_nMode = CBird::MODE_THERMAL_OUT;
+    // The axis 100 m from home draws the flock, 200 m away it does not.
+    struct { float away; bool drawn; } cases[] = {{100.0f, true}, {149.0f, true}, {151.0f, false}, {200.0f, false}};
+    for (const auto& c : cases)
+    {
+        thermal.m_Position = birds.Home() + TVec3{0.0f, -c.away, -50.0f};
+        for (int i = 0; i < CBirds::BIRD_COUNT; i++)
+            birds.GetBird(i).m_nMode = CBird::MODE_FLOCK;
+        thermal.m_bActive = true;
+        Steps(birds, 1);
+        for (int i = 0; i < CBirds::BIRD_COUNT; i++)
+            EXPECT_EQ(birds.GetBird(i).m_nMode, c.drawn ? CBird::MODE_THERMAL_IN : CBird::MODE_FLOCK) << c.away << " m, bird " << i;
+    }
 
+    thermal.m_Position = birds.Home() + TVec3{0.0f, -100.0f, -50.0f};
+    Steps(birds, 1);
+    birds.GetBird(0).m_nMode = CBird::MODE_THERMAL_OUT;
     thermal.m_bActive = false;
     Steps(birds, 1);
     EXPECT_EQ(birds.GetBird(1).m_nMode, CBird::MODE_FLOCK);

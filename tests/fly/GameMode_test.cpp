@@ -145,6 +145,24 @@ TEST_F(GameOnTheIsland, WithNoEnergyLeftAndTheModelAtRestTheGameEndsSixSecondsLa
     EXPECT_FALSE(score.StepTimeline(false, 0.0f, 0.0f)) << "without a model nothing ends";
 }
 
+TEST_F(GameOnTheIsland, AGoldStarInRoundThreeScoresFiveHundredAndDoubleUpsideDown)
+{
+    Enter();
+    CGameScore& score = m_pGame->m_Score;
+    score.m_nRound = 3;   // level factor 5
+    // Upside down: rolled more than 90 degrees either way.
+    const struct { float rollDeg, points; } cases[] = {
+        {0.0f, 500.0f}, {80.0f, 500.0f}, {-80.0f, 500.0f}, {100.0f, 1000.0f}, {180.0f, 1000.0f}, {-120.0f, 1000.0f}, {200.0f, 1000.0f}};
+    for (const auto& c : cases)
+    {
+        score.m_fScore = 0.0f;
+        m_Time.Advance(0.3);   // past the repeat window
+        Body().m_Attitude.z = c.rollDeg * DEG_TO_RAD;
+        score.AddScore(0x84);
+        EXPECT_EQ(score.m_fScore, c.points) << "rolled " << c.rollDeg;
+    }
+}
+
 TEST_F(GameOnTheIsland, RoundZeroScoresNothingAndDamageNeverTakesTheScoreBelowZero)
 {
     Enter();
