@@ -10,21 +10,17 @@
 #pragma once
 
 #include "lessons/LES_Lesson.h"
+#include "lessons/LES_VlosPilot.h"
 
-class CLesson_M_VLOS_Pilot_HOVER : public CLesson
+class CLesson_M_VLOS_Pilot_HOVER : public CLesson, public TVlosSteps
 {
 public:
     enum { SUB_LESSONS = 18, MAX_POINTS = 9 };
+    // The frame's steps, the figure's two under the hover's names.
     enum
     {
-        STEP_0_LANDED = 0,
-        STEP_1_ARMED = 1,
-        STEP_2_ASCENDING = 2,
-        STEP_3_MOVING_TO_HOVER_POSITION = 3,
-        STEP_4_PIROUETTING = 4,
-        STEP_5_MOVING_TO_TOLP = 5,
-        STEP_6_DESCENDING = 6,
-        STEP_7_LANDED = 7,
+        STEP_3_MOVING_TO_HOVER_POSITION = STEP_3_MOVING_TO_NEXT_POSITION,
+        STEP_4_PIROUETTING = STEP_4_FIGURE,
     };
 
     // One sub-lesson.

@@ -11,23 +11,12 @@
 #pragma once
 
 #include "lessons/LES_Lesson.h"
+#include "lessons/LES_VlosPilot.h"
 
-class CLesson_M_VLOS_Pilot_2D_Lin : public CLesson
+class CLesson_M_VLOS_Pilot_2D_Lin : public CLesson, public TVlosSteps
 {
 public:
     enum { SUB_LESSONS = 18, MAX_POINTS = 6 };
-    enum
-    {
-        STEP_0_LANDED = 0,
-        STEP_1_ARMED = 1,
-        STEP_2_ASCENDING = 2,
-        STEP_3_MOVING_TO_NEXT_POSITION = 3,
-        STEP_4_FIGURE = 4,
-        STEP_5_MOVING_TO_TOLP = 5,
-        STEP_6_DESCENDING = 6,
-        STEP_7_LANDED = 7,
-    };
-
     struct TRow
     {
         const char* name;

@@ -4,10 +4,10 @@
 // flies: take off, climb into the height band, fly the lesson's figure, come back over the
 // take-off and landing point, land inside the ring and disarm.
 //
-// Each lesson derives directly from CLesson and keeps its own step number and hint handle; it
-// calls these pieces from its own SetDefaultParameters, SetSubLessonParameters, SetupScene and
-// PostModel. A step function returns true on the frame its step is done: the lesson then moves
-// to its next step (the lessons number their steps differently). Nothing here keeps state of
+// Each lesson derives from CLesson and keeps its own step number and hint handle; it calls these
+// pieces from its own SetDefaultParameters, SetSubLessonParameters, SetupScene and PostModel. A
+// step function returns true on the frame its step is done: the lesson then moves to its next
+// step (most lessons number their steps as TVlosSteps below; the circles and the descents do not). Nothing here keeps state of
 // its own: the features of the shared set (g_pLessonFeatures) and the lesson hold it all.
 #pragma once
 
@@ -87,6 +87,25 @@ bool VlosStepDisarmed(CLesson& lesson);
 void VlosCheckGamingArea(CLesson& lesson);
 // In the steps a lesson names: a wrong flight mode or course lock fails.
 void VlosCheckFlightMode(CLesson& lesson);
+
+// The steps as the lessons flown from point to point number them, and the hover lesson with its
+// own names for 3 and 4: the frame's first three, the lesson's figure in 3 and 4, then the way
+// back, the descent and the landed wait. A lesson takes them in by deriving from this as well as
+// from CLesson. (The circle lesson splits its move to the start in two and counts on from there.)
+struct TVlosSteps
+{
+    enum
+    {
+        STEP_0_LANDED = 0,
+        STEP_1_ARMED = 1,
+        STEP_2_ASCENDING = 2,
+        STEP_3_MOVING_TO_NEXT_POSITION = 3,
+        STEP_4_FIGURE = 4,
+        STEP_5_MOVING_TO_TOLP = 5,
+        STEP_6_DESCENDING = 6,
+        STEP_7_LANDED = 7,
+    };
+};
 
 // What a lesson tells the frame about itself: the row's requirements at arming, where the mark
 // goes first, and the number of its step back to the take-off point (the two after it are the
