@@ -286,6 +286,16 @@ void CInstrumentPanel::SetLayoutOffset(int ox, int oy)
     Layout();
 }
 
+bool CInstrumentPanel::GetFeedbackOnlyPos(int* pX, int* pY)
+{
+    const TInstrumentPos* pEntry = instruments[0] ? CurrentEntry(nullptr) : nullptr;
+    if (!pEntry)
+        return false;
+    *pX = pEntry->radioPosOnly[0];
+    *pY = pEntry->radioPosOnly[1];
+    return true;
+}
+
 void CInstrumentPanel::FillDefaultLayout(TInstrumentPos* pEntry, int w, int h)
 {
     int margin;

@@ -211,7 +211,12 @@ public:
     int GetDrawnRects(TGRRect* pRects, int max) const;
     void Layout();
     void Relayout() { Layout(); }
+    // The feedback instrument's place while it is shown alone, in view pixels (0, 0: the
+    // layout's own). Lessons move it out of the way of what the pilot must watch.
     void SetLayoutOffset(int ox, int oy);
+    // Where the layout puts the feedback instrument when it is shown alone, whatever the mode
+    // and a lesson's place for it; false before Init.
+    bool GetFeedbackOnlyPos(int* pX, int* pY);
     void DefaultLayout();
     void SaveLayout();
     void PlaceFeedbackInstrument(const TInstrumentPos* pEntry);

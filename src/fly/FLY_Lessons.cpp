@@ -242,6 +242,16 @@ public:
         if (g_pProcFly)
             g_pProcFly->SetInstrumentPanelMode(mode);
     }
+    void SetInstrumentPanelOffset(int a, int b) override
+    {
+        if (CInstrumentPanel* panel = g_pProcFly ? g_pProcFly->GetInstrumentPanel() : nullptr)
+            panel->SetLayoutOffset(a, b);
+    }
+    bool GetFeedbackInstrumentHome(int* pX, int* pY) override
+    {
+        CInstrumentPanel* panel = g_pProcFly ? g_pProcFly->GetInstrumentPanel() : nullptr;
+        return panel && panel->GetFeedbackOnlyPos(pX, pY);
+    }
     void SetMainCameraShadowLerp(float value, bool immediate) override
     {
         if (g_pCameraMain)

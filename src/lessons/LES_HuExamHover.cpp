@@ -36,6 +36,9 @@ const int kAttitudeStyle = 11;
 // The read-out of the height helps until the pilot has settled in the band (a tenth of the
 // time collected).
 const float kSettledFraction = 0.1f;
+// How far right of its own place the feedback instrument stands during the exam (window
+// pixels): most of its 256-pixel width, clear of the ring below the model.
+const int kFeedbackAside_px = 228;
 
 bool ModelArmed()
 {
@@ -103,6 +106,11 @@ void CLesson_M_HuExam_HOVER::SetupScene()
         fm->Activate();
     if (CLessonFeature_OSD* osd = GetOSDFeature())
         osd->Activate();
+    // The feedback instrument steps aside to the right of its place under the ring, so the
+    // model hovering low over the ring stays in sight.
+    int x, y;
+    if (g_pLessonWorld->GetFeedbackInstrumentHome(&x, &y))
+        SetInstrumentPanelOffset(x + kFeedbackAside_px, y);
 }
 
 void CLesson_M_HuExam_HOVER::PostModel()

@@ -53,7 +53,11 @@ public:
     virtual void CleanUpScene() {}
     // 1 off, 2 feedback only, 3 full (the fly screen's panel modes).
     virtual void SetInstrumentPanelMode(int mode) { (void)mode; }
+    // The feedback instrument's place (window pixels) while the panel shows it alone; (0, 0) gives
+    // it back to the panel's layout.
     virtual void SetInstrumentPanelOffset(int a, int b) { (void)a; (void)b; }
+    // Where the panel's layout puts the feedback instrument shown alone; false without a panel.
+    virtual bool GetFeedbackInstrumentHome(int* pX, int* pY) { (void)pX; (void)pY; return false; }
     virtual void ClearFreeze() {}
     virtual void SetLessonPause(bool pause) { (void)pause; }
     virtual void SetTimeScale(float scale) { (void)scale; }

@@ -10,6 +10,7 @@
 #include "HuExamFlight.h"
 #include "core/MathUtil.h"
 #include "core/Random.h"
+#include "fly/FLY_InstrumentPanel.h"
 #include "graphics/SG_Scene.h"
 #include "lessons/LES_FeatureHoverMark.h"
 #include "lessons/LES_FeatureIntrusionGnd.h"
@@ -161,6 +162,37 @@ TEST_F(HuExamFlight, APoorPilotFailsTheHoverWithItsOwnText)
         CLesson* l = FlyExam(SLOT_HOVER, 0, [&](CLesson& l) { c.pilot.Fly(this, l); }, 60.0f);
         ExpectFailedWith(l, c.text);
         m_pFly->EndLesson();
+    }
+}
+
+// During the hover exam the feedback instrument stands 228 pixels right of its own place under
+// the ring, at every start alike; after the exam it is back where the panel's layout puts it.
+TEST_F(HuExamFlight, TheHoverExamMovesTheFeedbackInstrumentAsideAndGivesItBack)
+{
+    CInstrumentPanel* panel = m_pFly->GetInstrumentPanel();
+    ASSERT_NE(panel, nullptr);
+    int homeX = 0, homeY = 0;
+    ASSERT_TRUE(panel->GetFeedbackOnlyPos(&homeX, &homeY));
+    const CBInstrument& feedback = *panel->instruments[CInstrumentPanel::INS_RADIO];
+    // The pilot's own panel shows every instrument: the exam still finds the feedback-only place.
+    m_pFly->SetInstrumentPanelMode(3);
+    g_pEngineDynamic->m_pRadio->SelectFlightMode(MODE_ATTITUDE);
+    CLesson* l = g_pLessonAdmin->GetLesson(SLOT_HOVER);
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        Sticks(0, 0, 0.5f, 0);
+        m_pFly->StartLesson(l, 0, 0);
+        for (int i = 0; i < 600 && l->GetState() < CLesson::IN_PROGRESS; ++i)
+            Frame();
+        ASSERT_EQ(l->GetState(), CLesson::IN_PROGRESS);
+        ASSERT_EQ(panel->GetMode(), 0);
+        EXPECT_EQ(feedback.x, homeX + 228);
+        EXPECT_EQ(feedback.y, homeY);
+        m_pFly->EndLesson();
+        m_pFly->SetInstrumentPanelMode(2);
+        EXPECT_EQ(feedback.x, homeX);
+        EXPECT_EQ(feedback.y, homeY);
     }
 }
 
