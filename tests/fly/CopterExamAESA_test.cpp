@@ -19,6 +19,7 @@
 #include "lessons/LES_FeatureHoverMark.h"
 #include "lessons/LES_FeaturePattern.h"
 #include "lessons/LES_FeatureStar.h"
+#include "lessons/LES_LessonAdmin.h"
 #include "lessons/LES_LessonCommon.h"
 #include "lessons/LES_LessonFeatures.h"
 #include "lessons/LES_LessonWorld.h"
@@ -27,6 +28,7 @@
 #include "parts/T_Radio.h"
 #include "parts/T_RadioChannels.h"
 #include "parts/T_Receiver.h"
+#include "scenario/Wind.h"
 
 using namespace coptertest;
 using E = CLesson_Copter_Exam_AESA;
@@ -415,6 +417,49 @@ std::string FigureName(const ::testing::TestParamInfo<int>& info)
 INSTANTIATE_TEST_SUITE_P(FamiliesAndWindTwins, CopterExamAESAFigure,
                          ::testing::Values(0, 12, 1, 13, 2, 14, 3, 15, 6, 19, 7, 20, 8, 21, 9, 16, 10, 17, 11, 18),
                          FigureName);
+
+// The wind programme's figures blow from the direction the pilot chose on the lesson page's dial
+// (where the wind comes from: 90 is from the east), at their 15 km/h; the plain figures stay calm
+// whatever the dial says.
+TEST_F(CopterExamAESA, TheWindTwinsBlowFromTheDirectionChosenOnTheLessonPage)
+{
+    struct TCase
+    {
+        int level;
+        float from_deg;
+        float speed_mps;   // mean over two seconds
+    };
+    const TCase kCases[] = {{12, 90.0f, 4.17f}, {15, -157.5f, 4.17f}, {19, 0.0f, 4.17f}, {0, 90.0f, 0.0f}};
+    CLesson* l = g_pLessonAdmin->GetLesson(kSlot);
+    for (const TCase& c : kCases)
+    {
+        SCOPED_TRACE(std::string(l->GetSubLessonName(c.level)) + " from " + std::to_string(c.from_deg));
+        g_pLessonAdmin->m_fWindDirection = c.from_deg;
+        Sticks(0, 0, 0.5f, 0);
+        m_pFly->StartLesson(l, c.level, 0);
+        Frames(30);
+        TVec3 sum{};
+        const int n = 120;
+        for (int i = 0; i < n; ++i)
+        {
+            Frame();
+            TVec3 w;
+            g_pWind->GetWindAt(&w, Model().m_CGPosition);
+            sum += w;
+        }
+        const TVec3 mean = sum * (1.0f / n);
+        const float speed = std::hypot(mean.x, mean.y);
+        EXPECT_NEAR(speed, c.speed_mps, 1.2f);
+        if (c.speed_mps > 0.0f)
+        {
+            // It blows towards the opposite side of where it comes from.
+            const float to_deg = std::atan2(mean.x, mean.y) * RAD_TO_DEG;
+            EXPECT_NEAR(WrapDeg180Value(to_deg - (c.from_deg + 180.0f)), 0.0f, 15.0f) << to_deg;
+        }
+        m_pFly->EndLesson();
+    }
+    g_pLessonAdmin->m_fWindDirection = 0.0f;
+}
 
 // Poor pilots fail with the figures' own texts.
 TEST_F(CopterExamAESA, APoorPilotFailsWithTheFiguresOwnText)
