@@ -384,10 +384,17 @@ void CPartWheel3::CalcContact(float dt)
         low = 1.0f;
     else if (vy <= LOW_SPEED)
         low = 1.0f - vy / LOW_SPEED;
-    const float rolling_resistance = 0.001f * std::fabs(vy) * vy + vy * (0.005f + 0.995f * low);
+    const float dynamicFriction = m_Set.GetFloat(CPropertySet_Wheel3::ROW_FWD_DYNAMIC_FRICTION);
+    float rolling_resistance = 0.001f * std::fabs(vy) * vy + vy * (0.005f + 0.995f * low);
+    // A tyre flattened under its load resists rolling with a share of that load whatever the
+    // speed (0.02-0.04 for a small wheel on a hard runway). The forward spring carries that
+    // share while it holds; as it fades out rolling forward, the same share of the load takes
+    // over, so a model with its engine idling slows and creeps instead of taxiing on at 5 m/s.
+    if (sz > 0.0f)
+        rolling_resistance += (1.0f - low) * dynamicFriction * sz;
     if (sz > 0.0f && std::fabs(ff) > m_Set.GetFloat(CPropertySet_Wheel3::ROW_FWD_STATIC_FRICTION) * sz)
     {
-        ff = SignOf(ff) * sz * m_Set.GetFloat(CPropertySet_Wheel3::ROW_FWD_DYNAMIC_FRICTION);
+        ff = SignOf(ff) * sz * dynamicFriction;
         m_fForwardElongation = 0.0f;
     }
     m_fForwardForce = ff;
