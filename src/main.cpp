@@ -5,6 +5,7 @@
 #include "app/App_Main.h"
 #include "core/DirTable.h"
 #include "platform/Plat_Env.h"
+#include "platform/Plat_Process.h"
 #include "plugin/PluginLoaderDLL.h"
 
 #include <cstdio>
@@ -21,6 +22,7 @@ extern "C" __attribute__((visibility("default"))) void KorvaneRC_Plugin_ReportSt
 
 int main(int argc, char** argv)
 {
+    PLAT_GiveBackLargeBlocksWhenFreed();
     SetStartFolder(PLAT_GetCwd().c_str());
     const std::string exeDir = PLAT_ExeDir();
     if (exeDir.empty() || !PLAT_SetCwd(exeDir.c_str()))

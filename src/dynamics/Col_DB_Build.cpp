@@ -49,7 +49,7 @@ void CCol_DB_Node::Build(osg::Group* group)
     PruneEmpty();
     SetDepths(0);
     CountTriangles();
-    ForEachArray([](CCol_DB_TriangleArray& array) { array.m_Built = array.m_Triangles; });
+    ForEachArray([](CCol_DB_TriangleArray& array) { array.m_Built.clear(); });
     UpdateBounds();
 }
 

@@ -96,6 +96,15 @@ CCol_DB_TriangleArray::CCol_DB_TriangleArray(CCol_DB_Node* owner) : m_pOwner(own
     ColorInitOpaqueBlack(&m_MaterialColor);
 }
 
+void CCol_DB_TriangleArray::KeepBuilt()
+{
+    if (!m_Built.empty() || m_Triangles.empty())
+        return;
+    m_Built.reserve(m_Triangles.size());
+    for (const CCol_DB_Triangle& t : m_Triangles)
+        m_Built.push_back({t.m_A, t.m_B, t.m_C, t.m_Mode});
+}
+
 void CCol_DB_TriangleArray::UpdateBounds()
 {
     m_Sphere.SetEmpty();
@@ -412,16 +421,18 @@ void CCol_DB_Object::SetTransform(const TVec3& position, const CMatrix3& orienta
     // transformed by the orientation and moved by the position, without accumulating error.
     const bool identity = IsIdentity(orientation);
     m_pRoot->ForEachArray([&](CCol_DB_TriangleArray& array) {
+        array.KeepBuilt();
         for (size_t i = 0; i < array.m_Built.size(); i++)
         {
-            const CCol_DB_Triangle& b = array.m_Built[i];
+            const CCol_DB_TriangleArray::TBuilt& b = array.m_Built[i];
             CCol_DB_Triangle& t = array.m_Triangles[i];
             if (identity)
             {
+                // The built normal, computed as the build computed it.
+                t.Set(b.m_A, b.m_B, b.m_C, b.m_Mode);
                 t.m_A = b.m_A + position;
                 t.m_B = b.m_B + position;
                 t.m_C = b.m_C + position;
-                t.m_Normal = b.m_Normal;
                 t.UpdateBox();
             }
             else if (rotated)

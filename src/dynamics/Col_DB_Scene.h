@@ -91,8 +91,17 @@ public:
     void GatherCandidates(const CCol_DB_BoundingBox& box, std::vector<int>& out) const;
 
     // Placement keeps the triangles as built so that a new orientation is applied to them and
-    // not to an already rotated copy.
-    std::vector<CCol_DB_Triangle> m_Built;
+    // not to an already rotated copy: their corners and mode only (the normal and box follow
+    // from them), and only once the object leaves the place it was built in. Until then the
+    // placed triangles are the built ones, and most of a site's ground never moves.
+    struct TBuilt
+    {
+        TVec3 m_A, m_B, m_C;
+        int m_Mode;
+    };
+    std::vector<TBuilt> m_Built;
+    // Keeps the placed triangles as the built ones (see m_Built), when not kept yet.
+    void KeepBuilt();
 
 private:
     struct TBvhNode

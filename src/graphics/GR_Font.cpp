@@ -214,6 +214,8 @@ bool CFont::Read(CLoader* pLoader)
     if (m_Texture == kDummyTexture)
         return true;  // keeps its name, has no glyphs
     CTexture* pTexture = g_pTextureList != nullptr ? g_pTextureList->Get(m_Texture) : nullptr;
+    if (pTexture != nullptr)   // glyphs are drawn blended by their alpha under the text colour
+        pTexture->SetDrawnByAlphaOnly();
     if (FontType() == 1 && pTexture != nullptr)
         pTexture->ToGray();
     pBlock->GetBool("PROPORTIONAL", &m_bProportional, false);

@@ -56,6 +56,32 @@ void UseLuminanceWhenGray(osg::Image* image)
     image->setInternalTextureFormat(GL_LUMINANCE8_ALPHA8);
 }
 
+// A grey picture (see UseLuminanceWhenGray) that is white wherever its alpha is not 0 carries
+// nothing but its alpha for a texture drawn by its alpha alone. With `repack` (a picture
+// dropped once uploaded) its bytes become the alpha alone too, so the driver copies them as
+// they are instead of converting four bytes a texel.
+void UseAlphaWhenWhite(osg::Image* image, bool repack)
+{
+    if (image->getInternalTextureFormat() != GL_LUMINANCE8_ALPHA8 || !image->data())
+        return;
+    const unsigned char* p = image->data();
+    const size_t n = (size_t)image->s() * (size_t)image->t();
+    for (size_t i = 0; i < n; ++i, p += 4)
+        if (p[3] != 0 && p[0] != 255)
+            return;
+    if (!repack || image->isMipmap())
+    {
+        image->setInternalTextureFormat(GL_ALPHA8);
+        return;
+    }
+    unsigned char* alpha = new unsigned char[n];
+    p = image->data();
+    for (size_t i = 0; i < n; ++i, p += 4)
+        alpha[i] = p[3];
+    image->setImage(image->s(), image->t(), 1, GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE, alpha,
+                    osg::Image::USE_NEW_DELETE, 1);
+}
+
 // Reads a picture file (the program's own TGA reader first), with its smaller sizes where
 // they can be made and are wanted (see GR_AddMipmapChain).
 osg::ref_ptr<osg::Image> DecodePicture(const std::string& osPath, bool mipmaps)
@@ -379,6 +405,7 @@ void CTexture::Free()
     m_bUploaded = false;
     m_bKeepPicture = false;
     m_bMipmaps = true;
+    m_bAlphaOnly = false;
     m_Path.clear();
 }
 
@@ -448,6 +475,8 @@ void CTexture::Apply()
     }
     if (!m_bUploaded && !EnsurePicture())
         return;
+    if (!m_bUploaded && m_bAlphaOnly)
+        UseAlphaWhenWhite(m_pImage, !m_bKeepPicture && !m_bFromImage && !m_Path.empty());
     m_pTexture->apply(*m_pState);
     // Without its smaller sizes the texture stays complete whatever minifying filter the 2-D
     // layer sets on it later: only the full size is ever sampled.
@@ -479,6 +508,15 @@ void CTexture::Dirty()
         m_pTexture->dirtyTextureObject();
     if (m_pImage)
         m_pImage->dirty();
+}
+
+void CTexture::SetDrawnByAlphaOnly()
+{
+    if (m_bAlphaOnly)
+        return;
+    m_bAlphaOnly = true;
+    if (m_bUploaded)
+        Dirty();   // uploaded with its colour: again as alpha when next bound
 }
 
 void CTexture::ToGray()

@@ -60,6 +60,13 @@ public:
     void Dirty();
     // R, G, B = (R + G + B) / 3 for every pixel, then Dirty.
     void ToGray();
+    // The texture is only ever drawn blended by its alpha (source alpha, one minus source alpha)
+    // under the drawing colour, as the glyph sheets are: a picture that is white wherever it is
+    // not fully transparent then reaches OpenGL as alpha alone, a quarter of RGBA's memory and
+    // half of luminance-alpha's. Nearest sampling gives the same pixels; linear sampling at a
+    // glyph's edge no longer mixes in the black of the transparent texels, so scaled text
+    // keeps its colour to the edge instead of growing a dark fringe.
+    void SetDrawnByAlphaOnly();
 
     void AddRef() { m_Refs++; }
     void Release()
@@ -118,6 +125,7 @@ private:
     bool m_bUploaded = false;              // the GL texture object holds the picture
     bool m_bKeepPicture = false;
     bool m_bMipmaps = true;
+    bool m_bAlphaOnly = false;             // see SetDrawnByAlphaOnly
     unsigned m_LastFrame = 0;
 };
 

@@ -214,3 +214,9 @@ void PLAT_ReturnFreedMemory()
 {
     malloc_trim(0);
 }
+
+void PLAT_GiveBackLargeBlocksWhenFreed()
+{
+    // A fixed threshold also stops the C library from raising its heap trim threshold.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}

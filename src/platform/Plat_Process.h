@@ -30,3 +30,9 @@ std::string PLAT_LibError();
 // Gives the memory the program freed (a load's passing buffers) back to the system, so that
 // it no longer counts as the program's resident memory.
 void PLAT_ReturnFreedMemory();
+// From now on a block of 128 KiB or more (a decoded picture, a texture, a vertex buffer, a
+// decoding buffer) gets memory of its own from the system and gives it back as soon as it is
+// freed. The C library otherwise raises that size after each such block is freed, and later
+// blocks up to it are carved out of the heap, where the holes they leave stay resident. Call
+// it first thing in main.
+void PLAT_GiveBackLargeBlocksWhenFreed();

@@ -224,6 +224,7 @@ TEST(ColBuild, PlacementMovesAndTurnsTheBuiltTriangles)
     CMatrix3 identity;
     object->SetTransform({0, 0, 0}, identity);   // the same placement changes nothing
     EXPECT_TRUE(Vec3Equal(RootArray(*object)->m_Triangles[0].m_A, built.m_A));
+    EXPECT_TRUE(RootArray(*object)->m_Built.empty()) << "ground that never moves keeps no copy";
 
     object->SetTransform({1, 0, 0}, identity);
     EXPECT_EQ(RootArray(*object)->m_Triangles[0].m_A.x, built.m_A.x + 1);
@@ -245,6 +246,11 @@ TEST(ColBuild, PlacementMovesAndTurnsTheBuiltTriangles)
     EXPECT_EQ(t.m_A.x, built.m_A.x);
     EXPECT_EQ(t.m_A.y, built.m_A.y);
     EXPECT_EQ(t.m_A.z, built.m_A.z + 10);
+    EXPECT_EQ(t.m_C.y, built.m_C.y);
+    EXPECT_EQ(t.m_Normal.x, built.m_Normal.x);
+    EXPECT_EQ(t.m_Normal.y, built.m_Normal.y);
+    EXPECT_EQ(t.m_Normal.z, built.m_Normal.z);
+    EXPECT_EQ(t.m_Mode, built.m_Mode);
 }
 
 TEST(ColBuild, SceneListRemovesByMovingTheLastEntry)

@@ -287,3 +287,27 @@ TEST_F(FontDraw, TheDegreeSignOfAngleFormatsIsTheFontsDegreeGlyph)
     EXPECT_EQ(0, differing(10, 110));
     EXPECT_GT(differing(10, 210), 10) << "0xB0 is another glyph";
 }
+
+// The plain fonts' sheets are white where their glyphs show and reach OpenGL as alpha alone;
+// the pixel fonts carry a black shadow or border and keep their luminance.
+TEST_F(FontDraw, PlainGlyphSheetsAreUploadedAsAlphaAndBorderedOnesWithTheirGrey)
+{
+    DrawScene();
+    const struct
+    {
+        int font;
+        bool alpha;
+    } fonts[] = {
+        {F_08_Arial_W, true}, {F_12_Arial_B, true}, {F_22_Arial, true},
+        {F_08_PixelShadow_NP, false}, {F_10_PixelBorder_NP, false},
+    };
+    for (const auto& f : fonts)
+    {
+        GR_BindTexture(CFontList::Get(f.font)->m_Texture);
+        GLint format = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        const bool alpha = format == GL_ALPHA8 || format == GL_ALPHA;
+        const bool grey = format == GL_LUMINANCE8_ALPHA8 || format == GL_LUMINANCE_ALPHA;
+        EXPECT_TRUE(f.alpha ? alpha : grey) << CFontList::Get(f.font)->m_pName << " 0x" << std::hex << format;
+    }
+}

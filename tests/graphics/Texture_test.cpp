@@ -395,6 +395,118 @@ TEST_F(TextureTest, SheetsOfTheTwoDLayerReachOpenGLWithoutMipmapsAndGreyOnesAsLu
     }
     PLAT_WindowDestroy();
 }
+
+// A sheet drawn by its alpha alone (glyphs under the text colour) that is white wherever it
+// shows reaches OpenGL as alpha only, and draws the same pixels as its luminance-alpha upload.
+// One with black in what shows (a baked border) keeps its luminance.
+TEST_F(TextureTest, SheetsDrawnByAlphaReachOpenGLAsAlphaWhenWhiteWhereTheyShow)
+{
+    WriteDummy();
+    // Columns 0-3 white and opaque, 4 white at half alpha, 5-7 transparent black; the bordered
+    // sheet's column 3 is opaque black.
+    auto writeSheet = [&](const char* name, bool border) {
+        CImage sheet;
+        EXPECT_TRUE(sheet.Create(8, 8, 4));
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++)
+            {
+                uint8_t* p = sheet.GetData() + (y * 8 + x) * 4;
+                const uint8_t l = x <= 4 && !(border && x == 3) ? 255 : 0;
+                p[0] = p[1] = p[2] = l;
+                p[3] = x < 4 ? 255 : x == 4 ? 128 : 0;
+            }
+        EXPECT_TRUE(sheet.SaveTGA((m_files / name).c_str()));
+        sheet.Free();
+    };
+    writeSheet("glyphs.tga", false);
+    writeSheet("bordered.tga", true);
+    std::string why;
+    if (!OpenWindow(&why))
+        GTEST_SKIP() << "no window: " << why;
+    glViewport(0, 0, 64, 64);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 64, 0, 64, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    auto drawQuad = [](float size, GLint filter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glEnable(GL_TEXTURE_2D);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(0, 0);
+        glTexCoord2f(1, 0);
+        glVertex2f(size, 0);
+        glTexCoord2f(1, 1);
+        glVertex2f(size, size);
+        glTexCoord2f(0, 1);
+        glVertex2f(0, size);
+        glEnd();
+        glDisable(GL_TEXTURE_2D);
+    };
+    const struct
+    {
+        const char* file;
+        bool alphaOnly;
+        GLint format;
+    } cases[] = {
+        {"glyphs.tga", true, GL_ALPHA8},
+        {"glyphs.tga", false, GL_LUMINANCE8_ALPHA8},
+        {"bordered.tga", true, GL_LUMINANCE8_ALPHA8},
+    };
+    for (const auto& c : cases)
+    {
+        CTextureList& list = List();
+        const int t = list.LoadTexture(c.file, false);
+        if (c.alphaOnly)
+            list.Get(t)->SetDrawnByAlphaOnly();
+        list.BindTexture(t);
+        GLint format = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        if (c.format == GL_ALPHA8)
+            EXPECT_TRUE(format == GL_ALPHA8 || format == GL_ALPHA) << c.file << std::hex << format;
+        else
+            EXPECT_TRUE(format == GL_LUMINANCE8_ALPHA8 || format == GL_LUMINANCE_ALPHA) << c.file << std::hex << format;
+
+        // Text colour over a background, one texel a pixel as text is drawn at its size.
+        glClearColor(0, 0.25f, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor4ub(200, 100, 50, 255);
+        drawQuad(8, GL_NEAREST);
+        unsigned char row[8 * 4] = {};
+        glReadPixels(0, 4, 8, 1, GL_RGBA, GL_UNSIGNED_BYTE, row);
+        for (int x = 0; x < 8; x++)
+        {
+            TColorRGBA8 texel;
+            list.Get(t)->GetPixel(&texel, x, 4);
+            const float a = texel.a / 255.0f, l = texel.r / 255.0f;
+            EXPECT_NEAR(200 * l * a, row[x * 4], 1.5) << c.file << " column " << x;
+            EXPECT_NEAR(100 * l * a + 64 * (1 - a), row[x * 4 + 1], 1.5) << c.file << " column " << x;
+        }
+        // Magnified with linear filtering, white glyphs on white: the glyph's edge mixes no
+        // black in when only its alpha is uploaded.
+        if (c.format == GL_ALPHA8)
+        {
+            glClearColor(1, 1, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glColor4ub(255, 255, 255, 255);
+            drawQuad(64, GL_LINEAR);
+            std::vector<unsigned char> all(64 * 64 * 3);
+            glReadPixels(0, 0, 64, 64, GL_RGB, GL_UNSIGNED_BYTE, all.data());
+            EXPECT_GE(*std::min_element(all.begin(), all.end()), 254) << c.file;
+        }
+        glColor4ub(255, 255, 255, 255);
+        list.ReleaseTexture(t);
+        delete m_pList;
+        m_pList = nullptr;
+    }
+    glDisable(GL_BLEND);
+    PLAT_WindowDestroy();
+}
 }  // namespace
 
 namespace
