@@ -43,6 +43,110 @@ bool Told(const std::string& log, const std::string& text)
             return true;
     return false;
 }
+
+// The free camera's "Turn" pad held with the pointer dragged `dy` pixels up (negative: down) and
+// `dx` right for `frames` frames; the pointer moves a pixel every few frames so that each frame
+// has motion to read.
+bool TurnCamera(CFlyRun& fly, const TDrawn& pad, int dx, int dy, unsigned frames)
+{
+    CE2eProgram& run = fly.Program();
+    const int x = pad.x + pad.w / 2, y = pad.y + pad.h / 2;
+    auto at = [&](int ox, int oy) {
+        return std::vector<std::string>{"mousemove", "--window", "%1", std::to_string(x + ox), std::to_string(y + oy)};
+    };
+    if (!run.Xdo(at(0, 0)) || !run.WaitFrames(3))
+        return false;
+    std::vector<std::string> down = at(0, 0);
+    down.insert(down.end(), {"mousedown", "1"});
+    if (!run.Xdo(down) || !run.WaitFrames(2))
+        return false;
+    bool ok = true;
+    for (unsigned k = 0; k < frames; k += 2)
+        ok = run.Xdo(at(dx, -dy + (int)(k / 2 % 2))) && run.WaitFrames(2) && ok;
+    std::vector<std::string> up = at(dx, -dy);
+    up.insert(up.end(), {"mouseup", "1"});
+    return run.Xdo(up) && ok;
+}
+
+// The flock's pixels in a picture: the birds' dark brown against the day's blue sky or the
+// night's black, in the sky between the side panels and below the top menu (rows from the
+// top), outside every text and panel the program drew in its frame. Sorted.
+std::vector<int> BirdPixels(const osg::Image& image, const std::vector<TDrawn>& drawn)
+{
+    const int x0 = 90, x1 = 1130, y0 = 40, y1 = 480, w = x1 - x0;
+    std::vector<char> dark((size_t)w * (y1 - y0), 0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            bool covered = false;
+            for (const TDrawn& d : drawn)
+                covered = covered || (x >= d.x - 6 && x < d.x + d.w + 6 && y >= d.y - 6 && y < d.y + d.h + 6);
+            const unsigned char* p = image.data(x, image.t() - 1 - y);
+            const int lum = (p[0] + p[1] + p[2]) / 3;
+            dark[(size_t)(y - y0) * w + (x - x0)] = !covered && lum > 20 && lum < 120 && p[2] < p[0] + 70;
+        }
+    // A bird is a patch of some ten pixels or more; a star at night a point of one or two.
+    std::vector<int> out, patch, todo;
+    for (size_t i = 0; i < dark.size(); ++i)
+    {
+        if (dark[i] != 1)
+            continue;
+        patch.clear();
+        todo.assign(1, (int)i);
+        dark[i] = 2;
+        while (!todo.empty())
+        {
+            const int k = todo.back();
+            todo.pop_back();
+            patch.push_back(k);
+            const int kx = k % w, ky = k / w;
+            for (const int n : {kx > 0 ? k - 1 : -1, kx + 1 < w ? k + 1 : -1, ky > 0 ? k - w : -1,
+                                ky + 1 < y1 - y0 ? k + w : -1})
+                if (n >= 0 && dark[(size_t)n] == 1)
+                {
+                    dark[(size_t)n] = 2;
+                    todo.push_back(n);
+                }
+        }
+        if (patch.size() >= 6)
+            for (int k : patch)
+                out.push_back((y0 + k / w) * image.s() + x0 + k % w);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The free camera at the pilot's place turned up into the sky over the start: F4, its reset,
+// "Look" to stop it aiming at the model, then the "Turn" pad pushed up.
+bool LookUpOverTheStart(CFlyRun& fly)
+{
+    CE2eProgram& run = fly.Program();
+    // A click on the camera page's control labelled `label` in the next frame's picture.
+    auto press = [&](const char* label) {
+        if (!fly.Picture("flock_camera").valid())
+            return false;
+        const std::vector<TDrawn> drawn = fly.Drawn();
+        const TDrawn* d = FindDrawn(drawn, label);
+        return d && run.Click(d->x + d->w / 2, d->y + d->h / 2) && fly.Fly(0.5);
+    };
+    fly.Xdo({"key", "F4"});
+    fly.Fly(1.0);
+    // "Reset": back at the pilot's place aiming at the model; "Look": it stops aiming.
+    if (!press("Reset") || !press("Look") || !fly.Picture("flock_camera").valid())
+        return false;
+    const std::vector<TDrawn> drawn = fly.Drawn();
+    const TDrawn* turn = FindDrawn(drawn, "Turn");
+    // Up over the start, then a notch of the wheel closer.
+    return turn && TurnCamera(fly, *turn, 0, 50, fly.Frames(2.0)) && run.Click(640, 200, 4) && fly.Fly(1.0);
+}
+
+// Top menu: the Ambient entry and its day and night rows at 1280 x 720.
+bool AmbientItem(CFlyRun& fly, int y)
+{
+    CE2eProgram& run = fly.Program();
+    return run.Hover(400, 400, fly.Frames(0.5)) && run.Hover(636, 12, 2) && run.Hover(640, 13, 3) && run.Click(670, y);
+}
+const int kDayY = 245, kNightY = 267;
 }  // namespace
 
 TEST(GameModeE2e, GameModeFromTheMenuCollectsRoundOneOnATakeOffRun)
@@ -202,5 +306,56 @@ TEST(GameModeE2e, TheQuadcopterNearTheSpectatorsLightsThePeopleDistanceLamp)
         out = !Drew(fly.Drawn(), "30");
     }
     EXPECT_TRUE(out) << "the lamp goes out beyond 40 m";
+    EXPECT_EQ(fly.Exit(), 0);
+}
+
+// The trainer on the runway; the pilot turns the free camera from his place up into the sky
+// above the start, where the flock circles by day: two pictures a moment apart show the birds
+// moving, banked in their turns. Night from the Ambient menu sends them away; day brings them
+// back. Pictures: e2e_fly_flock_*.png.
+TEST(GameModeE2e, ByDayTheFlockCirclesOverTheStartAndAtNightItIsGone)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    CE2eHome home;
+    home.WriteConfig({{"SELECTED_MODEL", "\"Trainer40\""}});
+    CFlyRun fly(home, home.Root() + "/flock", kRate);
+    CE2eProgram& run = fly.Program();
+    ASSERT_TRUE(fly.Start());
+    fly.Fly(1.0);
+    ASSERT_TRUE(LookUpOverTheStart(fly));
+
+    osg::ref_ptr<osg::Image> day1 = fly.Picture("flock_day_1");
+    const std::vector<TDrawn> drawn1 = fly.Drawn();
+    fly.Fly(0.5);
+    osg::ref_ptr<osg::Image> day2 = fly.Picture("flock_day_2");
+    const std::vector<TDrawn> drawn2 = fly.Drawn();
+    ASSERT_TRUE(day1.valid() && day2.valid());
+    const std::vector<int> birds1 = BirdPixels(*day1, drawn1), birds2 = BirdPixels(*day2, drawn2);
+    // Each bird is some ten pixels across at 60 to 90 m.
+    EXPECT_GT(birds1.size(), 15u) << "the flock in the sky over the start";
+    EXPECT_GT(birds2.size(), 15u);
+    int moved = 0;
+    for (int p : birds1)
+        moved += !std::binary_search(birds2.begin(), birds2.end(), p);
+    EXPECT_GT(moved, (int)birds1.size() / 2) << "the birds fly on";
+
+    // Night: the view opens and the camera goes back to the pilot's zoom; the view closed and
+    // the camera turned up again, the sky over the start is empty.
+    ASSERT_TRUE(AmbientItem(fly, kNightY));
+    fly.Fly(1.0);
+    ASSERT_TRUE(run.Click(44, 68));
+    ASSERT_TRUE(LookUpOverTheStart(fly));
+    osg::ref_ptr<osg::Image> night = fly.Picture("flock_night");
+    ASSERT_TRUE(night.valid());
+    EXPECT_LT(BirdPixels(*night, fly.Drawn()).size(), 5u) << "no bird at night";
+
+    ASSERT_TRUE(AmbientItem(fly, kDayY));
+    fly.Fly(1.0);
+    ASSERT_TRUE(LookUpOverTheStart(fly));
+    osg::ref_ptr<osg::Image> dayAgain = fly.Picture("flock_day_again");
+    ASSERT_TRUE(dayAgain.valid());
+    EXPECT_GT(BirdPixels(*dayAgain, fly.Drawn()).size(), 15u) << "back by day";
     EXPECT_EQ(fly.Exit(), 0);
 }

@@ -171,6 +171,24 @@ TEST_F(Birds, HorizontalSpeedStaysWithinItsLimitsWhileTheClimbIsFree)
     EXPECT_EQ(birds.GetBird(3).m_Velocity.z, 20.0f) << "the climb rate is not limited";
 }
 
+TEST_F(Birds, ATurningBirdBanksIntoItsTurnUpToFiftyDegrees)
+{
+    CBirds& birds = Flock();
+    birds.Reset();
+    CBird& b = birds.GetBird(4);
+    // Turn rate, deg/s (positive: to the right, seen from above), and the bank drawn.
+    const struct { float rate, bank; } cases[] = {{0.0f, 0.0f}, {30.0f, -25.0f}, {-30.0f, 25.0f}, {60.0f, -50.0f},
+                                                  {150.0f, -50.0f}, {-150.0f, 50.0f}};
+    for (const auto& c : cases)
+    {
+        b.m_fHeading = 0.0f;
+        const float h = c.rate * 0.1f * DEG_TO_RAD;
+        b.m_Velocity = TVec3{std::sin(h), std::cos(h), 0.0f} * 2.5f;
+        b.Draw(0.1f);
+        EXPECT_NEAR(b.m_fBank, c.bank, 0.01f) << c.rate << " deg/s";
+    }
+}
+
 TEST_F(Birds, APausedFlockHoldsStillWithLevelWings)
 {
     CBirds& birds = Flock();
