@@ -206,7 +206,7 @@ TEST(GameModeE2e, GameModeFromTheMenuCollectsRoundOneOnATakeOffRun)
     fly.Xdo({"key", "5"});
     fly.Fly(1.0);
     int collected = 0;
-    bool level2 = false;
+    bool level2 = false, popup = false;
     fly.Xdo({"keydown", "q"});   // the throttle runs up while the key is held, and stays
     for (int i = 0; i < 50; ++i)
     {
@@ -220,6 +220,8 @@ TEST(GameModeE2e, GameModeFromTheMenuCollectsRoundOneOnATakeOffRun)
                 collected = std::max(collected, n);
             if (!d.area && d.text == "Level 2")
                 level2 = true;
+            if (!d.area && d.text == "+10")
+                popup = true;
         }
         const std::vector<TReading> r = Readings(home.LogText());
         if (r.empty())
@@ -243,11 +245,38 @@ TEST(GameModeE2e, GameModeFromTheMenuCollectsRoundOneOnATakeOffRun)
     // The pilot's taps keep the model near the line, not on it: most runs take all three stars
     // and show "Level 2" with round 2's five; each star taken scores 10.
     EXPECT_GE(collected + (level2 ? 3 : 0), 2) << "stars of round 1 collected on the run";
+    EXPECT_TRUE(popup) << "\"+10\" pops up over the score as a star is taken";
     if (level2 || Drew(drawn, "0/5"))
         EXPECT_TRUE(Drew(drawn, "30")) << "three yellow stars";
     else
         EXPECT_TRUE(Drew(drawn, std::to_string(10 * collected))) << collected << " yellow stars";
 
+    EXPECT_EQ(fly.Exit(), 0);
+}
+
+// Game mode on a site without stars: the command is refused with its message on the board and
+// nothing changes, neither the HUD nor the pilot's camera. Picture: e2e_fly_game_no_stars.png.
+TEST(GameModeE2e, OnASiteWithoutStarsTheCommandIsRefusedAndNothingChanges)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    CE2eHome home;
+    home.WriteConfig({{"SELECTED_MODEL", "\"Trainer40\""}, {"SELECTED_SCENARIO", "\"Fields\""}});
+    CFlyRun fly(home, home.Root() + "/nostars", kRate);
+    ASSERT_TRUE(fly.Start());
+    fly.Fly(1.0);
+    ASSERT_TRUE(fly.Picture("game_no_stars_before").valid());
+    ASSERT_TRUE(Drew(fly.Drawn(), "Manual")) << "the pilot's camera, its page titled \"Manual zoom\"";
+    ASSERT_TRUE(ClickGameMode(fly));
+    fly.Fly(0.5);
+    ASSERT_TRUE(fly.Picture("game_no_stars").valid());
+    const std::vector<TDrawn> drawn = fly.Drawn();
+    EXPECT_TRUE(Drew(drawn, "There are no stars to collect on this site"));
+    EXPECT_FALSE(DrewStarCount(drawn)) << "no HUD";
+    EXPECT_FALSE(Drew(drawn, "Level 1"));
+    EXPECT_TRUE(Drew(drawn, "Manual")) << "the camera stays";
+    EXPECT_TRUE(Told(home.LogText(), "There are no stars to collect on this site"));
     EXPECT_EQ(fly.Exit(), 0);
 }
 
