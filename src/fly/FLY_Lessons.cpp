@@ -220,6 +220,7 @@ public:
             g_pCameraMain->lessonEnhancement = false;
         }
         HideSceneObjects(false);
+        ReleaseThermal();
     }
 
     // Other models, people, obstacles and trees; shown again from the pilot's own choices.
@@ -241,6 +242,15 @@ public:
     {
         if (g_pProcFly)
             g_pProcFly->SetInstrumentPanelMode(mode);
+    }
+    // The thermal is held from the lesson's call until its clean-up, then is as the pilot had it.
+    void HoldThermal() override
+    {
+        if (m_pThermalWind || !g_pWind)
+            return;
+        m_pThermalWind = g_pWind;
+        m_bThermalWasActive = g_pWind->GetThermal().m_bActive;
+        g_pWind->GetThermal().m_bActive = false;
     }
     void SetInstrumentPanelOffset(int a, int b) override
     {
@@ -451,7 +461,17 @@ public:
     }
 
 private:
+    void ReleaseThermal()
+    {
+        // A scenario loaded meanwhile brought a wind of its own with its own thermal.
+        if (m_pThermalWind && m_pThermalWind == g_pWind)
+            g_pWind->GetThermal().m_bActive = m_bThermalWasActive;
+        m_pThermalWind = nullptr;
+    }
+
     CFovCache m_Fov;   // the horizontal field of view, recomputed only when the camera's changes
+    CWind* m_pThermalWind = nullptr;   // the wind whose thermal a lesson holds (not owned)
+    bool m_bThermalWasActive = false;
 };
 
 CFlyLessonWorld s_FlyWorld;

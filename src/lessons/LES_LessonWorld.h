@@ -45,6 +45,9 @@ public:
     // start velocities, windsock.
     virtual void PlaceModel(const CPropertySet_LessonCommon& c) { (void)c; }
     virtual void ApplyWind(const CPropertySet_LessonCommon& c) { (void)c; }
+    // The scenario's thermal column rests until the lesson's clean-up: for a lesson that must fly
+    // in still air (on the Island the thermal's lift reaches the south of the lesson field).
+    virtual void HoldThermal() {}
     // Pilot position, both cameras, scene visibility, the model's trim, payload, repair, arming,
     // fuel, enhancement and receiver settings, the board's shadow.
     virtual void SetupScene(const CPropertySet_LessonCommon& c, bool chained) { (void)c; (void)chained; }

@@ -141,6 +141,9 @@ void CLesson_M_VLOS_Pilot_Descent::SetSubLessonParameters()
 void CLesson_M_VLOS_Pilot_Descent::SetupScene()
 {
     CLesson::SetupScene();
+    // Still air: rising or sinking air would move the sink into the own wake that the lesson
+    // teaches by.
+    g_pLessonWorld->HoldThermal();
     const TRow& r = Row();
     const TVec3 start = m_pCommon->m_vModelStartPos;
     if (CLessonFeature_FlightMode* fm = GetFlightModeFeature())

@@ -70,6 +70,15 @@ constexpr float REFLOW_RATE_MPS2 = 13.888889f;
 // Axial speeds of the reflow's descent norm: climbing at 1.4 m/s clears it, sinking at 5.6 m/s fills it.
 constexpr float DESCENT_CLIMB_MPS = 1.388889f;
 constexpr float DESCENT_FULL_MPS = 5.555556f;
+// How much deeper a lesson's descent reflow payload sinks the disc into its wake, per unit of
+// payload. A multirotor sinking at its height hold's 2 m/s, about 0.4 of its hover induced speed,
+// stays short of the vortex ring (a real one enters it from about half that induced speed on).
+// With the payload growing at 1/6 a second while the pilot holds the throttle down, the
+// quadcopter reaches the ring some 10 to 20 s on, when the strengthened reflow has begun to
+// outgrow what its motors lift against: it then goes on sinking in the state whatever the
+// throttle. At a share of 1 it would enter after some 10 s with a reflow that full throttle
+// still climbs out of.
+constexpr float PAYLOAD_SINK_SHARE = 0.5f;
 // The part of an air-driven torque that reaches the shaft.
 constexpr float WINDMILL_TORQUE_SHARE = 0.05f;
 // The wake reaches 2.8 m at an induced speed of 18.3 m/s (66 km/h).
@@ -216,7 +225,11 @@ void CPartProp::CalcReflowNorms(float inPlane_mps, float axial_mps)
         m_fHoverNorm = 1.0f - inPlane_mps / zeroReflow;
     // Descent: sinking along the axis at 5 m/s (20 km/h) and more is a full vortex ring; climbing
     // at 1.4 m/s (5 km/h) leaves the wake behind.
-    const float descent = -axial_mps;
+    float descent = -axial_mps;
+    // A lesson's descent reflow payload stands for a loaded model settling into its own wake: the
+    // disc sinks (1 + payload / 2) times deeper into it (see PAYLOAD_SINK_SHARE).
+    if (descent > 0.0f && m_fReflowPayload > 0.0f)
+        descent *= 1.0f + PAYLOAD_SINK_SHARE * m_fReflowPayload;
     float d;
     if (descent <= -DESCENT_CLIMB_MPS)
         d = -1.0f;

@@ -1,10 +1,12 @@
 // The VLOS descent lesson flown headless on the Island at 60 frames a second with the
-// quadcopter carrying its parcel in the GPS mode. Every row passes with its scripted pilot: the
-// vertical descent with the throttle down and the cyclic centred sinks into the vortex ring
-// state, full throttle does not stop it and the parachute opens below 20 m; pushing the cyclic
-// flies out of it, with and without the simulation waiting for the push; the straight glide at
-// full speed towards the landing point and the descent in circles after the star stay out of it
-// and land. Poor pilots fail with the lesson's own texts.
+// quadcopter carrying its parcel in the GPS mode, in still air (the Island's thermal rests while
+// the lesson runs). Every row passes with its scripted pilot: the vertical descent with the
+// throttle down and the cyclic centred sinks into the vortex ring state, full throttle does not
+// stop it and the parachute opens below 20 m; pushing the cyclic flies out of it, with and
+// without the simulation waiting for the push; the straight glide at full speed towards the
+// landing point and the descent in circles after the star stay out of it and land. Poor pilots
+// fail with the lesson's own texts, among them a pilot who sinks straight down where the row asks
+// for a glide or circles.
 #include <cmath>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "lessons/LES_VlosDescent.h"
 #include "lessons/LES_VlosPilot.h"
 #include "parts/T_Parachute.h"
+#include "scenario/Wind.h"
 
 using namespace coptertest;
 using namespace vlosfig;
@@ -29,9 +32,9 @@ struct TDescentPilot
     bool pushCyclic = true;        // rows 1 and 2: fly out of the vortex ring state
     float wobble = 0.0f;           // row 0: the cyclic moved this much during the descent
     bool circle = true;            // row 4: circles while descending
-    bool relapse = false;          // rows 1 and 2: back to the vertical descent once out of the state
     float forward = 1.0f;          // row 3: the elevator's share of a full push
     float steep = 1.0f;            // row 3: the glide this many times steeper than the way down
+    bool straightDown = false;     // row 3: sinks straight down with the throttle down instead
     bool vrsEntered = false;       // observed: the model's vortex-ring stopwatch ran
     bool froze = false;            // observed: the simulation waited for the pilot
 
@@ -77,14 +80,16 @@ struct TDescentPilot
                 break;
             default:
                 // Under the parachute, or flying out of the wake until the descent has stopped.
-                s.thr01 = relapse ? 0.0f : 1.0f;
-                if (d.GetLevel() != L::ROW_VRS_CRASH && !relapse)
+                s.thr01 = 1.0f;
+                if (d.GetLevel() != L::ROW_VRS_CRASH)
                     s.elv = -1.0f;
                 break;
             }
             break;
         case L::ROW_STRAIGHT:
-            if (d.m_iStepStraight <= L::STRAIGHT_DESCENDING)
+            if (d.m_iStepStraight <= L::STRAIGHT_DESCENDING && straightDown)
+                s.thr01 = 0.0f;
+            else if (d.m_iStepStraight <= L::STRAIGHT_DESCENDING)
             {
                 // Full speed east, the throttle keeping the velocity on the line to the aim point.
                 const TVec3 a = L::kAimPoint;
@@ -154,7 +159,9 @@ TEST_F(CopterLessonFlight, EveryVerticalDescentEntersTheVortexRingStateAndEndsAs
     {
         SCOPED_TRACE(L::kRows[level].name);
         TDescentPilot pilot;
+        ASSERT_TRUE(g_pWind->GetThermal().m_bActive);   // the Island's, its lift at the field's south
         CLesson* l = FlyDescent(this, level, pilot);
+        EXPECT_FALSE(g_pWind->GetThermal().m_bActive);
         auto* d = static_cast<L*>(l);
         EXPECT_EQ(l->GetState(), CLesson::REPORTING);
         EXPECT_TRUE(l->m_sResult.IsEmpty()) << l->m_sResult.Get();
@@ -166,6 +173,7 @@ TEST_F(CopterLessonFlight, EveryVerticalDescentEntersTheVortexRingStateAndEndsAs
         EXPECT_EQ(chute->GetState() == CParachute::STATE_FLYING || chute->GetState() == CParachute::STATE_LANDING, level == L::ROW_VRS_CRASH);
         EXPECT_EQ(Stats(kSlot, level).passes, 1);
         m_pFly->EndLesson();
+        EXPECT_TRUE(g_pWind->GetThermal().m_bActive);
     }
 }
 
@@ -193,16 +201,18 @@ TEST_F(CopterLessonFlight, PoorDescentPilotsFailWithTheLessonsOwnTexts)
         TDescentPilot pilot;
         const char* key;
     };
-    TDescentPilot wobbly, stays, relapsing, slow;
+    TDescentPilot wobbly, stays, slow, down, vertical;
     wobbly.wobble = 0.3f;
     stays.pushCyclic = false;
-    relapsing.relapse = true;
     slow.forward = 0.5f;
+    down.straightDown = true;
+    vertical.circle = false;
     TCase cases[] = {
         {"moves the cyclic in the vertical descent", L::ROW_VRS_CRASH, wobbly, "IDS_LSS_VRS_DO_NOT_MOVE_PITCH_ROLL"},
         {"stays in the vortex ring state", L::ROW_VRS_RECOVER, stays, "IDS_LSS_VRS_INCOMPLETE_MANOEUVRE"},
-        {"sinks straight back into the wake", L::ROW_VRS_RECOVER, relapsing, "IDS_LSS_VRS_MUST_BE_AVOIDED"},
         {"glides at half speed", L::ROW_STRAIGHT, slow, "IDS_LSS_FLY_AT_MAX_SPEED"},
+        {"sinks straight down instead of gliding", L::ROW_STRAIGHT, down, "IDS_LSS_DESCENT_STRAIGHT_TOWARDS_LP"},
+        {"sinks straight down instead of circling", L::ROW_CIRCLES, vertical, "IDS_LSS_VRS_MUST_BE_AVOIDED"},
     };
     for (TCase& c : cases)
     {
