@@ -132,8 +132,11 @@ struct CPropertyValue
     float vec3[3] = {0, 0, 0};
     float vec2[2] = {0, 0};
     int intPair[2] = {0, 0};
-    CStr text;                  // PT_LIST, PT_IDENTIFIER, PT_TEMPLATE_LIST, PT_TEMPLATE_NAME
-    CStr freeText;              // PT_TEXT
+    // Most properties are numbers and never hold a text: the texts start without room and grow
+    // to what they are given (a program's sets hold thousands of properties, each with a value
+    // and a saved value).
+    CStr text{1};               // PT_LIST, PT_IDENTIFIER, PT_TEMPLATE_LIST, PT_TEMPLATE_NAME
+    CStr freeText{1};           // PT_TEXT
 
     void Clear();
 };

@@ -49,7 +49,10 @@ void CCol_DB_Node::Build(osg::Group* group)
     PruneEmpty();
     SetDepths(0);
     CountTriangles();
-    ForEachArray([](CCol_DB_TriangleArray& array) { array.m_Built.clear(); });
+    ForEachArray([](CCol_DB_TriangleArray& array) {
+        array.m_Triangles.shrink_to_fit();   // grown by doubling: up to half of it was room
+        array.m_Built.clear();
+    });
     UpdateBounds();
 }
 
