@@ -137,13 +137,17 @@ void CCol_DB_TriangleArray::BuildBvh()
         m_BvhIndex[i] = i;
     m_Bvh.reserve(2 * GetCount() / BVH_LEAF_SIZE + 2);
     m_Bvh.push_back(TBvhNode());
-    BuildBvhNode(0, 0, GetCount());
+    // Each level of the split compares every centre a few times: computed once here.
+    std::vector<TVec3> centres(GetCount());
+    for (int i = 0; i < GetCount(); i++)
+        centres[i] = (m_Triangles[i].m_Box.m_Min + m_Triangles[i].m_Box.m_Max) * 0.5f;
+    BuildBvhNode(0, 0, GetCount(), centres);
     RefitBvh();
 }
 
 // Splits [first, first + count) of the index list at the median of the triangle centres along
 // the widest axis; the two children of a node are allocated next to each other.
-void CCol_DB_TriangleArray::BuildBvhNode(int slot, int first, int count)
+void CCol_DB_TriangleArray::BuildBvhNode(int slot, int first, int count, const std::vector<TVec3>& centres)
 {
     if (count <= BVH_LEAF_SIZE)
     {
@@ -151,28 +155,24 @@ void CCol_DB_TriangleArray::BuildBvhNode(int slot, int first, int count)
         m_Bvh[slot].count = count;
         return;
     }
-    CCol_DB_BoundingBox centres;
-    auto centreOf = [this](int i) {
-        const CCol_DB_Triangle& t = m_Triangles[i];
-        return (t.m_Box.m_Min + t.m_Box.m_Max) * 0.5f;
-    };
+    CCol_DB_BoundingBox spread;
     for (int i = first; i < first + count; i++)
-        centres.GrowPoint(centreOf(m_BvhIndex[i]));
+        spread.GrowPoint(centres[m_BvhIndex[i]]);
     int axis = 0;
     for (int a = 1; a < 3; a++)
-        if (centres.m_Max[a] - centres.m_Min[a] > centres.m_Max[axis] - centres.m_Min[axis])
+        if (spread.m_Max[a] - spread.m_Min[a] > spread.m_Max[axis] - spread.m_Min[axis])
             axis = a;
     const int half = count / 2;
     std::nth_element(m_BvhIndex.begin() + first, m_BvhIndex.begin() + first + half,
                      m_BvhIndex.begin() + first + count,
-                     [&](int p, int q) { return centreOf(p)[axis] < centreOf(q)[axis]; });
+                     [&](int p, int q) { return centres[p][axis] < centres[q][axis]; });
     const int left = (int)m_Bvh.size();
     m_Bvh.push_back(TBvhNode());
     m_Bvh.push_back(TBvhNode());
     m_Bvh[slot].first = left;
     m_Bvh[slot].count = 0;
-    BuildBvhNode(left, first, half);
-    BuildBvhNode(left + 1, first + half, count - half);
+    BuildBvhNode(left, first, half, centres);
+    BuildBvhNode(left + 1, first + half, count - half, centres);
 }
 
 void CCol_DB_TriangleArray::RefitBvh()

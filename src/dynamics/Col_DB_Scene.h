@@ -112,7 +112,8 @@ private:
     };
     enum { BVH_MIN_TRIANGLES = 32, BVH_LEAF_SIZE = 8 };
     void BuildBvh();
-    void BuildBvhNode(int slot, int first, int count);
+    // `centres`: the triangles' box centres, by triangle index.
+    void BuildBvhNode(int slot, int first, int count, const std::vector<TVec3>& centres);
     void RefitBvh();
     std::vector<TBvhNode> m_Bvh;
     std::vector<int> m_BvhIndex;

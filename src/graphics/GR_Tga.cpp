@@ -8,6 +8,7 @@
 #include "core/Str.h"
 #include "platform/Plat_FS.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -25,24 +26,54 @@ public:
     {
         Row();
     }
-    void Put(const unsigned char* bgr)
+    // Writes `count` pixels read from `src`, `step` bytes apart: the pixel size for a packet of
+    // raw pixels, 0 for a run of one pixel. The caller never passes more than the picture holds.
+    // A row's share of a packet is copied in one tight loop: the sheets are millions of pixels.
+    void Put(const unsigned char* src, size_t count, size_t step)
     {
-        m_Out[0] = bgr[2];
-        m_Out[1] = bgr[1];
-        m_Out[2] = bgr[0];
-        if (m_Comp == 4)
-            m_Out[3] = bgr[3];
-        m_Out += m_Comp;
-        if (++m_X == m_Width)
+        while (count > 0)
         {
-            m_X = 0;
-            ++m_Y;
-            if (m_Y < m_Height)
-                Row();
+            const size_t n = std::min(count, (size_t)(m_Width - m_X));
+            if (m_Comp == 4)
+                Copy<4>(src, n, step);
+            else
+                Copy<3>(src, n, step);
+            src += n * step;
+            count -= n;
+            m_X += (int)n;
+            if (m_X == m_Width)
+            {
+                m_X = 0;
+                ++m_Y;
+                if (m_Y < m_Height)
+                    Row();
+            }
         }
     }
 
 private:
+    template <int C> void Copy(const unsigned char* src, size_t n, size_t step)
+    {
+        unsigned char* out = m_Out;
+        if (step == 0)
+        {
+            const unsigned char px[4] = {src[2], src[1], src[0], C == 4 ? src[3] : (unsigned char)0};
+            for (size_t i = 0; i < n; ++i, out += C)
+                std::memcpy(out, px, C);
+        }
+        else
+        {
+            for (size_t i = 0; i < n; ++i, src += C, out += C)
+            {
+                out[0] = src[2];
+                out[1] = src[1];
+                out[2] = src[0];
+                if (C == 4)
+                    out[3] = src[3];
+            }
+        }
+        m_Out = out;
+    }
     void Row() { m_Out = m_Data + (size_t)(m_TopFirst ? m_Height - 1 - m_Y : m_Y) * m_Width * m_Comp; }
 
     unsigned char* m_Data;
@@ -184,8 +215,8 @@ osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, c
     if (type == 2)
     {
         whole = size - at >= pixels * comp;
-        for (size_t i = 0; whole && i < pixels; ++i, at += comp)
-            sink.Put(bytes + at);
+        if (whole)
+            sink.Put(bytes + at, pixels, (size_t)comp);
     }
     else
     {
@@ -198,8 +229,7 @@ osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, c
             whole = count > 0 && count <= pixels - done && at <= size && size - at >= need;
             if (!whole)
                 break;
-            for (size_t i = 0; i < count; ++i)
-                sink.Put(bytes + at + (run ? 0 : i * comp));
+            sink.Put(bytes + at, count, run ? 0 : (size_t)comp);
             at += need;
             done += count;
         }
