@@ -42,7 +42,10 @@ int ComponentsOf(const osg::Image* image)
 }
 
 // A picture whose colour channels are equal everywhere (the glyph sheets) goes to OpenGL as
-// luminance and alpha: half the memory of RGBA, and it samples to the very same colours.
+// luminance and alpha: half the memory of RGBA, and it samples to the very same colours. One
+// that is moreover white wherever its alpha is not 0 is marked alpha alone (GL_ALPHA8): it
+// carries nothing but its alpha for a texture drawn by its alpha alone (see FinishFormat).
+// One pass over the pixels tells both.
 void UseLuminanceWhenGray(osg::Image* image)
 {
     if ((image->getPixelFormat() != GL_RGBA && image->getPixelFormat() != GL_BGRA) ||
@@ -50,32 +53,34 @@ void UseLuminanceWhenGray(osg::Image* image)
         return;
     const unsigned char* p = image->data();
     const size_t n = (size_t)image->s() * (size_t)image->t();
+    bool white = true;
     for (size_t i = 0; i < n; ++i, p += 4)
+    {
         if (p[0] != p[1] || p[1] != p[2])
             return;
-    image->setInternalTextureFormat(GL_LUMINANCE8_ALPHA8);
+        white &= p[3] == 0 || p[0] == 255;
+    }
+    image->setInternalTextureFormat(white ? GL_ALPHA8 : GL_LUMINANCE8_ALPHA8);
 }
 
-// A grey picture (see UseLuminanceWhenGray) that is white wherever its alpha is not 0 carries
-// nothing but its alpha for a texture drawn by its alpha alone. With `repack` (a picture
-// dropped once uploaded) its bytes become the alpha alone too, so the driver copies them as
-// they are instead of converting four bytes a texel.
-void UseAlphaWhenWhite(osg::Image* image, bool repack)
+// Settles the format of a decoded picture about to be uploaded: one marked alpha alone stays so
+// only for a texture drawn by its alpha alone, others go as luminance and alpha. With `repack`
+// (a picture dropped once uploaded) the bytes of an alpha-only one become its alpha too, so the
+// driver copies them as they are instead of converting four bytes a texel.
+void FinishFormat(osg::Image* image, bool alphaOnly, bool repack)
 {
-    if (image->getInternalTextureFormat() != GL_LUMINANCE8_ALPHA8 || !image->data())
+    if (image->getInternalTextureFormat() != GL_ALPHA8 || image->getPixelFormat() == GL_ALPHA || !image->data())
         return;
-    const unsigned char* p = image->data();
-    const size_t n = (size_t)image->s() * (size_t)image->t();
-    for (size_t i = 0; i < n; ++i, p += 4)
-        if (p[3] != 0 && p[0] != 255)
-            return;
-    if (!repack || image->isMipmap())
+    if (!alphaOnly)
     {
-        image->setInternalTextureFormat(GL_ALPHA8);
+        image->setInternalTextureFormat(GL_LUMINANCE8_ALPHA8);
         return;
     }
+    if (!repack || image->isMipmap())
+        return;
+    const size_t n = (size_t)image->s() * (size_t)image->t();
     unsigned char* alpha = new unsigned char[n];
-    p = image->data();
+    const unsigned char* p = image->data();
     for (size_t i = 0; i < n; ++i, p += 4)
         alpha[i] = p[3];
     image->setImage(image->s(), image->t(), 1, GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE, alpha,
@@ -475,8 +480,8 @@ void CTexture::Apply()
     }
     if (!m_bUploaded && !EnsurePicture())
         return;
-    if (!m_bUploaded && m_bAlphaOnly)
-        UseAlphaWhenWhite(m_pImage, !m_bKeepPicture && !m_bFromImage && !m_Path.empty());
+    if (!m_bUploaded)
+        FinishFormat(m_pImage, m_bAlphaOnly, !m_bKeepPicture && !m_bFromImage && !m_Path.empty());
     m_pTexture->apply(*m_pState);
     // Without its smaller sizes the texture stays complete whatever minifying filter the 2-D
     // layer sets on it later: only the full size is ever sampled.
