@@ -10,6 +10,7 @@
 #include "dynamics/RigidBody.h"
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Font.h"
 #include "graphics/GR_Panel.h"
 #include "graphics/GR_Sprite.h"
 #include "graphics/SG_SceneObject.h"
@@ -200,6 +201,7 @@ void CStarsGame::DrawGuide(int W)
     const int x = (W - w) / 2;
     GR_FillRectGradientV(x, GUIDE_TOP, w, k, blue, red);
     GR_FillRectGradientV(x, GUIDE_TOP + k, w, GUIDE_HEIGHT - k, red, blue);
+    GR_NoteArea(TGRRect{x, GUIDE_TOP, w, GUIDE_HEIGHT}, "guide bar");
 
     const int sprite = g_SpriteIds[SPR_B_ARR_UP];
     const CSprite* spr = (sprite >= 0 && g_pSpriteList) ? g_pSpriteList->Get(sprite) : nullptr;
@@ -217,8 +219,11 @@ void CStarsGame::DrawGuide(int W)
     const float phi = b / 4.0f - 1.5707963f;
     g_GRColor = g_StdColors[COL_WHITE];
     g_GRColor.a = static_cast<uint8_t>(static_cast<int>(200.0f * f));
-    GR_DrawSpriteRotated(sprite, W * 0.5f - ARROW_RADIUS_X * std::cos(phi), ARROW_CENTRE_Y + ARROW_RADIUS_Y * std::sin(phi),
-                         b, px, py);
+    const float ax = W * 0.5f - ARROW_RADIUS_X * std::cos(phi), ay = ARROW_CENTRE_Y + ARROW_RADIUS_Y * std::sin(phi);
+    GR_DrawSpriteRotated(sprite, ax, ay, b, px, py);
+    GR_NoteArea(TGRRect{static_cast<int>(ax - px), static_cast<int>(ay - py), static_cast<int>(2.0f * px),
+                        static_cast<int>(2.0f * py)},
+                "guide arrow");
     g_GRColor = saved;
 }
 

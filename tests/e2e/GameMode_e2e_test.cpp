@@ -23,6 +23,15 @@ bool ClickGameMode(CFlyRun& fly)
 
 bool Drew(const std::vector<TDrawn>& drawn, const std::string& text) { return FindDrawn(drawn, text) != nullptr; }
 
+// The area noted as `what` in the frame, null when none was.
+const TDrawn* FindArea(const std::vector<TDrawn>& drawn, const std::string& what)
+{
+    for (const TDrawn& d : drawn)
+        if (d.area && d.text == what)
+            return &d;
+    return nullptr;
+}
+
 // The HUD's star count "n/total" of a round with 3 or 5 stars, when drawn.
 bool DrewStarCount(const std::vector<TDrawn>& drawn)
 {
@@ -170,6 +179,17 @@ TEST(GameModeE2e, GameModeFromTheMenuCollectsRoundOneOnATakeOffRun)
     EXPECT_TRUE(Drew(drawn, "100%")) << "the energy left";
     fly.Fly(2.0);
     fly.Picture("game_guide");
+    {
+        // The guide: its bar at the top centre, wider the farther the star (30 to 300 pixels),
+        // and the arrow below it turned toward the star.
+        const std::vector<TDrawn> guide = fly.Drawn();
+        const TDrawn* bar = FindArea(guide, "guide bar");
+        ASSERT_TRUE(bar);
+        EXPECT_GE(bar->w, 30);
+        EXPECT_LE(bar->w, 300);
+        EXPECT_NEAR(bar->x + bar->w / 2, 640, 2) << "in the middle";
+        EXPECT_TRUE(FindArea(guide, "guide arrow"));
+    }
 
     // The pointer resting on the HUD's star count and on the score shows what each means.
     const std::vector<TDrawn> seen = fly.Drawn();
@@ -192,6 +212,7 @@ TEST(GameModeE2e, GameModeFromTheMenuCollectsRoundOneOnATakeOffRun)
     fly.Fly(1.0);
     ASSERT_TRUE(fly.Picture("game_off").valid());
     EXPECT_FALSE(DrewStarCount(fly.Drawn())) << "the HUD is gone";
+    EXPECT_FALSE(FindArea(fly.Drawn(), "guide bar")) << "and the guide";
     ASSERT_TRUE(run.Hover(countX, countY, fly.Frames(1.0)));
     ASSERT_TRUE(fly.Picture("game_off_no_help").valid());
     EXPECT_FALSE(Drew(fly.Drawn(), "Stars collected in this round")) << "its help went with it";
