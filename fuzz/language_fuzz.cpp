@@ -1,13 +1,15 @@
 // language_fuzz.cpp - libFuzzer target for language files and gettext .po files. The first
 // byte picks the reader: even, a language table ("LANG_<CODE>.txt") read as the program reads
-// it, after which every text the program formats is formatted with the arguments the program
-// passes, so a format check that let a hostile text through shows as an AddressSanitizer
-// report; odd, a .po file read by the translation tools and written back as .po text.
+// it, after which every text the program formats is formatted with arguments of the kinds the
+// program passes (the format table's conversions), so a format check that let a hostile text
+// through shows as an AddressSanitizer report; odd, a .po file read by the translation tools and
+// written back as .po text.
 //
 // The .po reader takes a file: the input goes to a file of this process's own folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/PoTools.h"
@@ -25,6 +27,36 @@ const std::string& WorkFolder()
     return folder;
 }
 
+// Formats a text with arguments of the kinds and in the order the program passes for its key
+// (texts, whole numbers, decimals). A list of conversions not handled here stops the run: passing
+// the wrong kinds would be this harness's own undefined behaviour, not the program's.
+void FormatAsTheProgramDoes(const char* format, const TTranslatedFormat& entry)
+{
+    char out[512];
+    const std::string c = entry.conversions;
+    if (c.find_first_not_of("%s") == std::string::npos && c.size() <= 16)
+        snprintf(out, sizeof out, format, "alpha", "beta", "gamma", "delta", "eps", "zeta", "eta", "theta");
+    else if (c == "%d")
+        snprintf(out, sizeof out, format, 7);
+    else if (c == "%d%d")
+        snprintf(out, sizeof out, format, 7, 8);
+    else if (c == "%f")
+        snprintf(out, sizeof out, format, 1.5);
+    else if (c == "%f%s")
+        snprintf(out, sizeof out, format, 1.5, "alpha");
+    else if (c == "%s%d")
+        snprintf(out, sizeof out, format, "alpha", 7);
+    else if (c == "%s%d%d")
+        snprintf(out, sizeof out, format, "alpha", 7, 8);
+    else if (c == "%s%f")
+        snprintf(out, sizeof out, format, "alpha", 1.5);
+    else
+    {
+        fprintf(stderr, "language_fuzz: no arguments for %s (%s): add its conversions here\n", entry.key, entry.conversions);
+        abort();
+    }
+}
+
 void FuzzLanguageTable(const std::string& text, int language)
 {
     CTranslator table;
@@ -35,12 +67,7 @@ void FuzzLanguageTable(const std::string& text, int language)
     int count = 0;
     const TTranslatedFormat* formats = TranslatedFormatTable(&count);
     for (int i = 0; i < count; ++i)
-    {
-        // Every listed format takes text arguments only; pass as many as it names.
-        const char* format = TranslatedFormat(formats[i].key);
-        char out[512];
-        snprintf(out, sizeof out, format, "alpha", "beta", "gamma", "delta");
-    }
+        FormatAsTheProgramDoes(TranslatedFormat(formats[i].key), formats[i]);
     g_pTranslator = nullptr;
 }
 
