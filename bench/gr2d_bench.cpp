@@ -77,7 +77,6 @@ static void BM_TextAndSpritesFrame(benchmark::State& state)
         g_GRTextFlags = 0x109;
         for (int i = 0; i < 100; ++i)
             GR_DrawText(fonts[i % 4], 10 + (i / 50) * 500, 10 + (i % 50) * 15, line, 1.0f, nullptr);
-        GR_BeginSpriteRun();
         for (int i = 0; i < 2000; ++i)
         {
             const float x = float((i * 37) % kW), y = float((i * 53) % kH);
@@ -86,7 +85,6 @@ static void BM_TextAndSpritesFrame(benchmark::State& state)
             else
                 GR_DrawSpriteRotated(sprites[i % 64], x, y, float(i) * 0.01f, 16.0f, 16.0f);
         }
-        GR_EndSpriteRun();
         glFinish();
     };
     // The first frame uploads the font and sprite textures and lets the driver compile its

@@ -84,8 +84,15 @@ int GR_GetScreenHeight() { return WIN_GetClientHeight(); }
 
 int GR_GetViewportStackIndex() { return s_ViewportIndex; }
 
+void GR_EndTexturing2D()
+{
+    glDisable(GL_TEXTURE_2D);
+}
+
 void GR_SetViewport(const TGRRect& rect, const char* /*label*/)
 {
+    // A new viewport starts a pass: whatever follows, raw GL included, finds texturing off.
+    GR_EndTexturing2D();
     g_GRViewport = rect;
     glViewport(rect.x, GR_GetScreenHeight() - rect.y - rect.h, rect.w, rect.h);
 }

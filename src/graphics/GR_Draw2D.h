@@ -12,6 +12,13 @@
 // depth test off, blending on with source alpha / one minus source alpha), so any of them
 // can follow any other. Callers set g_GRColor (and g_GRShadowColor) before drawing. Only the
 // main thread draws; nothing here is locked. No GR_ function reports a failure.
+//
+// Textured 2-D draws (text, sprites, whole textures) leave texturing on when they end: the
+// driver then joins a run of them with one texture into one draw, where turning texturing
+// off and on again between them would end each draw (a software rasteriser pays for each).
+// GR_EndTexturing2D turns it off; the untextured primitives, the viewport calls, the 3-D
+// lines, points and quads and the scene's draw call it. Code that draws with its own GL calls
+// sets texturing itself.
 #pragma once
 #include <cstdint>
 #include "core/MathUtil.h"
@@ -44,6 +51,9 @@ extern TGRRect g_GRViewport;           // current viewport, window pixels
 // sprite quad keeps their state and binding.
 extern bool g_GRSpriteStateSet;
 extern bool g_GRSpriteTextureBound;
+
+// Turns texturing off after textured 2-D draws (see the file's opening note).
+void GR_EndTexturing2D();
 
 // Saved viewports. Overflow and popping an empty stack are logged and change nothing.
 enum

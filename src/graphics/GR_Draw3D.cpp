@@ -21,8 +21,11 @@ void Color(const TColorRGBA8& c)
     glColor4ub(c.r, c.g, c.b, c.a);
 }
 
+// The untextured 3-D primitives' state: texturing off (a textured 2-D draw may have left it
+// on), blending as asked.
 void SetBlend(bool on)
 {
+    GR_EndTexturing2D();
     if (on)
     {
         glEnable(GL_BLEND);

@@ -11,8 +11,6 @@
 
 namespace
 {
-int s_SpriteRunDepth = 0;   // open GR_BeginSpriteRun calls
-
 const CSprite* SpriteAt(int sprite)
 {
     return g_pSpriteList ? g_pSpriteList->Get(sprite) : nullptr;
@@ -56,7 +54,6 @@ void Color()
 void ButtonSlices(int x, int y, int w, int h, const ESpriteId piece[8], ESpriteId centre)
 {
     // piece order: TL, TR, BL, BR, TC, BC, CL, CR
-    GR_BeginSpriteRun();
     GR_DrawSprite(Spr(piece[0]), (float)x, (float)y);
     GR_DrawSprite(Spr(piece[1]), (float)(x + w - 2), (float)y);
     GR_DrawSprite(Spr(piece[2]), (float)x, (float)(y + h - 2));
@@ -66,7 +63,6 @@ void ButtonSlices(int x, int y, int w, int h, const ESpriteId piece[8], ESpriteI
     GR_DrawSpriteEx(Spr(piece[6]), (float)x, (float)(y + 2), 2, h - 4);
     GR_DrawSpriteEx(Spr(piece[7]), (float)(x + w - 2), (float)(y + 2), 2, h - 4);
     GR_DrawSpriteEx(Spr(centre), (float)(x + 2), (float)(y + 2), w - 4, h - 4);
-    GR_EndSpriteRun();
 }
 
 const ESpriteId kButtonOn[8] = {SPR_BT_ON_TL, SPR_BT_ON_TR, SPR_BT_ON_BL, SPR_BT_ON_BR,
@@ -171,18 +167,6 @@ void GR_DrawSpriteEx(int sprite, float x, float y, int w, int h, float angle, fl
         glVertex2f(vx[i], vy[i]);
     }
     glEnd();
-    if (!g_GRSpriteStateSet && s_SpriteRunDepth == 0)
-        glDisable(GL_TEXTURE_2D);
-}
-
-void GR_BeginSpriteRun() { s_SpriteRunDepth++; }
-
-void GR_EndSpriteRun()
-{
-    if (s_SpriteRunDepth == 0)
-        return;
-    if (--s_SpriteRunDepth == 0)
-        glDisable(GL_TEXTURE_2D);
 }
 
 void GR_DrawSprite(int sprite, float x, float y)
@@ -218,7 +202,6 @@ static void DrawSpriteAlone(const CSprite& s, void (*begin)(), int sprite, float
     GR_BindTexture(s.m_Texture);
     begin();
     GR_DrawSpriteEx(sprite, x, y, w, h, angle, px, py);
-    glDisable(GL_TEXTURE_2D);
     g_GRSpriteStateSet = false;
     g_GRSpriteTextureBound = false;
 }
@@ -262,7 +245,6 @@ void GR_DrawTexture(int texture, int x, int y, int w, int h)
     glTexCoord2f(1, 0); glVertex2i(x + w, top - h);
     glTexCoord2f(0, 0); glVertex2i(x, top - h);
     glEnd();
-    glDisable(GL_TEXTURE_2D);
 }
 
 // ---------------------------------------------------------------- 3-D textured quads

@@ -29,14 +29,6 @@ void GR_BeginTexture3DNoDepthWrite(int sprite);
 void GR_EndTextured();
 void GR_EndTexture3DNoDepthWrite();
 
-// A run of sprite quads: between these two calls every sprite still sets its state and binds
-// its texture as alone, but texturing stays on from one sprite to the next and is switched
-// off once at the end. Switching it off after every sprite ends the driver's batch each time
-// (several times slower for long runs); the pictures are the same. Runs nest: texturing
-// goes off when the outermost run ends.
-void GR_BeginSpriteRun();
-void GR_EndSpriteRun();
-
 // ---------------------------------------------------------------- sprite quads
 // The sprite's rectangle as a w x h quad. With angle GR_NO_ROTATION (x, y) is the top-left
 // corner; otherwise (x, y) is where the pivot (px, py, pixels from the quad's top-left) lands

@@ -11,7 +11,7 @@ namespace
 // The common preamble: texturing and depth test off, alpha blending on.
 void Begin2D()
 {
-    glDisable(GL_TEXTURE_2D);
+    GR_EndTexturing2D();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -2,7 +2,8 @@
 // shadow and outline copies, tab stops, line feeds, and the developer font page.
 //
 // A field (text up to a tab or a line feed) is one batch of quads under one texture bind;
-// each shadow or outline copy is another batch. A font without glyphs draws nothing.
+// each shadow or outline copy is another batch. Texturing stays on after a batch, so the
+// driver joins the batches of one font into one draw. A font without glyphs draws nothing.
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -160,7 +161,6 @@ void GR_DrawGlyphs(const char* text, int count, int font, float x, float y, floa
         x += w + interChar;
     }
     glEnd();
-    glDisable(GL_TEXTURE_2D);
 }
 
 int GR_DrawTextLine(int font, float x, float y, const char* text, float scale, TGRRect* pRect, int limit)

@@ -293,6 +293,9 @@ void CViewPort::Traverse()
     StatStop("cull");
     // The library leaves its own state behind; the 2-D layer and immediate-mode drawing that
     // follow must find theirs.
+    // The library tracks the texturing it set itself; a textured 2-D draw before may have left
+    // it on.
+    GR_EndTexturing2D();
     glPushAttrib(0xFFFFF);
     StatStart("draw");
     m_SceneView->draw();

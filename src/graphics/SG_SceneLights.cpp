@@ -116,6 +116,7 @@ void CSceneLight::Dump(CStr& text) const
     const TVec3 up = Vec3Cross(side, dir);
     const float cutoff = m_pLight->getSpotCutoff() * DEG_TO_RAD;
     const TColorRGBA8& white = g_StdColors[43];
+    GR_EndTexturing2D();
     glColor4ub(white.r, white.g, white.b, white.a);
     glBegin(GL_LINES);
     for (int i = 0; i < 16; i++)

@@ -74,7 +74,6 @@ void DrawFrame9(int x, int y, int w, int h, const TPanelStyle& style, const TCol
                 const TColorRGBA8& bottom)
 {
     const int* s = style.sprite;
-    GR_BeginSpriteRun();
     g_GRColor = top;
     DrawSpriteAt(s[0], x, y);
     DrawSpriteStretched(s[1], x + CORNER, y, w - 2 * CORNER, CORNER);
@@ -86,7 +85,6 @@ void DrawFrame9(int x, int y, int w, int h, const TPanelStyle& style, const TCol
     g_GRColor = TColorRGBA8{255, 255, 255, top.a};
     DrawSpriteStretched(s[3], x, y + CORNER, SIDE, h - 2 * CORNER);
     DrawSpriteStretched(s[4], x + w - SIDE, y + CORNER, SIDE, h - 2 * CORNER);
-    GR_EndSpriteRun();
     if (w > 2 * CORNER && h > 2 * CORNER)
         GR_FillRectGradientV(x + SIDE, y + CORNER, w - 2 * SIDE, h - 2 * CORNER, top, bottom);
 }
@@ -213,12 +211,10 @@ void CCaptionBar::Draw(int x, int y, const TColorRGBA8& colour, int* pMouseRect)
 {
     const int n = m_ButtonCount;
     g_GRColor = colour;
-    GR_BeginSpriteRun();
     DrawSpriteAt(Sprite(SPR_VT_BAR2_LEFT), x, y);
     DrawSpriteStretched(Sprite(SPR_VT_BAR2_MED), x + CAPTION_LEFT_END, y, m_Width - CAPTION_FIXED, CAPTION_HEIGHT);
     DrawSpriteAt(Sprite(m_bRightEndUp ? SPR_VT_BAR2_RIGHT_UP : SPR_VT_BAR2_RIGHT_DOWN), x + m_Width - CAPTION_RIGHT_END,
                  y);
-    GR_EndSpriteRun();
     g_GRColor = m_bChanged ? TColorRGBA8{255, 255, 100, 255} : g_StdColors[COL_WHITE];
     g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_TOP;
     GR_DrawText(F_12_Arial_W, x + TITLE_BUTTON * n + 8, y + 3, m_Text.Get(), 1.0f);

@@ -16,6 +16,7 @@
 
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Draw3D.h"
+#include "graphics/GR_Font.h"
 #include "graphics/GR_Image.h"
 #include "graphics/GR_Panel.h"
 #include "graphics/GR_Sprite.h"
@@ -253,6 +254,65 @@ TEST_F(GR2DDraw, SpriteVariantsPlaceTheSameQuad)
     }
     EXPECT_EQ(32 * 16, lit);
     EXPECT_NEAR(lit, litTurned, 40);
+}
+
+// Textured 2-D draws leave texturing on for the next one; whatever untextured drawing follows
+// them must still come out in its plain colour.
+TEST_F(GR2DDraw, UntexturedDrawsAfterTexturedOnesKeepTheirPlainColour)
+{
+    CSprite* spr = new CSprite;
+    spr->SetFromFile(TGRRect{0, 0, 64, 64}, "DummyTexture.tga", "TestSpriteWhole");
+    const int id = GR_AddSprite(spr);
+    ASSERT_GE(id, 0);
+    const int texture = spr->m_Texture;
+
+    struct TCase
+    {
+        const char* name;
+        void (*draw)(int id, int texture);
+    };
+    const TCase textured[] = {
+        {"sprite", [](int id, int) { GR_DrawSprite(id, 500, 500); }},
+        {"nearest sprite", [](int id, int) { GR_DrawSpriteNearest(id, 500, 500, 64, 64); }},
+        {"whole texture", [](int, int texture) { GR_DrawTexture(texture, 500, 500, 64, 64); }},
+        {"text", [](int, int) { GR_DrawText(F_12_Arial_W, 500, 500, "Wq", 1.0f); }},
+    };
+    const TCase untextured[] = {
+        {"fill", [](int, int) { GR_FillRect(100, 100, 40, 40); }},
+        {"3-D quad", [](int, int) {
+             GR_FillQuad3D(TVec3{100, 668, 0}, TVec3{140, 668, 0}, TVec3{140, 628, 0}, TVec3{100, 628, 0});
+         }},
+        {"own GL after a viewport", [](int, int) {
+             GR_SetViewport2DDisplay(0);
+             glColor4ub(255, 255, 255, 255);
+             glBegin(GL_QUADS);
+             glVertex2i(100, 668);
+             glVertex2i(140, 668);
+             glVertex2i(140, 628);
+             glVertex2i(100, 628);
+             glEnd();
+         }},
+    };
+    for (const TCase& first : textured)
+        for (const TCase& then : untextured)
+        {
+            const auto px = Render([&] {
+                first.draw(id, texture);
+                // An inner texel of the dummy texture (grey or magenta), as a textured draw may
+                // leave the current coordinate: a fill still textured comes out darker.
+                glTexCoord2f(0.5f, 0.5f);
+                g_GRColor = Rgba(255, 255, 255);
+                then.draw(id, texture);
+            });
+            int plain = 0;
+            for (int y = 100; y < 140; y++)
+                for (int x = 100; x < 140; x++)
+                {
+                    const uint8_t* p = &px[((size_t)y * kW + x) * 3];
+                    plain += p[0] == 255 && p[1] == 255 && p[2] == 255;
+                }
+            EXPECT_EQ(40 * 40, plain) << then.name << " after " << first.name;
+        }
 }
 
 TEST_F(GR2DDraw, SkinsPickTheirPiecesBySize)
