@@ -100,7 +100,8 @@ struct TLandingPilot
         if (holdOff && h < 2.2f)
         {
             // Held off: the sink slowed as the wheels near the runway while the speed bleeds.
-            const float sinkWant = -(0.1f + 0.25f * std::fmax(h - kStanding_m, 0.0f));
+            // Half a metre up it is held level: it settles as the airspeed bleeds away.
+            const float sinkWant = h < 0.6f ? 0.0f : -(0.1f + 0.25f * std::fmax(h - kStanding_m, 0.0f));
             // The last half metre nose up, so the main wheels touch first.
             pitchWant = Clamp(4.0f + 15.0f * (sinkWant - b.m_Velocity.z), h < 0.8f ? 6.0f : -2.0f, 15.0f);
         }
@@ -118,8 +119,14 @@ struct TLandingPilot
         if (holdOff && onGround)
             elv = 0.5f;   // rolling out with the stick back, the wing braking
         // Rolling out, the rudder keeps the nose on the runway.
-        const float rud = onGround && holdOff ? Clamp(0.05f * dev, -1.0f, 1.0f) : 0.0f;
-        t->Sticks(onGround ? 0.0f : ail, elv, 0.0f, rud);
+        // Rolling fast, a steered nose wheel turned hard swerves the model over onto a wing tip:
+        // the pilot's rudder shrinks as the speed over the ground grows.
+        const float groundSpeed = std::hypot(b.m_Velocity.x, b.m_Velocity.y);
+        const float rudLimit = Clamp(1.5f / std::fmax(groundSpeed, 1.0f), 0.1f, 1.0f);
+        const float rud = onGround && holdOff ? Clamp(0.05f * dev, -rudLimit, rudLimit) : 0.0f;
+        // On the wheels the good pilot keeps the wings level, so a gust or a swerve does not
+        // put a wing tip on the runway.
+        t->Sticks(onGround ? (holdOff ? Clamp(0.05f * roll, -1.0f, 1.0f) : 0.0f) : ail, elv, 0.0f, rud);
     }
 };
 

@@ -1,9 +1,8 @@
 // The landing lesson on the Island at 60 frames a second with the throttle held at idle: every
 // approach starts above the ground at its speed, and scripted pilots who dive at the runway,
 // touch down fast or line up beside the strip fail with the lesson's own reasons, and a good
-// pilot lands after the engine failures, after a circuit and with an S-turn. The pilot lines up
-// with the runway into the wind, flies towards a touchdown point short of the runway's middle,
-// holds the glide with the elevator and flares near the ground.
+// pilot lands from every approach into the wind: straight in, from a base leg, after the engine
+// failures with a circuit or an S-turn, in mild, strong and crossed wind.
 #include <cmath>
 #include <string>
 
@@ -97,40 +96,54 @@ TEST_F(LessonFlight, APoorLandingPilotFailsWithTheLessonsOwnReason)
     }
 }
 
-TEST_F(LessonFlight, AGoodPilotLandsFromTheForcedApproaches)
+TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproachIntoTheWind)
 {
     // The good pilot flies a circuit when the start lies on the wrong side of the runway, the
-    // final at 13.5 m/s through the air towards a point 40 m inside the strip (20 m with the
-    // engine stopped in a mild wind: nothing pulls, but the glide is long), and holds the model
-    // off until it settles; rolling out, the stick back and the rudder on the centre line. The
-    // gusts repeat from a fixed seed, and these rows pass whatever the seed. The straight-in rows
-    // pass or fail with the gusts: with the engine idling the trainer taxis on at about the
-    // lesson's 10 km/h end speed in a mild wind, falls short in a strong one, and a gust in the
-    // crossed rows can put the nose wheel down hard enough to strike the propeller.
+    // final at 13.5 m/s through the air towards an aim point inside the strip, and holds the
+    // model off half a metre up until it settles; rolling out, the stick back, the wings level
+    // and the rudder on the centre line, less of it the faster the model rolls. The aim point
+    // lies 40 m before the runway's middle (60 m inside the strip) in a mild wind and further in
+    // after the engine failures, where nothing pulls but the glide from 40 m is long.
+    // The strong wind's straight-in rows are the trainer's limit: from 20 m up, 150 m before the
+    // strip, into 20 km/h at idle, the glide over the ground is about 1:5 where 1:7.5 is needed,
+    // and only the start's 65 km/h traded for height closes the gap. The pilot slows to 12.5 m/s
+    // and aims at the middle; the wheels touch 3-14 m inside the strip (seeds 1-12).
+    // The gusts come from the program's generator: each row is flown with three seeds.
     struct TCase
     {
         int level;
         float touchdown_m;
+        float approach_mps;
     };
     const TCase kCases[] = {
-        {10, 80.0f}, {11, 80.0f},                             // forced, the final after a circuit
-        {14, 60.0f}, {15, 60.0f},                             // forced in a strong wind
-        {16, 60.0f}, {17, 60.0f},                             // forced with an S-turn, strong wind
+        {0, 40.0f, 13.5f},  {1, 40.0f, 13.5f},  {2, 40.0f, 13.5f},  {3, 40.0f, 13.5f},   // straight in, mild wind
+        {4, 0.0f, 12.5f},   {5, 0.0f, 12.5f},                                            // strong wind
+        {6, 40.0f, 13.5f},  {7, 40.0f, 13.5f},                                           // crossed wind
+        {8, 40.0f, 13.5f},  {9, 40.0f, 13.5f},                                           // from a base leg
+        {10, 80.0f, 13.5f}, {11, 80.0f, 13.5f},   // forced, the final after a circuit
+        {12, 40.0f, 13.5f}, {13, 40.0f, 13.5f},   // forced with an S-turn
+        {14, 60.0f, 13.5f}, {15, 60.0f, 13.5f},   // forced in a strong wind
+        {16, 60.0f, 13.5f}, {17, 60.0f, 13.5f},   // forced with an S-turn, strong wind
     };
+    const unsigned kSeeds[] = {1, 4, 7};
     for (const TCase& c : kCases)
     {
-        SCOPED_TRACE(g_pLessonAdmin->GetLesson(4)->GetSubLessonName(c.level));
-        RandomSeed(1);
-        landingtest::TLandingPilot p;
-        p.holdOff = true;
-        p.approachSpeed_mps = 13.5f;
-        p.touchdown_m = c.touchdown_m;
-        CLesson_Landing* l = FlyLanding(this, c.level, p);
-        EXPECT_EQ(l->GetState(), CLesson::REPORTING);
-        EXPECT_TRUE(l->m_sResult.IsEmpty()) << l->m_sResult.Get();
-        EXPECT_GE(l->m_nTouchdowns, 1);
-        EXPECT_LT(Vec3Length(Body().m_Velocity), 10.0f / 3.6f);
-        EXPECT_EQ(Stats(4, c.level).passes, 1);
-        m_pFly->EndLesson();
+        int passes = 0;
+        for (unsigned seed : kSeeds)
+        {
+            SCOPED_TRACE(testing::Message() << g_pLessonAdmin->GetLesson(4)->GetSubLessonName(c.level) << " seed " << seed);
+            RandomSeed(seed);
+            landingtest::TLandingPilot p;
+            p.holdOff = true;
+            p.approachSpeed_mps = c.approach_mps;
+            p.touchdown_m = c.touchdown_m;
+            CLesson_Landing* l = FlyLanding(this, c.level, p);
+            EXPECT_EQ(l->GetState(), CLesson::REPORTING);
+            EXPECT_TRUE(l->m_sResult.IsEmpty()) << l->m_sResult.Get();
+            EXPECT_GE(l->m_nTouchdowns, 1);
+            EXPECT_LT(Vec3Length(Body().m_Velocity), 10.0f / 3.6f);
+            EXPECT_EQ(Stats(4, c.level).passes, ++passes);
+            m_pFly->EndLesson();
+        }
     }
 }
