@@ -10,10 +10,12 @@
 #include <osg/Texture2D>
 #include <osgDB/ReadFile>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -51,16 +53,27 @@ void UseLuminanceWhenGray(osg::Image* image)
     if ((image->getPixelFormat() != GL_RGBA && image->getPixelFormat() != GL_BGRA) ||
         image->getDataType() != GL_UNSIGNED_BYTE || image->getPacking() > 4 || !image->data())
         return;
+    // A pixel at a time as one little-endian word (R or B lowest, alpha highest), without a
+    // branch inside a block: a glyph sheet is millions of pixels, and most pictures are not
+    // grey and end at their first block.
     const unsigned char* p = image->data();
     const size_t n = (size_t)image->s() * (size_t)image->t();
-    bool white = true;
-    for (size_t i = 0; i < n; ++i, p += 4)
+    const size_t kBlock = 4096;
+    uint32_t colour = 0, notWhite = 0;
+    for (size_t first = 0; first < n; first += kBlock)
     {
-        if (p[0] != p[1] || p[1] != p[2])
+        const size_t end = std::min(n, first + kBlock);
+        for (size_t i = first; i < end; ++i, p += 4)
+        {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            colour |= (v ^ (v >> 8)) & 0xffffu;   // the first byte differs from the second or the third
+            notWhite |= (uint32_t)((v >> 24) != 0) & (uint32_t)((v & 0xffu) != 0xffu);
+        }
+        if (colour)
             return;
-        white &= p[3] == 0 || p[0] == 255;
     }
-    image->setInternalTextureFormat(white ? GL_ALPHA8 : GL_LUMINANCE8_ALPHA8);
+    image->setInternalTextureFormat(notWhite ? GL_LUMINANCE8_ALPHA8 : GL_ALPHA8);
 }
 
 // Settles the format of a decoded picture about to be uploaded: one marked alpha alone stays so
