@@ -289,8 +289,9 @@ void CScenario::LoadFeatureInstance(int i)
     elevation.cellSize = s.m_ElevationSize;
     inst->m_pSceneObject = m_pScene->CreateSceneObjectFromFeature(feature, elevation);
     PlaceFeatureInstance(i);
+    // The collision triangles were built with the object: scaling and placing move them.
     if (cls->m_Scale != 1.0f)
-        inst->m_pSceneObject->SetScale(cls->m_Scale, true, false);
+        inst->m_pSceneObject->SetScale(cls->m_Scale, false, false);
     inst->m_pSceneObject->SetHidden(false);
     if (inst->m_pSceneObject->GetKind() == SCENE_KIND_RUNWAY)
     {
@@ -321,7 +322,9 @@ void CScenario::PlaceFeatureInstance(int i)
         object->SetHidden(wasHidden);
         position.z += ground;
     }
-    object->SetPositionRotation(position, rotation, true);
+    // Placing moves the collision triangles built with the object; its geometry is unchanged,
+    // so they are not built again from the scene graph.
+    object->SetPositionRotation(position, rotation, false);
 }
 
 void CScenario::LoadPositions(const char* folder, const char* fileName)
