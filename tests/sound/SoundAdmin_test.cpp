@@ -1,8 +1,9 @@
 // The sound admin's slot table: index 0 is the "no sound" slot whatever happens, every index
 // is checked, released and swept slots are reused, 200 sounds never overflow the table, and
 // the release sweep deletes a faded sound only at its first run after the fade ended. The
-// built-in sounds all load from the shipped data folder.
+// built-in sounds all load from the shipped data folder; the game's scored events ring theirs.
 #include "SoundTestSupport.h"
+#include "fly/FLY_GameMode.h"
 #include "sound/DX_Sound.h"
 #include "sound/DX_SoundAdmin.h"
 
@@ -207,6 +208,18 @@ TEST(SoundAdminShipped, BuiltInAndGameSoundsLoadFromTheDataFolder)
     EXPECT_TRUE(g_pSoundAdmin->IsPlaying(SoundHalvex::Ding1[1]));
     EXPECT_TRUE(g_pSoundAdmin->IsPlaying(SoundHalvex::Ding1[2]));
     EXPECT_FALSE(g_pSoundAdmin->IsPlaying(SoundHalvex::Ding1[0]));
+
+    // The game's scored events: a star (class 8) takes the next ding, a bird (class 9) and a
+    // scoring part outside a lesson (class 0) ring "Ding2.wav", the other classes are silent.
+    const int ding2 = SoundHalvex::Ding2;
+    const struct { int eventClass, sound; } events[] = {{8, SoundHalvex::Ding1[0]}, {9, ding2}, {0, ding2}, {3, 0}, {10, 0}};
+    for (const auto& e : events)
+    {
+        g_pSoundAdmin->StopAll();
+        CGameScore::PlayEventSound(e.eventClass);
+        EXPECT_EQ(g_pSoundAdmin->IsPlaying(ding2), e.sound == ding2) << "class " << e.eventClass;
+        EXPECT_EQ(g_pSoundAdmin->IsPlaying(SoundHalvex::Ding1[0]), e.sound == SoundHalvex::Ding1[0]) << "class " << e.eventClass;
+    }
 
     delete g_pSoundHalvex;
     g_pSoundHalvex = nullptr;
