@@ -1,7 +1,8 @@
 // The stars game in the real program at 1280 x 720, played as a pilot does: game mode from the
 // top menu's TRAINING list, its HUD and guide, a take-off run from the keys collecting round 1
-// and game mode off and on; the flock by day; the quadcopter flown toward the spectators lights
-// the people-distance lamp. Pictures: e2e_fly_game_*.png.
+// and game mode off and on, and its refusal on a site without stars; the flock over the start by
+// day and gone at night; the quadcopter flown toward the spectators lights the people-distance
+// lamp. Pictures: e2e_fly_game_*.png, e2e_fly_flock_*.png.
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
