@@ -356,3 +356,43 @@ TEST_F(Quadcopter, FromTheGroundTheHeightHoldClimbsAsTheStickAsksAndLandsAtTheBo
     EXPECT_LT(Height(), 0.15f);
     EXPECT_LT(apMotor[0]->GetSpeed() * 60.0f / TWO_PI_F, 2000.0f);
 }
+
+// The vortex ring state. A propeller of the hovering quadcopter carries T = m g / 4 = 2.80 N on
+// a 10-inch disc (A = 0.0507 m^2): momentum theory's induced speed is
+//     v_h = sqrt(T / (2 rho A)) = sqrt(2.80 / (2 x 1.225 x 0.0507)) = 4.75 m/s.
+// A real rotor sinking along its axis settles into its own wake from about half that speed to
+// one and a half times it. The height hold's fastest descent, 2 m/s (0.42 v_h), stays out of it;
+// the pilot of the Manual mode, sinking faster and faster by throttle, gets in between 0.5 and
+// 1.5 v_h.
+TEST_F(Quadcopter, SinkingVerticallyItEntersTheVortexRingBetweenHalfAndOneAndAHalfTimesItsInducedSpeed)
+{
+    const float rho = GetAirDensity(), D = 0.254f;
+    const float vh = std::sqrt(h.Body().m_Mass * 9.81f / 4.0f / (2.0f * rho * 3.14159265f * D * D / 4.0f));
+    EXPECT_NEAR(vh, 4.75f, 0.1f);
+    CEngineDynamic& m = h.Model();
+
+    Start(120.0f, MODE_GPS, -1.0f);
+    for (int frame = 0; frame < 15 * 60; ++frame)
+    {
+        h.Frame(DT);
+        ASSERT_TRUE(m.m_VortexRingIn.IsStopped()) << "at " << -h.Body().m_Velocity.z << " m/s";
+    }
+    EXPECT_NEAR(-h.Body().m_Velocity.z, 2.0f, 0.2f);
+
+    // The Manual pilot asks for a sink growing by 0.25 m/s each second and follows it with the
+    // throttle about its hover stick (-0.42); the sink at which the state begins is noted.
+    Start(300.0f, MODE_MANUAL, -0.42f);
+    float entered = -1.0f;
+    for (int frame = 0; frame < 40 * 60 && entered < 0.0f; ++frame)
+    {
+        const float asked = 0.25f * frame * DT;
+        const float thr = -0.42f + 0.15f * (asked + h.Body().m_Velocity.z);
+        Sticks(std::fmax(-1.0f, std::fmin(1.0f, thr)), 0, 0, 0);
+        h.Frame(DT);
+        if (!m.m_VortexRingIn.IsStopped())
+            entered = -h.Body().m_Velocity.z;
+    }
+    ASSERT_GT(entered, 0.0f) << "never entered";
+    EXPECT_GE(entered, 0.5f * vh);
+    EXPECT_LE(entered, 1.5f * vh);
+}
