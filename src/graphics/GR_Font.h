@@ -13,6 +13,9 @@
 // font of fixed metrics so that layout code still measures text.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "graphics/GR_Sprite.h"  // TGRRect
 
 class CLoader;
@@ -79,6 +82,9 @@ public:
     bool m_bProportional;
     bool m_bGlyphs;       // glyph sprites were made
     int m_Widths[WIDTH_COUNT];  // width of character code 32 + i
+    // The rows of each glyph's cell its quad must cover, two numbers a glyph from the first
+    // (first row, end row): read from the sheet on the first draw (GR_Text.cpp), empty before.
+    mutable std::vector<uint16_t> m_InkRows;
 };
 
 class CFontList
@@ -155,8 +161,14 @@ enum
 
 // Width of the widest line and the height of all lines; (0, 0) for an empty text.
 void GR_MeasureText(int font, const char* text, int* pWidth, int* pHeight);
-// Draws min(count, limit) characters of text from (x, y) in g_GRColor, no alignment.
+// Draws min(count, limit) characters of text from (x, y) in g_GRColor, no alignment. Each
+// glyph's quad covers only the rows of its cell that hold ink (with the texture filter's reach
+// of one row): the rest of a cell is transparent and would blend to nothing but still cost a
+// software rasteriser its pixels. The picture is the same as with whole cells (slanted text
+// keeps them).
 void GR_DrawGlyphs(const char* text, int count, int font, float x, float y, float scale, int limit);
+// True: glyph quads cover their whole cells (tests compare the two pictures).
+extern bool g_GRWholeGlyphCells;
 // Draws the first field of text aligned by g_GRTextFlags; returns the field's length.
 int GR_DrawTextLine(int font, float x, float y, const char* text, float scale, TGRRect* pRect = nullptr,
                     int limit = 0x7fffffff);

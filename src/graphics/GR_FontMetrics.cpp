@@ -75,6 +75,7 @@ void CFont::Clear()
     m_bProportional = false;
     m_bGlyphs = false;
     std::memset(m_Widths, 0, sizeof(m_Widths));
+    m_InkRows.clear();
 }
 
 int CFont::GetTextWidth(const char* text, int limit, int* pCursor) const

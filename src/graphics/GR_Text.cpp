@@ -6,16 +6,82 @@
 // driver joins the batches of one font into one draw. A font without glyphs draws nothing.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"
 #include "graphics/GR_Sprite.h"
 
+bool g_GRWholeGlyphCells = false;
+
 namespace
 {
 const uint32_t kCopyBits = 0xf1f00;
+
+// Fills font.m_InkRows from the glyph sheet bound now. A fragment of a glyph's quad samples
+// the texels within one of its position (linear filtering: the two nearest rows and columns,
+// which may lie in the next cell); where all of them have alpha 0 it blends to nothing. So a
+// quad needs the rows from one above the first to one below the last row whose reach holds
+// alpha: first = firstInk - 1, end = lastInk + 2, inside the cell. Neighbours past the
+// sheet's edge are taken as wrapping round, which can only keep more rows. When the sheet
+// cannot be read every glyph keeps its whole cell.
+void LoadInkRows(const CFont& font, int texture)
+{
+    const int count = font.m_LastGlyph - font.m_FirstGlyph + 1;
+    font.m_InkRows.assign(size_t(2 * count), 0);
+    for (int g = 0; g < count; ++g)
+    {
+        const CSprite* pGlyph = g_pSpriteList->Get(font.m_FirstGlyph + g);
+        font.m_InkRows[size_t(2 * g + 1)] = pGlyph ? uint16_t(pGlyph->m_H) : 0;
+    }
+    const int texW = GR_GetTextureWidth(texture), texH = GR_GetTextureHeight(texture);
+    GLint glW = 0, glH = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &glW);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &glH);
+    // The sprite coordinates are fractions of the list's size: only a sheet uploaded at that
+    // size maps rows one to one.
+    if (texW <= 0 || texH <= 0 || glW != texW || glH != texH)
+        return;
+    std::vector<uint8_t> alpha(size_t(texW) * size_t(texH));
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    if (glGetError() != GL_NO_ERROR)
+        return;
+    // Sprite rows count from the picture's top; the sheet's GL rows from its bottom.
+    auto inkInRow = [&](int pictureRow, int x0, int x1) {
+        const int row = texH - 1 - ((pictureRow % texH) + texH) % texH;
+        const uint8_t* pRow = &alpha[size_t(row) * size_t(texW)];
+        for (int x = x0; x <= x1; ++x)
+            if (pRow[((x % texW) + texW) % texW] != 0)
+                return true;
+        return false;
+    };
+    for (int g = 0; g < count; ++g)
+    {
+        const CSprite* pGlyph = g_pSpriteList->Get(font.m_FirstGlyph + g);
+        if (pGlyph == nullptr || pGlyph->m_Texture != texture)
+            continue;
+        int firstInk = pGlyph->m_H + 1, lastInk = -2;
+        for (int r = -1; r <= pGlyph->m_H; ++r)
+        {
+            if (inkInRow(pGlyph->m_Y + r, pGlyph->m_X - 1, pGlyph->m_X + pGlyph->m_W))
+            {
+                if (firstInk > r)
+                    firstInk = r;
+                lastInk = r;
+            }
+        }
+        const bool none = lastInk < firstInk;
+        font.m_InkRows[size_t(2 * g)] = none ? 0 : uint16_t(std::max(0, firstInk - 1));
+        font.m_InkRows[size_t(2 * g + 1)] = none ? 0 : uint16_t(std::min(pGlyph->m_H, lastInk + 2));
+    }
+}
 
 struct TCopyOffset
 {
@@ -134,6 +200,10 @@ void GR_DrawGlyphs(const char* text, int count, int font, float x, float y, floa
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 
+    if (pFont->m_InkRows.empty())
+        LoadInkRows(*pFont, pBind->m_Texture);
+    const double texH = double(GR_GetTextureHeight(pBind->m_Texture));
+
     const float H = float(g_GRViewport.h);
     const float top = H - (y + float(pFont->m_OffsetY));
     const float slant = float(pFont->m_CharWidth) * g_GRItalic * scale;
@@ -149,15 +219,30 @@ void GR_DrawGlyphs(const char* text, int count, int font, float x, float y, floa
         if (pGlyph == nullptr)
             continue;
         const float w = scale * float(pGlyph->m_W);
-        const float h = scale * float(pGlyph->m_H);
-        glTexCoord2f(pGlyph->m_U0, 1.0f - pGlyph->m_V0);
-        glVertex2f(x + slant, top);
-        glTexCoord2f(pGlyph->m_U1, 1.0f - pGlyph->m_V0);
-        glVertex2f(x + slant + w, top);
-        glTexCoord2f(pGlyph->m_U1, 1.0f - pGlyph->m_V1);
-        glVertex2f(x + w, top - h);
-        glTexCoord2f(pGlyph->m_U0, 1.0f - pGlyph->m_V1);
-        glVertex2f(x, top - h);
+        const size_t ink = size_t(2 * (glyph - pFont->m_FirstGlyph));
+        int first = 0, end = pGlyph->m_H;
+        // Slanted quads keep their whole cells: the edges of a cut parallelogram round
+        // differently and would move single pixels along the glyph's sides.
+        if (!g_GRWholeGlyphCells && slant == 0.0f && ink + 1 < pFont->m_InkRows.size())
+        {
+            first = pFont->m_InkRows[ink];
+            end = pFont->m_InkRows[ink + 1];
+        }
+        if (end > first)
+        {
+            const float y0 = top - scale * float(first), y1 = top - scale * float(end);
+            const float v0 = first == 0 ? 1.0f - pGlyph->m_V0 : 1.0f - float(double(pGlyph->m_Y + first) / texH);
+            const float v1 =
+                end == pGlyph->m_H ? 1.0f - pGlyph->m_V1 : 1.0f - float(double(pGlyph->m_Y + end) / texH);
+            glTexCoord2f(pGlyph->m_U0, v0);
+            glVertex2f(x + slant, y0);
+            glTexCoord2f(pGlyph->m_U1, v0);
+            glVertex2f(x + slant + w, y0);
+            glTexCoord2f(pGlyph->m_U1, v1);
+            glVertex2f(x + w, y1);
+            glTexCoord2f(pGlyph->m_U0, v1);
+            glVertex2f(x, y1);
+        }
         x += w + interChar;
     }
     glEnd();

@@ -11,6 +11,7 @@
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -310,4 +311,56 @@ TEST_F(FontDraw, PlainGlyphSheetsAreUploadedAsAlphaAndBorderedOnesWithTheirGrey)
         const bool grey = format == GL_LUMINANCE8_ALPHA8 || format == GL_LUMINANCE_ALPHA;
         EXPECT_TRUE(f.alpha ? alpha : grey) << CFontList::Get(f.font)->m_pName << " 0x" << std::hex << format;
     }
+}
+
+// Glyph quads cover only the rows of their cells with ink (and the filter's reach): the picture
+// must be the one whole cells draw, at nearest and linear filtering, slanted, shadowed and
+// outlined, over a background the transparent texels would blend into.
+TEST_F(FontDraw, GlyphQuadsCutToTheirInkDrawTheSamePictureAsWholeCells)
+{
+    const auto draw = [] {
+        DrawScene();
+        const std::string sample = FontText("Quick gjpqy ÀÉ Ž _|' \"~ 0123 °");
+        const int fonts[] = {F_08_Arial_W, F_10_PixelBorder_NP, F_12_Arial_B, F_22_Arial};
+        const float scales[] = {0.45f, 0.8f, 1.37f};
+        g_GRShadowColor.SetBytes(0, 0, 0, 160);
+        float y = 300.5f;
+        for (int font : fonts)
+            for (float scale : scales)
+            {
+                g_GRColor.SetBytes(255, 240, 200, 230);
+                g_GRTextFlags = 0x209 | 0x10000;
+                g_GRItalic = scale > 1.0f ? 0.2f : 0.0f;
+                GR_DrawTextLine(font, 20.25f, y, sample.c_str(), scale);
+                y += scale * float(CFontList::Get(font)->GetLineHeight()) + 0.3f;
+            }
+        g_GRItalic = 0.0f;
+        g_GRTextFlags = 9;
+        glFinish();
+        return ReadBack();
+    };
+    const TPicture cut = draw();
+    g_GRWholeGlyphCells = true;
+    const TPicture whole = draw();
+    g_GRWholeGlyphCells = false;
+
+    // Texture coordinates interpolated over a shorter quad round differently in the last bit,
+    // which moves a linearly filtered pixel by a step or two; a lost row of ink moves it far.
+    int most = 0;
+    for (size_t i = 0; i < cut.rgb.size(); ++i)
+        most = std::max(most, std::abs(int(cut.rgb[i]) - int(whole.rgb[i])));
+    EXPECT_LE(most, 2);
+    if (most > 0)
+    {
+        WritePng(cut, ::testing::TempDir() + "glyphs_cut.png");
+        WritePng(whole, ::testing::TempDir() + "glyphs_whole.png");
+    }
+
+    // And the cut is real: a lower-case "a" of the large font leaves rows above and below.
+    const CFont* pFont = CFontList::Get(F_22_Arial);
+    ASSERT_FALSE(pFont->m_InkRows.empty());
+    const size_t a = size_t(2 * ('a' - 32));
+    EXPECT_GT(pFont->m_InkRows[a], 5);
+    EXPECT_LT(pFont->m_InkRows[a + 1], pFont->m_CharHeight - 3);
+    EXPECT_GT(pFont->m_InkRows[a + 1], pFont->m_InkRows[a]);
 }
