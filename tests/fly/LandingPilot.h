@@ -13,12 +13,13 @@
 namespace landingtest
 {
 // The runway the pilot lands on: its middle, its direction, where the wind blows to (rad) and
-// whether the landing goes with the wind.
+// whether the landing goes with the wind (or along dir whatever the wind).
 struct TRunway
 {
     TVec3 origin, dir;
     float windTo_rad = 0.0f;
     bool downwind = false;
+    bool fixedDirection = false;   // lands along dir whatever the wind
 };
 
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -30,6 +31,7 @@ struct TLandingPilot
     float crossTrack_m = 0.0f;   // lines up this far to the runway's side
     bool flare = true;
     bool holdOff = false;        // the good pilot: holds the model off until it settles
+    bool withWind = false;       // the poor pilot who lands downwind where he should not
     float touchdown_m = 40.0f;   // the aim point, this far before the runway's middle
     // The trainer's reference point stands this high above the runway on its wheels.
     static constexpr float kStanding_m = 0.2f;
@@ -54,7 +56,7 @@ struct TLandingPilot
         // Land along the runway, the way nearer into the wind (or with it for the downwind rows).
         const TVec3 into{-std::sin(rw.windTo_rad), -std::cos(rw.windTo_rad), 0.0f};
         TVec3 L = rw.dir;
-        if ((Vec3Dot(L, into) < 0.0f) != rw.downwind)
+        if (!rw.fixedDirection && (Vec3Dot(L, into) < 0.0f) != (rw.downwind || withWind))
             L = L * -1.0f;
         const TVec3 side{L.y, -L.x, 0.0f};   // to the right of the landing direction
         const TVec3 T = rw.origin - L * touchdown_m + side * crossTrack_m;

@@ -75,20 +75,28 @@ TEST_F(LessonFlight, APoorLandingPilotFailsWithTheLessonsOwnReason)
         landingtest::TLandingPilot pilot;
         const char* reason;
     };
-    landingtest::TLandingPilot noFlare, fast, offStrip;
+    landingtest::TLandingPilot noFlare, fast, offStrip, withWind;
     noFlare.flare = false;
     noFlare.approachSpeed_mps = 30.0f;   // dives at the runway
     fast.approachSpeed_mps = 24.0f;
     fast.flareHeight_m = 0.3f;
     offStrip.crossTrack_m = 9.0f;
+    // A neat pilot who sets out to land with the wind behind after the engine failure: his
+    // circuit to the far end swings over the pilots' side of the runway.
+    withWind.withWind = true;
+    withWind.holdOff = true;
+    withWind.approachSpeed_mps = 13.5f;
+    withWind.touchdown_m = 60.0f;
     const TCase kCases[] = {
         {"hard landing", 0, noFlare, "IDS_LS_LD__HARD_LANDING"},
         {"too fast", 3, fast, "IDS_LS_LD__TOO_FAST"},
         {"off the runway at speed", 3, offStrip, "IDS_LS_LD__OUT_OF_RUNWAY"},
+        {"boxes overflown", 16, withWind, "IDS_LS_LD__BOXES_OVERFLOWN"},
     };
     for (const TCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
+        RandomSeed(1);
         CLesson_Landing* l = FlyLanding(this, c.level, c.pilot);
         ASSERT_EQ(l->GetState(), CLesson::REPORTING);
         EXPECT_NE(std::string(l->m_sResult.Get()).find(LessonText(c.reason)), std::string::npos) << l->m_sResult.Get();

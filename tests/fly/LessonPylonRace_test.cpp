@@ -1,13 +1,16 @@
 // The pylon race's laps on the Island: the model is carried round the course frame by frame at
 // 60 frames a second, each lap's time set by the clock, through the four gates on their right
-// sides or, for one lap, the wrong side of the far pylon; and a scripted pilot takes off and
-// races the trainer three laps in the flight model. The best times are read back from the
-// profile on disk.
+// sides or, for one lap, the wrong side of the far pylon; and a scripted pilot takes off, races
+// the trainer three or five laps in the flight model, lands and stops. The best times are read
+// back from the profile on disk.
 #include <cmath>
 #include <string>
 
+#include "LandingPilot.h"
 #include "LessonFlight.h"
+#include "core/Random.h"
 #include "graphics/SG_Scene.h"
+#include "lessons/LES_LessonMarks.h"
 #include "lessons/LES_PylonRace.h"
 #include "parts/T_EngineCommon.h"
 
@@ -164,6 +167,11 @@ struct TRacePilot
 {
     mutable float m_fIntegral = 0.0f;
     mutable int m_iLeg = 0;
+    // After the race: the circuit to the landing, west along the north side, round the far
+    // pylon, east along the south side past the runway's end and round onto the centre line,
+    // with the throttle at a third; done once the last corner is reached.
+    mutable bool m_bCircuit = false;
+    mutable bool m_bOnFinal = false;
 
     void Fly(CLesson& l, LessonFlight* t) const
     {
@@ -176,14 +184,20 @@ struct TRacePilot
         }
         const TVec3 S = race.m_vStart;
         // The stadium's corners relative to the start, flown in this order.
-        static const float kCourse[][2] = {{-150, 30}, {-180, 0}, {-150, -30}, {30, -30}, {60, 0}, {30, 30}};
+        static const float kRace[][2] = {{-150, 30}, {-180, 0}, {-150, -30}, {30, -30}, {60, 0}, {30, 30}};
+        static const float kCircuit[][2] = {{-150, 30}, {-180, 0}, {-150, -30}, {150, -30}, {190, 0}, {150, 0}};
+        const float(*kCourse)[2] = m_bCircuit ? kCircuit : kRace;
         const int n = 6;
         const TVec3 p{b.m_Position.x - S.x, b.m_Position.y - S.y, 0.0f};
         TVec3 a{kCourse[m_iLeg][0], kCourse[m_iLeg][1], 0.0f};
         const TVec3 next{kCourse[(m_iLeg + 1) % n][0], kCourse[(m_iLeg + 1) % n][1], 0.0f};
         // A corner is left once it is near or abeam (the model past it towards the next one).
         if (std::hypot(a.x - p.x, a.y - p.y) < 25.0f || Vec3Dot(p - a, next - a) > 0.0f)
+        {
+            if (m_bCircuit && m_iLeg == n - 2)
+                m_bOnFinal = true;
             m_iLeg = (m_iLeg + 1) % n;
+        }
         a = TVec3{kCourse[m_iLeg][0], kCourse[m_iLeg][1], 0.0f};
         const float h = g_pEngineDynamic->m_fHeightAboveTerrain;
         const bool airborne = h > 3.0f;
@@ -204,31 +218,77 @@ struct TRacePilot
         }
         // On the wheels the rudder holds the runway heading.
         const float rud = airborne ? 0.0f : Clamp1(0.05f * dev, -1.0f, 1.0f);
-        t->Sticks(ail, elv, 1.0f, rud);
+        t->Sticks(ail, elv, m_bCircuit ? 0.35f : 1.0f, rud);
     }
 };
 }  // namespace
 
-TEST_F(LessonFlight, AScriptedPilotRacesThreeLapsRoundThePylons)
+TEST_F(LessonFlight, AScriptedPilotRacesRoundThePylonsLandsAndStops)
 {
-    TRacePilot pilot;
-    auto* race = static_cast<CLesson_A_PYLON*>(g_pLessonAdmin->GetLesson(14));
-    FlyLesson(14, 0, [&](CLesson& l) {
-        if (l.GetState() == CLesson::IN_PROGRESS && g_pEngineDynamic->m_apPowerPlants[0]->GetStatus() != ENG_READY_STARTED)
-            StartEngine();
-        pilot.Fly(l, this);
-    }, 240.0f);
-    Frames(1);
-    ASSERT_TRUE(race->m_bFinished);
-    EXPECT_EQ(race->m_iStep, CLesson_A_PYLON::STEP_2_LANDING);
-    for (int i = 0; i < 3; ++i)
+    // After the last lap the pilot closes the throttle, flies a circuit onto the runway and
+    // lands; on the wheels he stops the engine, as a real pilot does (the trainer at idle
+    // creeps at 3 m/s on the asphalt), and the race ends once the model stands.
+    struct TCase
     {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(race->m_aLaps[i].wrongEntry, 0);
-        // About 430 m round at 20-25 m/s; the first lap starts with the take-off run.
-        EXPECT_GT(race->m_aLaps[i].time_s, 15.0f);
-        EXPECT_LT(race->m_aLaps[i].time_s, i == 0 ? 35.0f : 28.0f);
+        int level, laps;
+    };
+    for (const TCase& c : {TCase{0, 3}, TCase{1, 5}})
+    {
+        SCOPED_TRACE(c.laps);
+        RandomSeed(1);   // the gusts; seeds 1-6 all pass
+        TRacePilot pilot;
+        landingtest::TLandingPilot landing;
+        landing.holdOff = true;
+        landing.approachSpeed_mps = 13.5f;
+        landingtest::TRunway rw;
+        float heading_deg = 0.0f;
+        TVec3 right;
+        TakeRunwayFrame(&rw.origin, &heading_deg, &rw.dir, &right);
+        // Landing west, the way the race took off (the wind blows across the runway).
+        rw.dir = rw.dir * -1.0f;
+        right = right * -1.0f;
+        rw.fixedDirection = true;
+        bool engineCut = false;
+        auto* race = static_cast<CLesson_A_PYLON*>(g_pLessonAdmin->GetLesson(14));
+        FlyLesson(14, c.level, [&](CLesson& l) {
+            const bool running = g_pEngineDynamic->m_apPowerPlants[0]->GetStatus() == ENG_READY_STARTED;
+            pilot.m_bCircuit = race->m_iStep == CLesson_A_PYLON::STEP_2_LANDING;
+            if (!pilot.m_bOnFinal)
+            {
+                if (l.GetState() == CLesson::IN_PROGRESS && !running && !pilot.m_bCircuit)
+                    StartEngine();
+                pilot.Fly(l, this);
+                return;
+            }
+            landing.Fly(rw, l.GetState() == CLesson::IN_PROGRESS, this);
+            if (g_pEngineDynamic->m_nContacts != 0 && running && !engineCut)
+            {
+                StartEngine();   // the same command stops it
+                engineCut = true;
+            }
+        }, 400.0f);
+        Frames(1);
+        ASSERT_TRUE(race->m_bFinished);
+        EXPECT_EQ(race->GetState(), CLesson::REPORTING);
+        EXPECT_TRUE(race->m_sResult.IsEmpty()) << race->m_sResult.Get();
+        EXPECT_TRUE(engineCut);
+        EXPECT_FALSE(g_pEngineDynamic->IsMoving());
+        for (int i = 0; i < c.laps; ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(race->m_aLaps[i].wrongEntry, 0);
+            // About 430 m round at 20-25 m/s; the first lap starts with the take-off run.
+            EXPECT_GT(race->m_aLaps[i].time_s, 15.0f);
+            EXPECT_LT(race->m_aLaps[i].time_s, i == 0 ? 35.0f : 28.0f);
+        }
+        float total = 0.0f;
+        for (int i = 0; i < c.laps; ++i)
+            total += race->m_aLaps[i].time_s;
+        EXPECT_NEAR(race->m_fTotal, total, 0.05f);
+        // Standing on the runway strip.
+        const TVec3 rel = Body().m_Position - rw.origin;
+        EXPECT_LT(std::fabs(Vec3Dot(rel, right)), 5.0f);
+        EXPECT_LT(std::fabs(Vec3Dot(rel, rw.dir)), 110.0f);
+        m_pFly->EndLesson();
     }
-    EXPECT_NEAR(race->m_fTotal, race->m_aLaps[0].time_s + race->m_aLaps[1].time_s + race->m_aLaps[2].time_s, 0.05f);
-    m_pFly->EndLesson();
 }
