@@ -94,7 +94,8 @@ struct TLandingPilot
         WrapAnglePi(dev);
         dev *= RAD_TO_DEG;
         const float roll = b.m_Attitude.z * RAD_TO_DEG, pitch = b.m_Attitude.y * RAD_TO_DEG;
-        const float maxBank = h < (holdOff ? 3.0f : 8.0f) ? 10.0f : 35.0f;
+        // Low down the good pilot still banks 15 degrees to line up after a short final.
+        const float maxBank = h < (holdOff ? 3.0f : 8.0f) ? (holdOff ? 15.0f : 10.0f) : 35.0f;
         const float ail = Clamp(0.05f * (roll + Clamp(2.0f * dev, -maxBank, maxBank)), -1.0f, 1.0f);
         // The good pilot flies by the airspeed, the poor ones by the speed over the ground.
         const float speed = holdOff ? b.m_Airspeed : Vec3Length(b.m_Velocity);
@@ -124,8 +125,11 @@ struct TLandingPilot
         // Rolling fast, a steered nose wheel turned hard swerves the model over onto a wing tip:
         // the pilot's rudder shrinks as the speed over the ground grows.
         const float groundSpeed = std::hypot(b.m_Velocity.x, b.m_Velocity.y);
+        // Against the yaw rate as well: with the wind from behind the fin swings the tail
+        // round, and a rudder on the heading alone rocks the model from wheel to wheel.
         const float rudLimit = Clamp(1.5f / std::fmax(groundSpeed, 1.0f), 0.1f, 1.0f);
-        const float rud = onGround && holdOff ? Clamp(0.05f * dev, -rudLimit, rudLimit) : 0.0f;
+        const float yawRate_dps = b.m_AngularVelocity.z * RAD_TO_DEG;   // positive turning left
+        const float rud = onGround && holdOff ? Clamp(0.05f * dev + 0.01f * yawRate_dps, -rudLimit, rudLimit) : 0.0f;
         // On the wheels the good pilot keeps the wings level, so a gust or a swerve does not
         // put a wing tip on the runway.
         t->Sticks(onGround ? (holdOff ? Clamp(0.05f * roll, -1.0f, 1.0f) : 0.0f) : ail, elv, 0.0f, rud);

@@ -1,8 +1,8 @@
 // The landing lesson on the Island at 60 frames a second with the throttle held at idle: every
 // approach starts above the ground at its speed, and scripted pilots who dive at the runway,
 // touch down fast or line up beside the strip fail with the lesson's own reasons, and a good
-// pilot lands from every approach into the wind: straight in, from a base leg, after the engine
-// failures with a circuit or an S-turn, in mild, strong and crossed wind.
+// pilot lands from every approach: straight in, from a base leg, after the engine failures with
+// a circuit or an S-turn, in mild, strong and crossed wind, and downwind.
 #include <cmath>
 #include <string>
 
@@ -13,6 +13,8 @@
 #include "lessons/LES_Landing.h"
 #include "scenario/SCN_Scenario.h"
 #include "core/Random.h"
+#include "parts/T_Wheel3.h"
+#include "dynamics/PartSet.h"
 
 namespace
 {
@@ -104,7 +106,7 @@ TEST_F(LessonFlight, APoorLandingPilotFailsWithTheLessonsOwnReason)
     }
 }
 
-TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproachIntoTheWind)
+TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproach)
 {
     // The good pilot flies a circuit when the start lies on the wrong side of the runway, the
     // final at 13.5 m/s through the air towards an aim point inside the strip, and holds the
@@ -116,7 +118,11 @@ TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproachIntoTheWind)
     // strip, into 20 km/h at idle, the glide over the ground is about 1:5 where 1:7.5 is needed,
     // and only the start's 65 km/h traded for height closes the gap. The pilot slows to 12.5 m/s
     // and aims at the middle; the wheels touch 3-14 m inside the strip (seeds 1-12).
-    // The gusts come from the program's generator: each row is flown with three seeds.
+    // Downwind the model touches at 16-16.4 m/s over the ground (the limit is 16.7) and, with the
+    // engine stopped, rolls about 140 m to the lesson's 10 km/h: the pilot aims at the start of
+    // the strip, and the tailwind carries the touchdown 60 m on.
+    // The gusts come from the program's generator: each row is flown with three seeds (all
+    // rows pass with seeds 1-12).
     struct TCase
     {
         int level;
@@ -132,6 +138,7 @@ TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproachIntoTheWind)
         {12, 40.0f, 13.5f}, {13, 40.0f, 13.5f},   // forced with an S-turn
         {14, 60.0f, 13.5f}, {15, 60.0f, 13.5f},   // forced in a strong wind
         {16, 60.0f, 13.5f}, {17, 60.0f, 13.5f},   // forced with an S-turn, strong wind
+        {18, 100.0f, 13.5f}, {19, 100.0f, 13.5f}, // forced, downwind
     };
     const unsigned kSeeds[] = {1, 4, 7};
     for (const TCase& c : kCases)
