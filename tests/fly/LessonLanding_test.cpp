@@ -106,6 +106,34 @@ TEST_F(LessonFlight, APoorLandingPilotFailsWithTheLessonsOwnReason)
     }
 }
 
+TEST_F(LessonFlight, APilotPuttingAnSTurnRowDownAcrossTheWindIsToldToLandIntoIt)
+{
+    // After the engine failure on the S-turn row the pilot turns south, across the 10 km/h wind,
+    // and glides into the field at 15 m/s: too fast at the touchdown, and told to land into the
+    // wind (the hint of the S-turn rows).
+    RandomSeed(1);
+    CLesson* l = FlyLesson(4, 12, [this](CLesson& les) {
+        const CRigidBody& b = Body();
+        if (les.GetState() != CLesson::IN_PROGRESS)
+        {
+            Sticks(0, 0, 0, 0);
+            return;
+        }
+        float dev = static_cast<float>(M_PI) - b.m_Attitude.x;
+        WrapAnglePi(dev);
+        const float roll = b.m_Attitude.z * RAD_TO_DEG, pitch = b.m_Attitude.y * RAD_TO_DEG;
+        const float ail = landingtest::Clamp(0.05f * (roll + landingtest::Clamp(2.0f * dev * RAD_TO_DEG, -30.0f, 30.0f)), -1.0f, 1.0f);
+        const float pitchWant = landingtest::Clamp(-2.0f + 1.5f * (b.m_Airspeed - 15.0f), -15.0f, 6.0f);
+        const float elv = landingtest::Clamp(0.06f * (pitchWant - pitch) + 0.01f * std::fabs(roll), -1.0f, 1.0f);
+        Sticks(g_pEngineDynamic->m_nContacts ? 0.0f : ail, elv, 0.0f, 0.0f);
+    }, 90.0f);
+    ASSERT_EQ(l->GetState(), CLesson::REPORTING);
+    const std::string result = l->m_sResult.Get();
+    EXPECT_NE(result.find(LessonText("IDS_LS_LD__TOO_FAST")), std::string::npos) << result;
+    EXPECT_NE(result.find(LessonText("IDS_LS_LD__LAND_INTO_WIND")), std::string::npos) << result;
+    m_pFly->EndLesson();
+}
+
 TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproach)
 {
     // The good pilot flies a circuit when the start lies on the wrong side of the runway, the
