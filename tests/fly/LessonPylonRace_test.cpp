@@ -3,11 +3,13 @@
 // sides or, for one lap, the wrong side of the far pylon; and a scripted pilot takes off, races
 // the trainer three or five laps in the flight model, lands and stops. The best times are read
 // back from the profile on disk.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "LandingPilot.h"
 #include "LessonFlight.h"
+#include "../lessons/LessonFakes.h"
 #include "core/Random.h"
 #include "graphics/SG_Scene.h"
 #include "lessons/LES_LessonMarks.h"
@@ -119,7 +121,15 @@ TEST_F(LessonFlight, ThePylonRaceTimesItsLapsAndKeepsTheBestTimesInTheProfile)
 TEST_F(LessonFlight, AWrongGateStillAdvancesTheLap)
 {
     CLesson_A_PYLON* l = StartRace(this, 1);
+    // The lap's requests of the world recorded: the wrong side of the far pylon shows the
+    // turn-left text and plays the touch sound, once.
+    CFakeLessonWorld recorder;
+    CLessonWorld* world = g_pLessonWorld;
+    g_pLessonWorld = &recorder;
     FlyLap(this, l, 20.0f, true);
+    g_pLessonWorld = world;
+    EXPECT_EQ(std::count(recorder.sounds.begin(), recorder.sounds.end(), static_cast<int>(LSND_TOUCH)), 1);
+    EXPECT_EQ(std::count(recorder.shown.begin(), recorder.shown.end(), std::string(LessonText("IDS_TURN_LEFT"))), 1);
     EXPECT_EQ(l->m_iLap, 1);
     EXPECT_EQ(l->m_aLaps[0].wrongEntry, 1);
     EXPECT_FALSE(l->m_bFinished);
