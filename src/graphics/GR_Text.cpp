@@ -4,6 +4,8 @@
 // A field (text up to a tab or a line feed) is one batch of quads under one texture bind;
 // each shadow or outline copy is another batch. Texturing stays on after a batch, so the
 // driver joins the batches of one font into one draw. A font without glyphs draws nothing.
+// glGetTextureSubImage (OpenGL 4.5) reads the glyph sheets back one band of cells at a time.
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -25,9 +27,11 @@ const uint32_t kCopyBits = 0xf1f00;
 // the texels within one of its position (linear filtering: the two nearest rows and columns,
 // which may lie in the next cell); where all of them have alpha 0 it blends to nothing. So a
 // quad needs the rows from one above the first to one below the last row whose reach holds
-// alpha: first = firstInk - 1, end = lastInk + 2, inside the cell. Neighbours past the
-// sheet's edge are taken as wrapping round, which can only keep more rows. When the sheet
-// cannot be read every glyph keeps its whole cell.
+// alpha: first = firstInk - 1, end = lastInk + 2, inside the cell. Columns past the sheet's
+// edge wrap round; a row past it counts as ink, which can only keep more rows. The sheet is
+// read one band of cells at a time (OpenGL 4.5's sub-image read): a whole sheet is up to
+// 2 MiB, which would show in the program's memory peak. Without 4.5, or when the sheet
+// cannot be read, every glyph keeps its whole cell.
 void LoadInkRows(const CFont& font, int texture)
 {
     const int count = font.m_LastGlyph - font.m_FirstGlyph + 1;
@@ -45,28 +49,50 @@ void LoadInkRows(const CFont& font, int texture)
     // size maps rows one to one.
     if (texW <= 0 || texH <= 0 || glW != texW || glH != texH)
         return;
-    std::vector<uint8_t> alpha(size_t(texW) * size_t(texH));
-    GLint packAlignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    if (glGetError() != GL_NO_ERROR)
+    glGetError();   // a driver before 3.0 refuses the version queries below
+    GLint major = 0, minor = 0, name = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    if (glGetError() != GL_NO_ERROR || major * 10 + minor < 45 || name == 0)
         return;
-    // Sprite rows count from the picture's top; the sheet's GL rows from its bottom.
+
+    // The band holds the picture rows bandTop .. bandTop + bandRows - 1; its first row is the
+    // lowest (the sheet's GL rows count from its bottom, sprite rows from its top).
+    std::vector<uint8_t> band;
+    int bandTop = 0, bandRows = 0;
+    auto readBand = [&](int top, int rows) {
+        band.resize(size_t(texW) * size_t(rows));
+        GLint packAlignment = 4;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTextureSubImage(GLuint(name), 0, 0, texH - top - rows, 0, texW, rows, 1, GL_ALPHA, GL_UNSIGNED_BYTE,
+                             GLsizei(band.size()), band.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+        bandTop = top;
+        bandRows = rows;
+        return glGetError() == GL_NO_ERROR;
+    };
     auto inkInRow = [&](int pictureRow, int x0, int x1) {
-        const int row = texH - 1 - ((pictureRow % texH) + texH) % texH;
-        const uint8_t* pRow = &alpha[size_t(row) * size_t(texW)];
+        if (pictureRow < 0 || pictureRow >= texH)
+            return true;
+        const uint8_t* pRow = &band[size_t(bandTop + bandRows - 1 - pictureRow) * size_t(texW)];
         for (int x = x0; x <= x1; ++x)
             if (pRow[((x % texW) + texW) % texW] != 0)
                 return true;
         return false;
     };
+    std::vector<uint16_t> rows(font.m_InkRows);
     for (int g = 0; g < count; ++g)
     {
         const CSprite* pGlyph = g_pSpriteList->Get(font.m_FirstGlyph + g);
         if (pGlyph == nullptr || pGlyph->m_Texture != texture)
             continue;
+        const int top = std::max(0, pGlyph->m_Y - 1), end = std::min(texH, pGlyph->m_Y + pGlyph->m_H + 1);
+        if (end <= top)
+            continue;
+        if ((top < bandTop || end > bandTop + bandRows) && !readBand(top, end - top))
+            return;   // whole cells for all: font.m_InkRows is untouched so far
         int firstInk = pGlyph->m_H + 1, lastInk = -2;
         for (int r = -1; r <= pGlyph->m_H; ++r)
         {
@@ -78,9 +104,10 @@ void LoadInkRows(const CFont& font, int texture)
             }
         }
         const bool none = lastInk < firstInk;
-        font.m_InkRows[size_t(2 * g)] = none ? 0 : uint16_t(std::max(0, firstInk - 1));
-        font.m_InkRows[size_t(2 * g + 1)] = none ? 0 : uint16_t(std::min(pGlyph->m_H, lastInk + 2));
+        rows[size_t(2 * g)] = none ? 0 : uint16_t(std::max(0, firstInk - 1));
+        rows[size_t(2 * g + 1)] = none ? 0 : uint16_t(std::min(pGlyph->m_H, lastInk + 2));
     }
+    font.m_InkRows = rows;
 }
 
 struct TCopyOffset
