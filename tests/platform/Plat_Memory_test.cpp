@@ -11,6 +11,9 @@
 // of the heap; given back instead, a 200 KiB block after a freed 8 MiB one has memory of its own.
 TEST(PlatMemory, LargeBlocksHaveMemoryOfTheirOwnAfterALargerOneWasFreed)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator replaces the C library's: mallopt and mallinfo2 do not reach it";
+#endif
     PLAT_GiveBackLargeBlocksWhenFreed();
     char* big = static_cast<char*>(std::malloc(8 << 20));
     ASSERT_NE(big, nullptr);
