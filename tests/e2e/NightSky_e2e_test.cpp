@@ -8,6 +8,7 @@
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
+#include <algorithm>
 #include <regex>
 
 namespace
@@ -140,12 +141,19 @@ TEST(NightSkyE2e, NightFromTheMenuShowsStarsConstellationsAndTrafficAndDayTakesT
     EXPECT_NE(FindDrawn(named, "Orion"), nullptr);
     EXPECT_NE(FindDrawn(named, "Lepus"), nullptr);
 
-    // Full air traffic: several aircraft lights cross the sky.
+    // Full air traffic: several aircraft lights cross the sky. The aircraft come and go and their
+    // lights blink, so the sky is looked at once a second for a few seconds.
     ASSERT_TRUE(TenSteps(fly, kTrafficKnobX, kTrafficKnobY, 9));
-    fly.Fly(4.0);
-    osg::ref_ptr<osg::Image> traffic = fly.Picture("night_traffic");
-    ASSERT_TRUE(traffic.valid());
-    EXPECT_GT(NavLightPixels(*traffic, kSkyX0, kSkyY0, kSkyX1, 300), 3) << "red and green lights";
+    fly.Fly(3.0);
+    int lights = 0;
+    for (int look = 0; look < 8 && lights <= 3; ++look)
+    {
+        fly.Fly(1.0);
+        osg::ref_ptr<osg::Image> traffic = fly.Picture("night_traffic");
+        ASSERT_TRUE(traffic.valid());
+        lights = std::max(lights, NavLightPixels(*traffic, kSkyX0, kSkyY0, kSkyX1, 300));
+    }
+    EXPECT_GT(lights, 3) << "red and green lights";
 
     // Day from the menu: blue sky, no stars, names or view.
     ASSERT_TRUE(AmbientItem(fly, kDayY));
