@@ -160,16 +160,31 @@ bool RecInfo::ReadFromFile(const char* fileName, CStr* pFullModel)
 
 bool RecInfo::WriteToFile(const char* fileName)
 {
-    // Only a file of the output folder that already starts with a header: the header is
-    // rewritten in place, the frames stay as they are.
+    // Only a file of the output folder that already starts with a header. The recording is
+    // copied with its new header to a temporary name and renamed over the old one, so a full
+    // disk or a crash part way leaves the old file whole.
     RecInfo current;
     if (!FileSystem::Exists(fileName, g_DirTable[DIR_OUTPUT]) || !current.ReadFromFile(fileName))
         return false;
-    CFile* pFile = FileSystem::Open(fileName, g_DirTable[DIR_OUTPUT], FILE_MODE_UPDATE);
-    if (!pFile)
-        return false;
-    bool ok = pFile->Seek(REC_CHUNK_HEAD, FILE_SEEK_START) == 0 && pFile->Write(bytes, REC_INFO_BYTES) == REC_INFO_BYTES;
-    FileSystem::Close(&pFile);
+    CStr path;
+    PathJoin(&path, g_DirTable[DIR_OUTPUT], fileName);
+    const std::string native = PLAT_NativePath(path);
+    std::FILE* in = PLAT_FOpen(native.c_str(), "rb");
+    CPlatSafeWriter out;
+    std::vector<uint8_t> block(1 << 16);
+    bool ok = in && std::fread(block.data(), 1, REC_HEADER_SIZE, in) == (size_t)REC_HEADER_SIZE &&
+              out.Open(native.c_str());
+    if (ok)
+    {
+        std::memcpy(block.data() + REC_CHUNK_HEAD, bytes, REC_INFO_BYTES);
+        ok = out.Write(block.data(), REC_HEADER_SIZE);
+    }
+    for (size_t n; ok && (n = std::fread(block.data(), 1, block.size(), in)) > 0;)
+        ok = out.Write(block.data(), n);
+    ok = ok && !std::ferror(in);
+    if (in)
+        std::fclose(in);
+    ok = ok && out.Commit();
     if (!ok)
         LOGMSG(LOGF_ERROR, "FILE", "Cannot write the name of recording <%s>", fileName);
     return ok;

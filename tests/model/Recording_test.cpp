@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "../common/TestSupport.h"
 #include "ModelHarness.h"
@@ -452,6 +455,40 @@ TEST_F(RecordingTest, HeaderNamesTheRecordingAndTheListFindsIt)
     EXPECT_TRUE(list.Delete(index));
     EXPECT_FALSE(m_Out.Has(named));
     EXPECT_EQ(list.m_Count, 3);
+}
+
+TEST_F(RecordingTest, NamingThatFailsPartWayKeepsTheRecordingWhole)
+{
+    // A header and 40 KB of frames; naming rewrites the header.
+    std::string file(REC_HEADER_SIZE, '\0');
+    RecPutChunkHead(reinterpret_cast<uint8_t*>(&file[0]), REC_CHUNK_HEADER, REC_HEADER_SIZE);
+    for (int i = 0; i < 40000; ++i)
+        file += char('a' + i % 26);
+    m_Out.Write("REC-260101120000.bin", file);
+
+    // A file-size limit below the recording's size fails the write part way, as a full disk would.
+    rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool named = RecInfo::StoreName("Lost", "REC-260101120000.bin", "Glider", "Island", 2.0f);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(named);
+    EXPECT_TRUE(m_Out.Read("REC-260101120000.bin") == file) << "the recording was changed";
+
+    // Without the limit the name goes into the header and the frames stay as they were.
+    ASSERT_TRUE(RecInfo::StoreName("Kept", "REC-260101120000.bin", "Glider", "Island", 2.0f));
+    const std::string renamed = m_Out.Read("REC-260101120000.bin");
+    ASSERT_EQ(renamed.size(), file.size());
+    EXPECT_TRUE(renamed.compare(REC_HEADER_SIZE, std::string::npos, file, REC_HEADER_SIZE) == 0) << "the frames changed";
+    RecInfo info;
+    ASSERT_TRUE(info.ReadFromFile("REC-260101120000.bin"));
+    CPropertySet_Rec set;
+    info.ToPropertySet(&set);
+    EXPECT_STREQ(set.m_Name.Get(), "Kept");
 }
 
 TEST(RecordingFileName, IsTwoDigitsEachOfTheLocalTime)
