@@ -17,15 +17,11 @@
 #include "core/Translator.h"
 #include "platform/Plat_FS.h"
 
+#include "FuzzFolder.h"
+
 namespace
 {
-const std::string& WorkFolder()
-{
-    static std::string folder;
-    if (folder.empty() && !PLAT_MakeTempDir(nullptr, "korvane_language_fuzz_", folder))
-        folder = "/tmp";
-    return folder;
-}
+const std::string& WorkFolder() { return FuzzWorkFolder("korvane_language_fuzz_"); }
 
 // Formats a text with arguments of the kinds and in the order the program passes for its key
 // (texts, whole numbers, decimals). A list of conversions not handled here stops the run: passing
