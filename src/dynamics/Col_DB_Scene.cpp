@@ -251,6 +251,25 @@ CCol_DB_Node::~CCol_DB_Node()
         delete child;
 }
 
+CCol_DB_Node* CCol_DB_Node::Clone(CCol_DB_Node* parent) const
+{
+    CCol_DB_Node* copy = new CCol_DB_Node(parent, m_Depth);
+    copy->m_Name = m_Name;
+    copy->m_Box = m_Box;
+    copy->m_Sphere = m_Sphere;
+    copy->m_TriangleCount = m_TriangleCount;
+    copy->m_bBoundsStale = m_bBoundsStale;
+    if (m_pTriangles)
+    {
+        copy->m_pTriangles = new CCol_DB_TriangleArray(*m_pTriangles);
+        copy->m_pTriangles->m_pOwner = copy;
+    }
+    copy->m_Children.reserve(m_Children.size());
+    for (const CCol_DB_Node* child : m_Children)
+        copy->m_Children.push_back(child->Clone(copy));
+    return copy;
+}
+
 const CCol_DB_Object* CCol_DB_Node::GetObject() const
 {
     const CCol_DB_Node* node = this;
@@ -404,6 +423,16 @@ void CCol_DB_Object::BuildFromGroup(osg::Group* group)
     m_pRoot->Build(group);
     m_Position.Set(0, 0, 0);
     m_Orientation.SetIdentity();
+}
+
+void CCol_DB_Object::CopyTreeFrom(const CCol_DB_Object& source)
+{
+    delete m_pRoot;
+    m_pRoot = source.m_pRoot ? source.m_pRoot->Clone(nullptr) : nullptr;
+    if (m_pRoot)
+        m_pRoot->m_pObject = this;
+    m_Position = source.m_Position;
+    m_Orientation = source.m_Orientation;
 }
 
 void CCol_DB_Object::SetTransform(const TVec3& position, const CMatrix3& orientation)

@@ -139,6 +139,9 @@ public:
 
     // Walks the group into this (root) node, simplifies the tree and computes the bounds.
     void Build(osg::Group* group);
+    // A copy of this sub-tree under `parent`: names, triangles (placed and as built), bounds
+    // and hierarchies as they are.
+    CCol_DB_Node* Clone(CCol_DB_Node* parent) const;
     // Moves every triangle (and bounds) by the offset.
     void Translate(const TVec3& offset);
     // Rotates the triangles about the centre.
@@ -189,6 +192,10 @@ public:
 
     // Replaces the tree with the group's geometry in the group's own coordinates.
     void BuildFromGroup(osg::Group* group);
+    // Replaces the tree with a copy of another object's, placed where that one is: what
+    // BuildFromGroup gives for the same sub-graph, without walking it again (objects sharing a
+    // model). The name and the hidden flag stay.
+    void CopyTreeFrom(const CCol_DB_Object& source);
     // Places the triangles: as built, transformed by orientation, then moved by position.
     void SetTransform(const TVec3& position, const CMatrix3& orientation);
     int GetTriangleCount() const { return m_pRoot ? m_pRoot->m_TriangleCount : 0; }

@@ -174,7 +174,14 @@ void CSceneObject::ShareModel(CSceneObject* source, bool deepCopy)
     if (source->m_pCollisionGroup)
         for (unsigned i = 0; i < source->m_pCollisionGroup->getNumChildren(); i++)
             m_pCollisionGroup->addChild(share(source->m_pCollisionGroup->getChild(i)));
-    CreateCollisionObject();
+    // The same sub-graph gives the same triangles: the source's are copied, not built again
+    // (a site's trees are one model placed dozens of times).
+    if (m_CollisionMode == 1 && m_pCollisionGroup && source->m_pCollisionObject)
+    {
+        m_pCollisionObject = new CCol_DB_Object();
+        m_pCollisionObject->m_Name = m_FileName;
+        m_pCollisionObject->CopyTreeFrom(*source->m_pCollisionObject);
+    }
     SetHidden(true);
     SetHidden(false);
     SetPositionRotation(TVec3(), CMatrix3(), false);

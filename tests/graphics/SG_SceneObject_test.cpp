@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/StrList.h"
+#include "dynamics/COL_CollisionDB.h"
 #include "dynamics/Col_DB_Scene.h"
 #include "graphics/OSG_Utils.h"
 #include "graphics/SG_Scene.h"
@@ -202,4 +203,75 @@ TEST_F(SceneObjectTest, HideNamedGroupHidesAndShowsAgain)
     EXPECT_TRUE(object.HideNamedGroup("Model", false));
     EXPECT_EQ(object.GetModelNode()->getNodeMask(), 0xFFFFFFFFu);
     EXPECT_FALSE(object.HideNamedGroup("Canopy", true));
+}
+
+namespace
+{
+std::vector<CCol_DB_Triangle> Triangles(const CSceneObject* object)
+{
+    std::vector<CCol_DB_Triangle> out;
+    if (object->GetCollisionObject() && object->GetCollisionObject()->m_pRoot)
+        object->GetCollisionObject()->m_pRoot->ForEachArray(
+            [&](CCol_DB_TriangleArray& array) { out.insert(out.end(), array.m_Triangles.begin(), array.m_Triangles.end()); });
+    return out;
+}
+
+void ExpectSameTriangles(const std::vector<CCol_DB_Triangle>& a, const std::vector<CCol_DB_Triangle>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); i++)
+        for (int k = 0; k < 3; k++)
+        {
+            EXPECT_NEAR(a[i].m_A[k], b[i].m_A[k], 1e-4f) << "triangle " << i;
+            EXPECT_NEAR(a[i].m_B[k], b[i].m_B[k], 1e-4f) << "triangle " << i;
+            EXPECT_NEAR(a[i].m_C[k], b[i].m_C[k], 1e-4f) << "triangle " << i;
+            EXPECT_NEAR(a[i].m_Normal[k], b[i].m_Normal[k], 1e-5f) << "triangle " << i;
+        }
+}
+}  // namespace
+
+// A site places one model dozens of times: each placement after the first shares the first's
+// graph and a copy of its collision triangles. Each must collide where it stands, as one built
+// from its own file would, and moving it must leave the others where they are.
+TEST_F(SceneObjectTest, ASharedModelCollidesAtEachPlaceAsItsOwnBuildWould)
+{
+    CMatrix3 turned, across;
+    turned.SetRotationZ(0.5f);
+    across.SetRotationZ(HALF_PI_F);
+    CSceneObject* first = m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, false, false);
+    first->SetPositionRotation(TVec3{-20, 5, 0}, turned, false);
+    const std::vector<CCol_DB_Triangle> firstPlaced = Triangles(first);
+    ASSERT_FALSE(firstPlaced.empty());
+
+    CSceneObject* shared = m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, false, false);
+    CSceneObject* own = m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, true, false);
+    EXPECT_EQ(Reads(), 2);
+    ASSERT_NE(shared->GetCollisionObject(), first->GetCollisionObject());
+    EXPECT_STREQ(shared->GetCollisionObject()->m_Name.Get(), "Box.ive");
+    EXPECT_EQ(m_Scene.GetColScene()->GetCount(), 3);
+    ExpectSameTriangles(Triangles(shared), Triangles(own));   // both as built, at the origin
+
+    for (const TVec3& place : {TVec3{40, 0, 0}, TVec3{0, 30, 2}})
+    {
+        shared->SetPositionRotation(place, across, false);
+        own->SetPositionRotation(place + TVec3{0, 0, 100}, across, false);
+        std::vector<CCol_DB_Triangle> lowered = Triangles(own);
+        for (CCol_DB_Triangle& t : lowered)
+            t.Set(t.m_A - TVec3{0, 0, 100}, t.m_B - TVec3{0, 0, 100}, t.m_C - TVec3{0, 0, 100}, t.m_Mode);
+        ExpectSameTriangles(Triangles(shared), lowered);
+        ExpectSameTriangles(Triangles(first), firstPlaced);
+
+        // A segment dropped through the middle of each copy stops on it.
+        for (const CSceneObject* object : {first, shared})
+        {
+            const CCol_DB_BoundingBox& box = object->GetCollisionObject()->m_pRoot->m_Box;
+            const TVec3 middle = (box.m_Min + box.m_Max) * 0.5f;
+            TVec3 hit;
+            ASSERT_GT(m_Scene.GetCollisionDB()->IntersectSegment(1, TVec3{middle.x, middle.y, box.m_Max.z + 5},
+                                                               TVec3{middle.x, middle.y, box.m_Min.z - 5}, &hit, nullptr,
+                                                               nullptr, nullptr, nullptr, nullptr, false),
+                      0);
+            EXPECT_NEAR(hit.z, box.m_Max.z, 1e-3f);
+        }
+    }
 }
