@@ -201,11 +201,11 @@ bool IsFlyingViewShown() { return g_pProcFly != nullptr; }
 
 const TColorRGBA8 kWhite = {255, 255, 255, 255};
 
-// The airfoils a model may choose from, on one line: a model whose wing has no lift is then
-// quickly explained.
+// The airfoil files a model may name, on one line: a model whose wing has no lift is then
+// quickly explained. Each loads when first named (a file that fails says so then).
 void LogAirfoilNames()
 {
-    const CStringListDynamic& names = g_pAirfoilBank->GetNameList();
+    const CStringListDynamic& names = g_pAirfoilBank->GetFileNameList();
     CStr line;
     line.Format("%d airfoils:", names.GetCount());
     for (int i = 0; i < names.GetCount(); i++)

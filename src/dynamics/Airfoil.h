@@ -168,8 +168,11 @@ public:
     CAirfoilBank(const CAirfoilBank&) = delete;
     CAirfoilBank& operator=(const CAirfoilBank&) = delete;
 
-    // Fills the name list from the airfoil folder (or the given one); called once after creation.
+    // Lists the airfoil files of the airfoil folder (or the given one); called once after
+    // creation. Nothing is loaded yet: a start loads only the airfoils its model names.
     void ListAirfoilFiles(const char* folder = nullptr);
+    // The names of the files listed (without extension), whether they load or not.
+    const CStringListDynamic& GetFileNameList() const { return m_Files; }
     // The airfoil of the file name (with extension), loaded on first request; null (logged on
     // every request) when it cannot be loaded.
     CAirfoil* GetAirfoil(const char* fileName);
@@ -180,8 +183,9 @@ public:
     // Frees every airfoil and the name list.
     void Clear();
 
-    // The names offered as the choice of AIRFOIL properties (without extension).
-    const CStringListDynamic& GetNameList() const { return m_Names; }
+    // The names offered as the choice of AIRFOIL properties (without extension): the files
+    // listed that load, each loaded when the list is first asked for.
+    const CStringListDynamic& GetNameList();
     int GetAirfoilCount() const { return m_nAirfoils; }
     CAirfoil* GetAirfoilAt(int i) const { return (i >= 0 && i < m_nAirfoils) ? m_ppAirfoils[i] : nullptr; }
 
@@ -190,7 +194,9 @@ private:
     CAirfoil** m_ppAirfoils;    // owned, with the airfoils
     int m_nAirfoils;
     int m_nCapacity;
-    CStringListDynamic m_Names;
+    CStringListDynamic m_Files;   // as listed
+    CStringListDynamic m_Names;   // the listed ones that load, once asked for
+    bool m_bNamesChecked = false;
 };
 
 extern CAirfoilBank* g_pAirfoilBank;

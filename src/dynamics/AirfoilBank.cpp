@@ -21,27 +21,38 @@ void CAirfoilBank::Clear()
     m_ppAirfoils = nullptr;
     m_nAirfoils = 0;
     m_nCapacity = 0;
+    m_Files.Reset();
     m_Names.Reset();
+    m_bNamesChecked = false;
 }
 
 void CAirfoilBank::ListAirfoilFiles(const char* folder)
 {
     m_Folder = folder ? folder : "";
     const char* dir = m_Folder.IsEmpty() ? g_DirTable[DIR_AIRFOIL] : m_Folder.c_str();
+    m_Files.Reset();
     m_Names.Reset();
-    // Every load opens "<name>.AFL", so only such files are offered, and only those that load:
-    // a choice that fails later would leave a surface without any lift.
+    m_bNamesChecked = false;
+    // Every load opens "<name>.AFL", so only such files are listed.
     CStringListDynamic files;
     files.AddFiles(dir, "*.AFL");
     files.RemoveExtensions();
     for (int i = 0; i < files.GetCount(); i++)
-    {
-        const char* name = files.GetString(i);
-        if (m_Names.Find(name, true) >= 0)
-            continue;
-        if (GetAirfoilAFL(name))
-            m_Names.Add(name);
-    }
+        if (m_Files.Find(files.GetString(i), true) < 0)
+            m_Files.Add(files.GetString(i));
+}
+
+const CStringListDynamic& CAirfoilBank::GetNameList()
+{
+    if (m_bNamesChecked)
+        return m_Names;
+    m_bNamesChecked = true;
+    // Only the files that load are offered: a choice that fails later would leave a surface
+    // without any lift.
+    for (int i = 0; i < m_Files.GetCount(); i++)
+        if (GetAirfoilAFL(m_Files.GetString(i)))
+            m_Names.Add(m_Files.GetString(i));
+    return m_Names;
 }
 
 CAirfoil* CAirfoilBank::FindByFileName(const char* fileName) const

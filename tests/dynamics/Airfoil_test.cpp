@@ -248,7 +248,12 @@ TEST(AirfoilBank, LoadsEachFileOnceAndOffersOnlyLoadableNames)
     dyntest::CLogCapture log;
     CAirfoilBank bank;
     bank.ListAirfoilFiles(files.Folder().c_str());
+    // Listing loads nothing: the files are read when first named.
+    EXPECT_EQ(bank.GetAirfoilCount(), 0);
+    EXPECT_EQ(bank.GetFileNameList().GetCount(), 2);
+    EXPECT_EQ(log.Text().find("Error Loading Airfoil"), std::string::npos);
     const CStringListDynamic& names = bank.GetNameList();
+    EXPECT_NE(log.Text().find("Error Loading Airfoil <BROKEN.AFL>"), std::string::npos);
     ASSERT_EQ(names.GetCount(), 1);
     EXPECT_STREQ(names.GetString(0), "GOOD");
 
