@@ -314,6 +314,16 @@ void CLoader::BuildIndex()
                 break;
             }
         }
+        else if (c == '"')
+        {
+            // A quoted text is data: a dot or a brace in it (a description, an address) starts
+            // no tag and opens or closes no block, or a text holding " .NAME" would hide the
+            // real .NAME after it. An unclosed quote ends with its line, as for the comments.
+            while (p + 1 < m_TextLength && text[p + 1] != '"' && text[p + 1] != 0 && !IsLineEnd(text[p + 1]))
+                ++p;
+            if (p + 1 < m_TextLength && text[p + 1] == '"')
+                ++p;
+        }
         else if (c == '.' && depth == 0 && CanStartTag(text, p))
         {
             int name = p + 1;

@@ -264,6 +264,44 @@ TEST(Loader, QuotedTexts)
     EXPECT_STREQ("Hello, world", s.c_str());
 }
 
+TEST(Loader, DotsAndBracesInQuotedTextsAreData)
+{
+    // A text holding a tag's name or a brace must neither hide the real tag nor move the level.
+    struct TCase
+    {
+        const char* text;
+        const char* name;   // NAME's text, "" when it cannot be read
+    } cases[] = {
+        {".NAME \"see .NEXT below\"\n.NEXT \"real\"", "see .NEXT below"},
+        {".NAME \"a { b\"\n.NEXT \"real\"", "a { b"},
+        {".NAME \"a } b\"\n.NEXT \"real\"", "a } b"},
+        {".NAME \"unclosed .NEXT\n.NEXT \"real\"", ""},
+        {".BLOCK { .NAME \"}\" .NEXT \"inner\" }\n.NEXT \"real\"", nullptr},
+    };
+    for (const TCase& c : cases)
+    {
+        CLogCapture log;
+        TReader r(c.text);
+        ASSERT_TRUE(r.ok) << c.text;
+        CLoader* pLevel = &r.loader;
+        if (!c.name)
+        {
+            pLevel = r.loader.GetBlock("BLOCK");
+            ASSERT_NE(pLevel, nullptr) << c.text;
+        }
+        char name[32] = "", next[32] = "";
+        pLevel->GetQuotedText("NAME", name, sizeof name, "");
+        EXPECT_STREQ(c.name ? c.name : "}", name) << c.text;
+        EXPECT_TRUE(pLevel->GetQuotedText("NEXT", next, sizeof next, "")) << c.text;
+        EXPECT_STREQ(c.name ? "real" : "inner", next) << c.text;
+        if (!c.name)
+        {
+            EXPECT_TRUE(r.loader.GetQuotedText("NEXT", next, sizeof next, ""));
+            EXPECT_STREQ("real", next);
+        }
+    }
+}
+
 TEST(Loader, TableRowsFollowTheFirstRowWidthAcrossLineBreaks)
 {
     TReader r(".CL {\n0 1 2\n3 4\n5 6 }\n.NEXT 1\n");
