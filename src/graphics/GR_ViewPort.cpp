@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include <osg/BlendFunc>
 #include <osg/GL>
 #include <osg/LightModel>
 #include <osg/PolygonMode>
@@ -92,6 +93,11 @@ bool CViewPort::Init()
         global->setAttributeAndModes(model, osg::StateAttribute::ON);
     }
     model->setAmbientIntensity(osg::Vec4(0, 0, 0, 1));
+    // Blending as the 2-D layer leaves it, which the scene has always been drawn with: a
+    // drawable without a blending mode of its own keeps its translucent vertex colours. Opaque
+    // drawables switch it off for themselves (MarkOpaqueDrawables).
+    global->setMode(GL_BLEND, osg::StateAttribute::ON);
+    global->setAttribute(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
     return true;
 }
 
@@ -297,6 +303,11 @@ void CViewPort::Traverse()
     // it on.
     GR_EndTexturing2D();
     glPushAttrib(0xFFFFF);
+    // The library believes blending is as it last set it; the 2-D layer has switched it since.
+    // Told the truth, it switches it on and off per drawable as their state sets ask.
+    glDisable(GL_BLEND);
+    if (osg::State* state = m_SceneView->getState())
+        state->haveAppliedMode(GL_BLEND, osg::StateAttribute::OFF);
     StatStart("draw");
     m_SceneView->draw();
     StatStop("draw");

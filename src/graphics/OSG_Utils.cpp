@@ -4,16 +4,19 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/GL>
 #include <osg/Group>
 #include <osg/Material>
+#include <osg/Program>
 #include <osg/Notify>
 #include <osg/State>
 #include <osg/Texture2D>
 #include <osg/Texture3D>
+#include <osg/TexEnvCombine>
 #include <osg/Transform>
 #include <osg/TriangleFunctor>
 #include <osg/ValueObject>
@@ -401,6 +404,193 @@ void AddSceneTextureMipmaps(osg::Node* node)
     for (const osg::ref_ptr<osg::Texture>& texture : textures.m_Textures)
         if (osg::Texture2D* texture2D = dynamic_cast<osg::Texture2D*>(texture.get()))
             GR_AddMipmapChain(texture2D->getImage());
+}
+
+// ---------------------------------------------------------------- opaque drawables
+
+namespace
+{
+// Whether every texel of a picture has full alpha: pictures without an alpha channel, and
+// 8-bit pictures whose alpha bytes are all 255.
+bool PictureOpaque(const osg::Image* image)
+{
+    if (!image || !image->data())
+        return false;
+    int stride = 0, offset = 0;
+    switch (image->getPixelFormat())
+    {
+    case GL_RGB:
+    case GL_BGR:
+    case GL_LUMINANCE:
+    case GL_RED:
+        return true;
+    case GL_RGBA:
+    case GL_BGRA:
+        stride = 4;
+        offset = 3;
+        break;
+    case GL_LUMINANCE_ALPHA:
+        stride = 2;
+        offset = 1;
+        break;
+    default:
+        return false;
+    }
+    if (image->getDataType() != GL_UNSIGNED_BYTE)
+        return false;
+    for (int r = 0; r < image->r(); r++)
+        for (int t = 0; t < image->t(); t++)
+        {
+            const unsigned char* row = image->data(0, t, r);
+            for (int s = 0; s < image->s(); s++)
+                if (row[s * stride + offset] != 255)
+                    return false;
+        }
+    return true;
+}
+
+bool ColoursOpaque(const osg::Array* colours)
+{
+    if (!colours)
+        return false;   // the colour would be whatever the drawable before left
+    if (dynamic_cast<const osg::Vec3Array*>(colours) || dynamic_cast<const osg::Vec3ubArray*>(colours))
+        return true;
+    if (const osg::Vec4Array* c = dynamic_cast<const osg::Vec4Array*>(colours))
+    {
+        for (const osg::Vec4& v : *c)
+            if (v.a() < 1.0f)
+                return false;
+        return true;
+    }
+    if (const osg::Vec4ubArray* c = dynamic_cast<const osg::Vec4ubArray*>(colours))
+    {
+        for (const osg::Vec4ub& v : *c)
+            if (v.a() != 255)
+                return false;
+        return true;
+    }
+    return false;
+}
+
+class COpaqueDrawablesVisitor : public osg::NodeVisitor
+{
+public:
+    COpaqueDrawablesVisitor() : osg::NodeVisitor(osg::NodeVisitor::TRAVERSE_ALL_CHILDREN)
+    {
+        setNodeMaskOverride(0xFFFFFFFFu);
+    }
+
+    void apply(osg::Geometry& geometry) override
+    {
+        const bool opaque = Opaque(geometry);
+        osg::StateSet* own = geometry.getStateSet();
+        if (!own)
+        {
+            if (opaque)
+                m_Bare.push_back(&geometry);
+            return;
+        }
+        TUse& use = m_Uses[own];
+        use.users++;
+        use.opaque += opaque ? 1 : 0;
+    }
+
+    int Apply()
+    {
+        int n = 0;
+        for (osg::Geometry* g : m_Bare)
+        {
+            g->getOrCreateStateSet()->setMode(GL_BLEND, osg::StateAttribute::OFF);
+            n++;
+        }
+        // A state set is switched only when all its holders are opaque, and none outside this
+        // sub-graph holds it.
+        for (auto& u : m_Uses)
+            if (u.second.opaque == u.second.users && u.first->getNumParents() == u.second.users)
+            {
+                u.first->setMode(GL_BLEND, osg::StateAttribute::OFF);
+                n += u.second.users;
+            }
+        return n;
+    }
+
+private:
+    struct TUse
+    {
+        unsigned users = 0, opaque = 0;
+    };
+
+    bool Opaque(osg::Geometry& geometry)
+    {
+        const osg::Material* material = nullptr;
+        std::map<unsigned, const osg::Texture*> textures;
+        const osg::NodePath& path = getNodePath();
+        for (const osg::Node* node : path)
+        {
+            const osg::StateSet* set = node->getStateSet();
+            if (!set)
+                continue;
+            if (set->getMode(GL_BLEND) != osg::StateAttribute::INHERIT || set->getAttribute(osg::StateAttribute::PROGRAM) ||
+                set->getAttribute(osg::StateAttribute::BLENDFUNC))
+                return false;
+            for (const auto& a : set->getAttributeList())
+                if (a.second.second & osg::StateAttribute::OVERRIDE)
+                    return false;
+            for (const auto& m : set->getModeList())
+                if (m.second & osg::StateAttribute::OVERRIDE)
+                    return false;
+            if (const osg::Material* m =
+                    dynamic_cast<const osg::Material*>(set->getAttribute(osg::StateAttribute::MATERIAL)))
+                material = m;
+            for (unsigned unit = 0; unit < set->getTextureAttributeList().size(); unit++)
+            {
+                if (dynamic_cast<const osg::TexEnvCombine*>(set->getTextureAttribute(unit, osg::StateAttribute::TEXENV)))
+                    return false;
+                const osg::StateAttribute* a = set->getTextureAttribute(unit, osg::StateAttribute::TEXTURE);
+                if (!a)
+                    continue;
+                const osg::Texture* t = dynamic_cast<const osg::Texture2D*>(a);
+                if (!t)
+                    return false;
+                textures[unit] = t;
+            }
+        }
+        // Lit, the alpha is the material's diffuse alpha, or the vertex colour's where the
+        // material follows it; unlit, the vertex colour's. Both are asked.
+        if (material && (material->getDiffuse(osg::Material::FRONT).a() < 1.0f ||
+                         material->getDiffuse(osg::Material::BACK).a() < 1.0f))
+            return false;
+        if (!ColoursOpaque(geometry.getColorArray()))
+            return false;
+        for (const auto& t : textures)
+            if (!PictureOpaqueCached(t.second->getImage(0)))
+                return false;
+        return true;
+    }
+
+    bool PictureOpaqueCached(const osg::Image* image)
+    {
+        auto it = m_Pictures.find(image);
+        if (it != m_Pictures.end())
+            return it->second;
+        const bool opaque = PictureOpaque(image);
+        m_Pictures[image] = opaque;
+        return opaque;
+    }
+
+    std::vector<osg::Geometry*> m_Bare;
+    std::map<osg::StateSet*, TUse> m_Uses;
+    std::map<const osg::Image*, bool> m_Pictures;
+};
+}  // namespace
+
+int MarkOpaqueDrawables(osg::Node* node)
+{
+    if (!node)
+        return 0;
+    COpaqueDrawablesVisitor visitor;
+    node->accept(visitor);
+    return visitor.Apply();
 }
 
 int WarmUpTextureCache(const TexturesVisitor& textures)

@@ -166,6 +166,14 @@ void AdjustTexturesBrightness(const TexturesVisitor& textures, int offset);
 // that their uploads need no mipmap making by the driver.
 void AddSceneTextureMipmaps(osg::Node* node);
 
+// Switches blending off for each drawable at or below node whose every pixel comes out fully
+// opaque: no blending of its own in its state, no shader, textures whose pictures have no alpha
+// below 255, material and vertex colours with alpha 1. Such a drawable looks the same blended
+// or not, but a software rasteriser reads and mixes the pixels behind it when blending is on.
+// A state set shared with a drawable that may be translucent is left as it is. Returns the
+// number of drawables switched.
+int MarkOpaqueDrawables(osg::Node* node);
+
 // Uploads every texture below group to the graphics driver (and draws each mip size once) so
 // the first flown frame does not stall. Needs the OpenGL context. Returns the number of
 // textures warmed up.

@@ -49,6 +49,7 @@ osg::Node* ReadModel(const CStr& path, double* seconds)
     osg::ref_ptr<osg::Node> node =
         path.IsEmpty() ? nullptr : osgDB::readNodeFile(path.Get(), osgDB::Registry::instance()->getOptions());
     AddSceneTextureMipmaps(node.get());
+    MarkOpaqueDrawables(node.get());
     *seconds = watch.GetElapsed();
     return node.release();
 }

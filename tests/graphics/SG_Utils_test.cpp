@@ -1,5 +1,6 @@
 // The scene-graph utilities: node search by name prefix and class, group-child selection,
 // normal renormalisation, material collection, texture collection and ground culling.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -250,4 +251,101 @@ TEST(SceneGraphReaders, ClosedReadersLeaveWhatTheyReadWholeAndLoadAgainForTheNex
     EXPECT_TRUE(again.valid()) << "the .osgb reader comes back";
     EXPECT_TRUE(hangar.valid()) << "the .ive reader comes back";
     OSG_CloseReaderLibraries();
+}
+
+namespace
+{
+osg::Geometry* Colour(osg::Geode* geode, float alpha)
+{
+    osg::Geometry* g = geode->getDrawable(0)->asGeometry();
+    osg::Vec4Array* c = new osg::Vec4Array;
+    c->push_back(osg::Vec4(0.5f, 0.6f, 0.7f, alpha));
+    g->setColorArray(c, osg::Array::BIND_OVERALL);
+    return g;
+}
+
+osg::Texture2D* Picture(GLenum format, unsigned char lowestAlpha)
+{
+    osg::Image* image = new osg::Image;
+    const int bytes = format == GL_RGBA ? 4 : 3;
+    image->allocateImage(4, 4, 1, format, GL_UNSIGNED_BYTE);
+    std::fill(image->data(), image->data() + 16 * bytes, (unsigned char)255);
+    image->data()[9 * bytes + bytes - 1] = lowestAlpha;   // one texel in the middle
+    return new osg::Texture2D(image);
+}
+
+// Whether blending is switched off on the drawable's own state set.
+bool BlendOff(const osg::Geometry* g)
+{
+    return g->getStateSet() && g->getStateSet()->getMode(GL_BLEND) == osg::StateAttribute::OFF;
+}
+}  // namespace
+
+TEST(SceneGraphOpaque, OnlyDrawablesWhosePixelsAllComeOutOpaqueDrawWithoutBlending)
+{
+    struct TCase
+    {
+        const char* what;
+        float colourAlpha;     // < 0: no colour array
+        GLenum picture;        // 0: no texture
+        unsigned char texelAlpha;
+        float materialAlpha;   // < 0: no material
+        bool ownBlend;         // the drawable asks for blending itself
+        bool off;
+    } cases[] = {
+        {"opaque colours, RGB picture", 1, GL_RGB, 0, -1, false, true},
+        {"RGBA picture, every alpha 255", 1, GL_RGBA, 255, -1, false, true},
+        {"RGBA picture with one translucent texel", 1, GL_RGBA, 200, -1, false, false},
+        {"translucent vertex colour", 0.5f, 0, 0, -1, false, false},
+        {"translucent material", 1, 0, 0, 0.5f, false, false},
+        {"opaque material", 1, 0, 0, 1, false, true},
+        {"no colours: the colour left by the drawable before", -1, 0, 0, -1, false, false},
+        {"asks for blending itself", 1, 0, 0, -1, true, false},
+    };
+    for (const TCase& c : cases)
+    {
+        osg::ref_ptr<osg::Group> root = MakeGroup("root");
+        osg::Geode* geode = MakeTriangleGeode("thing");
+        root->addChild(geode);
+        osg::Geometry* g = geode->getDrawable(0)->asGeometry();
+        if (c.colourAlpha >= 0)
+            Colour(geode, c.colourAlpha);
+        // Texture and material on the parent: what a drawable inherits counts.
+        if (c.picture)
+            root->getOrCreateStateSet()->setTextureAttributeAndModes(0, Picture(c.picture, c.texelAlpha));
+        if (c.materialAlpha >= 0)
+        {
+            osg::Material* m = new osg::Material;
+            m->setDiffuse(osg::Material::FRONT_AND_BACK, osg::Vec4(0.8f, 0.8f, 0.8f, c.materialAlpha));
+            root->getOrCreateStateSet()->setAttribute(m);
+        }
+        if (c.ownBlend)
+            g->getOrCreateStateSet()->setMode(GL_BLEND, osg::StateAttribute::ON);
+        MarkOpaqueDrawables(root.get());
+        EXPECT_EQ(BlendOff(g), c.off) << c.what;
+        if (c.ownBlend)
+            EXPECT_EQ(g->getStateSet()->getMode(GL_BLEND), (unsigned)osg::StateAttribute::ON) << c.what;
+    }
+}
+
+TEST(SceneGraphOpaque, AStateSetSharedWithATranslucentDrawableKeepsBlending)
+{
+    osg::ref_ptr<osg::Group> root = MakeGroup("root");
+    osg::Geode* a = MakeTriangleGeode("opaque");
+    osg::Geode* b = MakeTriangleGeode("translucent");
+    root->addChild(a);
+    root->addChild(b);
+    osg::Geometry* ga = Colour(a, 1);
+    osg::Geometry* gb = Colour(b, 0.4f);
+    osg::ref_ptr<osg::StateSet> shared = new osg::StateSet;
+    ga->setStateSet(shared.get());
+    gb->setStateSet(shared.get());
+    MarkOpaqueDrawables(root.get());
+    EXPECT_EQ(shared->getMode(GL_BLEND), (unsigned)osg::StateAttribute::INHERIT);
+
+    // Two opaque holders: switched once for both.
+    Colour(b, 1);
+    MarkOpaqueDrawables(root.get());
+    EXPECT_TRUE(BlendOff(ga));
+    EXPECT_TRUE(BlendOff(gb));
 }

@@ -4,6 +4,8 @@
 // working folder for a person to look at. Skipped without a display.
 #include <cmath>
 
+#include <osg/Geode>
+#include <osg/Geometry>
 #include <osg/GLObjects>
 #include <osg/Image>
 #include <osgDB/WriteFile>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/GR_Draw2D.h"
+#include "graphics/OSG_Utils.h"
 #include "graphics/Win_Window.h"
 #include "SceneRig.h"
 #include "SceneTestUtil.h"
@@ -155,4 +158,70 @@ TEST_F(SceneRenderTest, ATemporaryRectangleIsUsedForOneCallAndFlippedAgainstTheW
     EXPECT_EQ(vp->y(), GR_GetScreenHeight() - 50 - 300);
     EXPECT_EQ(vp->width(), 400);
     EXPECT_EQ(rig.viewport.GetRect().w, 1024) << "the stored rectangle is unchanged";
+}
+
+namespace
+{
+// Notes whether blending is on when the library draws the drawable.
+struct CBlendSeen : osg::Drawable::DrawCallback
+{
+    mutable int on = -1;
+    void drawImplementation(osg::RenderInfo& info, const osg::Drawable* drawable) const override
+    {
+        on = glIsEnabled(GL_BLEND) ? 1 : 0;
+        drawable->drawImplementation(info);
+    }
+};
+
+osg::Geode* Square(float x, float alpha, CBlendSeen* seen)
+{
+    osg::Geometry* g = new osg::Geometry;
+    osg::Vec3Array* v = new osg::Vec3Array;
+    for (const osg::Vec3& p : {osg::Vec3(x, 0, 0), osg::Vec3(x + 1, 0, 0), osg::Vec3(x + 1, 0, 1), osg::Vec3(x, 0, 1)})
+        v->push_back(p);
+    g->setVertexArray(v);
+    osg::Vec4Array* c = new osg::Vec4Array;
+    c->push_back(osg::Vec4(0.9f, 0.3f, 0.2f, alpha));
+    g->setColorArray(c, osg::Array::BIND_OVERALL);
+    g->addPrimitiveSet(new osg::DrawArrays(GL_QUADS, 0, 4));
+    g->setUseDisplayList(false);
+    g->setDrawCallback(seen);
+    osg::Geode* geode = new osg::Geode;
+    geode->addDrawable(g);
+    return geode;
+}
+}  // namespace
+
+// The 2-D layer leaves blending on between frames. The opaque square is drawn without it
+// (the rasteriser then writes its pixels without reading those behind), the square with a
+// translucent colour with it, on every frame, not only the first.
+TEST_F(SceneRenderTest, OpaqueDrawablesDrawWithoutBlendingWhateverThe2DLayerLeft)
+{
+    osg::ref_ptr<CBlendSeen> opaque = new CBlendSeen, translucent = new CBlendSeen;
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(Square(-1.5f, 1.0f, opaque.get()));
+    root->addChild(Square(0.5f, 0.5f, translucent.get()));
+    MarkOpaqueDrawables(root.get());
+    CViewPort viewport;
+    viewport.Init();
+    viewport.SetRect(CRect(0, 0, 320, 240));
+    viewport.SetFOV(45);
+    viewport.SetPerspective(1.0f, 100.0f);
+    TVec3 eye, centre, up;
+    eye.Set(0, -8, 0.5f);
+    centre.Set(0, 0, 0.5f);
+    up.Set(0, 0, 1);
+    viewport.SetLookAt(eye, centre, up);
+    viewport.SetScene(root.get());
+    for (int frame = 0; frame < 3; frame++)
+    {
+        opaque->on = translucent->on = -1;
+        glEnable(GL_BLEND);
+        viewport.Render(nullptr, 1);
+        EXPECT_EQ(opaque->on, 0) << "frame " << frame;
+        EXPECT_EQ(translucent->on, 1) << "frame " << frame;
+        // What the 2-D layer found stays for it.
+        EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "frame " << frame;
+    }
+    viewport.ReleaseSceneView();
 }
