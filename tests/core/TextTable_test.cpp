@@ -34,7 +34,9 @@ TEST(TextTable, ParsesRowsAndCellsOrRefusesDamagedRows)
         EXPECT_EQ(table.Parse(text.data(), (int)text.size(), c.columns, '\t'), c.result) << c.text;
         EXPECT_EQ(table.GetRowCount(), c.rows) << c.text;
         if (c.lastCell)
+        {
             EXPECT_STREQ(table.GetCell(c.rows - 1, c.columns - 1), c.lastCell) << c.text;
+        }
     }
 }
 

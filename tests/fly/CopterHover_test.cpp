@@ -88,7 +88,9 @@ TEST_F(CopterLessonFlight, AGoodPilotPassesTheHovers)
         ExpectPassed(this, l, level);
         EXPECT_EQ(Stats(7, level).passes, 1);
         if (level == 0)   // the lesson held the height at 1 m above the start at most
+        {
             EXPECT_LE(static_cast<CLesson_Copter_Hover*>(l)->m_fMaxModelZ, l->GetCommon()->m_vModelStartPos.z + 1.0f);
+        }
         m_pFly->EndLesson();
     }
 }
@@ -169,7 +171,9 @@ TEST_F(CopterLessonPictures, TheHoverRingIsGreenGreyOrRedWithItsTurnArrows)
         EXPECT_NEAR(h.m_acRingColour[1].b, c.colour.b, 12);
         const int pixels = Shoot(c.name, c.kind ? c.kind : IsGuideGreen);
         if (c.kind)
+        {
             EXPECT_GT(pixels, 2000);
+        }
         // Nose off: the heading arrow and the turn arrows show; nose right: they do not.
         EXPECT_EQ(h.m_apObjects[CLesson_Copter_Hover::TURN_ARROW_1]->IsHidden(), c.pilot.headingOff_deg == 0.0f);
         EXPECT_EQ(h.m_apObjects[CLesson_Copter_Hover::HEADING_ARROW]->IsHidden(), c.pilot.headingOff_deg == 0.0f);

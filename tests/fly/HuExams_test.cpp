@@ -253,7 +253,9 @@ TEST_F(HuExamFlight, AGoodPilotFliesTheFigureEightEachWayNoseOutAndForward)
         SCOPED_TRACE(testing::Message() << l->GetSubLessonName(c.level) << " "
                                         << CLesson_M_HuExam_FIGEIGHT::DirectionName(e->m_iDirection));
         if (c.direction >= 0)
+        {
             EXPECT_EQ(e->m_iDirection, c.direction);
+        }
         ExpectPassed(l);
         EXPECT_EQ(e->m_iEights, 2);
         m_pFly->EndLesson();

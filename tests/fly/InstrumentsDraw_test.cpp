@@ -118,7 +118,9 @@ void ShootPanel(int w, int h)
     const CBInstrument* hi = hor;
     const uint8_t* c = &px[((size_t)(hi->y + 63) * w + hi->x + 63) * 3];
     if (b.m_Attitude.y > 0.05f)
+    {
         EXPECT_GT(c[2], c[0]) << "nose up but no sky in the horizon's middle; picture: " << path;
+    }
     // Every dial drawn: its face is darker than the sky behind it.
     for (int i = CInstrumentPanel::INS_AIRSPEED; i <= CInstrumentPanel::INS_FUEL; ++i)
     {

@@ -145,7 +145,9 @@ TEST(InstrumentNeedles, RevCounterRpmTextsStayClearOfTheDialNumbers)
             for (const TBox& f : face)
                 EXPECT_FALSE(text.Overlaps(f)) << "row " << i << " of " << n << " at " << top;
             if (i > 0)
+            {
                 EXPECT_GE(top, float(InsEngineRpmTextTop(i - 1, n)) + (narrow ? 9.0f : 10.0f)) << "rows in order, apart";
+            }
         }
     // The dim marks under the pivot: the rotor's "x10" at (50, 87) and the jets' "00" centred at
     // (64, 87), clear of the numbers and of the rows of one or two power plants.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LessonFlight.h"
+#include "core/Random.h"
 #include "core/Translator.h"
 #include "input/J2_KeyDefList.h"
 #include "lessons/LES_ControlOverview.h"
@@ -185,6 +186,8 @@ TEST_F(LessonFlight, APoorPilotFailsTheTakeOffWithTheLessonsOwnReason)
     for (const TCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
+        // The level's gusts drawn the same for every case, whichever flights ran before.
+        RandomSeed(1);
         CLesson* l = FlyTakeOff(this, 3, c.pilot);
         ASSERT_EQ(l->GetState(), CLesson::REPORTING);
         EXPECT_STREQ(l->m_sResult.Get(), (std::string(LessonText(c.reason)) + "\n").c_str());
