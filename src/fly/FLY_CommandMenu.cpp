@@ -652,6 +652,8 @@ void CCommandMenu::Render()
         GR_DrawDropShadow(x, y - a, w, h + a, true);
         g_GRColor = g_StdColors[COL_GREY_080];
         GR_FillRect(x, y - a, w, h + a);
+        if (!parent)
+            GR_NoteArea(TGRRect{x, y - a, w, h + a}, "menu bar");
     }
     if (!noHighlight && !sliding)
         HoverSelect(ReadMouse());

@@ -419,7 +419,7 @@ void CGameMode::Run()
     m_Score.Draw(W, H, stars ? stars->GetCollected() : 0, stars ? stars->GetTotal() : 0,
                  stars ? stars->GetActiveGroup() : 0);
     if (g_pScenario && g_pScenario->GetStarsGame())
-        g_pScenario->GetStarsGame()->DrawGuide(W);
+        g_pScenario->GetStarsGame()->DrawGuide(W, g_pProcFly ? g_pProcFly->TopMenuBarBottom() : 0);
     if (m_Score.StepTimeline(body != nullptr, CGameScore::GetEnergyLevel(), speed2))
         Toggle();
 }

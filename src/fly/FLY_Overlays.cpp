@@ -129,8 +129,8 @@ void CProcFly::RenderMenuOverlay()
 int CProcFly::RenderRecorderLamp(int w)
 {
     const CCommandMenu* bar = GetTopMenuBar();
-    const bool barShown = bar && !bar->collapsed && bar->h > 0;
-    int top = barShown ? bar->y + bar->h + 4 : 30;
+    const bool barShown = TopMenuBarBottom() > 0;
+    int top = barShown ? TopMenuBarBottom() + 4 : 30;
     if (!m_pRecorder || (m_nRecorderMode != 1 && m_nRecorderMode != 3))
         return top;
     const bool recording = m_nRecorderMode == 1;
@@ -181,8 +181,7 @@ bool CProcFly::PlaceUserBox(int w, int h, TGRRect* pBox) const
     int n = m_pInsPanel && g_pEngineDynamic ? m_pInsPanel->GetDrawnRects(obstacles, CInstrumentPanel::INS_COUNT) : 0;
     if (m_pDwpPanel && m_pDwpPanel->GetLampsRight() > 0)
         obstacles[n++] = TGRRect{0, 0, m_pDwpPanel->GetLampsRight(), m_pDwpPanel->GetLampsBottom()};
-    const CCommandMenu* bar = GetTopMenuBar();
-    const int top = bar && !bar->collapsed && bar->h > 0 ? bar->y + bar->h + 4 : 4;
+    const int top = TopMenuBarBottom() + 4;
     // At the bottom left; narrowed to keep left of what is in its rows, else lifted above it.
     TGRRect box{20, h - 197, 300, CUserAdmin::USER_BOX_HEIGHT};
     for (int tries = 0; tries <= 2 * n; ++tries)

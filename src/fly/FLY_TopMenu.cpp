@@ -190,6 +190,12 @@ CCommandMenu* CProcFly::GetTopMenuList(int index) const
 
 CCommandMenu* CProcFly::GetTopMenuBar() const { return GetTopMenuList(TM_BAR); }
 
+int CProcFly::TopMenuBarBottom() const
+{
+    const CCommandMenu* bar = GetTopMenuBar();
+    return bar && !bar->collapsed && bar->h > 0 ? bar->y + bar->h : 0;
+}
+
 void CProcFly::FreeTopMenu()
 {
     if (!m_pTopMenu)

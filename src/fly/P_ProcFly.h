@@ -196,6 +196,8 @@ public:
     // 1 normal, 2 model editing, 0 before the first build.
     int GetTopMenuMode() const { return m_nTopMenuMode; }
     CCommandMenu* GetTopMenuBar() const;
+    // The first row below the top menu's bar while it shows; 0 while it is collapsed.
+    int TopMenuBarBottom() const;
     // 0..16 the drop-down lists by command group, 18 the bar; null when none.
     CCommandMenu* GetTopMenuList(int index) const;
     // The function-control map named by the k-th controls entry (null when none).

@@ -1,6 +1,7 @@
 // SCN_StarsGame.cpp - the star-collecting game: see SCN_StarsGame.h.
 #include "scenario/SCN_StarsGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -27,6 +28,8 @@ constexpr double GUIDE_FADE_S = 2.0;
 // radii of the ellipse it swings along.
 constexpr int GUIDE_TOP = 16;
 constexpr int GUIDE_HEIGHT = 32;
+// Free rows kept between the guide and a menu drawn over the top of the screen.
+constexpr int GUIDE_GAP = 4;
 constexpr float ARROW_REST_Y = 30.0f;
 constexpr float ARROW_CENTRE_Y = 130.0f;
 constexpr float ARROW_RADIUS_X = 200.0f;
@@ -179,7 +182,7 @@ void CStarsGame::FindNearestStar()
     m_TargetPosition = m_Stars[best]->m_pSceneObject->GetPosition();
 }
 
-void CStarsGame::DrawGuide(int W)
+void CStarsGame::DrawGuide(int W, int topMargin)
 {
     const CRigidBody* body = ModelBody();
     if (!body)
@@ -199,9 +202,12 @@ void CStarsGame::DrawGuide(int W)
     red.a = static_cast<uint8_t>(static_cast<int>(150.0f * f));
     blue.a = static_cast<uint8_t>(static_cast<int>(50.0f * f));
     const int x = (W - w) / 2;
-    GR_FillRectGradientV(x, GUIDE_TOP, w, k, blue, red);
-    GR_FillRectGradientV(x, GUIDE_TOP + k, w, GUIDE_HEIGHT - k, red, blue);
-    GR_NoteArea(TGRRect{x, GUIDE_TOP, w, GUIDE_HEIGHT}, "guide bar");
+    // Bar and arrow move down together, so the arrow keeps its place under the bar.
+    const int top = std::max(GUIDE_TOP, topMargin + GUIDE_GAP);
+    const float shift = static_cast<float>(top - GUIDE_TOP);
+    GR_FillRectGradientV(x, top, w, k, blue, red);
+    GR_FillRectGradientV(x, top + k, w, GUIDE_HEIGHT - k, red, blue);
+    GR_NoteArea(TGRRect{x, top, w, GUIDE_HEIGHT}, "guide bar");
 
     const int sprite = g_SpriteIds[SPR_B_ARR_UP];
     const CSprite* spr = (sprite >= 0 && g_pSpriteList) ? g_pSpriteList->Get(sprite) : nullptr;
@@ -211,7 +217,7 @@ void CStarsGame::DrawGuide(int W)
     const TColorRGBA8 saved = g_GRColor;
     g_GRColor = g_StdColors[COL_GREY_040];
     g_GRColor.a = static_cast<uint8_t>(static_cast<int>(100.0f * f));
-    GR_DrawSpriteRotated(sprite, W * 0.5f, ARROW_REST_Y, 0.0f, px, py);
+    GR_DrawSpriteRotated(sprite, W * 0.5f, ARROW_REST_Y + shift, 0.0f, px, py);
     const float len = std::sqrt(dx * dx + dy * dy + dz * dz);
     const float ux = len > 0.0f ? dx / len : 0.0f, uy = len > 0.0f ? dy / len : 0.0f;
     float b = body->m_Attitude.x - std::atan2(ux, uy);
@@ -219,7 +225,7 @@ void CStarsGame::DrawGuide(int W)
     const float phi = b / 4.0f - 1.5707963f;
     g_GRColor = g_StdColors[COL_WHITE];
     g_GRColor.a = static_cast<uint8_t>(static_cast<int>(200.0f * f));
-    const float ax = W * 0.5f - ARROW_RADIUS_X * std::cos(phi), ay = ARROW_CENTRE_Y + ARROW_RADIUS_Y * std::sin(phi);
+    const float ax = W * 0.5f - ARROW_RADIUS_X * std::cos(phi), ay = ARROW_CENTRE_Y + shift + ARROW_RADIUS_Y * std::sin(phi);
     GR_DrawSpriteRotated(sprite, ax, ay, b, px, py);
     GR_NoteArea(TGRRect{static_cast<int>(ax - px), static_cast<int>(ay - py), static_cast<int>(2.0f * px),
                         static_cast<int>(2.0f * py)},

@@ -39,8 +39,10 @@ public:
     // One frame: pulses near stars, collects stars within reach.
     void Update();
     // The guide at the top of the screen: a bar whose width shows the distance and whose red
-    // seam the height difference, and an arrow turning with the bearing. W: viewport width.
-    void DrawGuide(int viewportWidth);
+    // seam the height difference, and an arrow turning with the bearing. W: viewport width;
+    // topMargin: the rows at the top taken by something drawn over the guide (the top menu), which
+    // the guide moves below so that both stay readable.
+    void DrawGuide(int viewportWidth, int topMargin = 0);
     void DebugText(CStr& text) const;
 
     int GetActiveGroup() const { return m_nActiveGroup; }

@@ -189,7 +189,16 @@ TEST(GameModeE2e, GameModeFromTheMenuCollectsRoundOneOnATakeOffRun)
         EXPECT_GE(bar->w, 30);
         EXPECT_LE(bar->w, 300);
         EXPECT_NEAR(bar->x + bar->w / 2, 640, 2) << "in the middle";
-        EXPECT_TRUE(FindArea(guide, "guide arrow"));
+        const TDrawn* arrow = FindArea(guide, "guide arrow");
+        EXPECT_TRUE(arrow);
+        // The top menu stays open while the model stands: the whole guide shows below it.
+        const TDrawn* menu = FindArea(guide, "menu bar");
+        ASSERT_TRUE(menu);
+        EXPECT_GE(bar->y, menu->y + menu->h) << "the bar's upper half under the menu";
+        if (arrow)
+        {
+            EXPECT_GE(arrow->y, menu->y + menu->h);
+        }
     }
 
     // The pointer resting on the HUD's star count and on the score shows what each means.
