@@ -26,6 +26,11 @@ const int kMonthX[12] = {74, 106, 138, 172, 204, 236, 270, 302, 334, 368, 400, 4
 const int kListTop[3] = {150, 270, 510};
 const int kListHeight[3] = {60, 180, 180};
 const int kSectionTop[3] = {110, 230, 470};
+// The section titles start right of the hourglass drawn before each.
+const int kSectionTitleX = 36;
+// The most the session list may shrink in a short window: four of its rows are left.
+const int kMaxLift = 100;
+const int kPageH = 768;
 // A session row holds 13 tabs before its index in the stored sessions.
 const int kIndexTab = 13;
 
@@ -86,7 +91,7 @@ void CProcMenuSession::Init()
     {
         CStr title;
         title.Format("%s (%s)", Text(sections[i][0]), Text(sections[i][1]));
-        m_Section[i].Init(16, kSectionTop[i], title, CCI_StaticText::TYPE_LEFT);
+        m_Section[i].Init(kSectionTitleX, kSectionTop[i], title, CCI_StaticText::TYPE_LEFT);
         m_Section[i].SetFont(F_12_Arial_W);
         AddItem(&m_Section[i]);
         m_Lists[i].Init(20, kListTop[i], 984, kListHeight[i], m_Header[i], &m_Strings[i]);
@@ -119,6 +124,35 @@ void CProcMenuSession::Init()
     }
     m_Filter.Init(20, 700, "Filter", CCI_StaticText::TYPE_LEFT);
     AddItem(&m_Filter);
+    LayOutForWindow();
+}
+
+void CProcMenuSession::LayOutForWindow()
+{
+    const int screenH = GR_GetScreenHeight();
+    int lift = screenH > 0 ? kPageH - screenH : 0;
+    lift = lift < 0 ? 0 : (lift > kMaxLift ? kMaxLift : lift);
+    m_MenuHeight = kPageH - lift;
+    m_Lists[2].Init(20, kListTop[2], 984, kListHeight[2] - lift, m_Header[2], &m_Strings[2]);
+    m_Delete.SetY(694 - lift);
+    m_Upload.SetY(703 - lift);
+    m_Certificate.SetY(703 - lift);
+    m_Export.SetY(703 - lift);
+    m_ExportPath.SetY(693 - lift);
+    m_Filter.SetY(700 - lift);
+    for (int row = 0; row < ROWS; ++row)
+    {
+        const int y = (row == 1 ? 720 : 744) - lift;
+        m_YearButton[row].SetY(y);
+        for (int m = 0; m < MONTHS; ++m)
+            m_Month[row][m].SetY(y);
+    }
+}
+
+void CProcMenuSession::Reshape()
+{
+    LayOutForWindow();
+    CProcMenuEx::Reshape();
 }
 
 void CProcMenuSession::GetRange(int* pStartYear, int* pStartMonth, int* pEndYear, int* pEndMonth) const
@@ -133,6 +167,7 @@ void CProcMenuSession::OnEnterProcess(int previous)
 {
     SetCursorShape(CURSOR_WAIT, true);
     LOGMSG(LOGF_INFO, "PROC", "OnEnterProcess CProcMenuSession");
+    LayOutForWindow();
     CProcMenuEx::OnEnterProcess(previous);
     ApplyRange();
     RebuildLists();

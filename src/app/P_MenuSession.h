@@ -20,6 +20,7 @@ public:
     void Run() override;
     void Render() override;
     void ReInit() override;
+    void Reshape() override;
 
     // The month grid's range (start and end year and month; 2000/0 .. 2105/0 is no restriction).
     void GetRange(int* pStartYear, int* pStartMonth, int* pEndYear, int* pEndMonth) const;
@@ -32,6 +33,9 @@ private:
     void ApplyRange();
     void RefreshFilterButtons();
     void RebuildLists();
+    // Fits the page to the window's height: below 768 rows the session list gives up rows and
+    // the buttons and the month grid under it move up, so that this year's row stays on screen.
+    void LayOutForWindow();
 
     CCI_StaticText m_Title, m_Subtitle;
     CCI_Button m_Back, m_Delete, m_Upload, m_Certificate, m_Export;

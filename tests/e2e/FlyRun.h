@@ -261,3 +261,18 @@ private:
     int m_rate;
     CE2eProgram m_run;
 };
+
+// The pilot's logbook through the top menu: Training, then its "Session" entry.
+inline bool OpenLogbook(CFlyRun& fly, const std::string& shot)
+{
+    CE2eProgram& run = fly.Program();
+    if (!run.Hover(400, 400, fly.Frames(1.0)) || !run.Hover(158, 12, 2) || !run.Hover(162, 13, 3))
+        return false;
+    if (!fly.Picture(shot + "_menu").valid())
+        return false;
+    const TDrawn* entry = FindDrawn(fly.Drawn(), "Session");
+    EXPECT_NE(entry, nullptr) << "the Training menu's Session entry";
+    if (!entry || !run.Click(entry->x + entry->w / 2, entry->y + entry->h / 2))
+        return false;
+    return run.WaitFrames(fly.Frames(1.0));
+}

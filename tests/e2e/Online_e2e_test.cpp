@@ -173,25 +173,11 @@ TEST(OnlineE2e, NewerVersionFoundAtStartIsOfferedAndOkOpensTheDownloadPage)
     EXPECT_NE(online.DownloadLog().find("Download OK"), std::string::npos);
 }
 
-// The pilot's logbook through the top menu: Training, then its "Session" entry.
-bool OpenLogbook(CFlyRun& fly, const std::string& shot)
-{
-    CE2eProgram& run = fly.Program();
-    if (!run.Hover(400, 400, fly.Frames(1.0)) || !run.Hover(158, 12, 2) || !run.Hover(162, 13, 3))
-        return false;
-    if (!fly.Picture(shot + "_menu").valid())
-        return false;
-    const TDrawn* entry = FindDrawn(fly.Drawn(), "Session");
-    EXPECT_NE(entry, nullptr) << "the Training menu's Session entry";
-    if (!entry || !run.Click(entry->x + entry->w / 2, entry->y + entry->h / 2))
-        return false;
-    return run.WaitFrames(fly.Frames(1.0));
-}
-
-// The logbook's upload button: (598, 703) + 32 in the 1024 x 768 menu, centred in the window.
+// The logbook's upload button: (598, 703) + 32 in the 1024 x 768 menu, centred in the window;
+// in the 720 rows of this window the page is 48 rows shorter and its buttons 48 rows higher.
 bool ClickUpload(CFlyRun& fly)
 {
-    return fly.Program().Click((1280 - 1024) / 2 + 598 + 32, (720 - 768) / 2 + 703 + 32);
+    return fly.Program().Click((1280 - 1024) / 2 + 598 + 32, 703 - 48 + 32);
 }
 
 TEST(OnlineE2e, LogbookUploadSendsStatisticsAndProfileAndOpensTheTrainingPage)

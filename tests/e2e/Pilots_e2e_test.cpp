@@ -1,12 +1,15 @@
 // Pilots end to end: a first start from a fresh home asks for the pilot's name (with the mouse
 // hint after 15 s without typing), the typed name makes the profile and opens the runway, the
-// flying is counted into the profile at the end, and the next start goes straight to the runway.
+// flying is counted into the profile at the end, and the next start goes straight to the runway;
+// the logbook fits a window of 720 rows.
 #include "FlyRun.h"
+#include "../common/PrivateX.h"
 
 #include "core/Str.h"
 #include "records/USR_Profile.h"
 
 #include <cstring>
+#include <ctime>
 
 namespace
 {
@@ -63,4 +66,33 @@ TEST(PilotsE2e, FirstStartAsksForTheNameAndTheNextStartFlies)
     const std::string second = home.LogText();
     EXPECT_EQ(second.find("OnEnterProcess CProcMenuEnterUserName"), std::string::npos);
     EXPECT_NE(second.find("User <jo_ann> loaded"), std::string::npos);
+}
+
+// The logbook in a 1280 x 720 window, 48 rows shorter than its page: the title, this year's row
+// of months and the buttons stay inside the window, and the section titles clear the hourglass
+// drawn before each (32 pixels from the page's left edge). Picture: e2e_fly_logbook_720.png.
+TEST(PilotsE2e, TheLogbookFitsAWindowOf720Rows)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    CE2eHome home;
+    CFlyRun fly(home, home.Root() + "/logbook", 30);
+    ASSERT_TRUE(fly.Start());
+    ASSERT_TRUE(OpenLogbook(fly, "logbook_720"));
+    ASSERT_TRUE(fly.Picture("logbook_720").valid());
+    const std::vector<TDrawn> drawn = fly.Drawn();
+    const TDrawn* title = FindDrawn(drawn, "Pilot logbook");
+    ASSERT_TRUE(title);
+    EXPECT_GE(title->y, 0) << "the title's top inside the window";
+    const std::time_t now = std::time(nullptr);
+    const std::string year = std::to_string(std::localtime(&now)->tm_year + 1900);
+    const TDrawn* thisYear = FindDrawn(drawn, year);
+    ASSERT_TRUE(thisYear) << year;
+    EXPECT_LE(thisYear->y + thisYear->h, 720) << "this year's months inside the window";
+    const int pageLeft = (1280 - 1024) / 2;
+    const TDrawn* section = FindDrawn(drawn, "Totals by aircraft type (hours)");
+    ASSERT_TRUE(section);
+    EXPECT_GE(section->x, pageLeft + 32) << "the section title right of its hourglass";
+    EXPECT_EQ(fly.Exit(), 0);
 }
