@@ -403,10 +403,15 @@ void CEngineDynamic::OnPartsModified()
         case PART_WHEEL3:
         {
             m_bHasBrakes = 0;
+            m_bHasRetractableGear = 0;
             int pos = 0;
             while (CPart* w = m_pPartSet->FindPartOfType(PART_WHEEL3, &pos))
                 if (CPartWheel3* pWheel = dynamic_cast<CPartWheel3*>(w))
+                {
                     m_bHasBrakes |= pWheel->m_Set.GetBool(CPropertySet_Wheel3::ROW_HAS_BRAKES) ? 1 : 0;
+                    // The gear key and its menu entry follow the wheels that can retract.
+                    m_bHasRetractableGear |= pWheel->HasRetract() ? 1 : 0;
+                }
             break;
         }
         case PART_LIGHT:

@@ -2,6 +2,7 @@
 // frame limiter and the swap interval, in a fixed order.
 #include "app/App_Overlays.h"
 #include "core/Str.h"
+#include "core/Translator.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -29,4 +30,14 @@ TEST(FrameRateText, ListsEachSpecialStateOnItsOwnLine)
         AppFormatFrameRateText(&text, c.fps, c.hog, c.delay, c.waitMethod, c.applied, c.interval);
         EXPECT_EQ(std::string(text.c_str()), c.expected);
     }
+}
+
+// The warning over a picture too slow to fly says in English what to do: without its text only
+// the graphics adapter's details showed, with no reason given.
+TEST(FrameRateText, TheLowFrameRateWarningHasItsEnglishText)
+{
+    CTranslator texts;
+    ASSERT_TRUE(texts.LoadFile(CTranslator::LANGUAGE_EN, "LANG_EN.txt", KORVANE_DATA_DIR));
+    EXPECT_NE(std::string(texts.GetText("IDS_FPS_LOW_INSTALL_GRAPHICS_DRIVER", true)).find("graphics card"),
+              std::string::npos);
 }

@@ -6,10 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "core/Translator.h"
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_PilotAssists.h"
 #include "fly/FLY_RecordReplay.h"
+#include "input/J2_CommandFeedback.h"
 #include "scenario/Wind.h"
 #include "views/V_ViewFly.h"
 
@@ -160,6 +162,59 @@ TEST_F(FlyCommands, TheEngineCommandArmsTheModelAndTheReleaseOfAKeyIsNotACommand
     release.Init(KEY_NO_KEY, KEYF_GOING_UP, 0.0f);
     release.SetCommand(UC_MODEL_RESET_POSITION, UCG_NONE);
     EXPECT_EQ(m_pFly->DeliverKeyEvent(release), 0);
+}
+
+// A switch the model lacks, or the retracts it has, are answered in words.
+TEST_F(FlyCommands, ASwitchTheModelLacksOrTheGearSaysSoOnTheBoard)
+{
+    CTranslator texts;
+    ASSERT_TRUE(texts.LoadFile(CTranslator::LANGUAGE_EN, "LANG_EN.txt", KORVANE_DATA_DIR));
+    struct TRestore
+    {
+        CTranslator* saved = g_pTranslator;
+        ~TRestore() { g_pTranslator = saved; }
+    } restore;
+    g_pTranslator = &texts;
+    // On the board, or at the end of the command's own echo (a switch's new state).
+    auto told = [](const std::string& text) {
+        for (int i = 0; i < g_pFeedbackText->GetCount(); ++i)
+            if (g_pFeedbackText->IsPosted(i) && std::string(g_pFeedbackText->GetText(i)).rfind(text, 0) == 0)
+                return true;
+        const std::string echo = GetLastCommandFeedback();
+        return echo.size() >= text.size() && echo.compare(echo.size() - text.size(), text.size(), text) == 0;
+    };
+    const struct
+    {
+        const char* model;
+        int command;
+        const char* text;
+    } cases[] = {
+        {"Trainer40", UC_MODEL_RTH, "This model has no return to home"},
+        {"Trainer40", UC_MODEL_PARACHUTE, "This model has no parachute"},
+        {"Trainer40", UC_MODEL_ALT_HOLD, "This model has no altitude hold"},
+        {"Trainer40", UC_MODEL_LIGHTS, "This model has no switchable lights"},
+        // The jet's wheels retract: its gear goes up, then down again.
+        {"SportJet", UC_MODEL_LANDING_GEAR, " up"},
+        {"SportJet", UC_MODEL_LANDING_GEAR, " down"},
+    };
+    CProcFly& fly = Enter("Trainer40");
+    std::string loaded = "Trainer40";
+    for (const auto& c : cases)
+    {
+        if (loaded != c.model)
+        {
+            ASSERT_TRUE(fly.LoadModel(c.model, true, false)) << c.model;
+            loaded = c.model;
+        }
+        // The main loop's echo of a command that went through.
+        if (const int result = Command(c.command))
+        {
+            CommandFeedbackSetCommand(result);
+            CommandFeedbackShow();
+        }
+        Frame();
+        EXPECT_TRUE(told(c.text)) << c.text << "; the echo: " << GetLastCommandFeedback();
+    }
 }
 
 TEST_F(FlyCommands, HelpOpensOnlyWebAddresses)
