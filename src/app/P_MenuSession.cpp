@@ -27,6 +27,7 @@ const int kListTop[3] = {150, 270, 510};
 const int kListHeight[3] = {60, 180, 180};
 const int kSectionTop[3] = {110, 230, 470};
 // The section titles start right of the hourglass drawn before each.
+const int kHourglassX = 12, kHourglassSize = 18;
 const int kSectionTitleX = 36;
 // The most the session list may shrink in a short window: four of its rows are left.
 const int kMaxLift = 100;
@@ -334,7 +335,12 @@ void CProcMenuSession::Render()
     DrawBackground(255);
     RenderPage();
     g_GRColor = TColorRGBA8{255, 255, 255, 255};
+    // The hourglass fits the title's row: at its full 32 pixels it covered the column heads.
     for (int i = 0; i < 3; ++i)
-        GR_DrawSprite(g_SpriteIds[SPR_INS_HOURGLASS], 1.0f, (float)(kSectionTop[i] + 2));
+    {
+        const TGRRect mark{kHourglassX, kSectionTop[i] + 1, kHourglassSize, kHourglassSize};
+        GR_DrawSpriteEx(g_SpriteIds[SPR_INS_HOURGLASS], (float)mark.x, (float)mark.y, mark.w, mark.h);
+        GR_NoteArea(mark, "hourglass");
+    }
     RenderFadeIn(FADE_QUICK);
 }

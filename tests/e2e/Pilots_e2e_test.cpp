@@ -69,8 +69,8 @@ TEST(PilotsE2e, FirstStartAsksForTheNameAndTheNextStartFlies)
 }
 
 // The logbook in a 1280 x 720 window, 48 rows shorter than its page: the title, this year's row
-// of months and the buttons stay inside the window, and the section titles clear the hourglass
-// drawn before each (32 pixels from the page's left edge). Picture: e2e_fly_logbook_720.png.
+// of months and the buttons stay inside the window, and no text lies under the hourglass before
+// each section. Picture: e2e_fly_logbook_720.png.
 TEST(PilotsE2e, TheLogbookFitsAWindowOf720Rows)
 {
     CPrivateX x;
@@ -90,9 +90,18 @@ TEST(PilotsE2e, TheLogbookFitsAWindowOf720Rows)
     const TDrawn* thisYear = FindDrawn(drawn, year);
     ASSERT_TRUE(thisYear) << year;
     EXPECT_LE(thisYear->y + thisYear->h, 720) << "this year's months inside the window";
-    const int pageLeft = (1280 - 1024) / 2;
-    const TDrawn* section = FindDrawn(drawn, "Totals by aircraft type (hours)");
-    ASSERT_TRUE(section);
-    EXPECT_GE(section->x, pageLeft + 32) << "the section title right of its hourglass";
+    // No text under an hourglass: it covered the first letters of the section titles and of
+    // the column heads below them.
+    int hourglasses = 0;
+    for (const TDrawn& mark : drawn)
+    {
+        if (!mark.area || mark.text != "hourglass")
+            continue;
+        ++hourglasses;
+        for (const TDrawn& d : drawn)
+            if (!d.area && d.x < mark.x + mark.w && mark.x < d.x + d.w && d.y < mark.y + mark.h && mark.y < d.y + d.h)
+                ADD_FAILURE() << "\"" << d.text << "\" under the hourglass at " << mark.x << ", " << mark.y;
+    }
+    EXPECT_EQ(hourglasses, 3);
     EXPECT_EQ(fly.Exit(), 0);
 }
