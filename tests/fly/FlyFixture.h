@@ -13,6 +13,7 @@
 #include "core/DirTable.h"
 #include "core/FrameClock.h"
 #include "core/FrameClockHooks.h"
+#include "core/Random.h"
 #include "dynamics/Airfoil.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
@@ -65,6 +66,9 @@ protected:
         g_pAirfoilBank = &m_Bank;
         m_Bank.ListAirfoilFiles(KORVANE_DATA_DIR);
         g_TimeScale = 1.0f;
+        // The site's turbulence is drawn from the program's generator as the site loads: every
+        // test starts it where a program starts it, whichever flights ran before in this process.
+        RandomSeed(1);
         SetInputMousePosReader(&ReadMouse);
         GetKeyEventQueue().Clear();
         g_pRecordingList = &m_Recordings;
