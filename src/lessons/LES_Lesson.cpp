@@ -23,15 +23,14 @@ bool g_bLessonRestarted = false;
 
 namespace
 {
-// The texts of the start waits and the success messages, looked up once.
+// The texts of the start waits and the success messages, looked up again at every change of
+// state: they point into the translator's table, which a later table replaces.
 const char* s_pCenterSticksText = nullptr;
 const char* s_pThrottleLockedText = nullptr;
 const char* s_pThrottleFreeText = nullptr;
 
 void LookUpRequestTexts()
 {
-    if (s_pCenterSticksText)
-        return;
     s_pCenterSticksText = LessonText("IDS_LS_CR_REQUEST_INITIAL_CENTER_STICKS");
     s_pThrottleLockedText = TranslatedFormat("IDS_LS_CR_REQUEST_INITIAL_THROTTLE_LOCKED");
     s_pThrottleFreeText = TranslatedFormat("IDS_LS_CR_REQUEST_INITIAL_THROTTLE_FREE_AFTER_START");
