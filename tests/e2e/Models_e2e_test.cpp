@@ -166,6 +166,7 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     // The 3-D view: from the left side ("Left Left", Page Up: the body's y to the left, z up),
     // zoomed in by two wheel notches to 1.2 m / 1.1^2 across, where the grid steps by 1 cm.
     ASSERT_TRUE(run.Click(view.x + 20, view.y + 20));
+    ASSERT_TRUE(run.WaitFrames(3));
     ASSERT_TRUE(run.SendKey("Prior"));
     ASSERT_TRUE(run.Click(view.x + view.w / 2, view.y + 20, 5));
     ASSERT_TRUE(run.Click(view.x + view.w / 2, view.y + 20, 5));
