@@ -444,6 +444,7 @@ bool AppRunFrame()
             }
             OSG_CloseReaderLibraries();
             PLAT_ReturnFreedMemory();
+            PLAT_KeepFreedHeapTop(4 << 20);
             ReportFirstFlyingSwap();
         }
         if (g_pTextureList)

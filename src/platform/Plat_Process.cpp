@@ -3,7 +3,9 @@
 
 #include "platform/Plat_FS.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -219,4 +221,9 @@ void PLAT_GiveBackLargeBlocksWhenFreed()
 {
     // A fixed threshold also stops the C library from raising its heap trim threshold.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
+void PLAT_KeepFreedHeapTop(size_t bytes)
+{
+    mallopt(M_TRIM_THRESHOLD, int(std::min<size_t>(bytes, size_t(INT_MAX))));
 }

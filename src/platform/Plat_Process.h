@@ -4,6 +4,7 @@
 // never from a command line assembled from strings, so no text from outside can change
 // what runs.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,3 +37,9 @@ void PLAT_ReturnFreedMemory();
 // blocks up to it are carved out of the heap, where the holes they leave stay resident. Call
 // it first thing in main.
 void PLAT_GiveBackLargeBlocksWhenFreed();
+// From now on up to `bytes` of freed memory at the top of the heap stays with the program
+// instead of going back to the system at once. The GL driver allocates and frees its binning
+// blocks on every frame; giving them back each time costs a system call, a TLB flush on every
+// core and fresh page faults when the next frame takes them again. Call it once loading is over,
+// after PLAT_ReturnFreedMemory.
+void PLAT_KeepFreedHeapTop(size_t bytes);
