@@ -10,13 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 
+#include "../common/FileSizeLimit.h"
 #include "../common/TestSupport.h"
 #include "ModelHarness.h"
 #include "core/DirTable.h"
@@ -467,15 +466,12 @@ TEST_F(RecordingTest, NamingThatFailsPartWayKeepsTheRecordingWhole)
     m_Out.Write("REC-260101120000.bin", file);
 
     // A file-size limit below the recording's size fails the write part way, as a full disk would.
-    rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool named = RecInfo::StoreName("Lost", "REC-260101120000.bin", "Glider", "Island", 2.0f);
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldHandler);
+    bool named = true;
+    {
+        CFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        named = RecInfo::StoreName("Lost", "REC-260101120000.bin", "Glider", "Island", 2.0f);
+    }
     EXPECT_FALSE(named);
     EXPECT_TRUE(m_Out.Read("REC-260101120000.bin") == file) << "the recording was changed";
 

@@ -1,10 +1,9 @@
 // Files and folders: wildcards, case-insensitive lookup, contained names, safe saving.
 #include "PlatTestUtil.h"
+#include "../common/FileSizeLimit.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
@@ -158,17 +157,15 @@ TEST(PlatSafeSave, FailedWriteKeepsTheOldFileWhole)
     tmp.Write("Profile.txt", "old profile");
 
     // A file-size limit makes the writes fail part way, as a full disk would.
-    rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string big(200000, 'x');
-    bool saved = PLAT_SaveFileSafely((tmp / "Profile.txt").c_str(), big.data(), big.size());
-    int error = PLAT_GetLastError();
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldHandler);
+    bool saved = true;
+    int error = 0;
+    {
+        CFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        saved = PLAT_SaveFileSafely((tmp / "Profile.txt").c_str(), big.data(), big.size());
+        error = PLAT_GetLastError();
+    }
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(error, EFBIG);

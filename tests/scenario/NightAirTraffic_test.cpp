@@ -111,7 +111,9 @@ TEST(NightAirTraffic, LightsFadeInAndOutAtThePathEnds)
             EXPECT_EQ(a.m_pLight->GetLastAlpha(), fullAlpha) << c.progress;
         }
         else if (c.shown)
+        {
             EXPECT_LT(a.m_pLight->GetLastAlpha(), fullAlpha < 0 ? 2.0f : fullAlpha) << c.progress;
+        }
     }
 }
 
