@@ -16,6 +16,9 @@ namespace
 // Room for a 64-pixel icon at the left of the text.
 const int ICON_SIZE = 64;
 const int LINE_CHARS = 60;
+// The box's dark frame is 8 pixels wide at the top and left and 2 at the right and bottom (see
+// GR_DrawBlackBox); the text sits on the light face inside it with 2 pixels to spare.
+const int FACE_LEFT = 8, FACE_TOP = 8, FACE_RIGHT = 2, FACE_BOTTOM = 2, TEXT_PAD = 2;
 
 CStopwatch& HintClock()
 {
@@ -53,7 +56,8 @@ void GR_DrawHint(const char* text, int iconSprite, bool expandMark, int maxAlpha
     wrapped.AssignWrapped(text, LINE_CHARS);
     int textW = 0, textH = 0;
     GR_MeasureText(F_10_Arial_B, wrapped.c_str(), &textW, &textH);
-    int boxW = textW + 8, boxH = textH + 8;
+    int boxW = textW + FACE_LEFT + FACE_RIGHT + 2 * TEXT_PAD;
+    int boxH = textH + FACE_TOP + FACE_BOTTOM + 2 * TEXT_PAD;
     int textX = 0, textY = 0, iconY = 0;
     if (iconSprite >= 0)
     {
@@ -84,7 +88,8 @@ void GR_DrawHint(const char* text, int iconSprite, bool expandMark, int maxAlpha
     // Dark text on the light box: the bold font's glyphs are white, so the colour is the text's.
     g_GRColor = {24, 24, 28, a};
     g_GRTextFlags = 9;
-    GR_DrawText(F_10_Arial_B, boxX + textX + 4, boxY + textY + 3, wrapped.c_str(), 1.0f);
+    GR_DrawText(F_10_Arial_B, boxX + textX + FACE_LEFT + TEXT_PAD, boxY + textY + FACE_TOP + TEXT_PAD,
+                wrapped.c_str(), 1.0f);
     if (iconSprite >= 0)
     {
         g_GRColor = GR_GetSpriteColor(iconSprite);

@@ -295,3 +295,41 @@ TEST(Translator, ShippedLanguageFilesLoadCleanly)
     EXPECT_FALSE(log.Has("Missing % in IDS"));
     EXPECT_FALSE(log.Has("ERROR"));
 }
+
+// Every text key written in the program's source has its English text: under its own name, as
+// the short or long text of a list value (the key with "_S" or "_L"), or as a text in one
+// particular language (LANG_COMMON's key with "_EN"). A key that ends in "_" is the start of
+// keys the program completes. A key without text shows as nothing, or as the raw key.
+TEST(Translator, EveryTextKeyInTheSourceHasItsEnglishText)
+{
+    CTranslator en, common;
+    ASSERT_TRUE(en.LoadFile(0, "LANG_EN.txt", KORVANE_DATA_DIR));
+    ASSERT_TRUE(common.LoadFile(CTranslator::LANGUAGE_COMMON, "LANG_COMMON.txt", KORVANE_DATA_DIR));
+    const auto has = [](CTranslator& t, const std::string& key) {
+        bool empty = true;
+        t.GetText(key.c_str(), true, true, &empty);
+        return !empty;
+    };
+    const std::regex literal("\"(IDS_[A-Za-z0-9_]+)\"");
+    int keys = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(KORVANE_TEST_DATA) + "../../src"))
+    {
+        const std::string ext = e.path().extension().string();
+        if (ext != ".cpp" && ext != ".h" && ext != ".inc")
+            continue;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        for (std::sregex_iterator it(s.begin(), s.end(), literal), end; it != end; ++it)
+        {
+            const std::string key = (*it)[1];
+            ++keys;
+            if (key.back() == '_')
+                continue;
+            EXPECT_TRUE(has(en, key) || has(en, key + "_S") || has(en, key + "_L") || has(common, key + "_EN"))
+                << key << " in " << e.path().filename().string();
+        }
+    }
+    EXPECT_GT(keys, 500);
+}

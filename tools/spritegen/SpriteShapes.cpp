@@ -162,11 +162,10 @@ void CPainter::Star(float cx, float cy, float rOut, float rIn, int points, TRgba
     FillPoly(pts, c);
 }
 
-void CPainter::Text(const std::string& text, float x, float y, float w, float h, TRgba c, int maxPx, bool bold)
+namespace
 {
-    FT_Face face = bold ? s_Bold : s_Regular;
-    if (face == nullptr || text.empty())
-        return;
+std::vector<std::string> SplitLines(const std::string& text)
+{
     std::vector<std::string> lines(1);
     for (char ch : text)
     {
@@ -175,9 +174,16 @@ void CPainter::Text(const std::string& text, float x, float y, float w, float h,
         else
             lines.back() += ch;
     }
-    // Largest size at which every line fits the box.
+    return lines;
+}
+
+// The largest size from maxPx down to 6 pixels at which every line fits the box; the smallest
+// size tried (and false in *pFits) when none does.
+int FittingSize(FT_Face face, const std::vector<std::string>& lines, float w, float h, int maxPx, bool* pFits)
+{
     int px = maxPx;
-    for (; px > 5; --px)
+    bool fits = false;
+    for (; px > 5 && !fits; --px)
     {
         FT_Set_Pixel_Sizes(face, 0, FT_UInt(px));
         const float lineH = float(face->size->metrics.height >> 6);
@@ -190,9 +196,31 @@ void CPainter::Text(const std::string& text, float x, float y, float w, float h,
                     lw += float(face->glyph->advance.x >> 6);
             widest = std::max(widest, lw);
         }
-        if (widest <= w && lineH * float(lines.size()) <= h)
-            break;
+        fits = widest <= w && lineH * float(lines.size()) <= h;
     }
+    *pFits = fits;
+    return fits ? px + 1 : px;
+}
+}  // namespace
+
+bool CPainter::Fits(const std::string& text, float w, float h, int maxPx, bool bold)
+{
+    FT_Face face = bold ? s_Bold : s_Regular;
+    if (face == nullptr || text.empty())
+        return true;
+    bool fits = false;
+    FittingSize(face, SplitLines(text), w, h, maxPx, &fits);
+    return fits;
+}
+
+bool CPainter::Text(const std::string& text, float x, float y, float w, float h, TRgba c, int maxPx, bool bold)
+{
+    FT_Face face = bold ? s_Bold : s_Regular;
+    if (face == nullptr || text.empty())
+        return true;
+    const std::vector<std::string> lines = SplitLines(text);
+    bool fits = false;
+    const int px = FittingSize(face, lines, w, h, maxPx, &fits);
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(px));
     const float lineH = float(face->size->metrics.height >> 6);
     const float asc = float(face->size->metrics.ascender >> 6);
@@ -223,4 +251,5 @@ void CPainter::Text(const std::string& text, float x, float y, float w, float h,
         }
         penY += lineH;
     }
+    return fits;
 }

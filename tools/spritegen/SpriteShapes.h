@@ -31,8 +31,11 @@ public:
     // Soft radial blob: alpha falls from the centre to 0 at radius r.
     void Glow(float cx, float cy, float r, TRgba c);
     void Star(float cx, float cy, float rOut, float rIn, int points, TRgba c);
-    // Text centred in the box, shrunk until it fits; '\n' separates lines.
-    void Text(const std::string& text, float x, float y, float w, float h, TRgba c, int maxPx, bool bold = true);
+    // Text centred in the box, shrunk until it fits; '\n' separates lines. False when it does
+    // not fit even at the smallest size (its sides are then cut).
+    bool Text(const std::string& text, float x, float y, float w, float h, TRgba c, int maxPx, bool bold = true);
+    // True when Text would fit the text into a w x h box at a legible size.
+    static bool Fits(const std::string& text, float w, float h, int maxPx, bool bold = true);
 
     static bool InitFonts(const std::string& fontDir);
 

@@ -8,6 +8,8 @@
 //
 // Usage: spritegen <output folder> [DejaVu folder]
 #include <algorithm>
+#include <cstdlib>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -114,6 +116,39 @@ std::string Label(const std::string& name, bool narrow = false)
             if (at != std::string::npos)
                 out.replace(at, std::strlen(sp[0]), sp[1]);
         }
+    return out;
+}
+
+// Each word of more than five letters broken over two lines before the consonant nearest its
+// middle ("CERTI FICATE", "HOUR GLASS", "MULTI ROTOR").
+std::string BreakLongWords(const std::string& label)
+{
+    const auto vowel = [](char c) { return std::strchr("AEIOUY", c) != nullptr; };
+    std::string out, word;
+    const auto flush = [&]() {
+        const int n = int(word.size());
+        int best = -1;
+        for (int i = 2; n > 5 && i <= n - 2; ++i)
+        {
+            const bool ok = std::isalpha((unsigned char)word[i - 1]) && std::isalpha((unsigned char)word[i]) &&
+                            !vowel(word[i]);
+            if (ok && (best < 0 || std::abs(2 * i - n) < std::abs(2 * best - n)))
+                best = i;
+        }
+        out += best < 0 ? word : word.substr(0, best) + "\n" + word.substr(best);
+        word.clear();
+    };
+    for (char ch : label)
+    {
+        if (ch == ' ' || ch == '\n')
+        {
+            flush();
+            out += '\n';
+        }
+        else
+            word += ch;
+    }
+    flush();
     return out;
 }
 
@@ -536,7 +571,14 @@ void PaintIcon(CPainter& p, const std::string& n, float x, float y, float w, flo
     // A switch's state shows in its colour; the label need not repeat it.
     if (Ends(n, "_ON") || off)
         label = Label(n.substr(0, n.rfind('_')), narrow);
-    p.Text(label, x + 3, y + 2, w - 6, h - 4, kWhite, int(std::min(h * 0.45f, 22.0f)));
+    const int maxPx = int(std::min(h * 0.45f, 22.0f));
+    // A label too wide for its tile writes its long words on two lines each, a pixel further
+    // from the sides (a bold letter's ink may reach past its advance).
+    float inset = 3.0f;
+    if (!CPainter::Fits(label, w - 6, h - 4, maxPx))
+        label = BreakLongWords(label), inset = 4.0f;
+    if (!p.Text(label, x + inset, y + 2, w - 2 * inset, h - 4, kWhite, maxPx))
+        std::fprintf(stderr, "spritegen: the label of %s is cut at its sides\n", n.c_str());
 }
 
 // Size of an icon on the icon sheets.
