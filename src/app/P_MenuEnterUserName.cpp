@@ -15,12 +15,14 @@ namespace
 {
 const char* Text(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key, true) : key; }
 const TColorRGBA8 kPanelBlue{0, 35, 70, 255};
+const int kPageH = 768;
+const int kTitleY = 15;
 }  // namespace
 
 void CProcMenuEnterUserName::Init()
 {
-    InitMenu(1024, 768);
-    m_Title.Init(512, 15, Text("IDS_MENU_ENTERUSERNAME_TITLE"), CCI_StaticText::TYPE_TITLE_CENTRE);
+    InitMenu(1024, kPageH);
+    m_Title.Init(512, kTitleY, Text("IDS_MENU_ENTERUSERNAME_TITLE"), CCI_StaticText::TYPE_TITLE_CENTRE);
     AddItem(&m_Title);
     m_MouseHint.Init(250, 240, Text("IDS_MENU_ENTERUSERNAME_MOUSE_NOT_VISIBLE"), CCI_StaticText::TYPE_CENTRE);
     m_MouseHint.SetFont(F_12_Arial_W);
@@ -42,6 +44,22 @@ void CProcMenuEnterUserName::Init()
     m_Ok.Init(382, 430, 48, 48, "APP_OK");
     m_Ok.SetHueColours(-2.0f, -1.0f);
     AddItem(&m_Ok);
+    PlaceTitle();
+}
+
+// The page is centred in the window, so in a window shorter than the page its top rows lie
+// above the window: the title moves down to stay whole.
+void CProcMenuEnterUserName::PlaceTitle()
+{
+    const int screenH = GR_GetScreenHeight();
+    const int hidden = screenH > 0 && screenH < kPageH ? (kPageH - screenH) / 2 : 0;
+    m_Title.SetY(hidden + 2 > kTitleY ? hidden + 2 : kTitleY);
+}
+
+void CProcMenuEnterUserName::Reshape()
+{
+    PlaceTitle();
+    CProcMenuEx::Reshape();
 }
 
 void CProcMenuEnterUserName::OnEnterProcess(int previous)
@@ -54,6 +72,7 @@ void CProcMenuEnterUserName::OnEnterProcess(int previous)
         m_HintClock.Init();
     CProcMenuEx::OnEnterProcess(previous);
     m_BackProcess = previous;
+    PlaceTitle();
     m_Name.SetEditText("");
     m_Name.PollTextChanged();
     m_MouseHint.SetHidden(true);

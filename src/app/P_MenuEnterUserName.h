@@ -22,11 +22,14 @@ public:
     void OnEnterProcess(int previous) override;
     void Run() override;
     void Render() override;
+    void Reshape() override;
 
     bool IsMouseHintShown() const { return !m_MouseHint.IsHidden(); }
     CCI_EditString& NameField() { return m_Name; }
 
 private:
+    void PlaceTitle();
+
     CCI_StaticText m_Title;
     CCI_StaticText m_MouseHint;
     CCI_StaticText m_Prompt;

@@ -195,7 +195,7 @@ void CCameraShips::SetHidden(int control, bool hidden)
 int CCameraShips::DeliverEvent(int mode, const TKeyEvent& ev)
 {
     const int page = CameraShipPageOfMode(mode);
-    if (page < 0 || !m_pCamera->pagesShown)
+    if (page < 0 || !m_pCamera->pagesShown || g_bAsteroidsActive)
         return 0;
     return m_Pages[page].HandleKeyEvent(ev);
 }
@@ -366,11 +366,12 @@ void CCamera::LayoutShipPages()
 
 void CCamera::UpdatePageFade()
 {
-    // The page stays faint until the pointer comes near it, and goes when the user hides it.
+    // The page stays faint until the pointer comes near it, and goes when the user hides it or
+    // while the asteroids game holds the camera (its controls would do nothing there).
     constexpr float ALPHA_IDLE = 0.35f, ALPHA_HOVER = 0.95f;
     pagesHovered = m_pShips && m_pShips->IsPointerOverPage(mode);
     pageAlpha.TargetValue = pagesHovered ? ALPHA_HOVER : ALPHA_IDLE;
-    if (!pagesShown)
+    if (!pagesShown || g_bAsteroidsActive)
     {
         pageAlpha.TargetValue = 0.0f;
         ReleaseGraphics();

@@ -265,6 +265,9 @@ void CProcFly::Reshape()
 {
     LogMsg(__LINE__, kSrc, LOGF_INFO, "RESHAPE", "ViewAdmin done");
     m_ViewConfig.Reshape();
+    // The instruments and the stick board take the places kept for the window's new size.
+    if (m_pInsPanel)
+        m_pInsPanel->Layout();
     LogMsg(__LINE__, kSrc, LOGF_INFO, "RESHAPE", "InsPanel done");
     if (m_ViewConfig.GetAdmin())
         m_ViewConfig.GetAdmin()->CentreViews(4);

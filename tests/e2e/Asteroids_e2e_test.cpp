@@ -124,6 +124,9 @@ TEST(AsteroidsE2e, ANewPilotPlaysTheClassicGameAndReturnsToNormalFlight)
     osg::ref_ptr<osg::Image> played = fly.Picture("ast_played");
     ASSERT_TRUE(played.valid());
     EXPECT_GT(ChangedPixels(*game, *played, 0, 80, 1280, 680), 200) << "the ship and the rocks moved";
+    // The game holds the camera: the free camera's page is not drawn over the field.
+    for (const TDrawn& d : fly.Drawn())
+        EXPECT_FALSE(d.area && d.text == "camera page") << "at " << d.x << ", " << d.y;
 
     // A flight mode that does not hold the model level freezes the game with its message.
     osg::ref_ptr<osg::Image> frozen1, frozen2;
@@ -154,6 +157,10 @@ TEST(AsteroidsE2e, ANewPilotPlaysTheClassicGameAndReturnsToNormalFlight)
     osg::ref_ptr<osg::Image> back = fly.Picture("ast_back");
     ASSERT_TRUE(back.valid());
     EXPECT_GT(MeanBrightness(*back, 400, 100, 880, 300), 60.0f) << "the site again, not black space";
+    // The arming prompt follows its 3 s delay.
+    fly.Fly(2.0);
+    ASSERT_TRUE(fly.Picture("ast_back_prompt").valid());
+    EXPECT_TRUE(FindDrawn(fly.Drawn(), "Press 5 to arm the motors")) << "the fly screen's arming prompt again";
     const std::vector<TModelLine> lines = ModelLines(home.LogText());
     ASSERT_FALSE(lines.empty());
     EXPECT_LT(lines.back().height, 1.0f) << "the model back at its start on the ground";

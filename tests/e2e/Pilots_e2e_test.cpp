@@ -105,3 +105,26 @@ TEST(PilotsE2e, TheLogbookFitsAWindowOf720Rows)
     EXPECT_EQ(hourglasses, 3);
     EXPECT_EQ(fly.Exit(), 0);
 }
+
+// The name prompt of a first start in a 1280 x 720 window, 48 rows shorter than its page: the
+// title "Welcome, pilot" is whole inside the window (its top was cut off).
+TEST(PilotsE2e, TheNamePromptsTitleIsWholeInAWindowOf720Rows)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    CE2eHome home(false);
+    CFlyRun run(home, home.Root() + "/welcome", 30);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Fly(1.0));
+    ASSERT_TRUE(run.Picture("name_screen_720").valid());
+    const std::vector<TDrawn> drawn = run.Drawn();
+    const TDrawn* title = FindDrawn(drawn, "Welcome, pilot");
+    ASSERT_TRUE(title);
+    EXPECT_GE(title->y, 0) << "the title's top inside the window";
+    // and above the pilot's picture and the name panel below it.
+    const TDrawn* prompt = FindDrawn(drawn, "Enter your name:");
+    ASSERT_TRUE(prompt);
+    EXPECT_LT(title->y + title->h, prompt->y);
+    EXPECT_EQ(run.Exit(), 0);
+}
