@@ -64,7 +64,7 @@ void CConfig::Init1()
     bool readConfig2 = false;
     if (FileSystem::Exists(CONFIG2_FILE, g_DirTable[DIR_OUTPUT]))
     {
-        readConfig2 = m_pConfigSet->Load(g_DirTable[DIR_OUTPUT], CONFIG2_FILE, "XX");
+        readConfig2 = m_pConfigSet->Load(g_DirTable[DIR_OUTPUT], CONFIG2_FILE, "XX") && m_pConfigSet->FoundAnyValue();
         if (!readConfig2)
             KeepDamagedFile(CONFIG2_FILE, KEEP_CONFIG2);
     }
@@ -84,7 +84,7 @@ void CConfig::Init1()
 
     m_pInsConfig = new CPropertySet_InsConfig;
     g_pInsConfig = m_pInsConfig;
-    if (!m_pInsConfig->Load(g_DirTable[DIR_OUTPUT], INSTRUMENTS_FILE, "INS") &&
+    if (!(m_pInsConfig->Load(g_DirTable[DIR_OUTPUT], INSTRUMENTS_FILE, "INS") && m_pInsConfig->FoundAnyValue()) &&
         FileSystem::Exists(INSTRUMENTS_FILE, g_DirTable[DIR_OUTPUT]))
         KeepDamagedFile(INSTRUMENTS_FILE, KEEP_INSTRUMENTS);
     m_pInsConfig->EnsureValid();
@@ -116,6 +116,13 @@ void CConfig::Init2()
     LOGMSG(LOGF_INFO, "INIT", "Loader_ConfigFile.Init");
     bool keyDefsRead = false;
     bool keptAside = false;
+    // A file cut short inside a block lost the definitions after the cut: what it still holds
+    // is read and written back at the end, the file as it was kept aside first.
+    if (opened && fileName == CONFIG_FILE && loader.EndsInsideBlock())
+    {
+        KeepDamagedFile(CONFIG_FILE, KEEP_KEYDEFS);
+        keptAside = true;
+    }
     if (opened)
     {
         // Missing or damaged axis blocks would leave a user without a transmitter unable to
@@ -124,7 +131,7 @@ void CConfig::Init2()
         if (HaveKeyboardAxes())
         {
             const bool axesRead = s_KeyHooks.loadKeyboardAxes && s_KeyHooks.loadKeyboardAxes(&loader);
-            if (!axesRead && fileName == CONFIG_FILE)
+            if (!axesRead && fileName == CONFIG_FILE && !keptAside)
             {
                 KeepDamagedFile(CONFIG_FILE, KEEP_KEYDEFS);
                 keptAside = true;

@@ -206,6 +206,7 @@ void CLoader::Reset()
     m_pRoot = this;
     m_Pos = 0;
     m_bIndexed = false;
+    m_bEndsInsideBlock = false;
     m_Tags.clear();
     m_LastTag[0] = 0;
     m_LastIndex = 0;
@@ -338,9 +339,22 @@ void CLoader::BuildIndex()
     }
     // A block whose text runs to the end of the file: the file was cut short (or a brace is
     // missing). What it holds is read; what it lacks takes its defaults.
-    if (p >= m_TextLength && m_pRoot != this)
-        LogMsg(__LINE__, __FILE__, LOGF_WARN, "LOADER", "File <%s> ends inside a block (cut short?): the rest takes its defaults",
-               GetPath());
+    if (p >= m_TextLength && (m_pRoot != this || depth > 0))
+    {
+        m_pRoot->m_bEndsInsideBlock = true;
+        if (m_pRoot != this)
+            LogMsg(__LINE__, __FILE__, LOGF_WARN, "LOADER",
+                   "File <%s> ends inside a block (cut short?): the rest takes its defaults", GetPath());
+    }
+}
+
+bool CLoader::EndsInsideBlock()
+{
+    if (!m_pRoot || !m_pRoot->m_bOk)
+        return false;
+    if (!m_pRoot->m_bIndexed)
+        m_pRoot->BuildIndex();
+    return m_pRoot->m_bEndsInsideBlock;
 }
 
 bool CLoader::FindTag(const char* tag)

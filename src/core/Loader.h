@@ -48,6 +48,9 @@ public:
     // for buffers the caller built itself; includes are expanded relative to path).
     bool InitFromText(const char* text, const char* path);
     bool IsOk() const { return m_bOk; }
+    // Whether the text ends inside a block (a "{" never closed): the file was cut short or lost
+    // a brace, and what the block held after the cut is missing.
+    bool EndsInsideBlock();
 
     // The next unconsumed block of tag at this level. With a token buffer, the token
     // after the tag is copied into it (a block then needs a token). The reader is
@@ -135,6 +138,7 @@ private:
     char m_LastTag[MAX_TAG_LENGTH + 1];  // the last tag searched for
     std::size_t m_LastIndex;                 // where a search for m_LastTag resumes
     bool m_bLastTokenEmpty = false;          // see LastTokenWasEmpty
+    bool m_bEndsInsideBlock = false;         // root only: see EndsInsideBlock
 };
 
 // Reads the numbers of tag's block; see CLoader::GetFloatArray.

@@ -356,6 +356,14 @@ bool CPropertySet::LoadFromBlock(CLoader* pBlock, const char* token)
     return allFound;
 }
 
+bool CPropertySet::FoundAnyValue() const
+{
+    for (int i = 0; i < m_Count; ++i)
+        if (!m_ppProperties[i]->IsLabel() && m_ppProperties[i]->IsFound())
+            return true;
+    return false;
+}
+
 bool CPropertySet::IsWritten(const CProperty* pProp) const
 {
     return !m_bSavingTemplate || pProp->HasFlag(PF_TEMPLATE);

@@ -96,6 +96,9 @@ public:
     // the properties (so they show the defaults) and false is returned.
     bool Load(const char* folder, const char* fileName, const char* token);
     bool LoadFromBlock(CLoader* pBlock, const char* token);
+    // Whether the last load found at least one of the set's values: a file that holds none of
+    // them (emptied, or something else saved under its name) was not read, though it opened.
+    bool FoundAnyValue() const;
     // An empty line, two rule lines, "." type " " token, "{", the properties, "}".
     bool Save(CFile* pFile);
     // With a type: "." type [" " token], "{", the property lines, "}", an empty line.

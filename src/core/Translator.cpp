@@ -39,6 +39,8 @@ bool IsExcludedFromPercentCheck(const char* key)
 // TranslatedFormat, which takes its key from here; add the key here before formatting it.
 const TTranslatedFormat s_Formats[] = {
     {"IDS_MSG_MODEL_NOT_FOUND", "%s", "Model %s not found"},
+    {"IDS_MSG_MODEL_DAMAGED", "%s%s",
+     "Model %s cannot be flown: its file %s is cut short or damaged. The file is left as it is."},
     {"IDS_MSG_SCENARIO_NOT_FOUND", "%s", "Site %s not found"},
     {"IDS_MSG_OUTPUT_DIR_NOT_VALID", "%s",
      "The output folder %s cannot be written to. Your settings and flights cannot be saved."},

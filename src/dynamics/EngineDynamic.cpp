@@ -34,6 +34,7 @@
 #include "parts/T_Servo.h"
 #include "parts/T_Wheel3.h"
 #include "parts/PWM_Signals.h"
+#include "platform/Plat_FS.h"
 
 CEngineDynamic* g_pEngineDynamic = nullptr;
 
@@ -150,7 +151,18 @@ bool CEngineDynamic::Load(const char* name)
         CLoader loader;
         if (folder && loader.Init(fileName, folder))
         {
-            Build(&loader);
+            const bool cutShort = loader.EndsInsideBlock();
+            if (Build(&loader) == 0 || cutShort)
+            {
+                m_bModelLoaded = 0;
+                CStr path, text;
+                PathJoin(&path, folder, fileName);
+                text.Format(TranslatedFormat("IDS_MSG_MODEL_DAMAGED"), m_ModelName.c_str(),
+                            PLAT_NativePath(path.c_str()).c_str());
+                LogMsg(__LINE__, __FILE__, LOGF_ERROR, "MODEL", "%s", text.c_str());
+                ShowMessageBoxText(text, "Warning");
+                return false;
+            }
             break;
         }
     }
@@ -183,7 +195,7 @@ bool CEngineDynamic::Load(const char* folder, const char* fileName, const char* 
     return ok;
 }
 
-void CEngineDynamic::Build(CLoader* pLoader)
+int CEngineDynamic::Build(CLoader* pLoader)
 {
     ReleaseDamageMessage();
     delete m_pPartSet;
@@ -197,8 +209,7 @@ void CEngineDynamic::Build(CLoader* pLoader)
     InstallPartPropertySetFactory();
 
     m_pPartSet = new CPartSet;
-    if (pLoader)
-        m_pPartSet->Load(pLoader);
+    const int partsRead = m_pPartSet->Load(pLoader);
 
     m_pRigidBody->End();
     m_pRigidBody->Init();
@@ -231,6 +242,7 @@ void CEngineDynamic::Build(CLoader* pLoader)
     OnPartsModified();
     if (m_pModelInfoSet)
         m_pModelInfoSet->UpdateSummary(*this);
+    return partsRead;
 }
 
 void CEngineDynamic::AddStandardParts()

@@ -67,14 +67,16 @@ public:
 
     // ---- Loading and building (EngineDynamic.cpp) ----
     // "<name>.MDL" from the program's model folder, else from the output folder. False, with a
-    // warning box, when neither has it.
+    // warning box, when neither has it, and when the file that has it was cut short (a block
+    // left open) or gives no part: such a model would fly as a brick. The file is not touched.
     bool Load(const char* name);
     // The model file in a given folder (the name with its extension). False (and an empty
     // model with the standard parts) when the file cannot be read.
     // With a model name the model takes it before it is built (else the file's name).
     bool Load(const char* folder, const char* fileName, const char* modelName = nullptr);
-    // Builds the model from an open reader: parts, rigid body, standard parts, masses.
-    void Build(CLoader* pLoader);
+    // Builds the model from an open reader: parts, rigid body, standard parts, masses. Returns
+    // how many parts the file gave.
+    int Build(CLoader* pLoader);
     // Writes the part set back as a model file (temporary name, then renamed).
     // Without updateSummary the model-info summary rows are written as they stand.
     bool Save(const char* folder, const char* fileName, bool updateSummary = true);

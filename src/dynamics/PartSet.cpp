@@ -120,10 +120,11 @@ CPart* CPartSet::GetPart(int index) const
 
 // ---- Files ----
 
-void CPartSet::Load(CLoader* pLoader)
+int CPartSet::Load(CLoader* pLoader)
 {
     if (!pLoader)
-        return;
+        return 0;
+    const int before = GetCount();
     char token[1000];
     for (int type = 0; type < PART_TYPE_COUNT; ++type)
     {
@@ -140,6 +141,7 @@ void CPartSet::Load(CLoader* pLoader)
     }
     FillTypedArrays();
     RebuildSignalLists();
+    return GetCount() - before;
 }
 
 bool CPartSet::Save(CFile* pFile)

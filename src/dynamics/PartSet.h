@@ -73,7 +73,7 @@ public:
 
     // ---- Files ----
     // Reads every block of the 30 tags, type by type, each type in file order.
-    void Load(CLoader* pLoader);
+    int Load(CLoader* pLoader);
     // Writes every part's block in part order.
     bool Save(CFile* pFile);
     // Saves the whole model file (temporary name, then renamed over the old file).

@@ -162,11 +162,16 @@ void CUserAdmin::Load(const char* fileName)
     CStr file;
     file.Format("%s.lss", m_FileName.c_str());
     int size = 0;
-    uint8_t* image = FileSystem::Exists(file, g_DirTable[DIR_OUTPUT])
-                         ? (uint8_t*)ReadBinaryFile(file, g_DirTable[DIR_OUTPUT], &size)
-                         : nullptr;
+    const bool exists = FileSystem::Exists(file, g_DirTable[DIR_OUTPUT]);
+    uint8_t* image = exists ? (uint8_t*)ReadBinaryFile(file, g_DirTable[DIR_OUTPUT], &size) : nullptr;
     CStr problem;
-    if (ReadProfileImage(image, image ? (size_t)size : 0, m_Profile, &problem) == PROFILE_READ_DAMAGED)
+    // Every profile written holds at least its header: an empty one lost its records.
+    if (exists && (!image || size <= 0))
+    {
+        m_bDamagedOnLoad = true;
+        LOGMSG(LOGF_ASSERT, "USER", "Load error: file empty or unreadable <%s>", file.c_str());
+    }
+    else if (ReadProfileImage(image, image ? (size_t)size : 0, m_Profile, &problem) == PROFILE_READ_DAMAGED)
     {
         m_bDamagedOnLoad = true;
         LOGMSG(LOGF_ASSERT, "USER", problem.IsEmpty() ? "Load error: file cut short <%s>" : problem.c_str(),

@@ -331,8 +331,8 @@ TEST_F(ConfigTest, SaveBeforeKeyDefinitionsWereReadKeepsTheUsersFile)
     EXPECT_TRUE(HasOutput("Config2.txt"));
 }
 
-// A settings file that cannot be read (a block comment left open, an include that fails) is
-// moved aside whole before the defaults are written under its name; the user is told.
+// A settings file that cannot be read (a block comment left open, an include that fails, not
+// one of its settings in it) is moved aside whole before the defaults are written under its name; the user is told.
 TEST_F(ConfigTest, UnreadableFilesAreKeptAsideBeforeDefaultsReplaceThem)
 {
     struct TCase
@@ -342,6 +342,9 @@ TEST_F(ConfigTest, UnreadableFilesAreKeptAsideBeforeDefaultsReplaceThem)
     } cases[] = {
         {"Config2.txt", ".CONFIG XX\r\n{\r\n  .VIDEO_WIDTH 1600 /* my screen\r\n}\r\n"},
         {"Config2.txt", "#include \"Config2.txt\"\r\n"},   // includes itself for ever
+        {"Config2.txt", ""},                                 // emptied
+        {"Config2.txt", "\x7f" "ELF\x02\x01 garbage, not one setting\r\n"},
+        {"Instruments.txt", "<html>not the instrument settings</html>\r\n"},
         {"Config_v0600.txt", ".KEY_DEF { .KEY \"CTRL+S\" .FUNCTION UC_APP_LOAD_MODEL } /*\r\n"},
         {"Instruments.txt", "/* unclosed\r\n"},
     };
@@ -372,13 +375,14 @@ TEST_F(ConfigTest, UnreadableFilesAreKeptAsideBeforeDefaultsReplaceThem)
 namespace
 {
 // Without keyboard axes a user with no transmitter cannot fly: a file that lacks them gets
-// the defaults; one whose axis blocks are damaged is kept aside first. The bindings it holds
-// are read either way.
+// the defaults; one whose axis blocks are damaged, or that was cut short inside a block, is kept
+// aside first. The bindings it holds are read either way.
 TEST_F(ConfigTest, MissingOrDamagedKeyboardAxesGiveTheDefaults)
 {
     const char* binding = ".KEY_DEF { .KEY \"CTRL+S\" .FUNCTION UC_APP_LOAD_MODEL }\r\n";
     const std::string damaged = std::string(".AXIS_KEYBOARD AXIS_MOUSE_X\r\n{\r\n  .TIME_FULL_RANGE 2\r\n}\r\n") + binding;
-    for (const std::string& text : {std::string(binding), damaged})
+    const std::string cutShort = std::string(binding) + ".KEY_DEF { .KEY \"CTRL+Q\" .FUNC";
+    for (const std::string& text : {std::string(binding), damaged, cutShort})
     {
         for (const auto& e : std::filesystem::directory_iterator(m_output))
             if (e.is_regular_file())
@@ -392,7 +396,7 @@ TEST_F(ConfigTest, MissingOrDamagedKeyboardAxesGiveTheDefaults)
         bool kept = false;
         for (const auto& e : std::filesystem::directory_iterator(m_output))
             kept |= e.path().filename().string().rfind("Config_v0600.txt.damaged-", 0) == 0;
-        EXPECT_EQ(kept, text == damaged);
+        EXPECT_EQ(kept, text != binding);
         ASSERT_TRUE(m_pConfig->Save());
         EXPECT_NE(ReadOutput("Config_v0600.txt").find(".AXIS_KEYBOARD AXIS_KEYBOARD_6"), std::string::npos);
         delete m_pConfig;

@@ -1,11 +1,13 @@
 // ModelFiles_test.cpp - model files as users and others write them: a very large model loads
-// whole, and numbers that are not finite never reach the rigid body.
+// whole, numbers that are not finite never reach the rigid body, and a damaged file in the
+// user's folder is refused rather than flown as a brick.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "../common/TestSupport.h"
+#include "core/DirTable.h"
 #include "dynamics/Part.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/PartTypes.h"
@@ -62,4 +64,34 @@ TEST(ModelFiles, NumbersThatAreNotFiniteKeepTheirDefaults)
     for (float v : {body.m_Position.x, body.m_Position.y, body.m_Position.z, body.m_Velocity.z})
         EXPECT_TRUE(std::isfinite(v));
     EXPECT_LT(body.m_Position.z, 10.0f);
+}
+
+// A model file in the user's folder that was cut short (its blocks never close: no wings, no
+// engine), emptied or overwritten with something else is refused by name, with a message that
+// names the file, and the file is left byte for byte as it was. The same file whole loads.
+TEST(ModelFiles, DamagedUserModelIsRefusedWithAMessageAndLeftAsItIs)
+{
+    const std::string whole = CTempDir::ReadFile(std::string(KORVANE_DATA_DIR) + "Trainer40.MDL");
+    const std::string cut = whole.substr(0, whole.find(".ENGINE Engine") + 80);   // inside the engine
+    ASSERT_EQ(cut.find(".WING3"), std::string::npos);
+    CTempDir stock, user;
+    const char* savedModel = g_DirTable[DIR_MODEL];
+    const char* savedOutput = g_DirTable[DIR_OUTPUT];
+    g_DirTable[DIR_MODEL] = stock.c_str();
+    g_DirTable[DIR_OUTPUT] = user.c_str();
+    for (const std::string& text : {cut, std::string(), std::string("PK\x03\x04\x14\0\x08 not a model")})
+    {
+        user.Write("Mine.MDL", text);
+        CLogCapture log;
+        CEngineDynamic model;
+        EXPECT_FALSE(model.Load("Mine")) << text.size();
+        EXPECT_GE(log.Count("Model Mine cannot be flown: its file " + user.File("Mine.MDL") + " is cut short"), 1) << text.size();
+        EXPECT_EQ(user.Read("Mine.MDL"), text);
+    }
+    user.Write("Mine.MDL", whole);
+    CEngineDynamic model;
+    EXPECT_TRUE(model.Load("Mine"));
+    EXPECT_EQ(CountParts(model, PART_WING3), 3);
+    g_DirTable[DIR_MODEL] = savedModel;
+    g_DirTable[DIR_OUTPUT] = savedOutput;
 }

@@ -131,6 +131,19 @@ TEST_F(RecordsTest, DamagedProfileIsCopiedAsideBeforeTheFirstSave)
     EXPECT_EQ(m_Dir.Read("Pilot.lss.damaged"), "older");
 }
 
+// Every profile written holds its header: an emptied one is a pilot whose records were lost,
+// not a new pilot, and the pilot is told so when the profile is next written.
+TEST_F(RecordsTest, EmptiedProfileIsReportedAndKeptAside)
+{
+    m_Dir.Write("Pilot.lss", "");
+    CUserAdmin admin;
+    admin.Load("Pilot");
+    ASSERT_TRUE(admin.Save());
+    EXPECT_TRUE(m_Dir.Has("Pilot.lss.damaged"));
+    EXPECT_TRUE(m_Log.Has("file empty"));
+    EXPECT_TRUE(m_Log.Has("The pilot profile Pilot.lss was damaged"));
+}
+
 TEST_F(RecordsTest, LoadAndSaveKeepReservedBytesAndUnknownChunks)
 {
     InstallProfile("Fixture.lss", "Pilot.lss");
