@@ -92,6 +92,13 @@ void ShowInvalid()
     if (g_pFeedbackText)
         g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 200, 120, 255}, "Invalid Flight Recording", 2.0f);
 }
+
+// A recording that cannot be replayed is said so on screen, not only in the log.
+void ShowRefused(const char* text)
+{
+    if (g_pFeedbackText)
+        g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 120, 120, 255}, text, 3.0f);
+}
 }
 
 // ---------------------------------------------------------------- frame chunks
@@ -353,8 +360,7 @@ bool CRecordReplay::LoadFile(const CPropertySet_Rec* pRec)
         FileSystem::Close(&pFile);
         LOGMSG(LOGF_ERROR, "REC", "Recording <%s> refused: %lld bytes, more than the %lld a recording may have", name,
                (long long)fileSize, (long long)REC_MAX_FILE_BYTES);
-        if (g_pFeedbackText)
-            g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 120, 120, 255}, "Recording too large to replay", 3.0f);
+        ShowRefused("Recording too large to replay");
         return false;
     }
     // Read in blocks straight into the buffer the replay uses (no second copy). Zero bytes after
@@ -390,7 +396,11 @@ bool CRecordReplay::LoadFile(const CPropertySet_Rec* pRec)
     if (!m_Index.m_Frames.empty())
         m_ReplayLength = (float)m_Index.m_Frames.back().time;
     if (m_Index.m_Frames.size() < 2)
+    {
+        LOGMSG(LOGF_WARN, "REC", "Recording <%s> cannot be replayed: fewer than two whole frames", name);
+        ShowRefused("Recording damaged: it cannot be replayed");
         return false;
+    }
     m_ReplayName = pRec->m_Name;
     return true;
 }

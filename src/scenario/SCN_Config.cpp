@@ -9,6 +9,7 @@
 #include "core/Loader.h"
 #include "core/Log.h"
 #include "core/Property.h"
+#include "core/Win_Services.h"
 #include "graphics/SG_Scene.h"
 
 namespace
@@ -409,6 +410,17 @@ bool CScenarioConfig::Load(const char* folder, const char* fileName)
             continue;
         }
         m_pFeatures[m_nFeaturesRead++]->LoadFromBlock(block, "");
+    }
+    // What the blocks held up to the cut is used; the pilot learns that the rest is missing
+    // before a save from the editor would make the loss final.
+    if (loader.EndsInsideBlock())
+    {
+        CStr text;
+        text.Format("The site file %s is cut short or damaged: what could be read is shown, the rest is missing. "
+                    "The file is left as it is.",
+                    fileName);
+        LOGMSG(LOGF_ERROR, "FILE", "%s", text.c_str());
+        ShowMessageBoxText(text, "Korvane RC");
     }
     return true;
 }

@@ -273,7 +273,9 @@ TEST_F(RecordingTest, DamagedFilesAreRefusedWithoutTouchingTheModel)
         h.Place({7, 8, 9}, 0, 0, 0);
         h.Board().RemoveTimed();
         bool refused = !rec.LoadFile(&set);
-        if (!refused)
+        if (refused)
+            EXPECT_GE(h.Board().Find("Recording damaged: it cannot be replayed"), 0);
+        else
         {
             rec.ResetReplay();
             for (int i = 0; i < 400 && !refused; ++i)

@@ -4,6 +4,7 @@
 // the feature-class search order with its refusals.
 #include <cmath>
 
+#include "../common/TestSupport.h"
 #include "ScenarioFixture.h"
 #include "core/StrList.h"
 #include "dynamics/COL_CollisionDB.h"
@@ -171,6 +172,21 @@ TEST_F(ScenarioLoad, SearchOrderDataBeforeOutputAndScnPrefixBeforeSuffix)
     WriteFile(m_Dir / "data" / "SCN_Place.txt", scn(1));
     ASSERT_TRUE(LoadScenario("Place"));
     EXPECT_EQ(m_pScenario->GetScenarioNumber(), 1);
+}
+
+// A site file cut short inside a block: what it holds is used, the pilot is told, the file
+// stays as it was.
+TEST_F(ScenarioLoad, ACutShortSiteFileIsReportedAndLeftAsItIs)
+{
+    UseTemporaryDataFolder();
+    const std::string text = ".SCENARIO\n{\n  .SN 4\n}\n.FEATURE_INST\n{\n  .FEATURE_CLASS \"Tree\"\n  .POS";
+    WriteFile(m_Dir / "out" / "SCN_Cut.txt", text);
+    testsupport::CLogCapture log;
+    ASSERT_TRUE(LoadScenario("Cut"));
+    EXPECT_EQ(m_pScenario->GetScenarioNumber(), 4);
+    EXPECT_GE(log.Count("The site file SCN_Cut.txt is cut short or damaged"), 1);
+    std::ifstream in(m_Dir / "out" / "SCN_Cut.txt", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), text);
 }
 
 TEST_F(ScenarioLoad, SavingWritesTheRowsAsReadAndReadsBackTheSame)
