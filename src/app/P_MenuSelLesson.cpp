@@ -1,6 +1,7 @@
 // P_MenuSelLesson.cpp - the lesson-selection screen and the ceremony of a completed programme.
 #include "app/P_MenuSelLesson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -633,11 +634,17 @@ void CProcMenuSelLesson::RenderLessons()
     DrawBackground(255);
     GR_SetViewport2DCentered(4, kW, kH, "SelLesson");
     const CTrainingProgramme& p = Programme();
-    CentredText(F_44_ArialBold, 178, 15, p.m_sName, 0.7f, GR_TEXT_LEFT | GR_TEXT_TOP, TColorRGBA8{255, 255, 255, 255});
+    // The page is centred: in a window shorter than the page its top rows lie above the
+    // window, and the title and its icon move down into the room above the grid.
+    const int screenH = GR_GetScreenHeight();
+    const int lift = screenH > 0 && screenH < kH ? std::min((kH - screenH) / 2, 24) : 0;
+    CentredText(F_44_ArialBold, 178, 15 + lift, p.m_sName, 0.7f, GR_TEXT_LEFT | GR_TEXT_TOP,
+                TColorRGBA8{255, 255, 255, 255});
     if (int icon = GR_FindSpriteQuiet(p.m_pszIconWhite); icon >= 0)
     {
         g_GRColor = TColorRGBA8{255, 255, 255, 255};
-        GR_DrawSprite(icon, 94, 18);
+        // Drawn about its centre: lifted, its top comes inside the window too.
+        GR_DrawSprite(icon, 94, (float)std::max(18, 10 + 2 * lift));
     }
     g_GRColor = TColorRGBA8{0, 20, 40, 200};
     GR_FillRect(20, 95, 984, 400);

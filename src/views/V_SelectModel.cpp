@@ -467,14 +467,17 @@ void CViewSelectModel::DrawIconAt(int x, int sprite, float scale, const char* va
     if (sprite >= 0)
     {
         const int size = (int)(64 * scale);
-        GR_DrawSpriteEx(sprite, (float)x, (float)(y + (64 - size) / 2), size, size);
+        const TGRRect icon{x, y + (64 - size) / 2, size, size};
+        GR_NoteArea(icon, "feature icon");
+        GR_DrawSpriteEx(sprite, (float)icon.x, (float)icon.y, size, size);
     }
+    // The value on one line under its icon, clear of the picture.
     if (value && value[0])
     {
         g_GRColor = Argb(0xffd2d2d2);
         const uint32_t flags = g_GRTextFlags;
-        g_GRTextFlags = 0x114;
-        GR_DrawText(F_12_Arial_W, valueX, y + 64, value);
+        g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_CENTER | GR_TEXT_SHADOW1;
+        GR_DrawText(F_12_Arial_W, valueX, y + 65, value);
         g_GRTextFlags = flags;
     }
     ++m_nIconsDrawn;
@@ -532,7 +535,7 @@ void CViewSelectModel::DrawFeatureIcons()
     if (info.GetFloat(M::ROW_BATTERY_VOLTAGE) != 0.0f)
     {
         CStr text;
-        text.Format("%4.1fV\n%3.1fAh", info.GetFloat(M::ROW_BATTERY_VOLTAGE), info.GetFloat(M::ROW_BATTERY_CAPACITY));
+        text.Format("%.1fV %.1fAh", info.GetFloat(M::ROW_BATTERY_VOLTAGE), info.GetFloat(M::ROW_BATTERY_CAPACITY));
         const int v = g_pEnumBatteryType ? g_pEnumBatteryType->FindValue(info.GetText(M::ROW_BATTERY_TYPE), -1) : -1;
         DrawIcon(&x, GR_FindSpriteQuiet("MF_BATTERY"), text, v >= 0 ? g_pEnumBatteryType->GetShortText(v) : "", "", -1);
     }

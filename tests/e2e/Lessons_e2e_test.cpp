@@ -6,6 +6,7 @@
 // shows, passing at full throttle and failing when lifted off with less; the multirotor exam in
 // wind turns its wind on the page's dial. The program's clocks count frames (KORVANE_FRAME_RATE),
 // so each hold below is seconds of the lesson however busy the machine is.
+#include "../common/PrivateX.h"
 #include "FlyRun.h"
 
 #include <algorithm>
@@ -545,4 +546,24 @@ TEST(LessonsE2e, TheMultirotorExamInWindTurnsItsWindOnThePagesDial)
     };
     EXPECT_GT(turned(*north, *east), 100);
     EXPECT_GT(turned(*east, *south), 100);
+}
+
+// The lesson page in a 1280 x 720 window, 48 rows shorter than its page: the programme's title
+// at the top is whole inside the window (its top rows were cut off).
+TEST(LessonsE2e, TheLessonPagesTitleIsWholeInAWindowOf720Rows)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    CE2eHome home;
+    CFlyRun fly(home, home.Root() + "/page720", kRate);
+    osg::ref_ptr<osg::Image> page = OpenLessonPage(fly, "lessons_page_720");
+    ASSERT_TRUE(page.valid()) << fly.Program().Stderr();
+    ASSERT_EQ(page->t(), 720);
+    const std::vector<TDrawn> drawn = fly.Drawn();
+    ASSERT_TRUE(Shows(drawn, "Control overview")) << Texts(drawn);
+    for (const TDrawn& d : drawn)
+        if (!d.area)
+            EXPECT_GE(d.y, 0) << "\"" << d.text << "\" cut at the window's top";
+    EXPECT_EQ(fly.Exit(), 0);
 }

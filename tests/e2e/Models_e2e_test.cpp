@@ -91,6 +91,24 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     ASSERT_TRUE(run.SendKey("p"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
     osg::ref_ptr<osg::Image> picked = fly.Picture("models_browser_park");
+    // The park flyer's feature icons (its span, battery and mass with their values): no text
+    // of the browser lies on an icon (the fly screen's boards lie under the browser).
+    {
+        const std::vector<TDrawn> drawn = fly.Drawn();
+        int icons = 0;
+        for (const TDrawn& icon : drawn)
+        {
+            if (!icon.area || icon.text != "feature icon")
+                continue;
+            ++icons;
+            for (const TDrawn& d : drawn)
+                if (!d.area && d.vx == icon.vx && d.vy == icon.vy && d.x < icon.x + icon.w && icon.x < d.x + d.w && d.y < icon.y + icon.h &&
+                    icon.y < d.y + d.h)
+                    ADD_FAILURE() << "\"" << d.text << "\" on the icon at " << icon.x << ", " << icon.y;
+        }
+        EXPECT_GE(icons, 5);
+        EXPECT_TRUE(FindDrawn(drawn, "11.1V 1.3Ah")) << "the battery's voltage and capacity on one line";
+    }
     ASSERT_TRUE(run.SendKey("Return"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(1.5)));
     osg::ref_ptr<osg::Image> flying = fly.Picture("models_park_flyer");
