@@ -173,7 +173,10 @@ void CMouseRectList::RenderShortHelp(int top)
     if (mayShow && pTop && !IsCursorHidden())
     {
         m_HelpText.Assign(pTop->shortHelp);
-        if (!pTop->dynamicHelp.IsEmpty())
+        // A control without a caption (a picture button) shows its note alone.
+        if (m_HelpText.IsEmpty() && (pTop->dynamicMode == 0 || pTop->dynamicMode == 1))
+            m_HelpText.Assign(pTop->dynamicHelp);
+        else if (!pTop->dynamicHelp.IsEmpty())
         {
             if (pTop->dynamicMode == 0)
                 m_HelpText.AppendFormat("  (%s)", pTop->dynamicHelp.c_str());

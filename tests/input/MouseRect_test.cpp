@@ -113,6 +113,21 @@ TEST_F(MouseRect, ShortHelpWaitsForTheMouseToRestAndTheQueueToBeQuiet)
     EXPECT_FALSE(m_rects.IsLongHelpMode());
 }
 
+// A picture button has no caption: its note is the whole hint, not a bracketed aside to an
+// empty caption ("  (Play in a loop ...)").
+TEST_F(MouseRect, APictureButtonsNoteIsItsWholeHint)
+{
+    int loop = -1, bin = -1;
+    SetMouseRect(&loop, 100, 100, 32, 32, -1, "", nullptr, "Play in a loop\nPlays the recordings again", 0, 0);
+    SetMouseRect(&bin, 200, 100, 32, 32, -1, nullptr, nullptr, "Throw it away", 1, 0);
+    MoveTo(110, 110);
+    for (int i = 0; i < 3; ++i)
+        RenderFrame(0.1);
+    EXPECT_EQ(RenderFrame(0.1), "Play in a loop\nPlays the recordings again");
+    MoveTo(210, 110);
+    EXPECT_EQ(RenderFrame(0.1), "Throw it away");
+}
+
 TEST_F(MouseRect, TheRealTopRectangleWinsHoweverManyOverlap)
 {
     int handles[11];
