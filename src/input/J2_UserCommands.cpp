@@ -408,8 +408,13 @@ const char* GetUserCommandLongText(int id)
 
 void SetUserCommandShortText(int id, const char* text)
 {
+    static CStr s_OwnShortTexts[UC_COUNT];
     if (TUserCommand* row = const_cast<TUserCommand*>(GetUserCommand(id)))
-        row->shortText = text ? text : "";
+    {
+        const CStr copy(text ? text : "");   // the text may be this row's own copy
+        s_OwnShortTexts[id].AssignStr(copy);
+        row->shortText = s_OwnShortTexts[id].c_str();
+    }
 }
 
 void SetUserCommandChecked(int id, bool on)

@@ -62,8 +62,9 @@ const TUserCommand* GetUserCommand(int id);
 // The texts of an id ("" outside the table).
 const char* GetUserCommandShortText(int id);
 const char* GetUserCommandLongText(int id);
-// Replaces a row's caption (the plug-in host names its menu items so); the caller keeps the
-// text alive. Null restores "".
+// Replaces a row's caption (the plug-in host names its menu items so, the top menu its start
+// entry). The table keeps its own copy: the caller's text may go (a plug-in unloaded, a
+// translation table replaced). Null restores "".
 void SetUserCommandShortText(int id, const char* text);
 // Sets or clears UCF_CHECKED.
 void SetUserCommandChecked(int id, bool on);

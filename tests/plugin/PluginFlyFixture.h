@@ -16,12 +16,16 @@ protected:
         m_pEnv = new CPluginHostEnv;
         g_pPluginAdmin = &m_Admin;
     }
+    // In the reverse order of SetUp: the host's folders put back the fly fixture's, which the fly
+    // fixture then puts back in turn (the other way round the folder table kept pointers into
+    // this fixture's freed output path for the next test).
     void TearDown() override
     {
         m_Admin.UnloadPlugin();
         g_pPluginAdmin = nullptr;
-        flytest::CFlyFixture::TearDown();
         delete m_pEnv;
+        m_pEnv = nullptr;
+        flytest::CFlyFixture::TearDown();
     }
     CPluginHostEnv* m_pEnv = nullptr;
     CPluginAdmin m_Admin;
