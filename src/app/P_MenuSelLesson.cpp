@@ -64,6 +64,15 @@ void CentredText(int font, int x, int y, const char* text, float scale, uint32_t
     g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_TOP;
 }
 
+// The page is centred: in a window shorter than the page its top and bottom rows lie outside
+// the window. The title and the bottom buttons move inwards by this much, at most the margin
+// the bottom buttons have at full height.
+int WindowLift()
+{
+    const int screenH = GR_GetScreenHeight();
+    return screenH > 0 && screenH < kH ? std::min((kH - screenH) / 2, 24) : 0;
+}
+
 uint8_t Alpha(float a)
 {
     a = a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a);
@@ -234,14 +243,16 @@ void CProcMenuSelLesson::BuildPage()
     m_Grid.clear();
     m_SectionNames.clear();
     m_SectionY.clear();
-    InitSpriteButton(m_Back, 20, 684, 64, "APP_LEFT_BACK", "IDS_UC_MENU_SEL_LESSON__BUTTON_BACK_L");
+    // The bottom row keeps its margin to the window's lower edge in a window shorter than the page.
+    const int bottom = 684 - WindowLift();
+    InitSpriteButton(m_Back, 20, bottom, 64, "APP_LEFT_BACK", "IDS_UC_MENU_SEL_LESSON__BUTTON_BACK_L");
     InitSpriteButton(m_Unlock, 938, 499, 64, "APP_LOCK_CLOSED", "IDS_UC_MENU_SEL_LESSON__BUTTON_CHEAT_L");
-    InitSpriteButton(m_ChangeUser, 400, 684, 64, "APP_PILOT", "IDS_UC_MENU_SEL_LESSON__BUTTON_CHANGE_USER_L");
-    InitSpriteButton(m_Logbook, 484, 684, 64, "APP_LOGBOOK", "IDS_UC_APP_LOGBOOK_PRO_S");
-    InitSpriteButton(m_Upload, 568, 684, 64, "APP_CLOUD_UPLOAD", "IDS_UC_APP_TRAINING_UPLOAD_S");
+    InitSpriteButton(m_ChangeUser, 400, bottom, 64, "APP_PILOT", "IDS_UC_MENU_SEL_LESSON__BUTTON_CHANGE_USER_L");
+    InitSpriteButton(m_Logbook, 484, bottom, 64, "APP_LOGBOOK", "IDS_UC_APP_LOGBOOK_PRO_S");
+    InitSpriteButton(m_Upload, 568, bottom, 64, "APP_CLOUD_UPLOAD", "IDS_UC_APP_TRAINING_UPLOAD_S");
     m_Upload.SetUserCommand(UC_APP_TRAINING_UPLOAD);
-    InitSpriteButton(m_Certificate, 652, 684, 64, "APP_CERTIFICATE", "IDS_UC_MENU_CERTIFICATE_S");
-    InitSpriteButton(m_Next, 940, 684, 64, "APP_RRIGHT_LES", "IDS_BUTTON_NEXT_LESSON__NEXT_S");
+    InitSpriteButton(m_Certificate, 652, bottom, 64, "APP_CERTIFICATE", "IDS_UC_MENU_CERTIFICATE_S");
+    InitSpriteButton(m_Next, 940, bottom, 64, "APP_RRIGHT_LES", "IDS_BUTTON_NEXT_LESSON__NEXT_S");
     for (CCI_Button* b : {&m_Back, &m_Unlock, &m_ChangeUser, &m_Logbook, &m_Upload, &m_Certificate, &m_Next})
     {
         b->SetHueColours(-2.0f, -1.0f);
@@ -634,10 +645,8 @@ void CProcMenuSelLesson::RenderLessons()
     DrawBackground(255);
     GR_SetViewport2DCentered(4, kW, kH, "SelLesson");
     const CTrainingProgramme& p = Programme();
-    // The page is centred: in a window shorter than the page its top rows lie above the
-    // window, and the title and its icon move down into the room above the grid.
-    const int screenH = GR_GetScreenHeight();
-    const int lift = screenH > 0 && screenH < kH ? std::min((kH - screenH) / 2, 24) : 0;
+    // The title and its icon move down into the room above the grid.
+    const int lift = WindowLift();
     CentredText(F_44_ArialBold, 178, 15 + lift, p.m_sName, 0.7f, GR_TEXT_LEFT | GR_TEXT_TOP,
                 TColorRGBA8{255, 255, 255, 255});
     if (int icon = GR_FindSpriteQuiet(p.m_pszIconWhite); icon >= 0)

@@ -549,8 +549,9 @@ TEST(LessonsE2e, TheMultirotorExamInWindTurnsItsWindOnThePagesDial)
 }
 
 // The lesson page in a 1280 x 720 window, 48 rows shorter than its page: the programme's title
-// at the top is whole inside the window (its top rows were cut off).
-TEST(LessonsE2e, TheLessonPagesTitleIsWholeInAWindowOf720Rows)
+// at the top is whole inside the window (its top rows were cut off), and the bottom buttons keep
+// the 20 rows of margin to the window's lower edge that they have at 768 rows (they touched it).
+TEST(LessonsE2e, TheLessonPageIsWholeWithItsMarginsInAWindowOf720Rows)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
@@ -565,5 +566,13 @@ TEST(LessonsE2e, TheLessonPagesTitleIsWholeInAWindowOf720Rows)
     for (const TDrawn& d : drawn)
         if (!d.area)
             EXPECT_GE(d.y, 0) << "\"" << d.text << "\" cut at the window's top";
+    // The pilot, logbook and certificate buttons are light green faces 64 pixels high above the
+    // dark foot of the page.
+    for (int buttonX : {400, 484, 652})
+    {
+        const int x0 = PageX(*page, buttonX + 8), x1 = PageX(*page, buttonX + 56);
+        EXPECT_GT(MeanBrightness(*page, x0, 720 - 60, x1, 720 - 30), 80.0f) << "the button at " << buttonX;
+        EXPECT_LT(MeanBrightness(*page, x0, 720 - 18, x1, 720), 30.0f) << "the margin under " << buttonX;
+    }
     EXPECT_EQ(fly.Exit(), 0);
 }
