@@ -24,8 +24,10 @@ namespace
 {
 const char* const kSrc = "src\\P_MenuFnMaps";
 const char* const kLinesName = "Lines";
-// The buttons stand at the right end of a line: Calibration, Configuration, Delete.
-const int kCalFromRight = 262, kConfigFromRight = 152, kDeleteFromRight = 42;
+// The buttons stand at the right end of a line: Calibration, Configuration, Delete. The
+// configuration button is wider, so that its longer caption has the margins Calibration has.
+const int kCalFromRight = 282, kConfigFromRight = 172, kDeleteFromRight = 42;
+const int kCalWidth = 100, kConfigWidth = 120;
 const int kEmptyListCursor = 7;
 
 const char* Tr(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key) : key; }
@@ -301,11 +303,11 @@ void CProcMenuFnMaps_J2::LayOutRow(TRow& row, int line, int h)
         const int by = mid - 16;
         if (row.kind != FNROW_MULTI)
         {
-            row.calibration.Init(m_CalX, by, 100, 32, nullptr);
+            row.calibration.Init(m_CalX, by, kCalWidth, 32, nullptr);
             row.calibration.SetTextMode(Tr("IDS_CALIBRATION"));
             m_pLines->AddItem(&row.calibration);
         }
-        row.configuration.Init(m_LineWidth - kConfigFromRight, by, 100, 32, nullptr);
+        row.configuration.Init(m_LineWidth - kConfigFromRight, by, kConfigWidth, 32, nullptr);
         row.configuration.SetTextMode(Tr("IDS_CONFIGURATION"));
         m_pLines->AddItem(&row.configuration);
         InitSpriteButton(row.del, m_LineWidth - kDeleteFromRight, by, 32, "APP_BIN", "IDS_FNMAPS_DELETE");

@@ -36,6 +36,23 @@ TEST(ControllerScreensE2e, TheControlsListOpensTheControllerListAndADoubleClickC
     const int left = (list->s() - 1024) / 2, top = (list->t() - 768) / 2;
     std::string log = home.LogText();
     EXPECT_NE(log.find("OnEnterProcess CProcMenuFnMaps_J2"), std::string::npos);
+    // The transmitter line's captions lie inside their light faces with a margin each side: the
+    // face runs left and right of the caption's middle until the line's dark blue.
+    const std::vector<TDrawn> drawn = fly.Drawn();
+    for (const char* caption : {"Calibration", "Configuration"})
+    {
+        const TDrawn* text = FindDrawn(drawn, caption);
+        ASSERT_NE(text, nullptr) << caption;
+        const int y = text->y + text->h / 2;
+        auto face = [&](int x) { return MeanBrightness(*list, x, y, x + 1, y + 1) > 100.0f; };
+        int faceLeft = text->x + text->w / 2, faceRight = faceLeft;
+        while (faceLeft > 0 && face(faceLeft - 1))
+            --faceLeft;
+        while (faceRight < list->s() && face(faceRight))
+            ++faceRight;
+        EXPECT_GE(text->x - faceLeft, 5) << caption << " at the button's left edge";
+        EXPECT_GE(faceRight - (text->x + text->w), 5) << caption << " at the button's right edge";
+    }
     // Four lines of 70 pixels 3 apart from y 221: the transmitter, "add", Mouse, Keys.
     const int keysX = left + 37 + 420, keysY = top + 221 + 3 * 73 + 35;
     ASSERT_TRUE(run.Click(keysX, keysY));
