@@ -55,5 +55,12 @@ TEST(WindowResizeE2e, TheFlyScreenFollowsAWindowMadeSmallerFromOutside)
     EXPECT_NEAR(board->x + board->w / 2, w / 2, 40) << "the board in the middle of the narrower window";
     EXPECT_LE(board->y + board->h, h) << "the board's bottom inside the lower window";
     EXPECT_TRUE(FindArea(drawn, "menu bar")) << "the top menu still drawn";
+    // The bar wraps its entries into the narrower window: the last ones stay reachable.
+    for (const char* entry : {"Controls", "Help"})
+    {
+        const TDrawn* caption = FindDrawn(drawn, entry);
+        ASSERT_NE(caption, nullptr) << entry;
+        EXPECT_LE(caption->x + caption->w, w) << entry << " inside the window";
+    }
     EXPECT_EQ(fly.Exit(), 0);
 }
