@@ -427,7 +427,7 @@ void CTexture::Free()
     m_Path.clear();
 }
 
-bool CTexture::EnsurePicture(bool glyphAlpha) const
+bool CTexture::EnsurePicture() const
 {
     if (m_pImage)
         return m_pImage->data() != nullptr;
@@ -436,9 +436,6 @@ bool CTexture::EnsurePicture(bool glyphAlpha) const
     osg::ref_ptr<osg::Image> image = s_Prefetch.Take(m_Path);
     if (image.valid() && m_bMipmaps)
         GR_AddMipmapChain(image.get());
-    if (!image.valid() && glyphAlpha)
-        image = GR_ReadTgaGlyphAlpha(m_Path);
-    const bool alphaAlone = image.valid() && image->getPixelFormat() == GL_ALPHA;
     if (!image.valid())
         image = DecodePicture(m_Path, m_bMipmaps);
     if (!image.valid() || !image->data() || image->s() != m_Width || image->t() != m_Height)
@@ -449,9 +446,7 @@ bool CTexture::EnsurePicture(bool glyphAlpha) const
     }
     m_pImage = image.get();
     m_pImage->ref();
-    // The alpha alone is uploaded and dropped at once: the texture keeps the file's components.
-    if (!alphaAlone)
-        m_Components = ComponentsOf(m_pImage);
+    m_Components = ComponentsOf(m_pImage);
     m_pTexture->setImage(m_pImage);
     return true;
 }
@@ -496,9 +491,7 @@ void CTexture::Apply()
         m_pState->initializeExtensionProcs();
         m_bStateReady = true;
     }
-    // A glyph sheet drawn by its alpha and dropped once uploaded is decoded into its alpha alone.
-    const bool glyphAlpha = m_bAlphaOnly && !m_bMipmaps && !m_bKeepPicture && !m_bFromImage && !m_Path.empty();
-    if (!m_bUploaded && !EnsurePicture(glyphAlpha))
+    if (!m_bUploaded && !EnsurePicture())
         return;
     if (!m_bUploaded)
         FinishFormat(m_pImage, m_bAlphaOnly, !m_bKeepPicture && !m_bFromImage && !m_Path.empty());

@@ -108,11 +108,8 @@ public:
 private:
     // A file's picture is decoded when first needed (drawn or read) and dropped once uploaded;
     // reading pixels afterwards decodes the file again. A picture the program changed (ToGray)
-    // and an image-made one stay. False when there is no picture to be had. With
-    // `glyphAlpha` (a texture drawn by its alpha alone about to be uploaded and dropped), a
-    // glyph sheet is decoded into its alpha alone (see GR_ReadTgaGlyphAlpha); that picture
-    // lives only until the upload.
-    bool EnsurePicture(bool glyphAlpha = false) const;
+    // and an image-made one stay. False when there is no picture to be had.
+    bool EnsurePicture() const;
 
     bool m_bLoaded = false;
     int m_Refs = 0;

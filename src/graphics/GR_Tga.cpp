@@ -16,25 +16,29 @@ namespace
 {
 bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
-// The place of the next pixel of a picture written in file order (rows from the top or the
-// bottom) into rows from the bottom, `pixelBytes` a pixel.
-class CRowCursor
+// Writes file-order pixels (BGR or BGRA, rows from the top or the bottom) as RGB(A) rows from
+// the bottom, following the place of the next pixel.
+class CPixelSink
 {
 public:
-    CRowCursor(unsigned char* data, int width, int height, size_t pixelBytes, bool topFirst)
-        : m_Data(data), m_Width(width), m_Height(height), m_PixelBytes(pixelBytes), m_TopFirst(topFirst)
+    CPixelSink(unsigned char* data, int width, int height, int comp, bool topFirst)
+        : m_Data(data), m_Width(width), m_Height(height), m_Comp(comp), m_TopFirst(topFirst)
     {
         Row();
     }
-    // Hands `count` pixels to write(out, n) a row's share at a time. The caller never passes
-    // more than the picture holds.
-    template <class F> void Put(size_t count, F write)
+    // Writes `count` pixels read from `src`, `step` bytes apart: the pixel size for a packet of
+    // raw pixels, 0 for a run of one pixel. The caller never passes more than the picture holds.
+    // A row's share of a packet is copied in one tight loop: the sheets are millions of pixels.
+    void Put(const unsigned char* src, size_t count, size_t step)
     {
         while (count > 0)
         {
             const size_t n = std::min(count, (size_t)(m_Width - m_X));
-            write(m_Out, n);
-            m_Out += n * m_PixelBytes;
+            if (m_Comp == 4)
+                Copy<4>(src, n, step);
+            else
+                Copy<3>(src, n, step);
+            src += n * step;
             count -= n;
             m_X += (int)n;
             if (m_X == m_Width)
@@ -48,41 +52,9 @@ public:
     }
 
 private:
-    void Row() { m_Out = m_Data + (size_t)(m_TopFirst ? m_Height - 1 - m_Y : m_Y) * m_Width * m_PixelBytes; }
-
-    unsigned char* m_Data;
-    unsigned char* m_Out = nullptr;
-    int m_Width, m_Height;
-    size_t m_PixelBytes;
-    bool m_TopFirst;
-    int m_X = 0, m_Y = 0;
-};
-
-// Writes file-order pixels (BGR or BGRA) as RGB(A).
-class CPixelSink
-{
-public:
-    CPixelSink(unsigned char* data, int width, int height, int comp, bool topFirst)
-        : m_Rows(data, width, height, (size_t)comp, topFirst), m_Comp(comp)
+    template <int C> void Copy(const unsigned char* src, size_t n, size_t step)
     {
-    }
-    // Writes `count` pixels read from `src`, `step` bytes apart: the pixel size for a packet of
-    // raw pixels, 0 for a run of one pixel. A row's share of a packet is copied in one tight
-    // loop: the sheets are millions of pixels.
-    void Put(const unsigned char* src, size_t count, size_t step)
-    {
-        m_Rows.Put(count, [&](unsigned char* out, size_t n) {
-            if (m_Comp == 4)
-                Copy<4>(src, out, n, step);
-            else
-                Copy<3>(src, out, n, step);
-            src += n * step;
-        });
-    }
-
-private:
-    template <int C> static void Copy(const unsigned char* src, unsigned char* out, size_t n, size_t step)
-    {
+        unsigned char* out = m_Out;
         if (step == 0)
         {
             const unsigned char px[4] = {src[2], src[1], src[0], C == 4 ? src[3] : (unsigned char)0};
@@ -100,105 +72,16 @@ private:
                     out[3] = src[3];
             }
         }
+        m_Out = out;
     }
+    void Row() { m_Out = m_Data + (size_t)(m_TopFirst ? m_Height - 1 - m_Y : m_Y) * m_Width * m_Comp; }
 
-    CRowCursor m_Rows;
-    int m_Comp;
+    unsigned char* m_Data;
+    unsigned char* m_Out = nullptr;
+    int m_Width, m_Height, m_Comp;
+    bool m_TopFirst;
+    int m_X = 0, m_Y = 0;
 };
-
-// Writes the alpha of file-order BGRA pixels, and watches whether the picture is what a glyph
-// sheet is: every pixel grey, and white wherever its alpha is not 0 (the test
-// UseLuminanceWhenGray makes of a decoded picture, on the same words).
-class CAlphaSink
-{
-public:
-    CAlphaSink(unsigned char* data, int width, int height, bool topFirst) : m_Rows(data, width, height, 1, topFirst) {}
-    // As CPixelSink::Put, for 4-byte pixels.
-    void Put(const unsigned char* src, size_t count, size_t step)
-    {
-        m_Rows.Put(count, [&](unsigned char* out, size_t n) {
-            for (size_t i = 0; i < n; ++i, src += step)
-            {
-                uint32_t v;
-                std::memcpy(&v, src, 4);
-                m_Colour |= (v ^ (v >> 8)) & 0xffffu;
-                m_NotWhite |= (uint32_t)((v >> 24) != 0) & (uint32_t)((v & 0xffu) != 0xffu);
-                out[i] = src[3];
-            }
-        });
-    }
-    bool IsGlyphSheet() const { return !m_Colour && !m_NotWhite; }
-
-private:
-    CRowCursor m_Rows;
-    uint32_t m_Colour = 0, m_NotWhite = 0;
-};
-
-// Hands the pixels of a plain (type 2) or run-length (type 10) picture from `at` on to the
-// sink, packet by packet; false when the file ends before the picture or a packet runs past it.
-template <class TSink>
-bool DecodePixels(const unsigned char* bytes, size_t size, size_t at, int type, size_t pixels, int comp, TSink& sink)
-{
-    if (type == 2)
-    {
-        if (size - at < pixels * comp)
-            return false;
-        sink.Put(bytes + at, pixels, (size_t)comp);
-        return true;
-    }
-    for (size_t done = 0; done < pixels;)
-    {
-        const size_t count = at < size ? (size_t)(bytes[at] & 0x7f) + 1 : 0;
-        const bool run = at < size && (bytes[at] & 0x80);
-        ++at;
-        const size_t need = run ? (size_t)comp : count * comp;
-        if (count == 0 || count > pixels - done || at > size || size - at < need)
-            return false;
-        sink.Put(bytes + at, count, run ? 0 : (size_t)comp);
-        at += need;
-        done += count;
-    }
-    return true;
-}
-
-// The size, bytes per pixel and first pixel byte of a true-colour TGA this reader decodes;
-// false for anything else.
-bool DecodableTga(const unsigned char* bytes, size_t size, int* pWidth, int* pHeight, int* pComp, size_t* pAt)
-{
-    if (size < 18 || !GR_TgaHeaderSize(bytes, pWidth, pHeight, pComp) || !GR_TgaSizeAcceptable(bytes, size, nullptr))
-        return false;
-    // Right-to-left pictures are rare enough to leave to the general reader.
-    if (bytes[17] & 0x10)
-        return false;
-    *pAt = 18 + (size_t)bytes[0];
-    return *pAt <= size;
-}
-
-// The bytes of a TGA file whose header and length pass the checks, or false.
-bool ReadCheckedTga(const std::string& osPath, std::string* pBytes, std::string* pRefusal)
-{
-    if (pRefusal)
-        pRefusal->clear();
-    const size_t n = osPath.size();
-    const bool tgaName = n >= 4 && StrCompareNoCase(osPath.c_str() + n - 4, ".tga") == 0;
-    // The header and the file's length first: nothing is read or sized from a header that
-    // claims more than the file holds.
-    unsigned char header[18];
-    int64_t fileSize = 0;
-    std::string why;
-    if (!GR_ReadTgaHead(osPath, header, &fileSize))
-        return false;
-    if (tgaName && !GR_TgaSizeAcceptable(header, (uint64_t)fileSize, &why))
-    {
-        if (pRefusal)
-            *pRefusal = why;
-        return false;
-    }
-    int width, height, comp;
-    if (!GR_TgaHeaderSize(header, &width, &height, &comp) || !GR_TgaSizeAcceptable(header, (uint64_t)fileSize, nullptr))
-        return false;
-    return PLAT_ReadWholeFile(osPath.c_str(), *pBytes);
-}
 }  // namespace
 
 bool GR_TgaHeaderSize(const unsigned char* h, int* pWidth, int* pHeight, int* pComponents)
@@ -312,16 +195,46 @@ void GR_AddMipmapChain(osg::Image* image)
 osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, const std::string& name, bool mipmaps)
 {
     int width = 0, height = 0, comp = 0;
-    size_t at = 0;
-    if (!DecodableTga(bytes, size, &width, &height, &comp, &at))
+    if (size < 18 || !GR_TgaHeaderSize(bytes, &width, &height, &comp) || !GR_TgaSizeAcceptable(bytes, size, nullptr))
+        return nullptr;
+    const int idLength = bytes[0], type = bytes[2], descriptor = bytes[17];
+    // Right-to-left pictures are rare enough to leave to the general reader.
+    if (descriptor & 0x10)
         return nullptr;
     const size_t pixels = (size_t)width * height;
+    size_t at = 18 + (size_t)idLength;
+    if (at > size)
+        return nullptr;
+
     osg::Image::MipmapDataType offsets;
     const size_t withMipmaps = mipmaps ? GR_MipmapLayout(width, height, comp, &offsets) : 0;
     const size_t total = withMipmaps ? withMipmaps : pixels * comp;
     unsigned char* data = new unsigned char[total];
-    CPixelSink sink(data, width, height, comp, (bytes[17] & 0x20) != 0);
-    if (!DecodePixels(bytes, size, at, bytes[2], pixels, comp, sink))
+    CPixelSink sink(data, width, height, comp, (descriptor & 0x20) != 0);
+    bool whole = true;
+    if (type == 2)
+    {
+        whole = size - at >= pixels * comp;
+        if (whole)
+            sink.Put(bytes + at, pixels, (size_t)comp);
+    }
+    else
+    {
+        for (size_t done = 0; whole && done < pixels;)
+        {
+            const size_t count = at < size ? (size_t)(bytes[at] & 0x7f) + 1 : 0;
+            const bool run = at < size && (bytes[at] & 0x80);
+            ++at;
+            const size_t need = run ? (size_t)comp : count * comp;
+            whole = count > 0 && count <= pixels - done && at <= size && size - at >= need;
+            if (!whole)
+                break;
+            sink.Put(bytes + at, count, run ? 0 : (size_t)comp);
+            at += need;
+            done += count;
+        }
+    }
+    if (!whole)
     {
         delete[] data;
         return nullptr;
@@ -337,40 +250,32 @@ osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, c
     return image;
 }
 
-osg::ref_ptr<osg::Image> GR_DecodeTgaGlyphAlpha(const unsigned char* bytes, size_t size, const std::string& name)
-{
-    int width = 0, height = 0, comp = 0;
-    size_t at = 0;
-    if (!DecodableTga(bytes, size, &width, &height, &comp, &at) || comp != 4)
-        return nullptr;
-    const size_t pixels = (size_t)width * height;
-    unsigned char* data = new unsigned char[pixels];
-    CAlphaSink sink(data, width, height, (bytes[17] & 0x20) != 0);
-    if (!DecodePixels(bytes, size, at, bytes[2], pixels, comp, sink) || !sink.IsGlyphSheet())
-    {
-        delete[] data;
-        return nullptr;
-    }
-    osg::ref_ptr<osg::Image> image = new osg::Image;
-    image->setImage(width, height, 1, GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE, data, osg::Image::USE_NEW_DELETE, 1);
-    image->setFileName(name);
-    return image;
-}
-
 osg::ref_ptr<osg::Image> GR_ReadTga(const std::string& osPath, bool mipmaps, std::string* pRefusal)
 {
+    if (pRefusal)
+        pRefusal->clear();
+    const size_t n = osPath.size();
+    const bool tgaName = n >= 4 && StrCompareNoCase(osPath.c_str() + n - 4, ".tga") == 0;
+    // The header and the file's length first: nothing is read or sized from a header that
+    // claims more than the file holds.
+    unsigned char header[18];
+    int64_t fileSize = 0;
+    std::string why;
+    if (!GR_ReadTgaHead(osPath, header, &fileSize))
+        return nullptr;
+    if (tgaName && !GR_TgaSizeAcceptable(header, (uint64_t)fileSize, &why))
+    {
+        if (pRefusal)
+            *pRefusal = why;
+        return nullptr;
+    }
+    int width, height, comp;
+    if (!GR_TgaHeaderSize(header, &width, &height, &comp) || !GR_TgaSizeAcceptable(header, (uint64_t)fileSize, nullptr))
+        return nullptr;
     std::string bytes;
-    if (!ReadCheckedTga(osPath, &bytes, pRefusal))
+    if (!PLAT_ReadWholeFile(osPath.c_str(), bytes))
         return nullptr;
     return GR_DecodeTga(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), osPath, mipmaps);
-}
-
-osg::ref_ptr<osg::Image> GR_ReadTgaGlyphAlpha(const std::string& osPath)
-{
-    std::string bytes;
-    if (!ReadCheckedTga(osPath, &bytes, nullptr))
-        return nullptr;
-    return GR_DecodeTgaGlyphAlpha(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), osPath);
 }
 
 namespace

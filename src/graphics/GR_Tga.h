@@ -46,14 +46,6 @@ osg::ref_ptr<osg::Image> GR_ReadTga(const std::string& osPath, bool mipmaps, std
 // The same from bytes in memory (`name` only labels the picture).
 osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, const std::string& name, bool mipmaps);
 
-// The alpha alone (GL_ALPHA8, bottom row first) of a 32-bit TGA that is a glyph sheet: every
-// pixel grey, and white wherever its alpha is not 0, so that its alpha is all it carries for a
-// texture drawn by its alpha. A quarter of the bytes of the full picture, never made in full.
-// Null when the file is no such TGA, is damaged or refused, or any pixel shows otherwise: the
-// caller then reads the full picture.
-osg::ref_ptr<osg::Image> GR_ReadTgaGlyphAlpha(const std::string& osPath);
-osg::ref_ptr<osg::Image> GR_DecodeTgaGlyphAlpha(const unsigned char* bytes, size_t size, const std::string& name);
-
 // The smaller sizes of a picture of `comp` bytes a pixel whose sides are powers of two, down
 // to 1x1: their byte offsets after the picture, and the bytes of all of them with the picture.
 // 0 when the sides are not powers of two.

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <osgDB/ReadFile>
 
-#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <string>
@@ -36,13 +35,13 @@ std::vector<std::string> ShippedTgas()
 // A 2x2 picture: header, then pixels in BGRA from the top row (descriptor bit 5) or the bottom.
 std::vector<unsigned char> TinyTga(int type, bool topFirst, const std::vector<unsigned char>& body)
 {
-    std::vector<unsigned char> f(18 + body.size(), 0);
-    std::copy(body.begin(), body.end(), f.begin() + 18);
+    std::vector<unsigned char> f(18, 0);
     f[2] = (unsigned char)type;
     f[12] = 2;
     f[14] = 2;
     f[16] = 32;
     f[17] = topFirst ? 0x28 : 0x08;
+    f.insert(f.end(), body.begin(), body.end());
     return f;
 }
 }  // namespace
@@ -109,55 +108,7 @@ TEST(Tga, DamagedFilesAreRefusedWithoutReadingPastThem)
         // sanitizer build.
         std::vector<unsigned char> exact(c.bytes);
         EXPECT_FALSE(GR_DecodeTga(exact.data(), exact.size(), c.what, false).valid());
-        EXPECT_FALSE(GR_DecodeTgaGlyphAlpha(exact.data(), exact.size(), c.what).valid());
     }
-}
-
-// The alpha alone is had exactly for the pictures whose full decode is grey everywhere and white
-// wherever its alpha is not 0, and it is their alpha byte for byte.
-TEST(Tga, GlyphSheetsDecodeToTheirAlphaAloneAndOtherPicturesDoNot)
-{
-    int sheets = 0;
-    for (const std::string& file : ShippedTgas())
-    {
-        SCOPED_TRACE(file);
-        osg::ref_ptr<osg::Image> full = GR_ReadTga(file, false);
-        osg::ref_ptr<osg::Image> alpha = GR_ReadTgaGlyphAlpha(file);
-        if (!full.valid())
-        {
-            EXPECT_FALSE(alpha.valid());
-            continue;
-        }
-        const size_t n = (size_t)full->s() * full->t();
-        bool glyphs = full->getPixelFormat() == GL_RGBA;
-        for (size_t i = 0; glyphs && i < n; ++i)
-        {
-            const unsigned char* p = full->data() + 4 * i;
-            glyphs = p[0] == p[1] && p[1] == p[2] && (p[3] == 0 || p[0] == 255);
-        }
-        ASSERT_EQ(glyphs, alpha.valid());
-        if (!glyphs)
-            continue;
-        ++sheets;
-        ASSERT_EQ(GLenum(GL_ALPHA), alpha->getPixelFormat());
-        ASSERT_EQ(full->s(), alpha->s());
-        ASSERT_EQ(full->t(), alpha->t());
-        for (size_t i = 0; i < n; ++i)
-            ASSERT_EQ(full->data()[4 * i + 3], alpha->data()[i]) << "pixel " << i;
-    }
-    EXPECT_GE(sheets, 5);   // the plain glyph sheets, the large one among them
-    EXPECT_TRUE(GR_ReadTgaGlyphAlpha(PLAT_ExeDir() + "/Data/Font_F_44_ArialBold.tga").valid());
-
-    // One grey pixel that shows, or one coloured pixel even where nothing shows: the full picture.
-    const std::vector<unsigned char> grey = TinyTga(10, false, {0x83, 128, 128, 128, 255});
-    const std::vector<unsigned char> colour = TinyTga(10, false, {0x82, 255, 255, 255, 9, 0x00, 0, 0, 255, 0});
-    const std::vector<unsigned char> white = TinyTga(10, true, {0x01, 255, 255, 255, 7, 0, 0, 0, 0, 0x81, 255, 255, 255, 200});
-    EXPECT_FALSE(GR_DecodeTgaGlyphAlpha(grey.data(), grey.size(), "grey").valid());
-    EXPECT_FALSE(GR_DecodeTgaGlyphAlpha(colour.data(), colour.size(), "colour").valid());
-    osg::ref_ptr<osg::Image> rows = GR_DecodeTgaGlyphAlpha(white.data(), white.size(), "white");
-    ASSERT_TRUE(rows.valid());
-    const unsigned char expect[4] = {200, 200, 7, 0};   // bottom row first
-    EXPECT_EQ(0, memcmp(rows->data(), expect, 4));
 }
 
 TEST(Tga, MipmapsAreTheMeanOfTheFourPixelsBelowDownToOnePixel)
