@@ -229,6 +229,9 @@ constexpr size_t kQueueCap = 1024;
 std::deque<TPlatEvent> g_windowQueue, g_inputQueue;
 int g_dropped = 0;
 int g_focusLosses = 0;
+bool g_serverInputIgnored = false;
+// Marks simulated focus events (in data2, unused in them) and motion (as the mouse's id).
+constexpr Sint32 SIMULATED = 0x4b52;
 // Wheel movement not yet a whole notch, per axis.
 float g_wheelRestY = 0.0f, g_wheelRestX = 0.0f;
 
@@ -286,8 +289,16 @@ bool Translate(const SDL_Event& e, TPlatEvent& ev)
         switch (e.window.event)
         {
         case SDL_WINDOWEVENT_CLOSE: ev.type = PLAT_EV_CLOSE; return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: ev.type = PLAT_EV_ACTIVATE; ev.a = 1; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (g_serverInputIgnored && e.window.data2 != SIMULATED)
+                return false;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            {
+                ev.type = PLAT_EV_ACTIVATE;
+                ev.a = 1;
+                return true;
+            }
             ev.type = PLAT_EV_ACTIVATE;
             ev.a = 0;
             g_focusLosses++;
@@ -330,6 +341,8 @@ bool Translate(const SDL_Event& e, TPlatEvent& ev)
         ev.mods = ModsFromSdl(SDL_GetModState());
         return true;
     case SDL_MOUSEMOTION:
+        if (g_serverInputIgnored && e.motion.which != Uint32(SIMULATED))
+            return false;
         ev.type = PLAT_EV_MOUSE_MOVE;
         ev.a = e.motion.x;
         ev.b = e.motion.y;
@@ -903,6 +916,7 @@ bool PLAT_SimulateMouseMotion(int x, int y, int dx, int dy)
     SDL_zero(e);
     e.type = SDL_MOUSEMOTION;
     e.motion.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+    e.motion.which = Uint32(SIMULATED);
     e.motion.x = x;
     e.motion.y = y;
     e.motion.xrel = dx;
@@ -949,5 +963,8 @@ bool PLAT_SimulateFocus(bool gained)
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
     e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.data2 = SIMULATED;
     return PushSdl(e);
 }
+
+void PLAT_IgnoreServerInput(bool ignore) { g_serverInputIgnored = ignore; }

@@ -252,3 +252,7 @@ bool PLAT_SimulateMouseButton(int button, bool down, int x, int y, int clicks = 
 // Wheel turned by `notchesY` (fractions for high-resolution wheels) and tilted by `notchesX`.
 bool PLAT_SimulateMouseWheel(float notchesY, float notchesX = 0.0f);
 bool PLAT_SimulateFocus(bool gained);
+// While set, the focus changes and pointer motion the X server reports are dropped and only
+// simulated ones count: on a server shared by several tests, a window that comes up takes
+// the focus (which lets go of every held key) and moves the pointer over the others.
+void PLAT_IgnoreServerInput(bool ignore);

@@ -33,6 +33,7 @@ protected:
         params.height = 480;
         params.title = "input test";
         ASSERT_TRUE(PLAT_WindowCreate(params));
+        PLAT_IgnoreServerInput(true);
         PLAT_PumpEvents();
         PLAT_ClearEventQueues();
         m_axes.SetDefaults();
@@ -53,6 +54,7 @@ protected:
         g_pKeyboardAxes = nullptr;
         g_bLessonRunning = g_bAsteroidsActive = g_bDeveloperMode = g_bPluginDeveloperMode = false;
         PLAT_WindowDestroy();
+        PLAT_IgnoreServerInput(false);
         PLAT_SetTimeSource(nullptr);
     }
 
