@@ -234,9 +234,13 @@ void CConfig::KeepDamagedFile(const char* name, unsigned fileBit)
         m_Unwritable |= fileBit;
         LOGMSG(LOGF_ERROR, "CONFIG", "%s cannot be read nor kept aside; it is left as it is and not written",
                name);
-        kept.Assign(name);
+        text.Format(TranslatedFormat("IDS_MSG_CONFIG_DAMAGED_LEFT"), name);
     }
-    text.Format(TranslatedFormat("IDS_MSG_CONFIG_DAMAGED"), name, kept.c_str());
+    // The key definitions are read as far as they go; the other files are replaced whole.
+    else if (fileBit == KEEP_KEYDEFS)
+        text.Format(TranslatedFormat("IDS_MSG_KEYS_DAMAGED"), name, kept.c_str());
+    else
+        text.Format(TranslatedFormat("IDS_MSG_CONFIG_DAMAGED"), name, kept.c_str());
     LOGMSG(LOGF_ERROR, "CONFIG", "%s", text.c_str());
     ShowMessageBoxText(text, "Korvane RC");
 }

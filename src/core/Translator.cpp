@@ -46,6 +46,12 @@ const TTranslatedFormat s_Formats[] = {
      "The output folder %s cannot be written to. Your settings and flights cannot be saved."},
     {"IDS_MSG_CONFIG_DAMAGED", "%s%s",
      "The settings file %s could not be read. It was kept as %s and the default settings are used."},
+    {"IDS_MSG_KEYS_DAMAGED", "%s%s",
+     "The key settings file %s is damaged. A copy of it is kept as %s. The key settings that could be "
+     "read are used, the default ones for the rest."},
+    {"IDS_MSG_CONFIG_DAMAGED_LEFT", "%s",
+     "The settings file %s could not be read, nor a copy of it kept: it is left as it is, and the "
+     "default settings are used without being saved."},
     {"IDS_MSG_ALREADY_RUNNING", "%s",
      "Korvane RC is already running with the output folder %s. Close it first."},
     {"IDS_MSG_UPLOAD_FAILED", "%s", "Upload of %s failed: see Log_upload.txt"},

@@ -344,12 +344,14 @@ bool CRecordReplay::LoadFile(const CPropertySet_Rec* pRec)
     if (!*name || std::strpbrk(name, "/\\:*?"))
     {
         LOGMSG(LOGF_ERROR, "REC", "Recording name <%s> refused: not a plain name", name);
+        ShowRefused("Recording cannot be opened");
         return false;
     }
     CFile* pFile = FileSystem::Open(name, folder, FILE_MODE_READ);
     if (!pFile)
     {
         LOGMSG(LOGF_WARN, "REC", "Recording <%s> cannot be opened", name);
+        ShowRefused("Recording cannot be opened");
         return false;
     }
     // The size first: a file larger than any flight could make is refused before anything is

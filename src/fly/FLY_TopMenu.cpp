@@ -652,8 +652,6 @@ void CProcFly::UpdateTopMenu()
         bar = GetTopMenuBar();
     }
     // later: the model editor's entries in mode 2
-    // A window resized from outside wraps the bar anew (nothing moves while the width stays).
-    bar->Layout(0, 0);
     if (m_ViewConfig.GetAdmin() && m_ViewConfig.GetAdmin()->IsModalViewActive() && !bar->collapsed)
     {
         bar->CollapseSubMenus();

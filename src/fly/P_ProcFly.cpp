@@ -271,6 +271,10 @@ void CProcFly::Reshape()
     LogMsg(__LINE__, kSrc, LOGF_INFO, "RESHAPE", "InsPanel done");
     if (m_ViewConfig.GetAdmin())
         m_ViewConfig.GetAdmin()->CentreViews(4);
+    // The bar wraps its entries at the window's new right edge (a window made narrower from
+    // outside keeps Plug-in and Help reachable); between size changes it stays as laid out.
+    if (CCommandMenu* bar = GetTopMenuBar())
+        bar->Layout(0, 0);
     LogMsg(__LINE__, kSrc, LOGF_INFO, "RESHAPE", "SetViewConfig done");
     LogMsg(__LINE__, kSrc, LOGF_INFO, "RESHAPE", "Set Pos-Size done");
 }
@@ -654,7 +658,10 @@ void CProcFly::Render()
     }
     // A lesson's displays lie over the fly views and their dialogs, the top menu over everything.
     if (m_pLesson && m_nSnapshotMode < 3)
+    {
+        m_pLesson->m_nTextLeft = m_pDwpPanel && m_pDwpPanel->GetLampsRight() > 0 ? m_pDwpPanel->GetLampsRight() + 10 : 0;
         m_pLesson->Render2D();
+    }
     if (!pathPlaying && m_nSnapshotMode < 3)
         RenderMenuOverlay();
     GR_SetViewport2DDisplay(4, "ProcFly");

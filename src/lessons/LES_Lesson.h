@@ -165,6 +165,10 @@ public:
     CStopwatch m_swHoldRight;
     CWaypointPath* m_pCameraPath;           // owned
 
+    // Display pixels at the left that the lesson's texts keep clear of: the fly screen's warning
+    // lamps lit in this frame (0: none).
+    int m_nTextLeft = 0;
+
     // The report's button states (the buttons mirror them when they exist).
     bool m_bNextEnabled = true;
     int m_iFocus = BUTTON_REPEAT;

@@ -2,6 +2,7 @@
 // description, throttle hints, time bar with its pause button, restart hint, success text) and
 // the report page shown in REPORTING (tinted background, result, tallies, the three choice
 // buttons and the choice by stick).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -307,8 +308,10 @@ void CLesson::RenderOverlay()
             Text(F_44_ArialBold, 200, vp.h / 2, t, 1.0f, GR_TEXT_LEFT | GR_TEXT_MIDDLE, TColorRGBA8{0, 255, 200, 180});
         }
     }
+    // The texts at the left start right of the warning lamps that are lit, never over them.
+    const int left = std::max(10, m_nTextLeft);
     if (c.m_fThrottle01_LockedDuringLesson == 0.0f && !g_pLessonWorld->IsFirstEngineStopped())
-        Text(F_44_ArialBold, 20, vp.h / 2, LessonText("IDS_LS_THROTTLE_LOCKED_AT_IDLE"), 0.5f, GR_TEXT_LEFT | GR_TEXT_MIDDLE,
+        Text(F_44_ArialBold, left + 10, vp.h / 2, LessonText("IDS_LS_THROTTLE_LOCKED_AT_IDLE"), 0.5f, GR_TEXT_LEFT | GR_TEXT_MIDDLE,
              TColorRGBA8{255, 255, 255, 128});
 
     // Header band, tallies, titles, description.
@@ -323,7 +326,7 @@ void CLesson::RenderOverlay()
         if (alpha > 0)
         {
             const int font = vp.w >= 1280 ? F_22_Arial : F_12_Arial_W;
-            Text(font, 10, 100, GetSubLessonDescriptionWrapped(), 1.0f, GR_TEXT_LEFT | GR_TEXT_TOP | GR_TEXT_OUTLINE,
+            Text(font, left, 100, GetSubLessonDescriptionWrapped(), 1.0f, GR_TEXT_LEFT | GR_TEXT_TOP | GR_TEXT_OUTLINE,
                  TColorRGBA8{255, 255, 255, (uint8_t)alpha});
         }
     }

@@ -157,7 +157,7 @@ void CUserAdmin::Load(const char* fileName)
     m_Profile.Clear();
     m_Current.Clear();
     m_LogbookPath.Empty();
-    m_bDamagedOnLoad = false;
+    bool damaged = false;
     m_FileName.Assign(fileName ? fileName : "");
     CStr file;
     file.Format("%s.lss", m_FileName.c_str());
@@ -168,16 +168,20 @@ void CUserAdmin::Load(const char* fileName)
     // Every profile written holds at least its header: an empty one lost its records.
     if (exists && (!image || size <= 0))
     {
-        m_bDamagedOnLoad = true;
+        damaged = true;
         LOGMSG(LOGF_ASSERT, "USER", "Load error: file empty or unreadable <%s>", file.c_str());
     }
     else if (ReadProfileImage(image, image ? (size_t)size : 0, m_Profile, &problem) == PROFILE_READ_DAMAGED)
     {
-        m_bDamagedOnLoad = true;
+        damaged = true;
         LOGMSG(LOGF_ASSERT, "USER", problem.IsEmpty() ? "Load error: file cut short <%s>" : problem.c_str(),
                file.c_str());
     }
     delete[] image;
+    // The pilot hears of it now, with the copy already made, not when the profile is next
+    // written over.
+    if (damaged)
+        KeepDamagedCopy();
     m_Profile.header.GetName(m_DisplayName);
     if (m_DisplayName.IsEmpty())
     {
@@ -210,16 +214,21 @@ void CUserAdmin::KeepDamagedCopy()
 {
     CStr file, kept;
     file.Format("%s.lss", m_FileName.c_str());
-    kept.Format("%s.damaged", file.c_str());
+    // "Pilot-damaged.bak" beside "Pilot.lss": plain to read, not listed as a pilot, and an older
+    // copy is never written over.
+    kept.Format("%s-damaged.bak", m_FileName.c_str());
+    for (int n = 2; FileSystem::Exists(kept, g_DirTable[DIR_OUTPUT]) && n < 100; ++n)
+        kept.Format("%s-damaged-%d.bak", m_FileName.c_str(), n);
     CStr text;
-    if (FileSystem::Copy(file, g_DirTable[DIR_OUTPUT], kept, g_DirTable[DIR_OUTPUT]))
-        text.Format("The pilot profile %s was damaged: what could be read is kept, and the file as it was is "
-                    "saved as %s.",
+    if (!FileSystem::Exists(kept, g_DirTable[DIR_OUTPUT]) &&
+        FileSystem::Copy(file, g_DirTable[DIR_OUTPUT], kept, g_DirTable[DIR_OUTPUT]))
+        text.Format("The pilot profile %s is damaged. What could be read of it is used, and a copy of the "
+                    "damaged file is kept as %s.",
                     file.c_str(), kept.c_str());
     else
-        text.Format("The pilot profile %s was damaged: what could be read is kept; the file could not be "
-                    "copied to %s.",
-                    file.c_str(), kept.c_str());
+        text.Format("The pilot profile %s is damaged. What could be read of it is used; a copy of the "
+                    "damaged file could not be made.",
+                    file.c_str());
     LOGMSG(LOGF_WARN, "USER", "%s", text.c_str());
     ShowMessageBox(text, kCaption);
 }
@@ -230,11 +239,6 @@ bool CUserAdmin::Save()
         return false;
     FlushSessions();
     FillHeader();
-    if (m_bDamagedOnLoad)
-    {
-        KeepDamagedCopy();
-        m_bDamagedOnLoad = false;
-    }
     std::vector<uint8_t> image;
     WriteProfileImage(m_Profile, image);
     CStr file;
@@ -654,7 +658,8 @@ void ScanUsers()
     for (int i = 0; i < files.GetCount(); ++i)
     {
         CStr name(files.GetString(i));
-        // "*.lss" also matches "x.lss.damaged" on some file systems: only the profiles count.
+        // "*.lss" also matches "x.lss.damaged" (copies older versions kept) on some file
+        // systems: only the profiles count.
         if (!StrEqualsNoCase(name.GetExtension(), "lss"))
             continue;
         names.push_back(name);

@@ -101,8 +101,8 @@ public:
 
     // ---- files
     // Drops the previous profile (unsaved) and loads "<file name>.lss" of the output folder; a
-    // missing file is a new, empty profile. A damaged file loads what it can and is kept aside
-    // as "<file>.lss.damaged" before the first save over it.
+    // missing file is a new, empty profile. A damaged file loads what it can; a copy of it is
+    // kept as "<file>-damaged.bak" and the pilot told so at once.
     void Load(const char* fileName);
     // Writes the profile; false (logged, one message per run) when it cannot be written: the
     // profile stays in memory.
@@ -188,7 +188,6 @@ public:
     TFlightTimeFlags m_Flags;
     float m_fStickIdle_s = 0.0f;
     int m_nFlownSerial = -1;                          // the last frame's model, -1 none
-    bool m_bDamagedOnLoad = false;                    // keep the file aside before saving
 
 private:
     int FindLessonStats(int slot, int subLesson, int modelSerial) const;

@@ -65,13 +65,19 @@ const uint32_t kDialogFlags = kSmallViewFlags | VIEWF_CENTRED | VIEWF_OK_BUTTON 
 
 // ---------------------------------------------------------------- rows
 
+// The date and time a recording's file name carries ("REC-yymmddhhmmss.bin", whether the user's or
+// shipped); a name without them leaves the column blank rather than fill it with something that
+// is not a date.
 void RecListDateText(const CPropertySet_Rec& rec, char out[17])
 {
     const char* f = rec.m_FileName.Get();
-    if (rec.m_UserRec && std::strlen(f) > 16)
+    bool dated = std::strncmp(f, "REC-", 4) == 0 && std::strlen(f) >= 16;
+    for (int i = 4; dated && i < 16; ++i)
+        dated = f[i] >= '0' && f[i] <= '9';
+    if (dated)
         std::snprintf(out, 17, "20%.2s/%.2s/%.2s %.2s:%.2s", f + 4, f + 6, f + 8, f + 10, f + 12);
     else
-        std::snprintf(out, 17, "%-16.16s", "Korvane-RC");
+        std::snprintf(out, 17, "%-16s", "");
 }
 
 void RecListRowText(const CPropertySet_Rec& rec, CStr* pOut)

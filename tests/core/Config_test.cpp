@@ -361,7 +361,12 @@ TEST_F(ConfigTest, UnreadableFilesAreKeptAsideBeforeDefaultsReplaceThem)
                 kept = e.path().filename().string();
         ASSERT_FALSE(kept.empty()) << c.name;
         EXPECT_EQ(ReadOutput(kept), c.text) << c.name;
-        EXPECT_NE(NewText().find("could not be read. It was kept as " + kept), std::string::npos) << c.name;
+        // The key definitions are read as far as they go, the other files not at all.
+        const std::string told = std::string(c.name) == "Config_v0600.txt"
+                                     ? "The key settings file Config_v0600.txt is damaged. A copy of it is kept as " +
+                                           kept + ". The key settings that could be read are used"
+                                     : "could not be read. It was kept as " + kept;
+        EXPECT_NE(NewText().find(told), std::string::npos) << c.name;
         ASSERT_TRUE(m_pConfig->Save());
         EXPECT_NE(ReadOutput(c.name), c.text) << c.name;   // fresh defaults under the name
         EXPECT_EQ(ReadOutput(kept), c.text) << c.name;

@@ -551,7 +551,10 @@ TEST(LessonsE2e, TheMultirotorExamInWindTurnsItsWindOnThePagesDial)
 // The lesson page in a 1280 x 720 window, 48 rows shorter than its page: the programme's title
 // at the top is whole inside the window (its top rows were cut off), and the bottom buttons keep
 // the 20 rows of margin to the window's lower edge that they have at 768 rows (they touched it).
-TEST(LessonsE2e, TheLessonPageIsWholeWithItsMarginsInAWindowOf720Rows)
+// At 1280 x 720 the lesson page is whole with its margins; in the lesson then started, its
+// description and hints start right of the warning lamps that are lit (the engine, stopped,
+// lights ENGINE FAIL): no text of the lesson over a lamp.
+TEST(LessonsE2e, TheLessonPageIsWholeAndTheLessonsTextsKeepClearOfTheLampsInAWindowOf720Rows)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
@@ -564,8 +567,7 @@ TEST(LessonsE2e, TheLessonPageIsWholeWithItsMarginsInAWindowOf720Rows)
     const std::vector<TDrawn> drawn = fly.Drawn();
     ASSERT_TRUE(Shows(drawn, "Control overview")) << Texts(drawn);
     for (const TDrawn& d : drawn)
-        if (!d.area)
-            EXPECT_GE(d.y, 0) << "\"" << d.text << "\" cut at the window's top";
+        EXPECT_TRUE(d.area || d.y >= 0) << "\"" << d.text << "\" cut at the window's top";
     // The pilot, logbook and certificate buttons are light green faces 64 pixels high above the
     // dark foot of the page.
     for (int buttonX : {400, 484, 652})
@@ -574,5 +576,25 @@ TEST(LessonsE2e, TheLessonPageIsWholeWithItsMarginsInAWindowOf720Rows)
         EXPECT_GT(MeanBrightness(*page, x0, 720 - 60, x1, 720 - 30), 80.0f) << "the button at " << buttonX;
         EXPECT_LT(MeanBrightness(*page, x0, 720 - 18, x1, 720), 30.0f) << "the margin under " << buttonX;
     }
+
+    ASSERT_TRUE(fly.Program().SendKey("Return"));
+    ASSERT_TRUE(fly.Fly(2.0));
+    ASSERT_TRUE(fly.Picture("lesson_lamps_720").valid());
+    const std::vector<TDrawn> lesson = fly.Drawn();
+    ASSERT_TRUE(Shows(lesson, "Control overview")) << Texts(lesson);
+    int lamps = 0;
+    for (const TDrawn& lamp : lesson)
+    {
+        if (!lamp.area || lamp.text != "lamp")
+            continue;
+        ++lamps;
+        for (const TDrawn& d : lesson)
+        {
+            const bool over = d.x < lamp.x + lamp.w && lamp.x < d.x + d.w && d.y < lamp.y + lamp.h && lamp.y < d.y + d.h;
+            EXPECT_FALSE(!d.area && over) << "\"" << d.text << "\" over the lamp at " << lamp.x << ", " << lamp.y;
+        }
+    }
+    EXPECT_GT(lamps, 0) << "the engine, stopped, lights its lamp";
     EXPECT_EQ(fly.Exit(), 0);
 }
+

@@ -18,7 +18,7 @@ namespace
 using flytest::CFlyFixture;
 using flytest::PressButton;
 
-TEST(RecListRows, TheDateColumnComesFromAUserRecordingsFileName)
+TEST(RecListRows, TheDateColumnComesFromTheRecordingsFileName)
 {
     struct Case
     {
@@ -27,8 +27,9 @@ TEST(RecListRows, TheDateColumnComesFromAUserRecordingsFileName)
         const char* date;
     } const cases[] = {
         {"REC-240105093015.bin", 1, "2024/01/05 09:30"},
-        {"REC-240105093015.bin", 0, "Korvane-RC      "},   // shipped: the product name
-        {"REC-short.bin", 1, "Korvane-RC      "},
+        {"REC-260102030405.bin", 0, "2026/01/02 03:04"},   // shipped: its own date too
+        {"REC-short.bin", 1, "                "},
+        {"REC-2401O5093015.bin", 1, "                "},   // a letter among the digits
     };
     for (const Case& c : cases)
     {

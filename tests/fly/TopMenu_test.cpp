@@ -451,6 +451,22 @@ TEST_F(TopMenuTest, AnOpenBarAutoHidesOnlyWhileTheModelMoves)
     EXPECT_FALSE(bar->collapsed);
 }
 
+// The bar is laid out when the window changes size, not in every frame: a caption grown since
+// stays where it was drawn until the window's next size change places the entries anew.
+TEST_F(TopMenuTest, TheBarIsLaidOutAgainWhenTheWindowChangesSizeNotEachFrame)
+{
+    CProcFly& fly = Enter();
+    Frame();
+    CCommandMenu* bar = fly.GetTopMenuBar();
+    ASSERT_GE(bar->GetItemCount(), 2);
+    const int secondX = bar->GetItem(1)->ix;
+    bar->GetItem(0)->SetCaption("A first caption much longer than it was");
+    Frames(3);
+    EXPECT_EQ(bar->GetItem(1)->ix, secondX) << "laid out again in a frame";
+    fly.Reshape();
+    EXPECT_GT(bar->GetItem(1)->ix, secondX) << "not laid out for the window's new size";
+}
+
 // The start options panel's FPV choice switches the first-person setup on and off again:
 // instrument panel, on-screen display and the main camera together.
 TEST_F(TopMenuTest, TheStartOptionsFpvChoiceSwitchesPanelOsdAndCameraTogether)

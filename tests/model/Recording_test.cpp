@@ -365,6 +365,23 @@ TEST_F(RecordingTest, ARecordingLargerThanAnyFlightIsRefusedBeforeItIsRead)
     EXPECT_GE(h.Board().Find("Recording too large to replay"), 0);
 }
 
+// A recording that is gone, or whose name is no plain file name, is refused with a message on
+// the screen, not only in the log.
+TEST_F(RecordingTest, ARecordingThatCannotBeOpenedIsSaidOnTheScreen)
+{
+    CModelHarness h;
+    CRecordReplay rec;
+    for (const char* name : {"REC-gone.bin", "../REC-elsewhere.bin"})
+    {
+        SCOPED_TRACE(name);
+        CPropertySet_Rec set;
+        UserRec(set, name);
+        h.Board().RemoveTimed();
+        EXPECT_FALSE(rec.LoadFile(&set));
+        EXPECT_GE(h.Board().Find("Recording cannot be opened"), 0);
+    }
+}
+
 TEST_F(RecordingTest, HeadingInterpolatesTheShortWayRound)
 {
     CModelHarness h;

@@ -111,37 +111,32 @@ TEST(ProfileFile, EveryUnknownChunkIsKept)
     EXPECT_EQ(written, image);
 }
 
-TEST_F(RecordsTest, DamagedProfileIsCopiedAsideBeforeTheFirstSave)
+// A damaged profile is reported when it is loaded, the message naming the copy kept of the file
+// as it was; saving then writes what could be read, and a later damage keeps its own copy.
+TEST_F(RecordsTest, DamagedProfileIsReportedAndCopiedAsideWhenLoaded)
 {
     std::vector<uint8_t> image = ReadBytes(FixturePath("Fixture.lss"));
     PutU16(image, kGames + 17, 9);   // the game chunk's count disagrees with its size
-    m_Dir.Write("Pilot.lss", std::string(image.begin(), image.end()));
+    const std::string damaged(image.begin(), image.end());
+    m_Dir.Write("Pilot.lss", damaged);
     CUserAdmin admin;
     admin.Load("Pilot");
     EXPECT_EQ(admin.m_Profile.sessions.size(), 3u);
     EXPECT_TRUE(admin.m_Profile.games.empty());
-    EXPECT_FALSE(m_Dir.Has("Pilot.lss.damaged"));
-    ASSERT_TRUE(admin.Save());
-    EXPECT_EQ(m_Dir.Read("Pilot.lss.damaged"), std::string(image.begin(), image.end()));
+    EXPECT_EQ(m_Dir.Read("Pilot-damaged.bak"), damaged);
     EXPECT_TRUE(m_Log.Has("GAME_STATS Chunk size"));
-    EXPECT_TRUE(m_Log.Has("Pilot.lss.damaged"));
-    // The second save has nothing more to keep aside.
-    m_Dir.Write("Pilot.lss.damaged", "older");
+    EXPECT_TRUE(m_Log.Has("The pilot profile Pilot.lss is damaged. What could be read of it is used, and a copy "
+                          "of the damaged file is kept as Pilot-damaged.bak."));
     ASSERT_TRUE(admin.Save());
-    EXPECT_EQ(m_Dir.Read("Pilot.lss.damaged"), "older");
-}
-
-// Every profile written holds its header: an emptied one is a pilot whose records were lost,
-// not a new pilot, and the pilot is told so when the profile is next written.
-TEST_F(RecordsTest, EmptiedProfileIsReportedAndKeptAside)
-{
+    EXPECT_EQ(m_Dir.Read("Pilot-damaged.bak"), damaged);
+    EXPECT_NE(m_Dir.Read("Pilot.lss"), damaged);
+    // Damaged again (emptied): the first copy stays, the second gets a name of its own.
     m_Dir.Write("Pilot.lss", "");
-    CUserAdmin admin;
     admin.Load("Pilot");
-    ASSERT_TRUE(admin.Save());
-    EXPECT_TRUE(m_Dir.Has("Pilot.lss.damaged"));
     EXPECT_TRUE(m_Log.Has("file empty"));
-    EXPECT_TRUE(m_Log.Has("The pilot profile Pilot.lss was damaged"));
+    EXPECT_EQ(m_Dir.Read("Pilot-damaged.bak"), damaged);
+    EXPECT_TRUE(m_Dir.Has("Pilot-damaged-2.bak"));
+    EXPECT_TRUE(m_Log.Has("kept as Pilot-damaged-2.bak."));
 }
 
 TEST_F(RecordsTest, LoadAndSaveKeepReservedBytesAndUnknownChunks)

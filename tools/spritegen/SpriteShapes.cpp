@@ -213,6 +213,16 @@ bool CPainter::Fits(const std::string& text, float w, float h, int maxPx, bool b
     return fits;
 }
 
+int CPainter::FitSize(const std::string& text, float w, float h, int maxPx, bool bold)
+{
+    FT_Face face = bold ? s_Bold : s_Regular;
+    if (face == nullptr || text.empty())
+        return maxPx;
+    bool fits = false;
+    const int px = FittingSize(face, SplitLines(text), w, h, maxPx, &fits);
+    return fits ? px : 0;
+}
+
 bool CPainter::Text(const std::string& text, float x, float y, float w, float h, TRgba c, int maxPx, bool bold)
 {
     FT_Face face = bold ? s_Bold : s_Regular;

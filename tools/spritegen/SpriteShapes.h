@@ -36,6 +36,9 @@ public:
     bool Text(const std::string& text, float x, float y, float w, float h, TRgba c, int maxPx, bool bold = true);
     // True when Text would fit the text into a w x h box at a legible size.
     static bool Fits(const std::string& text, float w, float h, int maxPx, bool bold = true);
+    // The largest size from maxPx down to 6 pixels at which every line of the text fits w x h;
+    // 0 when none does.
+    static int FitSize(const std::string& text, float w, float h, int maxPx, bool bold = true);
 
     static bool InitFonts(const std::string& fontDir);
 

@@ -96,6 +96,16 @@ std::string Label(const std::string& name, bool narrow = false)
         }
     while (!s.empty() && s.back() == '_')
         s.pop_back();
+    // The program's name for the map's camera sprite is misspelt; its tile is not.
+    if (s == "CMAERA_FOV")
+        s = "CAMERA_FOV";
+    // Shorter words where the tile has room for few: the group already says "engine".
+    static const char* const kShort[][2] = {{"ENGINE_2STROKE", "2STROKE"}, {"ENGINE_4STROKE", "4STROKE"},
+                                            {"RESTR_PERSONS_DISTANCE", "RESTR_PERSONS_DIST"},
+                                            {"STICK_NOBORDER", "STICK_NO_FRAME"}};
+    for (const auto& sh : kShort)
+        if (s == sh[0])
+            s = sh[1];
     std::string out;
     int words = 0;
     for (char ch : s)
@@ -107,49 +117,124 @@ std::string Label(const std::string& name, bool narrow = false)
         }
         out += ch;
     }
-    // A small tile writes a long word on two lines, split where it reads, so it stays legible.
-    static const char* const kSplits[][2] = {{"DISARMED", "DIS\nARMED"}, {"PARACHUTE", "PARA\nCHUTE"}};
-    if (narrow)
-        for (const auto& sp : kSplits)
-        {
-            const size_t at = out.find(sp[0]);
-            if (at != std::string::npos)
-                out.replace(at, std::strlen(sp[0]), sp[1]);
-        }
     return out;
 }
 
-// Each word of more than five letters broken over two lines before the consonant nearest its
-// middle ("CERTI FICATE", "HOUR GLASS", "MULTI ROTOR").
-std::string BreakLongWords(const std::string& label)
+// Where a long word is broken when nothing else fits: between the parts it is made of where
+// those are known ("DIS|ARMED"), else between two consonants nearest its middle, else before a
+// consonant that follows a vowel (two letters at least before the break, three after).
+std::vector<std::string> WordParts(const std::string& word)
 {
-    const auto vowel = [](char c) { return std::strchr("AEIOUY", c) != nullptr; };
-    std::string out, word;
-    const auto flush = [&]() {
-        const int n = int(word.size());
-        int best = -1;
-        for (int i = 2; n > 5 && i <= n - 2; ++i)
+    static const char* const kParts[][2] = {
+        {"DISARMED", "DIS|ARMED"},   {"PARACHUTE", "PARA|CHUTE"},      {"2STROKE", "2-|STROKE"},
+        {"4STROKE", "4-|STROKE"},     {"CERTIFICATE", "CERTI|FICATE"},  {"INTERMEDIATE", "INTER|MEDI|ATE"},
+        {"MULTIROTOR", "MULTI|ROTOR"}, {"ADVANCED", "AD|VANCED"},
+        {"RETRACTS", "RE|TRACTS"},   {"BIPLANE", "BI|PLANE"},          {"TRIPLANE", "TRI|PLANE"},
+        {"TRICYCLE", "TRI|CYCLE"},   {"PAYLOAD", "PAY|LOAD"},          {"CAMERA", "CAM|ERA"}, {"ALTITUDE", "ALTI|TUDE"}, {"RESTR", "RESTR"}};
+    std::vector<std::string> parts;
+    for (const auto& known : kParts)
+        if (word == known[0])
         {
-            const bool ok = std::isalpha((unsigned char)word[i - 1]) && std::isalpha((unsigned char)word[i]) &&
-                            !vowel(word[i]);
-            if (ok && (best < 0 || std::abs(2 * i - n) < std::abs(2 * best - n)))
+            std::string part;
+            for (const char* c = known[1]; ; ++c)
+            {
+                if (*c == '|' || *c == 0)
+                    parts.push_back(part), part.clear();
+                else
+                    part += *c;
+                if (*c == 0)
+                    return parts;
+            }
+        }
+    const auto vowel = [](char c) { return std::strchr("AEIOUY", c) != nullptr; };
+    const auto letter = [](char c) { return std::isalpha((unsigned char)c) != 0; };
+    const int n = int(word.size());
+    int best = 0;
+    for (int pass = 0; pass < 2 && best == 0; ++pass)
+        for (int i = 2; i <= n - 3; ++i)
+        {
+            const char a = word[i - 1], c = word[i];
+            const bool ok = letter(a) && letter(c) && !vowel(c) && (pass == 0 ? !vowel(a) : vowel(a));
+            if (ok && (best == 0 || std::abs(2 * i - n) < std::abs(2 * best - n)))
                 best = i;
         }
-        out += best < 0 ? word : word.substr(0, best) + "\n" + word.substr(best);
-        word.clear();
-    };
-    for (char ch : label)
+    if (best == 0)
+        return {word};
+    return {word.substr(0, best), word.substr(best)};
+}
+
+// A tile's label laid out as a person would: its words on lines at the largest type that fits
+// (words share a line where that gives larger type); only when no size fits at all, the long
+// words broken into their parts (WordParts), a word's first part starting a line and each part
+// but its last ending one; each word broken once at most. *pPx: the size chosen, 0 when none fits.
+std::string LayOutLabel(const std::string& label, float w, float h, int maxPx, int* pPx)
+{
+    struct TPiece
     {
+        std::string text;
+        bool startsLine, endsLine;   // a broken word's first part, and each part but its last
+    };
+    std::vector<TPiece> pieces;
+    std::string word;
+    for (char ch : label + " ")
         if (ch == ' ' || ch == '\n')
         {
-            flush();
-            out += '\n';
+            if (!word.empty())
+                pieces.push_back({word, false, false});
+            word.clear();
         }
         else
             word += ch;
+    // The best grouping of the pieces into lines: the largest type, then the fewest lines.
+    const auto best = [&](int* pPx) {
+        std::string chosen = label;
+        int chosenPx = 0, chosenLines = 0;
+        const size_t n = pieces.size();
+        for (unsigned mask = 0; n > 0 && n <= 12 && mask < (1u << (n - 1)); ++mask)
+        {
+            std::string text = pieces[0].text;
+            int lines = 1;
+            bool allowed = true;
+            for (size_t i = 1; i < n; ++i)
+            {
+                const bool newLine = (mask >> (i - 1)) & 1u;
+                allowed = allowed && (newLine || (!pieces[i - 1].endsLine && !pieces[i].startsLine));
+                text += newLine ? "\n" : " ";
+                text += pieces[i].text;
+                lines += newLine ? 1 : 0;
+            }
+            const int px = allowed ? CPainter::FitSize(text, w, h, maxPx) : 0;
+            if (px > chosenPx || (px == chosenPx && px > 0 && lines < chosenLines))
+                chosen = text, chosenPx = px, chosenLines = lines;
+        }
+        *pPx = chosenPx;
+        return chosen;
+    };
+    int px = 0;
+    std::string laid = best(&px);
+    // The longest word that can be broken is broken first, one at a time until the label fits.
+    for (int breaks = 0; breaks < 8 && px == 0; ++breaks)
+    {
+        size_t longest = pieces.size();
+        std::vector<std::string> parts;
+        for (size_t i = 0; i < pieces.size(); ++i)
+        {
+            // A word's parts are not broken again ("ST ROKE").
+            if (pieces[i].startsLine || pieces[i].endsLine || (i > 0 && pieces[i - 1].endsLine))
+                continue;
+            std::vector<std::string> p2 = WordParts(pieces[i].text);
+            if (p2.size() > 1 && (longest == pieces.size() || pieces[i].text.size() > pieces[longest].text.size()))
+                longest = i, parts = p2;
+        }
+        if (longest == pieces.size())
+            break;
+        pieces.erase(pieces.begin() + long(longest));
+        for (size_t k = 0; k < parts.size(); ++k)
+            pieces.insert(pieces.begin() + long(longest + k), TPiece{parts[k], k == 0, k + 1 < parts.size()});
+        laid = best(&px);
     }
-    flush();
-    return out;
+    *pPx = px;
+    return laid;
 }
 
 void Triangle(CPainter& p, float cx, float cy, float r, float angleDeg, TRgba c)
@@ -241,6 +326,45 @@ void PaintIcon(CPainter& p, const std::string& n, float x, float y, float w, flo
                    cy + std::sin(a) * r * 0.95f, r * 0.08f, {255, 220, 60, 255});
         }
         p.FillCircle(cx, cy, r * 0.45f, {255, 230, 90, 255});
+        return;
+    }
+    // The window's small controls: a resize grip, maximise and restore, a small box.
+    if (n == "RESIZE")
+    {
+        for (float k : {0.35f, 0.6f, 0.85f})
+            p.Line(x + w * k, y + h * 0.95f, x + w * 0.95f, y + h * k, 1.2f, {210, 215, 225, 255});
+        return;
+    }
+    if (n == "WIN_RESIZE_MAX" || n == "WIN_RESIZE_MIN")
+    {
+        const TRgba ink{220, 225, 235, 255};
+        if (n == "WIN_RESIZE_MAX")
+        {
+            p.FillRect(x + 2, y + 3, w - 4, 3, ink);
+            p.FillRect(x + 2, y + 3, 1.5f, h - 5, ink);
+            p.FillRect(x + w - 3.5f, y + 3, 1.5f, h - 5, ink);
+            p.FillRect(x + 2, y + h - 3.5f, w - 4, 1.5f, ink);
+        }
+        else
+            p.FillRect(x + 3, y + h - 5, w - 6, 2.5f, ink);
+        return;
+    }
+    if (n == "SMALL_BOX")
+    {
+        p.FillRoundRect(x + 1, y + 1, w - 2, h - 2, 2, {200, 205, 215, 255});
+        p.FillRoundRect(x + 2.5f, y + 2.5f, w - 5, h - 5, 1.5f, {40, 44, 54, 255});
+        return;
+    }
+    if (n == "B_CONSTELLATIONS")
+    {
+        // A star figure: bright points joined by thin lines on a night tile.
+        p.FillRoundRect(x + 1, y + 1, w - 2, h - 2, std::min(w, h) * 0.18f, {20, 30, 70, 255});
+        const TPt stars[5] = {{0.18f, 0.72f}, {0.38f, 0.45f}, {0.6f, 0.55f}, {0.82f, 0.25f}, {0.7f, 0.8f}};
+        for (int i = 0; i + 1 < 5; ++i)
+            p.Line(x + w * stars[i].x, y + h * stars[i].y, x + w * stars[i + 1].x, y + h * stars[i + 1].y, 0.8f,
+                   {150, 170, 230, 255});
+        for (const TPt& st : stars)
+            p.FillCircle(x + w * st.x, y + h * st.y, w * 0.06f, {255, 250, 210, 255});
         return;
     }
     if (n == "FOLLOW_SL_RANGE_HANDLE")
@@ -572,12 +696,19 @@ void PaintIcon(CPainter& p, const std::string& n, float x, float y, float w, flo
     if (Ends(n, "_ON") || off)
         label = Label(n.substr(0, n.rfind('_')), narrow);
     const int maxPx = int(std::min(h * 0.45f, 22.0f));
-    // A label too wide for its tile writes its long words on two lines each, a pixel further
-    // from the sides (a bold letter's ink may reach past its advance).
+    // A label too wide for its tile is laid out anew, a pixel further from the sides (a bold
+    // letter's ink may reach past its advance).
     float inset = 3.0f;
+    int px = maxPx;
     if (!CPainter::Fits(label, w - 6, h - 4, maxPx))
-        label = BreakLongWords(label), inset = 4.0f;
-    if (!p.Text(label, x + inset, y + 2, w - 2 * inset, h - 4, kWhite, maxPx))
+    {
+        // Laid out a pixel narrower than its box at each side, so that no line runs from side
+        // to side. A small tile's type is too small for its ink to reach past its advance: its
+        // label may come to 2 pixels of the sides, where the tile's face begins 1 pixel in.
+        inset = narrow ? 1.0f : 4.0f;
+        label = LayOutLabel(label, w - 2 * inset - 2, h - 4, maxPx, &px);
+    }
+    if (!p.Text(label, x + inset, y + 2, w - 2 * inset, h - 4, kWhite, px > 0 ? px : maxPx))
         std::fprintf(stderr, "spritegen: the label of %s is cut at its sides\n", n.c_str());
 }
 
