@@ -29,6 +29,7 @@
 #include "platform/Plat_Audio.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
+#include "platform/Plat_Memory.h"
 #include "platform/Plat_Process.h"
 #include "platform/Plat_Window.h"
 #include "views/V_ViewFly.h"
@@ -67,6 +68,8 @@ CStopwatch g_renderWatch;
 // after it; with a path in KORVANE_FIRST_FLYING_FRAME_SHOT that frame is also written there as
 // a picture.
 long g_nSwaps = 0;
+// The swap after which the load heap serves no more even without a flying frame.
+constexpr long kLoadHeapLastSwap = 120;
 
 int ReportFd(const char* name)
 {
@@ -443,10 +446,15 @@ bool AppRunFrame()
                 g_pTextureList->UnloadUndrawnThisFrame();
             }
             OSG_CloseReaderLibraries();
+            PLAT_LoadHeapEnd();
             PLAT_ReturnFreedMemory();
             PLAT_KeepFreedHeapTop(4 << 20);
             ReportFirstFlyingSwap();
         }
+        // A start that shows no flying frame for a while (a first start's intro, the name
+        // screen) has loaded all the same: its large blocks go back to the C library too.
+        if (g_nSwaps == kLoadHeapLastSwap)
+            PLAT_LoadHeapEnd();
         if (g_pTextureList)
             g_pTextureList->EndFrame();
         TraceFirstCycles("Swap");

@@ -1,8 +1,10 @@
 // The process's memory: large blocks go back to the system when freed.
 #include "PlatTestUtil.h"
 
+#include "platform/Plat_Memory.h"
 #include "platform/Plat_Process.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
@@ -61,4 +63,111 @@ TEST(PlatMemory, AKeptHeapTopSurvivesAFramesBlocks)
     PLAT_GiveBackLargeBlocksWhenFreed();   // the threshold the rest of the process expects
     mallopt(M_TRIM_THRESHOLD, 128 << 10);
     PLAT_ReturnFreedMemory();
+}
+
+// ---------------------------------------------------------------- the load heap
+
+namespace
+{
+constexpr size_t kMiB = size_t(1) << 20;
+
+// Begins a load heap keeping up to `keep` bytes of freed blocks, and ends it with the test.
+struct CLoadHeapRun
+{
+    explicit CLoadHeapRun(size_t keep) { EXPECT_TRUE(PLAT_LoadHeapBegin(64 * kMiB, keep)); }
+    ~CLoadHeapRun() { PLAT_LoadHeapEnd(); }
+};
+
+bool AllBytesAre(const char* p, size_t bytes, char value)
+{
+    for (size_t i = 0; i < bytes; ++i)
+        if (p[i] != value)
+            return false;
+    return true;
+}
+}  // namespace
+
+// The driver's display-list store: 1 MiB taken and freed again and again. The second block has
+// the first one's pages (its old bytes are still there: calloc must clear them); one freed beyond
+// the kept amount goes back, and the next block from it has fresh, zeroed pages.
+TEST(PlatLoadHeap, AFreedBlocksPagesServeTheNextBlockUpToTheKeptAmount)
+{
+    CLoadHeapRun run(3 * kMiB / 2);
+    bool reused = true;
+    char* first = static_cast<char*>(PLAT_LoadHeapAlloc(kMiB, &reused));
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(reused);
+    EXPECT_TRUE(PLAT_LoadHeapOwns(first));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % 4096, 0u);
+    std::memset(first, 7, kMiB);
+    EXPECT_EQ(PLAT_LoadHeapFree(first), kMiB);
+
+    char* second = static_cast<char*>(PLAT_LoadHeapAlloc(kMiB - 100, &reused));
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(reused);
+    EXPECT_TRUE(AllBytesAre(second, kMiB, 7));
+    EXPECT_EQ(PLAT_LoadHeapStats().reusedBlocks, 1u);
+
+    // Two freed blocks of 1 MiB pass the kept 1.5 MiB: the second goes back.
+    char* third = static_cast<char*>(PLAT_LoadHeapAlloc(kMiB, &reused));
+    ASSERT_NE(third, nullptr);
+    std::memset(third, 9, kMiB);
+    PLAT_LoadHeapFree(second);
+    PLAT_LoadHeapFree(third);
+    EXPECT_EQ(PLAT_LoadHeapStats().keptFreeBytes, kMiB);
+    EXPECT_EQ(PLAT_LoadHeapStats().usedBytes, 0u);
+    char* a = static_cast<char*>(PLAT_LoadHeapAlloc(kMiB, &reused));
+    EXPECT_TRUE(reused);
+    char* b = static_cast<char*>(PLAT_LoadHeapAlloc(kMiB, &reused));
+    EXPECT_FALSE(reused);
+    EXPECT_TRUE(AllBytesAre(b, kMiB, 0));
+    PLAT_LoadHeapFree(a);
+    PLAT_LoadHeapFree(b);
+}
+
+// Loading over: no more blocks are served, a block still in use keeps its bytes, and every freed
+// block's pages are given back (a later load finds them zeroed, not reused).
+TEST(PlatLoadHeap, EndingServesNoMoreAndGivesEveryFreedPageBack)
+{
+    char* kept = nullptr;
+    {
+        CLoadHeapRun run(8 * kMiB);
+        char* passing = static_cast<char*>(PLAT_LoadHeapAlloc(2 * kMiB));
+        kept = static_cast<char*>(PLAT_LoadHeapAlloc(kMiB));
+        ASSERT_NE(passing, nullptr);
+        ASSERT_NE(kept, nullptr);
+        std::memset(passing, 5, 2 * kMiB);
+        std::memset(kept, 6, kMiB);
+        PLAT_LoadHeapFree(passing);
+        EXPECT_EQ(PLAT_LoadHeapStats().keptFreeBytes, 2 * kMiB);
+    }
+    EXPECT_FALSE(PLAT_LoadHeapServing());
+    EXPECT_EQ(PLAT_LoadHeapStats().keptFreeBytes, 0u);
+    EXPECT_EQ(PLAT_LoadHeapAlloc(kMiB), nullptr);
+    EXPECT_TRUE(AllBytesAre(kept, kMiB, 6));
+    EXPECT_EQ(PLAT_LoadHeapFree(kept), kMiB);
+    EXPECT_EQ(PLAT_LoadHeapStats().keptFreeBytes, 0u) << "freed after the end: given back at once";
+
+    CLoadHeapRun again(8 * kMiB);
+    bool reused = true;
+    char* fresh = static_cast<char*>(PLAT_LoadHeapAlloc(3 * kMiB, &reused));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(reused);
+    EXPECT_TRUE(AllBytesAre(fresh, 3 * kMiB, 0));
+    PLAT_LoadHeapFree(fresh);
+}
+
+// Small blocks stay with the C library; pointers that are no block of the heap are refused.
+TEST(PlatLoadHeap, SmallBlocksAndForeignPointersAreNotItsOwn)
+{
+    CLoadHeapRun run(kMiB);
+    EXPECT_EQ(PLAT_LoadHeapAlloc(PLAT_LOAD_HEAP_MIN_BYTES - 1), nullptr);
+    char* block = static_cast<char*>(PLAT_LoadHeapAlloc(PLAT_LOAD_HEAP_MIN_BYTES));
+    ASSERT_NE(block, nullptr);
+    int local = 0;
+    EXPECT_FALSE(PLAT_LoadHeapOwns(&local));
+    EXPECT_EQ(PLAT_LoadHeapFree(block + 4096), 0u) << "inside a block, not its start";
+    EXPECT_EQ(PLAT_LoadHeapBlockSize(block), PLAT_LOAD_HEAP_MIN_BYTES);
+    EXPECT_EQ(PLAT_LoadHeapFree(block), PLAT_LOAD_HEAP_MIN_BYTES);
+    EXPECT_EQ(PLAT_LoadHeapFree(block), 0u) << "a second free of the same block";
 }

@@ -1,0 +1,198 @@
+// The load heap (see Plat_Memory.h): a reserved address range cut into page-aligned blocks, kept
+// in one table sorted by address that covers the whole range, free and used alike.
+#include "platform/Plat_Memory.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <sys/mman.h>
+
+namespace
+{
+constexpr size_t kPage = 4096;
+// Blocks at once (used and free runs together). A start holds a few dozen large blocks at a
+// time; when the table is full a block goes to the C library instead.
+constexpr int kMaxEntries = 4096;
+
+struct TEntry
+{
+    uintptr_t at;
+    size_t bytes;
+    bool used;
+    bool resident;   // freed here and its pages not given back: they may hold old bytes
+};
+
+std::mutex g_Lock;
+TEntry g_Entries[kMaxEntries];
+int g_nEntries = 0;
+// Written under the lock, read without it by PLAT_LoadHeapOwns (any free() asks).
+std::atomic<uintptr_t> g_Begin{0};
+std::atomic<uintptr_t> g_End{0};
+bool g_bServing = false;
+size_t g_KeepFreeBytes = 0;
+TPlatLoadHeapStats g_Stats;
+
+void GiveBack(TEntry& e)
+{
+    if (e.resident)
+    {
+        madvise(reinterpret_cast<void*>(e.at), e.bytes, MADV_DONTNEED);
+        g_Stats.keptFreeBytes -= e.bytes;
+    }
+    e.resident = false;
+}
+
+// Joins entry i with the one after it when both are free and alike.
+void MergeWithNext(int i)
+{
+    if (i < 0 || i + 1 >= g_nEntries)
+        return;
+    TEntry& a = g_Entries[i];
+    const TEntry& b = g_Entries[i + 1];
+    if (a.used || b.used || a.resident != b.resident)
+        return;
+    a.bytes += b.bytes;
+    std::memmove(&g_Entries[i + 1], &g_Entries[i + 2], size_t(g_nEntries - i - 2) * sizeof(TEntry));
+    --g_nEntries;
+}
+
+int FindBlock(uintptr_t at)
+{
+    const TEntry* end = g_Entries + g_nEntries;
+    const TEntry* e = std::lower_bound(static_cast<const TEntry*>(g_Entries), end, at, [](const TEntry& x, uintptr_t a) { return x.at < a; });
+    return (e != end && e->at == at && e->used) ? int(e - g_Entries) : -1;
+}
+
+// The free entry a block of `bytes` is cut from: the smallest kept one that fits (its pages are
+// already there), else the lowest fresh one; -1 when none fits.
+int ChooseEntry(size_t bytes)
+{
+    int best = -1;
+    for (int i = 0; i < g_nEntries; ++i)
+    {
+        const TEntry& e = g_Entries[i];
+        if (!e.used && e.resident && e.bytes >= bytes && (best < 0 || e.bytes < g_Entries[best].bytes))
+            best = i;
+    }
+    if (best >= 0)
+        return best;
+    for (int i = 0; i < g_nEntries; ++i)
+        if (!g_Entries[i].used && !g_Entries[i].resident && g_Entries[i].bytes >= bytes)
+            return i;
+    return -1;
+}
+}  // namespace
+
+bool PLAT_LoadHeapBegin(size_t reserveBytes, size_t keepFreeBytes)
+{
+    std::lock_guard<std::mutex> lock(g_Lock);
+    if (g_Begin.load() == 0)
+    {
+        reserveBytes = (reserveBytes + kPage - 1) & ~(kPage - 1);
+        if (reserveBytes == 0)
+            return false;
+        void* range = mmap(nullptr, reserveBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                           -1, 0);
+        if (range == MAP_FAILED)
+            return false;
+        g_Entries[0] = TEntry{reinterpret_cast<uintptr_t>(range), reserveBytes, false, false};
+        g_nEntries = 1;
+        g_End = reinterpret_cast<uintptr_t>(range) + reserveBytes;
+        g_Begin = reinterpret_cast<uintptr_t>(range);
+    }
+    // A second start of loading keeps the range (blocks of the first may still be in use).
+    g_bServing = true;
+    g_KeepFreeBytes = keepFreeBytes;
+    g_Stats.reusedBlocks = g_Stats.servedBlocks = 0;
+    return true;
+}
+
+void PLAT_LoadHeapEnd()
+{
+    std::lock_guard<std::mutex> lock(g_Lock);
+    g_bServing = false;
+    for (int i = 0; i < g_nEntries; ++i)
+        if (!g_Entries[i].used)
+            GiveBack(g_Entries[i]);
+    for (int i = g_nEntries - 2; i >= 0; --i)
+        MergeWithNext(i);
+}
+
+bool PLAT_LoadHeapServing()
+{
+    std::lock_guard<std::mutex> lock(g_Lock);
+    return g_bServing;
+}
+
+void* PLAT_LoadHeapAlloc(size_t bytes, bool* pReused)
+{
+    if (bytes < PLAT_LOAD_HEAP_MIN_BYTES || bytes > (SIZE_MAX >> 1))
+        return nullptr;
+    const size_t size = (bytes + kPage - 1) & ~(kPage - 1);
+    std::lock_guard<std::mutex> lock(g_Lock);
+    if (!g_bServing)
+        return nullptr;
+    const int i = ChooseEntry(size);
+    if (i < 0 || (g_Entries[i].bytes > size && g_nEntries >= kMaxEntries))
+        return nullptr;
+    TEntry& e = g_Entries[i];
+    if (e.bytes > size)
+    {
+        // The rest stays free, alike, right after the block.
+        std::memmove(&g_Entries[i + 2], &g_Entries[i + 1], size_t(g_nEntries - i - 1) * sizeof(TEntry));
+        ++g_nEntries;
+        g_Entries[i + 1] = TEntry{e.at + size, e.bytes - size, false, e.resident};
+        e.bytes = size;
+    }
+    if (e.resident)
+    {
+        g_Stats.keptFreeBytes -= size;
+        ++g_Stats.reusedBlocks;
+    }
+    ++g_Stats.servedBlocks;
+    g_Stats.usedBytes += size;
+    e.used = true;
+    if (pReused)
+        *pReused = e.resident;
+    return reinterpret_cast<void*>(e.at);
+}
+
+bool PLAT_LoadHeapOwns(const void* p)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    return at >= g_Begin.load(std::memory_order_relaxed) && at < g_End.load(std::memory_order_relaxed);
+}
+
+size_t PLAT_LoadHeapFree(void* p)
+{
+    std::lock_guard<std::mutex> lock(g_Lock);
+    const int i = FindBlock(reinterpret_cast<uintptr_t>(p));
+    if (i < 0)
+        return 0;
+    TEntry& e = g_Entries[i];
+    const size_t bytes = e.bytes;
+    e.used = false;
+    g_Stats.usedBytes -= bytes;
+    e.resident = true;
+    g_Stats.keptFreeBytes += bytes;
+    if (!g_bServing || g_Stats.keptFreeBytes > g_KeepFreeBytes)
+        GiveBack(e);
+    MergeWithNext(i);
+    MergeWithNext(i - 1);
+    return bytes;
+}
+
+size_t PLAT_LoadHeapBlockSize(const void* p)
+{
+    std::lock_guard<std::mutex> lock(g_Lock);
+    const int i = FindBlock(reinterpret_cast<uintptr_t>(p));
+    return i < 0 ? 0 : g_Entries[i].bytes;
+}
+
+TPlatLoadHeapStats PLAT_LoadHeapStats()
+{
+    std::lock_guard<std::mutex> lock(g_Lock);
+    return g_Stats;
+}
