@@ -69,7 +69,7 @@ TEST(HintDraw, TheTextLiesWholeOnTheLightFaceOfItsBox)
         WIN_SwapBuffers();
 
         ASSERT_FALSE(texts.empty());
-        // A pixel of the face is light, if shaded towards its ends; the frame is black.
+        // A pixel of the face is light; the frame is black.
         const auto light = [&](int x, int y) {
             const uint8_t* p = &px[((size_t)y * kW + x) * 3];
             return p[0] + p[1] + p[2] > 150;
@@ -89,6 +89,18 @@ TEST(HintDraw, TheTextLiesWholeOnTheLightFaceOfItsBox)
         for (int y = y0; y < y1; ++y)
             dark += !light(x0 - 1, y) + !light(x1, y);
         EXPECT_EQ(dark, 0) << "the text touches the frame; picture: " << path;
+        // The face is even from end to end: the rows just above and below the text are as light
+        // at their ends as in their middle.
+        const auto sum = [&](int x, int y) {
+            const uint8_t* p = &px[((size_t)y * kW + x) * 3];
+            return p[0] + p[1] + p[2];
+        };
+        for (int y : {y0 - 1, y1})
+        {
+            const int middle = sum((x0 + x1) / 2, y);
+            for (int x = x0 - 1; x <= x1; ++x)
+                EXPECT_GE(sum(x, y), middle - 12) << "the face darker at " << x << ", " << y << "; picture: " << path;
+        }
     }
     testsupport::CloseDrawingWindow(cwd);
     PLAT_SetTimeSource(nullptr);

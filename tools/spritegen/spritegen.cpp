@@ -806,10 +806,13 @@ void DrawSkins(TSheet& s)
                             "BT_OFF_CR", "BT_OFF_BL", "BT_OFF_BC", "BT_OFF_BR"};
     AddNine(s, 0, 48, 6, 6, 2, bton);
     AddNine(s, 8, 48, 6, 6, 2, btoff);
-    p.FillRect(16, 48, 4, 4, {80, 84, 96, 235});
-    p.FillRect(20, 48, 4, 4, kWhite);
+    // The centres are stretched over whole faces: each lies in a pixel of its own colour all
+    // round, so that the filtered texture does not blend its neighbours into the face's edges
+    // (a hint's face darkened towards its right end).
+    p.FillRect(15, 47, 6, 6, {80, 84, 96, 235});
+    p.FillRect(21, 47, 6, 6, kWhite);
     s.entries.push_back({"BT_CC_GRAY", 16, 48, 4, 4, 0, 0});
-    s.entries.push_back({"BT_CC_WHITE", 20, 48, 4, 4, 0, 0});
+    s.entries.push_back({"BT_CC_WHITE", 22, 48, 4, 4, 0, 0});
     // 32 x 32 buttons.
     p.FillRoundRect(0, 64, 32, 32, 6, {255, 210, 110, 255});
     p.FillRoundRect(2, 66, 28, 28, 5, {90, 110, 150, 255});
