@@ -17,6 +17,7 @@
 #include "dynamics/Airfoil.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
+#include "dynamics/TerrainRoughness.h"
 #include "fly/FLY_RecordFile.h"
 #include "fly/P_ProcFly.h"
 #include "input/J2_KeyEvent.h"
@@ -26,6 +27,7 @@
 #include "scenario/SCN_FeatureClass.h"
 #include "scenario/SCN_Scenario.h"
 #include "ui/U_Button.h"
+#include "../common/TestSupport.h"
 
 namespace flytest
 {
@@ -47,9 +49,7 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Dir = fs::temp_directory_path() / (std::string("korvane_fly_") + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(m_Dir);
-        fs::create_directories(m_Dir);
+        m_Dir = testsupport::NewTempDir(std::string("korvane_fly_") + info->test_suite_name() + "_" + info->name() + "_");
         m_Out = m_Dir.string();
         for (int slot = 0; slot < DIR_COUNT; slot++)
             m_Saved[slot] = g_DirTable[slot];
@@ -72,6 +72,10 @@ protected:
         SetInputMousePosReader(&ReadMouse);
         GetKeyEventQueue().Clear();
         g_pRecordingList = &m_Recordings;
+        // Every scene gets its terrain roughness, as in the program, which installs the hooks as
+        // it starts: else the first site loaded in a test process would lie smooth (the hooks
+        // came with the first model, after its scene) and the later ones rough.
+        InstallTerrainRoughnessHooks();
     }
     void TearDown() override
     {

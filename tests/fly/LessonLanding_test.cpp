@@ -184,7 +184,10 @@ TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproach)
             EXPECT_EQ(l->GetState(), CLesson::REPORTING);
             EXPECT_TRUE(l->m_sResult.IsEmpty()) << l->m_sResult.Get();
             EXPECT_GE(l->m_nTouchdowns, 1);
-            EXPECT_LT(Vec3Length(Body().m_Velocity), 10.0f / 3.6f);
+            // Rolled out to 10 km/h over the ground (the bumps of the strip make the speed in
+            // space jitter by a few mm/s from frame to frame).
+            const TVec3& v = Body().m_Velocity;
+            EXPECT_LT(std::hypot(v.x, v.y), 10.0f / 3.6f);
             EXPECT_EQ(Stats(4, c.level).passes, ++passes);
             m_pFly->EndLesson();
         }
