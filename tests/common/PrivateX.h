@@ -1,12 +1,18 @@
 // PrivateX.h - an X server of a chosen size for the tests that show the program at a screen size
 // other than the suite's: started on a free display, DISPLAY pointed at it, stopped (by its own
 // process id) and DISPLAY restored when it goes.
+//
+// The server picks its display itself (-displayfd) and reports it once it takes connections:
+// tests starting their servers side by side never end up on one display, as they could when each
+// looked for a free number and then started a server on it.
 #pragma once
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,35 +23,46 @@ public:
     {
         const char* old = std::getenv("DISPLAY");
         m_Old = old ? old : "";
-        for (int n = 70 + getpid() % 150; n < 400; ++n)
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        const std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x24", fd = std::to_string(fds[1]);
+        m_Pid = fork();
+        if (m_Pid == 0)
         {
-            const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            struct stat st;
-            if (stat(sock.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0)
+            // The writing end stays open across exec for the server; nothing else inherits it.
+            fcntl(fds[1], F_SETFD, 0);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   (char*)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        // The display number and a line end, written when the server is ready; end of file when
+        // it failed. Slow on a busy machine, so the wait is long.
+        std::string number;
+        bool done = false;
+        while (m_Pid > 0 && !done)
+        {
+            pollfd p{fds[0], POLLIN, 0};
+            const int ready = poll(&p, 1, 60000);
+            if (ready < 0 && errno == EINTR)
                 continue;
-            const std::string disp = ":" + std::to_string(n), screen = std::to_string(w) + "x" + std::to_string(h) + "x24";
-            m_Pid = fork();
-            if (m_Pid == 0)
-            {
-                execlp("Xvfb", "Xvfb", disp.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", (char*)nullptr);
-                _exit(127);
-            }
-            for (int i = 0; i < 100; ++i)
-            {
-                usleep(50000);
-                if (stat(sock.c_str(), &st) == 0)
-                {
-                    setenv("DISPLAY", disp.c_str(), 1);
-                    return true;
-                }
-                if (waitpid(m_Pid, nullptr, WNOHANG) == m_Pid)
-                    break;
-            }
+            char c = 0;
+            if (ready <= 0 || read(fds[0], &c, 1) != 1)
+                break;
+            if (c == '\n')
+                done = true;
+            else
+                number += c;
+        }
+        close(fds[0]);
+        if (!done || number.empty())
+        {
             Stop();
             return false;
         }
-        return false;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return true;
     }
     void Stop()
     {
