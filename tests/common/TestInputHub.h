@@ -1,5 +1,8 @@
 // The input hub on the test's open window, wired as the main object wires it: key definitions
-// at their defaults, the mouse rectangles, and the window's hooks feeding the key queue.
+// at their defaults, the mouse rectangles, and the window's hooks feeding the key queue. While
+// it is attached the window ignores the focus changes and pointer motion the X server reports:
+// the tests share one server, whose other windows take the focus (letting go of a held key) and
+// move the pointer; only the simulated ones count.
 #pragma once
 
 #include "graphics/Win_Window.h"
@@ -23,6 +26,7 @@ inline bool AttachInputHub(CKeyDefList& defs, CMouseRectList& rects, CMouseRectH
     g_pMouseRectList = &rects;
     g_pMouseRectHitList = &hits;
     g_pInput = &input;
+    PLAT_IgnoreServerInput(true);
     if (!input.Create(PLAT_WindowHandle()))
         return false;
     TWinHooks hooks;
@@ -42,5 +46,6 @@ inline void DetachInputHub(CInput& input)
     g_pMouseRectList = nullptr;
     g_pMouseRectHitList = nullptr;
     SetEventKeyDefList(nullptr);
+    PLAT_IgnoreServerInput(false);
 }
 }  // namespace testsupport

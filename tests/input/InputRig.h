@@ -33,7 +33,6 @@ protected:
         params.height = 480;
         params.title = "input test";
         ASSERT_TRUE(PLAT_WindowCreate(params));
-        PLAT_IgnoreServerInput(true);
         PLAT_PumpEvents();
         PLAT_ClearEventQueues();
         m_axes.SetDefaults();
@@ -54,7 +53,6 @@ protected:
         g_pKeyboardAxes = nullptr;
         g_bLessonRunning = g_bAsteroidsActive = g_bDeveloperMode = g_bPluginDeveloperMode = false;
         PLAT_WindowDestroy();
-        PLAT_IgnoreServerInput(false);
         PLAT_SetTimeSource(nullptr);
     }
 
