@@ -17,6 +17,16 @@
 
 namespace testsupport
 {
+// A new, empty folder under the system temp folder named `prefix` and six random characters.
+// Test programs of other builds run the same tests on the machine at the same time: a fixed
+// name would be emptied by one while the other still works in it.
+inline std::filesystem::path NewTempDir(const std::string& prefix)
+{
+    std::string path;
+    EXPECT_TRUE(PLAT_MakeTempDir(nullptr, prefix.c_str(), path)) << "no temporary folder";
+    return path;
+}
+
 // A fresh folder under the system temp folder, removed with everything in it. Reads and
 // writes are plain byte copies, so they see exactly the names a test gives.
 class CTempDir

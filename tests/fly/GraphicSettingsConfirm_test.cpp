@@ -16,6 +16,7 @@
 #include "platform/Plat_Time.h"
 #include "ui/U_Button.h"
 #include "views/V_GraphicSettingsConfirm.h"
+#include "../common/TestSupport.h"
 
 namespace
 {
@@ -26,9 +27,7 @@ class GraphicSettingsConfirmTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Dir = fs::temp_directory_path() / "korvane_grconfirm";
-        fs::remove_all(m_Dir);
-        fs::create_directories(m_Dir);
+        m_Dir = testsupport::NewTempDir("korvane_grconfirm_");
         m_Out = m_Dir.string();
         m_SavedOut = g_DirTable[DIR_OUTPUT];
         m_SavedConfig = g_DirTable[DIR_CONFIG];
@@ -55,6 +54,8 @@ protected:
         g_pConfig = nullptr;
         g_DirTable[DIR_OUTPUT] = m_SavedOut;
         g_DirTable[DIR_CONFIG] = m_SavedConfig;
+        std::error_code ec;
+        fs::remove_all(m_Dir, ec);
     }
     void After(double seconds)
     {

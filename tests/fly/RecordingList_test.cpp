@@ -6,6 +6,7 @@
 
 #include "fly/FLY_RecordFile.h"
 #include "fly/FLY_RecordReplay.h"
+#include "../common/TestSupport.h"
 
 namespace
 {
@@ -89,9 +90,7 @@ TEST_F(RecordingList, AModelNameLongerThanTheHeaderFindsItsModel)
 
 TEST(RecFindModel, TheCutNameStandsForTheModelsItStartsAndTheFlownOneFirst)
 {
-    flytest::fs::path dir = flytest::fs::temp_directory_path() / "korvane_recfindmodel";
-    flytest::fs::remove_all(dir);
-    flytest::fs::create_directories(dir);
+    const flytest::fs::path dir = testsupport::NewTempDir("korvane_recfindmodel_");
     for (const char* name : {"LongModelNameB", "LongModelNameA", "Exactly12Chr", "Short"})
         std::ofstream(dir / (std::string(name) + ".MDL")) << "x";
     const std::string d = dir.string() + "/";

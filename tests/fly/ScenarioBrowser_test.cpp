@@ -26,6 +26,7 @@
 #include "scenario/SCN_Installations.h"
 #include "views/V_SelectScenario.h"
 #include "views/V_ViewSCN_INS.h"
+#include "../common/TestSupport.h"
 
 namespace
 {
@@ -68,8 +69,7 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Dir = fs::temp_directory_path() / (std::string("korvane_scnbrowser_") + info->name());
-        fs::remove_all(m_Dir);
+        m_Dir = testsupport::NewTempDir(std::string("korvane_scnbrowser_") + info->name() + "_");
         fs::create_directories(m_Dir / "out" / "log");
         fs::create_directories(m_Dir / "out" / "temp");
         fs::create_directories(m_Dir / "work");

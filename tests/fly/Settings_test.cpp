@@ -27,6 +27,7 @@
 #include "input/J2_UserCommands.h"
 #include "platform/Plat_KeyCodes.h"
 #include "views/V_ViewSettings.h"
+#include "../common/TestSupport.h"
 
 namespace
 {
@@ -42,9 +43,7 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Dir = fs::temp_directory_path() / (std::string("korvane_settings_") + info->name());
-        fs::remove_all(m_Dir);
-        fs::create_directories(m_Dir);
+        m_Dir = testsupport::NewTempDir(std::string("korvane_settings_") + info->name() + "_");
         m_Out = m_Dir.string();
         for (int slot = 0; slot < DIR_COUNT; slot++)
             m_Saved[slot] = g_DirTable[slot];

@@ -15,6 +15,7 @@
 
 #include "core/DirTable.h"
 #include "platform/Plat_Env.h"
+#include "../common/TestSupport.h"
 
 namespace scenetest
 {
@@ -42,10 +43,8 @@ protected:
     void SetUp() override
     {
         namespace fs = std::filesystem;
-        m_Dir = fs::temp_directory_path() / ("korvane_scene_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_Dir);
-        fs::create_directories(m_Dir);
+        m_Dir = testsupport::NewTempDir(std::string("korvane_scene_") +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
         fs::copy_file(fs::path(KORVANE_DATA_DIR) / "Dummy.ive", m_Dir / "Dummy.ive");
         for (const auto& entry : fs::directory_iterator(fs::path(KORVANE_TEST_DATA) / "scene"))
             fs::copy_file(entry.path(), m_Dir / entry.path().filename());

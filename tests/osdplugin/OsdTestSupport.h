@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "OSD_State.h"
+#include "../common/TestSupport.h"
 
 namespace osdtest
 {
@@ -72,11 +73,8 @@ class COsdFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Folder = fs::temp_directory_path() /
-                   ("osdtest_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_Folder);
-        fs::create_directories(m_Folder);
+        m_Folder = testsupport::NewTempDir(std::string("osdtest_") +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
         m_Pixels.assign(512 * 512 * 4, 0);
         std::memset(&m_From, 0, sizeof m_From);
         std::memset(&m_To, 0, sizeof m_To);

@@ -15,6 +15,7 @@
 #include "scenario/SCN_Scenario.h"
 #include "scenario/SCN_Sky.h"
 #include "scenario/Wind.h"
+#include "../common/TestSupport.h"
 
 namespace scntest
 {
@@ -32,8 +33,7 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Dir = fs::temp_directory_path() / (std::string("korvane_scn_") + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(m_Dir);
+        m_Dir = testsupport::NewTempDir(std::string("korvane_scn_") + info->test_suite_name() + "_" + info->name() + "_");
         fs::create_directories(m_Dir / "data");
         fs::create_directories(m_Dir / "out");
         m_DataFolder = (m_Dir / "data").string() + "/";
