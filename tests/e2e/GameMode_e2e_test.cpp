@@ -79,16 +79,22 @@ bool TurnCamera(CFlyRun& fly, const TDrawn& pad, int dx, int dy, unsigned frames
 }
 
 // The flock's pixels in a picture: the birds' dark brown against the day's blue sky or the
-// night's black, in the sky between the side panels and below the top menu (rows from the
-// top), outside every text and panel the program drew in its frame. Sorted.
+// night's black, anywhere in the sky below the top menu (rows from the top), outside the
+// panels of the fly screen at 1280 x 720 and every text and area the program drew in its
+// frame. Sorted.
 std::vector<int> BirdPixels(const osg::Image& image, const std::vector<TDrawn>& drawn)
 {
-    const int x0 = 90, x1 = 1130, y0 = 40, y1 = 480, w = x1 - x0;
+    const int x0 = 0, x1 = 1280, y0 = 40, y1 = 720, w = x1 - x0;
+    // x0, y0, x1, y1: the side buttons, the camera page, the pilot's box, the stick display
+    // with its lamps.
+    const int panels[][4] = {{0, 195, 90, 345}, {1135, 240, 1280, 495}, {15, 515, 335, 685}, {510, 475, 805, 625}};
     std::vector<char> dark((size_t)w * (y1 - y0), 0);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
         {
             bool covered = false;
+            for (const auto& r : panels)
+                covered = covered || (x >= r[0] && x < r[2] && y >= r[1] && y < r[3]);
             for (const TDrawn& d : drawn)
                 covered = covered || (x >= d.x - 6 && x < d.x + d.w + 6 && y >= d.y - 6 && y < d.y + d.h + 6);
             const unsigned char* p = image.data(x, image.t() - 1 - y);
@@ -148,6 +154,14 @@ bool LookUpOverTheStart(CFlyRun& fly)
     const TDrawn* turn = FindDrawn(drawn, "Turn");
     // Up over the start, then a notch of the wheel closer.
     return turn && TurnCamera(fly, *turn, 0, 50, fly.Frames(2.0)) && run.Click(640, 200, 4) && fly.Fly(1.0);
+}
+
+// The flight paused or going on again with the Pause key, as the "PAUSE" shown says.
+bool SetPaused(CFlyRun& fly, bool paused)
+{
+    if (!fly.Xdo({"key", "Pause"}) || !fly.Fly(0.2) || !fly.Picture("flock_pause").valid())
+        return false;
+    return (FindDrawn(fly.Drawn(), "PAUSE") != nullptr) == paused;
 }
 
 // Top menu: the Ambient entry and its day and night rows at 1280 x 720.
@@ -372,7 +386,8 @@ TEST(GameModeE2e, TheQuadcopterNearTheSpectatorsLightsThePeopleDistanceLamp)
 // The trainer on the runway; the pilot turns the free camera from his place up into the sky
 // above the start, where the flock circles by day: two pictures a moment apart show the birds
 // moving, banked in their turns. Night from the Ambient menu sends them away; day brings them
-// back. Pictures: e2e_fly_flock_*.png.
+// back. The flight is paused but for the moment between the first two pictures. Pictures:
+// e2e_fly_flock_*.png.
 TEST(GameModeE2e, ByDayTheFlockCirclesOverTheStartAndAtNightItIsGone)
 {
     CPrivateX x;
@@ -384,11 +399,17 @@ TEST(GameModeE2e, ByDayTheFlockCirclesOverTheStartAndAtNightItIsGone)
     CE2eProgram& run = fly.Program();
     ASSERT_TRUE(fly.Start());
     fly.Fly(1.0);
+    // The flight stands still while the pilot turns the camera and changes the time of day: the
+    // flock keeps circling away from the start by day, and the turning takes more of the
+    // flight's frames the busier the machine; paused, every picture finds it where it was.
+    ASSERT_TRUE(SetPaused(fly, true));
     ASSERT_TRUE(LookUpOverTheStart(fly));
 
     osg::ref_ptr<osg::Image> day1 = fly.Picture("flock_day_1");
     const std::vector<TDrawn> drawn1 = fly.Drawn();
+    ASSERT_TRUE(SetPaused(fly, false));
     fly.Fly(0.5);
+    ASSERT_TRUE(SetPaused(fly, true));
     osg::ref_ptr<osg::Image> day2 = fly.Picture("flock_day_2");
     const std::vector<TDrawn> drawn2 = fly.Drawn();
     ASSERT_TRUE(day1.valid() && day2.valid());
