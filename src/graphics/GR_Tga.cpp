@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Str.h"
 #include "platform/Plat_FS.h"
+#include "platform/Plat_Memory.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -185,6 +186,7 @@ void GR_AddMipmapChain(osg::Image* image)
     if (total == 0)
         return;
     unsigned char* data = new unsigned char[total];
+    PLAT_LoadHeapWillFill(data, total);
     memcpy(data, image->data(), (size_t)image->s() * image->t() * comp);
     GR_FillMipmaps(data, image->s(), image->t(), comp, offsets);
     image->setImage(image->s(), image->t(), 1, image->getInternalTextureFormat(), image->getPixelFormat(),
@@ -210,6 +212,7 @@ osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, c
     const size_t withMipmaps = mipmaps ? GR_MipmapLayout(width, height, comp, &offsets) : 0;
     const size_t total = withMipmaps ? withMipmaps : pixels * comp;
     unsigned char* data = new unsigned char[total];
+    PLAT_LoadHeapWillFill(data, total);   // every pixel and every mipmap level is written
     CPixelSink sink(data, width, height, comp, (descriptor & 0x20) != 0);
     bool whole = true;
     if (type == 2)

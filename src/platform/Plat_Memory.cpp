@@ -22,6 +22,8 @@ struct TEntry
     size_t bytes;
     bool used;
     bool resident;   // freed here and its pages not given back: they may hold old bytes
+    bool fresh;      // used, and served from pages given back or never touched
+    bool largePages; // used, and its pages asked for as large ones
 };
 
 std::mutex g_Lock;
@@ -32,6 +34,7 @@ std::atomic<uintptr_t> g_Begin{0};
 std::atomic<uintptr_t> g_End{0};
 bool g_bServing = false;
 size_t g_KeepFreeBytes = 0;
+thread_local bool t_bFillsWhole = false;
 TPlatLoadHeapStats g_Stats;
 
 void GiveBack(TEntry& e)
@@ -56,6 +59,24 @@ void MergeWithNext(int i)
     a.bytes += b.bytes;
     std::memmove(&g_Entries[i + 1], &g_Entries[i + 2], size_t(g_nEntries - i - 2) * sizeof(TEntry));
     --g_nEntries;
+}
+
+// The 2 MiB pages that lie wholly inside [at, at + bytes): a large page shared with a
+// neighbouring block would make that block's untouched bytes resident.
+bool LargePageSpan(uintptr_t at, size_t bytes, uintptr_t* pFirst, uintptr_t* pEnd)
+{
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    *pFirst = (at + kLargePage - 1) & ~(kLargePage - 1);
+    *pEnd = (at + bytes) & ~(kLargePage - 1);
+    return *pEnd > *pFirst;
+}
+
+// For a fresh block whose first `bytes` are all about to be written.
+void AskLargePages(TEntry& e, size_t bytes)
+{
+    uintptr_t first, end;
+    if (e.fresh && LargePageSpan(e.at, std::min(bytes, e.bytes), &first, &end))
+        e.largePages = madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE) == 0;
 }
 
 int FindBlock(uintptr_t at)
@@ -97,7 +118,7 @@ bool PLAT_LoadHeapBegin(size_t reserveBytes, size_t keepFreeBytes)
                            -1, 0);
         if (range == MAP_FAILED)
             return false;
-        g_Entries[0] = TEntry{reinterpret_cast<uintptr_t>(range), reserveBytes, false, false};
+        g_Entries[0] = TEntry{reinterpret_cast<uintptr_t>(range), reserveBytes, false, false, false, false};
         g_nEntries = 1;
         g_End = reinterpret_cast<uintptr_t>(range) + reserveBytes;
         g_Begin = reinterpret_cast<uintptr_t>(range);
@@ -143,7 +164,7 @@ void* PLAT_LoadHeapAlloc(size_t bytes, bool* pReused)
         // The rest stays free, alike, right after the block.
         std::memmove(&g_Entries[i + 2], &g_Entries[i + 1], size_t(g_nEntries - i - 1) * sizeof(TEntry));
         ++g_nEntries;
-        g_Entries[i + 1] = TEntry{e.at + size, e.bytes - size, false, e.resident};
+        g_Entries[i + 1] = TEntry{e.at + size, e.bytes - size, false, e.resident, false, false};
         e.bytes = size;
     }
     if (e.resident)
@@ -154,9 +175,33 @@ void* PLAT_LoadHeapAlloc(size_t bytes, bool* pReused)
     ++g_Stats.servedBlocks;
     g_Stats.usedBytes += size;
     e.used = true;
+    e.fresh = !e.resident;
+    if (t_bFillsWhole)
+        AskLargePages(e, size);
     if (pReused)
         *pReused = e.resident;
     return reinterpret_cast<void*>(e.at);
+}
+
+void PLAT_LoadHeapWillFill(void* p, size_t bytes)
+{
+    if (!PLAT_LoadHeapOwns(p))
+        return;
+    std::lock_guard<std::mutex> lock(g_Lock);
+    const int i = FindBlock(reinterpret_cast<uintptr_t>(p));
+    if (i < 0)
+        return;
+    AskLargePages(g_Entries[i], bytes);
+}
+
+CPlatLoadHeapFilledBlocks::CPlatLoadHeapFilledBlocks() : m_bBefore(t_bFillsWhole)
+{
+    t_bFillsWhole = true;
+}
+
+CPlatLoadHeapFilledBlocks::~CPlatLoadHeapFilledBlocks()
+{
+    t_bFillsWhole = m_bBefore;
 }
 
 bool PLAT_LoadHeapOwns(const void* p)
@@ -173,6 +218,11 @@ size_t PLAT_LoadHeapFree(void* p)
         return 0;
     TEntry& e = g_Entries[i];
     const size_t bytes = e.bytes;
+    uintptr_t first, end;
+    // A later block here may touch only part of its pages: it gets small ones again.
+    if (e.largePages && LargePageSpan(e.at, e.bytes, &first, &end))
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_NOHUGEPAGE);
+    e.largePages = false;
     e.used = false;
     g_Stats.usedBytes -= bytes;
     e.resident = true;

@@ -32,6 +32,25 @@ bool PLAT_LoadHeapServing();
 // A block of at least `bytes`, aligned to 4096 bytes, or null (too small, not serving, full).
 // *pReused tells whether its pages may hold an earlier block's bytes (otherwise they read zero).
 void* PLAT_LoadHeapAlloc(size_t bytes, bool* pReused = nullptr);
+// The caller is about to write every byte of `p`, a block of `bytes` from the malloc family
+// (a decoded picture): where the block's pages are fresh, each whole 2 MiB of it may come as one
+// large page, one fault instead of 512, at no cost in memory since all of it is written. Nothing
+// happens for a pointer the load heap did not give.
+void PLAT_LoadHeapWillFill(void* p, size_t bytes);
+// While one lives, every fresh block the load heap serves to this thread is taken as
+// PLAT_LoadHeapWillFill takes it: for a library call known to clear all it allocates (the sound
+// mixer clears its voices, 7 MiB).
+class CPlatLoadHeapFilledBlocks
+{
+public:
+    CPlatLoadHeapFilledBlocks();
+    ~CPlatLoadHeapFilledBlocks();
+    CPlatLoadHeapFilledBlocks(const CPlatLoadHeapFilledBlocks&) = delete;
+    CPlatLoadHeapFilledBlocks& operator=(const CPlatLoadHeapFilledBlocks&) = delete;
+
+private:
+    bool m_bBefore;
+};
 // True when `p` lies in the load heap's range (then only PLAT_LoadHeapFree may free it).
 bool PLAT_LoadHeapOwns(const void* p);
 // Frees a block PLAT_LoadHeapAlloc gave; its usable size, or 0 when `p` is no such block.

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <vector>
 
 // After a large block is freed the C library would carve the next blocks of up to its size out
 // of the heap; given back instead, a 200 KiB block after a freed 8 MiB one has memory of its own.
@@ -170,4 +172,48 @@ TEST(PlatLoadHeap, SmallBlocksAndForeignPointersAreNotItsOwn)
     EXPECT_EQ(PLAT_LoadHeapBlockSize(block), PLAT_LOAD_HEAP_MIN_BYTES);
     EXPECT_EQ(PLAT_LoadHeapFree(block), PLAT_LOAD_HEAP_MIN_BYTES);
     EXPECT_EQ(PLAT_LoadHeapFree(block), 0u) << "a second free of the same block";
+}
+
+// A decoded picture written whole may have large pages, but only the 2 MiB pages that lie wholly
+// inside it: the blocks beside it keep their untouched pages out of memory. The same holds for
+// every block a thread gets while it says it clears all it allocates.
+TEST(PlatLoadHeap, LargePagesForAWrittenBlockLeaveItsNeighboursUntouched)
+{
+    CLoadHeapRun run(0);
+    const auto residentPages = [](const char* p, size_t bytes)
+    {
+        std::vector<unsigned char> pages((bytes + 4095) / 4096);
+        EXPECT_EQ(mincore(const_cast<char*>(p), bytes, pages.data()), 0);
+        size_t n = 0;
+        for (unsigned char page : pages)
+            n += page & 1;
+        return n;
+    };
+    for (const bool scoped : {false, true})
+    {
+        char* before = static_cast<char*>(PLAT_LoadHeapAlloc(kMiB + 4096));
+        char* picture = nullptr;
+        if (scoped)
+        {
+            CPlatLoadHeapFilledBlocks cleared;
+            picture = static_cast<char*>(PLAT_LoadHeapAlloc(5 * kMiB + 8192));
+        }
+        else
+        {
+            picture = static_cast<char*>(PLAT_LoadHeapAlloc(5 * kMiB + 8192));
+            PLAT_LoadHeapWillFill(picture, 5 * kMiB + 8192);
+        }
+        char* after = static_cast<char*>(PLAT_LoadHeapAlloc(3 * kMiB));
+        ASSERT_TRUE(before && picture && after);
+        ASSERT_EQ(picture, before + kMiB + 4096) << "the blocks lie side by side";
+        std::memset(picture, 3, 5 * kMiB + 8192);
+        before[0] = after[0] = 1;
+        EXPECT_EQ(residentPages(before, kMiB + 4096), 1u) << (scoped ? "scoped" : "asked");
+        EXPECT_EQ(residentPages(after, 3 * kMiB), 1u) << (scoped ? "scoped" : "asked");
+        EXPECT_TRUE(AllBytesAre(picture, 5 * kMiB + 8192, 3));
+        PLAT_LoadHeapFree(before);
+        PLAT_LoadHeapFree(picture);
+        PLAT_LoadHeapFree(after);
+        EXPECT_EQ(residentPages(picture, 5 * kMiB + 8192), 0u) << "freed beyond the kept amount: given back";
+    }
 }
