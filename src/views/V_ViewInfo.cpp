@@ -3,6 +3,7 @@
 
 #include "core/FrameClock.h"
 #include "graphics/GR_Font.h"
+#include "graphics/Win_Window.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_UserCommands.h"
 #include "platform/Plat_KeyCodes.h"
@@ -14,13 +15,15 @@ namespace
 {
 // Focused, the window comes back at 4 per second; unfocused it fades at 1 per second to this.
 const float kFaint = 0.2f;
+// The window's distance to the display's left edge (and what it keeps to the right).
+const int kScreenMargin = 4;
 }  // namespace
 
 CViewInfo::CViewInfo() : m_pLabel(new CCI_StaticText), m_pLeft(new CCI_Button), m_pRight(new CCI_Button)
 {
     SetTitle("", VIEWF_CAPTION | VIEWF_PANEL | VIEWF_DRAG_CLIENT | VIEWF_DRAG_CAPTION | VIEWF_CLOSE_BUTTON);
     BuildControlPage(1, 1);
-    MoveTo(4, 34, 4);
+    MoveTo(kScreenMargin, 34, 4);
     m_pLabel->Init(10, 10, "Text...", CCI_StaticText::TYPE_LEFT);
     m_pLeft->Init(0, 0, 100, 50, "Left");
     m_pRight->Init(0, 0, 100, 50, "Right");
@@ -72,13 +75,23 @@ void CViewInfo::ShowMessage(const char* title, const char* text, int font, int t
                             int leftCommand, const char* rightCaption, int rightCommand)
 {
     SetName(title ? title : "");
-    m_pLabel->SetText(text ? text : "");
     m_pLabel->SetFont(font);
+    m_pLabel->SetWrapWidth(-1);
+    m_pLabel->SetText(text ? text : "");
     SetClientSize(50, 50);
     m_pLabel->SetPosition(0, 0);
     m_pLabel->SetTextFlags(GR_TEXT_TOP | GR_TEXT_LEFT);
     int tw = 0, th = 0;
     m_pLabel->GetSize(&tw, &th);
+    // A text wider than the window (a plug-in's help written in long lines) is broken at its
+    // blanks into lines that fit: the window keeps kScreenMargin to each side, the label 10
+    // pixels inside the window.
+    const int widest = WIN_GetClientWidth() - 2 * kScreenMargin - 20;
+    if (widest > 0 && tw > widest)
+    {
+        m_pLabel->SetWrapWidth(widest);
+        m_pLabel->GetSize(&tw, &th);
+    }
     m_pLabel->SetTextFlags(textFlags);
     const bool left = leftCaption && leftCaption[0];
     const bool right = left && rightCaption && rightCaption[0];

@@ -121,7 +121,17 @@ TEST(OsdPluginE2e, SplashRunwayAndBankedTurnWithPluginOnTheCommandLine)
     CFlyRun& fly = run.Fly();
     ASSERT_TRUE(fly.Start());
     // The plug-in's help, shown at its first loads, closed by its cross: it covers the compass.
+    // Its long lines are broken to fit the window, none running past its right edge.
     ASSERT_TRUE(fly.Fly(0.3));
+    run.Shoot("osdplugin_help");
+    int helpLines = 0;
+    for (const TDrawn& d : fly.Drawn())
+        if (!d.area && d.text.size() > 40)
+        {
+            ++helpLines;
+            EXPECT_LE(d.x + d.w, 1280) << "cut at the window's right edge: " << d.text;
+        }
+    EXPECT_GT(helpLines, 0) << "the help is shown";
     ASSERT_TRUE(fly.Program().Click(17, 46));
 
     // The splash: its first 99 Runs, one a frame.

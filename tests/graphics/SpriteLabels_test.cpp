@@ -91,14 +91,16 @@ TEST(SpriteLabels, LongLabelsAreWholeInsideTheirTiles)
 }
 
 // A label is broken inside a word only where nothing else fits, and then where the word reads:
-// "2-STROKE" on two lines, never "EN / GINE / 2ST / ROKE".
-TEST(SpriteLabels, ALabelBreaksInsideAWordOnlyWhereItReads)
+// "2-STROKE" on two lines, never "EN / GINE / 2ST / ROKE"; the size in a sprite's name is not
+// written ("FS i6S", not "FS i6S / 64").
+TEST(SpriteLabels, ALabelIsWrittenOnTheLinesAPersonWouldWrite)
 {
     const struct
     {
         const char* name;
         int lines;
-    } cases[] = {{"MF_ENGINE_2STROKE", 2}, {"MF_ENGINE_4STROKE", 2}, {"B_STARTER", 2}, {"INS_DISARMED", 2}};
+    } cases[] = {{"MF_ENGINE_2STROKE", 2}, {"MF_ENGINE_4STROKE", 2}, {"B_STARTER", 2}, {"INS_DISARMED", 2},
+                 {"TX_FS_i6S_64", 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);

@@ -96,6 +96,13 @@ std::string Label(const std::string& name, bool narrow = false)
         }
     while (!s.empty() && s.back() == '_')
         s.pop_back();
+    // A size in the name ("TX_FS_i6S_64", "USER_PILOT_256") is the program's, not the user's.
+    for (const char* size : {"_16", "_32", "_64", "_128", "_256"})
+        if (s.size() > std::strlen(size) + 1 && s.compare(s.size() - std::strlen(size), std::string::npos, size) == 0)
+        {
+            s.resize(s.size() - std::strlen(size));
+            break;
+        }
     // The program's name for the map's camera sprite is misspelt; its tile is not.
     if (s == "CMAERA_FOV")
         s = "CAMERA_FOV";
