@@ -985,12 +985,16 @@ void CViewGraphicEditModel::Render2D()
     CRigidBody* body = g_pEngineDynamic->GetRigidBody();
     CPart* part = SelectedPart();
     CStr line;
+    // The right end of the read-outs' first line: the line on leaving the editor keeps clear of it.
+    int firstRight = 0;
     if (body)
     {
         line.Format("Mass %3.6fkg CG(%3.6g, %3.6g, %3.6g)", (double)body->m_Mass, (double)body->m_CGOffset.x,
                     (double)body->m_CGOffset.y, (double)body->m_CGOffset.z);
         g_GRColor = g_StdColors[47];
-        GR_DrawText(F_10_Arial_W, 20, y, line);
+        TGRRect extent;
+        if (GR_DrawText(F_10_Arial_W, 20, y, line, 1.0f, &extent))
+            firstRight = extent.x + extent.w;
         y += 16;
     }
     if (part && part->GetMass() != 0.0f)
@@ -1009,9 +1013,17 @@ void CViewGraphicEditModel::Render2D()
     }
     // How to leave.
     line.Format(TranslatedFormat("IDS_PRESS_TO_EXIT_EDIT_MODE"), UI_GetCommandKeyText(UC_MODEL_EDITOR));
+    int leaveW = 0;
+    GR_MeasureText(F_10_Arial_W, line, &leaveW, nullptr);
+    // In a narrow view it goes below the read-outs rather than over their first line, and the
+    // part's plots below it.
+    const bool below = firstRight + 10 > w - 10 - leaveW;
+    const int leaveY = below ? y + 8 : 24;
     g_GRTextFlags = 0x121;
     g_GRColor = TColorRGBA8{255, 255, 255, 255};
-    GR_DrawText(F_10_Arial_W, w - 10, 24, line);
+    GR_DrawText(F_10_Arial_W, w - 10, leaveY, line);
+    if (below)
+        y = leaveY + 16;
     g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_LEFT;
 
     if (!m_bNonPhysical && body)

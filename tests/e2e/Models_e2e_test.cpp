@@ -175,6 +175,18 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     ASSERT_TRUE(run.SendKey("F12"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
     osg::ref_ptr<osg::Image> editor = fly.Picture("models_editor");
+    // How to leave it is written clear of the 3-D view's read-outs, not over their first line
+    // (the texts of its own view; the flight view's board lines past its bottom are not shown).
+    const std::vector<TDrawn> editorTexts = fly.Drawn();
+    const TDrawn* leave = FindDrawn(editorTexts, "Press F12 to leave the model editor");
+    ASSERT_NE(leave, nullptr);
+    for (const TDrawn& d : editorTexts)
+    {
+        const bool sameView = d.vx == leave->vx && d.vy == leave->vy && d.vw == leave->vw && d.vh == leave->vh;
+        const bool over = d.x < leave->x + leave->w && leave->x < d.x + d.w && d.y < leave->y + leave->h &&
+                          leave->y < d.y + d.h;
+        EXPECT_FALSE(!d.area && &d != leave && sameView && over) << "\"" << d.text << "\" under the line on leaving";
+    }
     TEditorView view;
     ASSERT_TRUE(EditorViewFromLog(home.LogText(), &view));
     // The wing in the tree (the tree starts below the menu bar's two rows): its page, and the
