@@ -31,7 +31,7 @@ TPlayed PlayTone(const std::function<void(CSound&)>& setup)
         return TPlayed();
     setup(*pSound);
     EXPECT_EQ(pSound->Play(0, SOUND_PLAY_LOOPING), PLAT_SND_OK);
-    Listen(0.35);
+    ListenMixed(0.35);
     delete pSound;
     device.ReleaseDevice();
     return ReadPlayed();
@@ -84,7 +84,7 @@ TEST(SoundOutput, VolumeInHundredthsOfADecibelScalesTheAmplitude)
         pBuffer->Unlock();
         pBuffer->SetVolume(hundredthsDb);
         pBuffer->Play(true);
-        Listen(0.3);
+        ListenMixed(0.3);
         delete pBuffer;
         PLAT_SoundClose();
         const TPlayed out = ReadPlayed();
@@ -105,35 +105,38 @@ TEST(SoundOutput, FadeOutReachesSilenceInItsTimeAndStopsTheSound)
     CSound* pSound = MakeTone(dir, device);
     ASSERT_NE(pSound, nullptr);
 
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point started = Clock::now();
+    // The fade's clock is the sound the device has mixed, so that the fade heard follows it
+    // however the device's thread and the test's share a busy machine.
+    const double started = WrittenSeconds();
     pSound->Play(0, SOUND_PLAY_LOOPING);
-    Listen(0.2);
+    ListenMixed(0.2);
     const double fade = 0.3;
-    const Clock::time_point fadeStart = Clock::now();
+    const double fadeStart = WrittenSeconds();
     pSound->FadeOut(float(fade), false);
-    // Frames of about 20 ms, each advancing the fade by the real time it took, as the frame
+    // Frames of about 20 ms, each advancing the fade by the sound mixed meanwhile, as the frame
     // clock's real step does.
-    Clock::time_point last = fadeStart;
-    while (pSound->IsPlaying() && Clock::now() - fadeStart < std::chrono::seconds(2))
+    double last = fadeStart, longest = 0.0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (pSound->IsPlaying() && last - fadeStart < 2.0 && std::chrono::steady_clock::now() < deadline)
     {
-        Listen(0.02);
-        const Clock::time_point now = Clock::now();
-        pSound->Update(std::chrono::duration<float>(now - last).count(), 1.0f);
+        ListenMixed(0.02);
+        const double now = WrittenSeconds();
+        pSound->Update(float(now - last), 1.0f);
+        longest = std::max(longest, now - last);
         last = now;
     }
-    const double fadeBegan = std::chrono::duration<double>(fadeStart - started).count();
-    const double fadeTook = std::chrono::duration<double>(last - fadeStart).count();
-    Listen(0.15);
+    const double fadeBegan = fadeStart - started;
+    const double fadeTook = last - fadeStart;
+    ListenMixed(0.15);
     EXPECT_FALSE(pSound->IsPlaying());
     EXPECT_EQ(pSound->m_FadeVolume, 1.0f);  // the next Play is heard at full level
     EXPECT_EQ(pSound->m_FadeOutTime, 0.0f);
     delete pSound;
     device.ReleaseDevice();
 
-    // Never early; late by at most a (possibly slow) frame.
+    // Never early; late by at most a frame.
     EXPECT_GE(fadeTook, fade - 0.001);
-    EXPECT_LT(fadeTook, fade + 0.1);
+    EXPECT_LE(fadeTook, fade + longest + 0.001);
     const TPlayed out = ReadPlayed();
     const double t0 = out.FirstLouder(0.05);
     ASSERT_GE(t0, 0.0);

@@ -122,6 +122,27 @@ inline void Listen(double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// Seconds of sound the device has written to the played file so far (mono 16-bit at 44100 Hz;
+// the file is written in blocks of a few hundredths of a second).
+inline double WrittenSeconds()
+{
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(PlayedFile(), ec);
+    return ec ? 0.0 : double(bytes) / (2.0 * 44100.0);
+}
+
+// Lets the open device mix `seconds` of sound (at most 30 s of real time). The wave back end
+// mixes in real time, but on a busy machine its thread can be held back for a while and then
+// catches up with what is set at that moment: waited for by what it wrote, the sound played
+// is the one the test set up, however late the mixing.
+inline void ListenMixed(double seconds)
+{
+    const double until = WrittenSeconds() + seconds;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (WrittenSeconds() < until && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
 // A folder of the test's own as the SOUND and CONFIG folders, with the old ones put back.
 class CSoundFolder : public testsupport::CTempDir
 {
