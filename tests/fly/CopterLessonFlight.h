@@ -28,10 +28,14 @@ class CopterLessonFlight : public LessonFlight
 protected:
     // The English texts and the enumerations first: the flight controller's autopilots find
     // their sensors by the enumerations' keys when the model loads.
-    // The shared oscillators too: the guides pulse and bob with them.
+    // The shared oscillators too: the guides pulse and bob with them, and the receiver's count
+    // of GPS satellites flickers with two of them. They start on the test's clock: started on
+    // the real one and read on the test's, their phase (and with it the moment of the GPS fix)
+    // came from the wall clock, different in every run.
     void SetUp() override
     {
         ASSERT_TRUE(m_English.Load());
+        PLAT_SetTimeSource(&m_Time);
         CreateGlobalSignalGenerators();
         LessonFlight::SetUp();
     }
