@@ -156,6 +156,27 @@ bool LookUpOverTheStart(CFlyRun& fly)
     return turn && TurnCamera(fly, *turn, 0, 50, fly.Frames(2.0)) && run.Click(640, 200, 4) && fly.Fly(1.0);
 }
 
+// The camera turned up over the start until a picture shows the flock by day, at most three
+// times: how far one push of the Turn pad turns depends on how many frames see the pointer
+// move, which a busy machine changes, and a push that went past the flock starts again from
+// the camera's reset. Null when the program did not answer.
+osg::ref_ptr<osg::Image> LookAtTheFlock(CFlyRun& fly, const char* name, std::vector<TDrawn>* pDrawn)
+{
+    osg::ref_ptr<osg::Image> shot;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (!LookUpOverTheStart(fly))
+            return nullptr;
+        shot = fly.Picture(name);
+        if (!shot.valid())
+            return nullptr;
+        *pDrawn = fly.Drawn();
+        if (BirdPixels(*shot, *pDrawn).size() > 15u)
+            break;
+    }
+    return shot;
+}
+
 // The flight paused or going on again with the Pause key, as the "PAUSE" shown says.
 bool SetPaused(CFlyRun& fly, bool paused)
 {
@@ -403,10 +424,8 @@ TEST(GameModeE2e, ByDayTheFlockCirclesOverTheStartAndAtNightItIsGone)
     // flock keeps circling away from the start by day, and the turning takes more of the
     // flight's frames the busier the machine; paused, every picture finds it where it was.
     ASSERT_TRUE(SetPaused(fly, true));
-    ASSERT_TRUE(LookUpOverTheStart(fly));
-
-    osg::ref_ptr<osg::Image> day1 = fly.Picture("flock_day_1");
-    const std::vector<TDrawn> drawn1 = fly.Drawn();
+    std::vector<TDrawn> drawn1;
+    osg::ref_ptr<osg::Image> day1 = LookAtTheFlock(fly, "flock_day_1", &drawn1);
     ASSERT_TRUE(SetPaused(fly, false));
     fly.Fly(0.5);
     ASSERT_TRUE(SetPaused(fly, true));
@@ -434,9 +453,9 @@ TEST(GameModeE2e, ByDayTheFlockCirclesOverTheStartAndAtNightItIsGone)
 
     ASSERT_TRUE(AmbientItem(fly, kDayY));
     fly.Fly(1.0);
-    ASSERT_TRUE(LookUpOverTheStart(fly));
-    osg::ref_ptr<osg::Image> dayAgain = fly.Picture("flock_day_again");
+    std::vector<TDrawn> drawnAgain;
+    osg::ref_ptr<osg::Image> dayAgain = LookAtTheFlock(fly, "flock_day_again", &drawnAgain);
     ASSERT_TRUE(dayAgain.valid());
-    EXPECT_GT(BirdPixels(*dayAgain, fly.Drawn()).size(), 15u) << "back by day";
+    EXPECT_GT(BirdPixels(*dayAgain, drawnAgain).size(), 15u) << "back by day";
     EXPECT_EQ(fly.Exit(), 0);
 }
