@@ -2,6 +2,7 @@
 #include "ui/U_ListBox.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/StrList.h"
 #include "core/Translator.h"
@@ -106,7 +107,16 @@ const char* CCI_ComboBox::Entry(int i) const
 
 const char* CCI_ComboBox::Shown(const char* text) const
 {
-    return m_bTranslate && g_pTranslator ? g_pTranslator->GetText(text) : text;
+    if (!m_bTranslate || !g_pTranslator || !text || !text[0])
+        return text;
+    // A list of keys shows each key's short text, as the property's value reads elsewhere;
+    // a key with a text of its own shows that, and one with neither shows itself.
+    std::string key(text);
+    key += "_S";
+    const char* shown = g_pTranslator->GetText(key.c_str(), true);
+    if (!shown[0])
+        shown = g_pTranslator->GetText(text, true);
+    return shown[0] ? shown : text;
 }
 
 void CCI_ComboBox::Init(int x, int y, int closedWidth, int height, const CStringList* pList)

@@ -40,6 +40,8 @@ public:
     void SelectNext();
     int GetSelection() const { return m_Selection; }
     const char* GetCurrentText() const { return m_Current.c_str(); }
+    // The current entry as drawn (translated when the list holds keys).
+    const char* GetCurrentShownText() const { return Shown(m_Current.c_str()); }
     bool IsOpen() const { return m_bOpen; }
     int GetRowHeight() const { return 16; }
 

@@ -254,6 +254,7 @@ void CViewDialogEditModel::BuildPage(CPart* part)
         case PT_TEMPLATE_LIST:
             r.combo = new CCI_ComboBox;
             r.combo->Init(x, y, 170, 18, p->GetList());
+            r.combo->SetTranslate(p->ListHoldsKeys());
             r.combo->SelectText(p->GetText(), nullptr);
             r.combo->PollChanged();
             r.combo->SetEnabled(!readOnly);

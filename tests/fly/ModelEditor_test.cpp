@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FlyFixture.h"
+#include "../model/EnglishEnums.h"
 
 #include "dynamics/Part.h"
 #include "platform/Plat_KeyCodes.h"
@@ -314,5 +315,21 @@ TEST_F(ModelEditorTest, ACameraTemplateIsSavedInTheOutputFolderChosenAgainAndDel
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(e.SelectedPartFlag());
     EXPECT_EQ(Send(UC_DLG_TEMPLATE_DELETE), 0);
+}
+TEST_F(ModelEditorTest, AChoiceOfKeysShowsTheKeysTexts)
+{
+    modeltest::CEnglishEnums english;
+    ASSERT_TRUE(english.Load());
+    // The lists as a model loaded after the start has them (the enumerations exist by then).
+    const int info = FirstOfType(PART_MODEL_INFO);
+    ASSERT_GE(info, 0);
+    Parts().GetPart(info)->GetPropertySet()->SetPropertyLists(&Parts());
+    CViewDialogEditModel& e = Editor();
+    e.ShowPartPage(info);
+    CCI_ComboBox* skill = e.GetComboBox("PILOT_SKILL");
+    ASSERT_NE(skill, nullptr);
+    ASSERT_TRUE(skill->SelectText("IDS_E_PS_BEGINNER", nullptr));
+    EXPECT_STREQ(skill->GetCurrentText(), "IDS_E_PS_BEGINNER") << "the value stays the key the file holds";
+    EXPECT_STREQ(skill->GetCurrentShownText(), "Beginner");
 }
 }  // namespace
