@@ -270,7 +270,8 @@ inline bool OpenLogbook(CFlyRun& fly, const std::string& shot)
         return false;
     if (!fly.Picture(shot + "_menu").valid())
         return false;
-    const TDrawn* entry = FindDrawn(fly.Drawn(), "Session");
+    const std::vector<TDrawn> drawn = fly.Drawn();   // the entry points into it
+    const TDrawn* entry = FindDrawn(drawn, "Session");
     EXPECT_NE(entry, nullptr) << "the Training menu's Session entry";
     if (!entry || !run.Click(entry->x + entry->w / 2, entry->y + entry->h / 2))
         return false;
