@@ -61,6 +61,12 @@ void MergeWithNext(int i)
     --g_nEntries;
 }
 
+void MergeAll()
+{
+    for (int i = g_nEntries - 2; i >= 0; --i)
+        MergeWithNext(i);
+}
+
 // The 2 MiB pages that lie wholly inside [at, at + bytes): a large page shared with a
 // neighbouring block would make that block's untouched bytes resident.
 bool LargePageSpan(uintptr_t at, size_t bytes, uintptr_t* pFirst, uintptr_t* pEnd)
@@ -137,8 +143,7 @@ void PLAT_LoadHeapEnd()
     for (int i = 0; i < g_nEntries; ++i)
         if (!g_Entries[i].used)
             GiveBack(g_Entries[i]);
-    for (int i = g_nEntries - 2; i >= 0; --i)
-        MergeWithNext(i);
+    MergeAll();
 }
 
 bool PLAT_LoadHeapServing()
@@ -227,8 +232,20 @@ size_t PLAT_LoadHeapFree(void* p)
     g_Stats.usedBytes -= bytes;
     e.resident = true;
     g_Stats.keptFreeBytes += bytes;
-    if (!g_bServing || g_Stats.keptFreeBytes > g_KeepFreeBytes)
+    if (!g_bServing)
         GiveBack(e);
+    else if (g_Stats.keptFreeBytes > g_KeepFreeBytes)
+    {
+        // The block freed last is the one most likely taken again (the driver's vertex store is
+        // taken and freed a hundred times in a row): the blocks kept before it go back first.
+        for (int j = 0; j < g_nEntries && g_Stats.keptFreeBytes > g_KeepFreeBytes; ++j)
+            if (j != i && !g_Entries[j].used)
+                GiveBack(g_Entries[j]);
+        if (g_Stats.keptFreeBytes > g_KeepFreeBytes)
+            GiveBack(e);
+        MergeAll();
+        return bytes;
+    }
     MergeWithNext(i);
     MergeWithNext(i - 1);
     return bytes;

@@ -20,8 +20,8 @@
 constexpr size_t PLAT_LOAD_HEAP_MIN_BYTES = size_t(128) << 10;
 
 // Reserves `reserveBytes` of address space (no memory until used) and starts serving large
-// blocks. At most `keepFreeBytes` of freed blocks stay resident for reuse; beyond that a freed
-// block's pages go back at once. False when the range cannot be reserved (then nothing changes).
+// blocks. At most `keepFreeBytes` of freed blocks stay resident for reuse; beyond that the pages
+// of the blocks freed before the last one go back, then the last one's. False when the range cannot be reserved (then nothing changes).
 bool PLAT_LoadHeapBegin(size_t reserveBytes, size_t keepFreeBytes);
 // Serves no more blocks and gives back the pages of every freed one; blocks still in use stay
 // valid, and their pages go back when they are freed.

@@ -110,7 +110,8 @@ TEST(PlatLoadHeap, AFreedBlocksPagesServeTheNextBlockUpToTheKeptAmount)
     EXPECT_TRUE(AllBytesAre(second, kMiB, 7));
     EXPECT_EQ(PLAT_LoadHeapStats().reusedBlocks, 1u);
 
-    // Two freed blocks of 1 MiB pass the kept 1.5 MiB: the second goes back.
+    // Two freed blocks of 1 MiB pass the kept 1.5 MiB: the one freed first goes back, the one
+    // freed last stays for the next block.
     char* third = static_cast<char*>(PLAT_LoadHeapAlloc(kMiB, &reused));
     ASSERT_NE(third, nullptr);
     std::memset(third, 9, kMiB);
@@ -120,11 +121,39 @@ TEST(PlatLoadHeap, AFreedBlocksPagesServeTheNextBlockUpToTheKeptAmount)
     EXPECT_EQ(PLAT_LoadHeapStats().usedBytes, 0u);
     char* a = static_cast<char*>(PLAT_LoadHeapAlloc(kMiB, &reused));
     EXPECT_TRUE(reused);
+    EXPECT_EQ(a, third);
+    EXPECT_TRUE(AllBytesAre(a, kMiB, 9));
     char* b = static_cast<char*>(PLAT_LoadHeapAlloc(kMiB, &reused));
     EXPECT_FALSE(reused);
     EXPECT_TRUE(AllBytesAre(b, kMiB, 0));
     PLAT_LoadHeapFree(a);
     PLAT_LoadHeapFree(b);
+}
+
+// The driver's vertex store taken and freed again and again while an older, smaller freed block
+// fills most of the kept amount: the store keeps its pages, the older block's go back.
+TEST(PlatLoadHeap, ABlockTakenAgainAndAgainKeepsItsPagesOverOlderFreedOnes)
+{
+    CLoadHeapRun run(3 * kMiB / 2);
+    char* older = static_cast<char*>(PLAT_LoadHeapAlloc(3 * kMiB / 4));
+    char* between = static_cast<char*>(PLAT_LoadHeapAlloc(PLAT_LOAD_HEAP_MIN_BYTES));
+    char* store = static_cast<char*>(PLAT_LoadHeapAlloc(kMiB));
+    ASSERT_TRUE(older && between && store);
+    std::memset(older, 3, 3 * kMiB / 4);
+    PLAT_LoadHeapFree(older);
+    for (int i = 0; i < 3; ++i)
+    {
+        std::memset(store, 4, kMiB);
+        PLAT_LoadHeapFree(store);
+        EXPECT_EQ(PLAT_LoadHeapStats().keptFreeBytes, kMiB) << "round " << i;
+        bool reused = false;
+        char* again = static_cast<char*>(PLAT_LoadHeapAlloc(kMiB, &reused));
+        EXPECT_EQ(again, store) << "round " << i;
+        EXPECT_TRUE(reused) << "round " << i;
+        store = again;
+    }
+    PLAT_LoadHeapFree(store);
+    PLAT_LoadHeapFree(between);
 }
 
 // Loading over: no more blocks are served, a block still in use keeps its bytes, and every freed
