@@ -347,7 +347,7 @@ bool CProcFly::CreateModel(const char* name, const char* outputFile)
         if (editor)
             editor->RebuildPartTree();
         if (CViewGraphicEditModel* graphic = static_cast<CViewGraphicEditModel*>(m_ViewConfig.GetView(FV_GRAPHIC_EDIT_MODEL)))
-            graphic->RebuildPartList();
+            graphic->OnModelLoaded();
         m_nStartKind = StartsOnlyByHand() ? START_KIND_HAND_LAUNCH : START_KIND_GROUND;
         if (m_pHandLaunch)
         {

@@ -276,6 +276,8 @@ void CViewGraphicEditModel::ReleaseGraphics()
 
 void CViewGraphicEditModel::Show(bool show)
 {
+    if (show && m_bRebuildWhenShown)
+        RebuildPartList();
     ShowBase(show);
     if (show)
         Run();
@@ -305,8 +307,20 @@ float CViewGraphicEditModel::ModelRadius() const
     return g_pEngineDynamic->m_pModelInfoSet->GetFloat(CPropertySet_ModelInfo::ROW_3D_MODEL_BOUNDING_RADIUS);
 }
 
+void CViewGraphicEditModel::OnModelLoaded()
+{
+    if (IsVisible() || IsShowPending())
+        RebuildPartList();
+    else
+    {
+        DetachMarkers();
+        m_bRebuildWhenShown = true;
+    }
+}
+
 void CViewGraphicEditModel::RebuildPartList()
 {
+    m_bRebuildWhenShown = false;
     m_pParts = g_pEngineDynamic ? g_pEngineDynamic->GetPartSet() : nullptr;
     m_nHovered = -1;
     m_bDraggingPart = false;

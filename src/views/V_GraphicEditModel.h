@@ -62,6 +62,9 @@ public:
     // After every model load: the part set taken, the model's copy made in the edit scene,
     // every orientation reset.
     void RebuildPartList();
+    // A model was loaded: rebuilt at once while the view shows, else when it is next shown (a
+    // hidden editor holds no copy of the model, which a start would read a second time).
+    void OnModelLoaded();
     // Before the model is released: the copy leaves the edit scene.
     void DetachMarkers();
     // The dialog changed its selection.
@@ -147,6 +150,7 @@ private:
     TToolbar m_Tools;
     CSceneObject* m_pModelCopy = nullptr;   // held by the edit scene
     CPartSet* m_pParts = nullptr;           // the loaded model's, taken at RebuildPartList
+    bool m_bRebuildWhenShown = false;       // a model was loaded while the view was hidden
     int m_nCurrent = 0;
     TEditOrientation m_Orient[ORIENTATIONS];
     bool m_bArtistic = false;

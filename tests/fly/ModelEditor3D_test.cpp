@@ -8,9 +8,12 @@
 
 #include "FlyFixture.h"
 
+#include "dynamics/EngineDynamic.h"
 #include "dynamics/Part.h"
 #include "dynamics/PartSet.h"
 #include "graphics/SG_Scene.h"
+#include "graphics/SG_SceneObject.h"
+#include "parts/T_ModelInfo.h"
 #include "ui/U_EditField.h"
 #include "views/V_DialogEditModel.h"
 #include "views/V_GraphicEditModel.h"
@@ -25,20 +28,16 @@ TVec3 Cross(const TVec3& a, const TVec3& b)
     return TVec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-class ModelEditor3DTest : public CFlyFixture
+// The fly process with the edit scene, which the main object makes; the parts put their markers
+// in it.
+class CEditSceneFixture : public CFlyFixture
 {
 protected:
     void SetUp() override
     {
         CFlyFixture::SetUp();
-        // The edit scene is the main object's; the parts put their markers in it.
         g_pSceneEditModel = new CScene;
         g_pSceneEditModel->CreateRoots();
-        Enter();
-        ASSERT_EQ(Command(UC_MODEL_EDITOR), UC_MODEL_EDITOR);
-        View().SetRect(0, 0, 400, 300);
-        Frame();
-        ASSERT_TRUE(View().IsVisible());
     }
     void TearDown() override
     {
@@ -51,6 +50,13 @@ protected:
     {
         return *static_cast<CViewDialogEditModel*>(m_pFly->GetViewConfig().GetView(FV_DIALOG_EDIT_MODEL));
     }
+    // The editor opened or closed as F12 does it.
+    void ToggleEditor()
+    {
+        ASSERT_EQ(Command(UC_MODEL_EDITOR), UC_MODEL_EDITOR);
+        View().SetRect(0, 0, 400, 300);
+        Frame();
+    }
     CPartSet& Parts() { return *g_pEngineDynamic->GetPartSet(); }
     int FirstOfType(int type)
     {
@@ -58,6 +64,18 @@ protected:
             if (Parts().GetPart(i)->GetType() == type)
                 return i;
         return -1;
+    }
+};
+
+class ModelEditor3DTest : public CEditSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        CEditSceneFixture::SetUp();
+        Enter();
+        ToggleEditor();
+        ASSERT_TRUE(View().IsVisible());
     }
     int Send(int command)
     {
@@ -264,6 +282,47 @@ TEST_F(ModelEditor3DTest, TheReadoutNamesTheWorldPointUnderTheMouseInMirroredOri
         EXPECT_NEAR(x, 310.0f, 0.05f) << o.name;
         EXPECT_NEAR(y, 95.0f, 0.05f) << o.name;
     }
+}
+
+// The hidden editor holds no copy of the model (a start would read it twice); whenever it opens
+// it shows the model loaded last, and a model built again while it shows (the editor's save) is
+// shown at once.
+class ModelEditor3DOpeningTest : public CEditSceneFixture
+{
+protected:
+    // The editor shows the flown model: its copy from the model's own 3-D file, and its parts
+    // (a radio selected in the dialog is found among them: a non-physical part).
+    void ExpectShowsTheFlownModel(const char* what)
+    {
+        ASSERT_TRUE(View().IsVisible()) << what;
+        ASSERT_NE(View().GetModelCopy(), nullptr) << what;
+        const char* file = g_pEngineDynamic->m_pModelInfoSet->GetText(CPropertySet_ModelInfo::ROW_3D_MODEL_FILE);
+        EXPECT_NE(std::strstr(View().GetModelCopy()->GetFileName(), file), nullptr)
+            << what << ": " << View().GetModelCopy()->GetFileName() << " for " << file;
+        const int radio = FirstOfType(PART_RADIO);
+        ASSERT_GE(radio, 0) << what;
+        Dialog().ShowPartPage(radio);
+        EXPECT_TRUE(View().IsNonPhysical()) << what;
+    }
+};
+
+TEST_F(ModelEditor3DOpeningTest, ItShowsTheModelLoadedLastWhenItOpens)
+{
+    Enter();
+    EXPECT_EQ(View().GetModelCopy(), nullptr) << "hidden at start";
+    ToggleEditor();
+    ExpectShowsTheFlownModel("opened after the start");
+
+    ToggleEditor();
+    ASSERT_FALSE(View().IsVisible());
+    ASSERT_TRUE(m_pFly->LoadModel("ParkFlyer", false, true));
+    EXPECT_EQ(View().GetModelCopy(), nullptr) << "hidden while the park flyer loaded";
+    ToggleEditor();
+    ExpectShowsTheFlownModel("opened after another model was loaded");
+
+    // Saved and built again while it shows.
+    ASSERT_TRUE(Dialog().SaveAndReload());
+    ExpectShowsTheFlownModel("after the editor's save");
 }
 
 TEST_F(ModelEditor3DTest, ARadioPartHidesTheGridAndEveryMarker)
