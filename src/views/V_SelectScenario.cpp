@@ -124,8 +124,7 @@ void CViewSelectScenario::Init(const char* /*title*/, uint32_t /*flags*/)
     m_bArchiver = CScenarioArchiveJob::ArchiverAvailable();
     SetMode(MODE_BROWSE);
     PlaceOnScreen(0, 4);
-    ScanAndBuild();
-    UpdatePage();
+    // The list and its cards' pictures are read each time the browser shows, not at start.
 }
 
 // ---------------------------------------------------------------- the list
