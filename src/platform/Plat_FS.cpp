@@ -441,6 +441,20 @@ bool PLAT_ListDir(const char* folder, const char* pattern, std::vector<TPlatDirE
 {
     out.clear();
     std::string dirPath = Resolved(folder && *folder ? folder : ".");
+    // A plain name found in its own case is the one entry Windows gives for it: the question
+    // whether a file exists, asked a hundred times while a start loads, reads no whole folder.
+    if (pattern && *pattern && !strpbrk(pattern, "*?/\\"))
+    {
+        struct stat st;
+        if (stat(JoinPath(dirPath, pattern).c_str(), &st) == 0)
+        {
+            TPlatDirEntry entry;
+            entry.name = pattern;
+            entry.isDir = S_ISDIR(st.st_mode);
+            out.push_back(entry);
+            return true;
+        }
+    }
     DIR* dir = opendir(dirPath.c_str());
     if (!dir)
         return Fail();

@@ -92,7 +92,8 @@ struct TPlatDirEntry
 };
 // Entries of `folder` whose names match `pattern`, in name order. "." and ".." are listed
 // like any other folder when the pattern matches them (callers that walk folders skip
-// them). False (and an empty list) when the folder cannot be read.
+// them). A plain name (no wildcard) that exists in its own case yields that entry alone.
+// False (and an empty list) when the folder cannot be read.
 bool PLAT_ListDir(const char* folder, const char* pattern, std::vector<TPlatDirEntry>& out);
 // The same for a pattern with its folder in front ("Data\T_*_x.tpl"); a pattern without a
 // folder part lists the current folder. `folderOut`, when given, receives the folder part

@@ -69,8 +69,32 @@ TEST(PlatListDir, FiltersMixedCaseNamesAndMarksFolders)
     EXPECT_EQ(Names(tpl), (std::vector<std::string>{"T_Wing_X.tpl", "t_gear_x.TPL"}));
     EXPECT_EQ(folder, tmp.Path() + "\\");
 
+    // A plain name, in its own case or another, names the file as it is on disk; a folder too.
+    struct
+    {
+        const char* pattern;
+        std::vector<std::string> names;
+        bool isDir;
+    } plain[] = {
+        {"beta.txt", {"beta.txt"}, false},
+        {"BETA.TXT", {"beta.txt"}, false},
+        {"Sub", {"Sub"}, true},
+        {"sub", {"Sub"}, true},
+        {"gamma.txt", {}, false},
+    };
+    for (const auto& c : plain)
+    {
+        std::vector<TPlatDirEntry> found;
+        ASSERT_TRUE(PLAT_ListDir(tmp.Path().c_str(), c.pattern, found)) << c.pattern;
+        EXPECT_EQ(Names(found), c.names) << c.pattern;
+        if (!found.empty())
+            EXPECT_EQ(found[0].isDir, c.isDir) << c.pattern;
+    }
+
     std::vector<TPlatDirEntry> none;
     EXPECT_FALSE(PLAT_ListDir((tmp / "missing").c_str(), "*.*", none));
+    EXPECT_TRUE(none.empty());
+    EXPECT_FALSE(PLAT_ListDir((tmp / "missing").c_str(), "beta.txt", none));
     EXPECT_TRUE(none.empty());
 }
 
