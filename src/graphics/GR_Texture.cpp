@@ -172,6 +172,14 @@ public:
         m_Worker = std::thread([this] { Run(); });
     }
 
+    // True when the helper has the file queued, begun or done, and not taken yet.
+    bool Holds(const std::string& osPath)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return std::any_of(m_Entries.begin(), m_Entries.end(),
+                           [&](const TEntry& e) { return e.path == osPath && e.state != TAKEN; });
+    }
+
     // The decoded picture of the file: waits while the helper is on it. Null when the file is
     // not queued or not begun yet (the helper then skips it: the caller decodes it itself).
     osg::ref_ptr<osg::Image> Take(const std::string& osPath)
@@ -490,6 +498,19 @@ void CTexture::Apply()
     {
         m_pState->initializeExtensionProcs();
         m_bStateReady = true;
+    }
+    // Uploaded as alpha alone, a glyph sheet needs no more than its alpha: read so, it is the
+    // same texture at a quarter of its picture's bytes (reading pixels decodes it whole).
+    if (!m_bUploaded && !m_pImage && m_bAlphaOnly && !m_bMipmaps && !m_bKeepPicture && !m_bFromImage &&
+        !m_Path.empty() && !s_Prefetch.Holds(m_Path))
+    {
+        osg::ref_ptr<osg::Image> alpha = GR_ReadTgaAlpha(m_Path);
+        if (alpha.valid() && alpha->s() == m_Width && alpha->t() == m_Height)
+        {
+            m_pImage = alpha.get();
+            m_pImage->ref();
+            m_pTexture->setImage(m_pImage);
+        }
     }
     if (!m_bUploaded && !EnsurePicture())
         return;

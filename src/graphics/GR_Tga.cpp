@@ -18,7 +18,9 @@ namespace
 bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
 // Writes file-order pixels (BGR or BGRA, rows from the top or the bottom) as RGB(A) rows from
-// the bottom, following the place of the next pixel.
+// the bottom, following the place of the next pixel. With an output of 1 byte a pixel (BGRA
+// pixels only) it writes their alpha alone and notes whether the picture is still no more than
+// that: grey everywhere and white wherever its alpha is not 0.
 class CPixelSink
 {
 public:
@@ -27,6 +29,7 @@ public:
     {
         Row();
     }
+    bool AlphaTellsAll() const { return m_bAlphaTellsAll; }
     // Writes `count` pixels read from `src`, `step` bytes apart: the pixel size for a packet of
     // raw pixels, 0 for a run of one pixel. The caller never passes more than the picture holds.
     // A row's share of a packet is copied in one tight loop: the sheets are millions of pixels.
@@ -37,8 +40,10 @@ public:
             const size_t n = std::min(count, (size_t)(m_Width - m_X));
             if (m_Comp == 4)
                 Copy<4>(src, n, step);
-            else
+            else if (m_Comp == 3)
                 Copy<3>(src, n, step);
+            else
+                CopyAlpha(src, n, step);
             src += n * step;
             count -= n;
             m_X += (int)n;
@@ -75,6 +80,21 @@ private:
         }
         m_Out = out;
     }
+    void CopyAlpha(const unsigned char* src, size_t n, size_t step)
+    {
+        unsigned char* out = m_Out;
+        bool fits = true;
+        for (size_t i = 0; i < (step ? n : 1); ++i, src += step)
+        {
+            const unsigned char b = src[0], g = src[1], r = src[2], a = src[3];
+            fits &= b == g && g == r && (a == 0 || r == 255);
+            out[i] = a;
+        }
+        if (step == 0)
+            std::memset(out + 1, src[3], n - 1);
+        m_bAlphaTellsAll = m_bAlphaTellsAll && fits;
+        m_Out = out + n;
+    }
     void Row() { m_Out = m_Data + (size_t)(m_TopFirst ? m_Height - 1 - m_Y : m_Y) * m_Width * m_Comp; }
 
     unsigned char* m_Data;
@@ -82,7 +102,35 @@ private:
     int m_Width, m_Height, m_Comp;
     bool m_TopFirst;
     int m_X = 0, m_Y = 0;
+    bool m_bAlphaTellsAll = true;
 };
+
+// The pixels after the header and identification (plain or run-length packets) into the sink;
+// false when the file ends before the picture does or a packet runs past it.
+bool DecodePixels(const unsigned char* bytes, size_t size, size_t at, int type, size_t pixels, int comp,
+                  CPixelSink& sink)
+{
+    if (type == 2)
+    {
+        if (size - at < pixels * comp)
+            return false;
+        sink.Put(bytes + at, pixels, (size_t)comp);
+        return true;
+    }
+    for (size_t done = 0; done < pixels;)
+    {
+        const size_t count = at < size ? (size_t)(bytes[at] & 0x7f) + 1 : 0;
+        const bool run = at < size && (bytes[at] & 0x80);
+        ++at;
+        const size_t need = run ? (size_t)comp : count * comp;
+        if (count == 0 || count > pixels - done || at > size || size - at < need)
+            return false;
+        sink.Put(bytes + at, count, run ? 0 : (size_t)comp);
+        at += need;
+        done += count;
+    }
+    return true;
+}
 }  // namespace
 
 bool GR_TgaHeaderSize(const unsigned char* h, int* pWidth, int* pHeight, int* pComponents)
@@ -214,30 +262,7 @@ osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, c
     unsigned char* data = new unsigned char[total];
     PLAT_LoadHeapWillFill(data, total);   // every pixel and every mipmap level is written
     CPixelSink sink(data, width, height, comp, (descriptor & 0x20) != 0);
-    bool whole = true;
-    if (type == 2)
-    {
-        whole = size - at >= pixels * comp;
-        if (whole)
-            sink.Put(bytes + at, pixels, (size_t)comp);
-    }
-    else
-    {
-        for (size_t done = 0; whole && done < pixels;)
-        {
-            const size_t count = at < size ? (size_t)(bytes[at] & 0x7f) + 1 : 0;
-            const bool run = at < size && (bytes[at] & 0x80);
-            ++at;
-            const size_t need = run ? (size_t)comp : count * comp;
-            whole = count > 0 && count <= pixels - done && at <= size && size - at >= need;
-            if (!whole)
-                break;
-            sink.Put(bytes + at, count, run ? 0 : (size_t)comp);
-            at += need;
-            done += count;
-        }
-    }
-    if (!whole)
+    if (!DecodePixels(bytes, size, at, type, pixels, comp, sink))
     {
         delete[] data;
         return nullptr;
@@ -251,6 +276,45 @@ osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, c
         image->setMipmapLevels(offsets);
     image->setFileName(name);
     return image;
+}
+
+osg::ref_ptr<osg::Image> GR_DecodeTgaAlpha(const unsigned char* bytes, size_t size, const std::string& name)
+{
+    int width = 0, height = 0, comp = 0;
+    if (size < 18 || !GR_TgaHeaderSize(bytes, &width, &height, &comp) || comp != 4 ||
+        !GR_TgaSizeAcceptable(bytes, size, nullptr) || (bytes[17] & 0x10))
+        return nullptr;
+    const size_t pixels = (size_t)width * height;
+    const size_t at = 18 + (size_t)bytes[0];
+    if (at > size)
+        return nullptr;
+    unsigned char* data = new unsigned char[pixels];
+    PLAT_LoadHeapWillFill(data, pixels);
+    CPixelSink sink(data, width, height, 1, (bytes[17] & 0x20) != 0);
+    if (!DecodePixels(bytes, size, at, bytes[2], pixels, comp, sink) || !sink.AlphaTellsAll())
+    {
+        delete[] data;
+        return nullptr;
+    }
+    osg::ref_ptr<osg::Image> image = new osg::Image;
+    image->setImage(width, height, 1, GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE, data, osg::Image::USE_NEW_DELETE, 1);
+    image->setFileName(name);
+    return image;
+}
+
+osg::ref_ptr<osg::Image> GR_ReadTgaAlpha(const std::string& osPath)
+{
+    unsigned char header[18];
+    int64_t fileSize = 0;
+    int width, height, comp;
+    // Only what the full reader would read: a 32-bit true-colour TGA that can hold its pixels.
+    if (!GR_ReadTgaHead(osPath, header, &fileSize) || !GR_TgaHeaderSize(header, &width, &height, &comp) ||
+        comp != 4 || !GR_TgaSizeAcceptable(header, (uint64_t)fileSize, nullptr))
+        return nullptr;
+    std::string bytes;
+    if (!PLAT_ReadWholeFile(osPath.c_str(), bytes))
+        return nullptr;
+    return GR_DecodeTgaAlpha(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), osPath);
 }
 
 osg::ref_ptr<osg::Image> GR_ReadTga(const std::string& osPath, bool mipmaps, std::string* pRefusal)

@@ -45,6 +45,13 @@ void GR_InstallPictureGuard();
 osg::ref_ptr<osg::Image> GR_ReadTga(const std::string& osPath, bool mipmaps, std::string* pRefusal = nullptr);
 // The same from bytes in memory (`name` only labels the picture).
 osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, const std::string& name, bool mipmaps);
+// For a sheet drawn by its alpha alone (a glyph sheet): the picture's alpha alone (GL_ALPHA,
+// internal format GL_ALPHA8, bottom row first), a quarter of the bytes of its RGBA picture, when
+// the file is a 32-bit TGA the full reader reads whose every pixel is grey and white wherever
+// its alpha is not 0, so that the alpha says all the picture says; null for every other file
+// (read it whole then).
+osg::ref_ptr<osg::Image> GR_ReadTgaAlpha(const std::string& osPath);
+osg::ref_ptr<osg::Image> GR_DecodeTgaAlpha(const unsigned char* bytes, size_t size, const std::string& name);
 
 // The smaller sizes of a picture of `comp` bytes a pixel whose sides are powers of two, down
 // to 1x1: their byte offsets after the picture, and the bytes of all of them with the picture.

@@ -85,6 +85,76 @@ TEST(Tga, RowOrderAndRunsDecodeToBottomRowFirstRgba)
     EXPECT_EQ(0, memcmp(image->data(), expect, 16));
 }
 
+// A sheet drawn by its alpha alone is read as that alpha only where the alpha says all the
+// picture says: every shipped font sheet gives the alpha of its full picture, byte for byte and
+// in the same row order, exactly when that picture is grey and white wherever it shows.
+TEST(Tga, AnAlphaOnlyReadGivesTheFullPicturesAlphaWhenThatIsAllItSays)
+{
+    int alphaOnly = 0;
+    for (const std::string& file : ShippedTgas())
+    {
+        SCOPED_TRACE(file);
+        osg::ref_ptr<osg::Image> full = GR_ReadTga(file, false);
+        osg::ref_ptr<osg::Image> alpha = GR_ReadTgaAlpha(file);
+        bool tellsAll = full.valid() && full->getPixelFormat() == GL_RGBA;
+        const size_t n = full.valid() ? (size_t)full->s() * full->t() : 0;
+        for (size_t i = 0; tellsAll && i < n; ++i)
+        {
+            const unsigned char* p = full->data() + i * 4;
+            tellsAll = p[0] == p[1] && p[1] == p[2] && (p[3] == 0 || p[0] == 255);
+        }
+        ASSERT_EQ(alpha.valid(), tellsAll);
+        if (!alpha.valid())
+            continue;
+        ++alphaOnly;
+        ASSERT_EQ(alpha->s(), full->s());
+        ASSERT_EQ(alpha->t(), full->t());
+        EXPECT_EQ(alpha->getPixelFormat(), (GLenum)GL_ALPHA);
+        EXPECT_EQ(alpha->getInternalTextureFormat(), GL_ALPHA8);
+        size_t differing = 0;
+        for (size_t i = 0; i < n; ++i)
+            differing += alpha->data()[i] != full->data()[i * 4 + 3];
+        EXPECT_EQ(differing, 0u);
+    }
+    EXPECT_GT(alphaOnly, 5);   // the font sheets
+}
+
+// The same on small files: both row orders, runs and raw packets; a coloured pixel, a grey one
+// that shows, and a damaged file each refuse it.
+TEST(Tga, AnAlphaOnlyReadRefusesWhatItsAlphaCannotTell)
+{
+    // Top row: white at 255 and 128; bottom row: a run of two transparent black pixels.
+    const std::vector<unsigned char> body = {0x01, 255, 255, 255, 255, 255, 255, 255, 128,   // raw 2
+                                             0x81, 0, 0, 0, 0};                            // run 2
+    for (bool topFirst : {true, false})
+    {
+        const std::vector<unsigned char> file = TinyTga(10, topFirst, body);
+        osg::ref_ptr<osg::Image> alpha = GR_DecodeTgaAlpha(file.data(), file.size(), "tiny");
+        ASSERT_TRUE(alpha.valid()) << topFirst;
+        const unsigned char expect[2][4] = {{0, 0, 255, 128}, {255, 128, 0, 0}};
+        EXPECT_EQ(0, memcmp(alpha->data(), expect[topFirst ? 0 : 1], 4)) << topFirst;
+    }
+    struct
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } refused[] = {
+        {"a coloured pixel", TinyTga(10, true, {0x01, 255, 255, 255, 255, 255, 0, 255, 255, 0x81, 0, 0, 0, 0})},
+        {"grey that shows", TinyTga(10, true, {0x01, 255, 255, 255, 255, 90, 90, 90, 255, 0x81, 0, 0, 0, 0})},
+        {"colour where nothing shows", TinyTga(10, true, {0x01, 255, 255, 255, 255, 255, 255, 255, 0, 0x81, 9, 0, 0, 0})},
+        {"a run past the picture", TinyTga(10, true, {0x84, 255, 255, 255, 255})},
+        {"cut short", TinyTga(10, true, {0x01, 255, 255, 255, 255, 255})},
+    };
+    for (const auto& c : refused)
+    {
+        std::vector<unsigned char> exact(c.bytes);
+        EXPECT_FALSE(GR_DecodeTgaAlpha(exact.data(), exact.size(), c.what).valid()) << c.what;
+    }
+    std::vector<unsigned char> rgb = TinyTga(2, true, std::vector<unsigned char>(12, 255));
+    rgb[16] = 24;
+    EXPECT_FALSE(GR_DecodeTgaAlpha(rgb.data(), rgb.size(), "24 bits").valid());
+}
+
 TEST(Tga, DamagedFilesAreRefusedWithoutReadingPastThem)
 {
     const std::vector<unsigned char> good = TinyTga(10, false, {0x83, 1, 2, 3, 4});   // run of 4
