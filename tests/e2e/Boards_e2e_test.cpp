@@ -117,16 +117,17 @@ TEST(BoardsE2e, MessagesAppearSlideUpWhenTheLineAboveGoesAndExpire)
     // three lines naming the keys stay 20 s and then fade: the board is quiet after that.
     run.Fly(23.0);
     osg::ref_ptr<osg::Image> before = run.Picture("boards_before");
-    // A key lands in the frame after its xdotool call returned at the latest, and not before the
-    // frame counted when it started; the pictures are asked for at frames counted from there,
-    // so they show the board at the same moments of its messages however busy the machine.
-    const unsigned gearFrom = run.Frame();
-    run.Xdo({"key", "g"});   // no retractable gear: a 2 s message, then half a second's fade
-    const unsigned gearBy = run.Frame() + 1;
+    // A key sent while the program stands lands in one of the two frames after the one counted
+    // then, however long xdotool takes to start; the pictures are asked for at frames counted
+    // from there, so they show the board at the same moments of its messages however busy the
+    // machine.
+    unsigned gearFrom = 0, brakesFrom = 0;
+    // No retractable gear: a 2 s message, then half a second's fade.
+    ASSERT_TRUE(run.Program().XdoBetweenFrames({"key", "g"}, &gearFrom));
+    const unsigned gearBy = gearFrom + 2;
     run.Program().WaitForFrame(gearBy + run.Frames(1.0));
-    const unsigned brakesFrom = run.Frame();
-    run.Xdo({"key", "b"});   // no brakes: a second line under the first
-    const unsigned brakesBy = run.Frame() + 1;
+    ASSERT_TRUE(run.Program().XdoBetweenFrames({"key", "b"}, &brakesFrom));   // no brakes: a second line
+    const unsigned brakesBy = brakesFrom + 2;
     // Both lines fully shown, the second popped in.
     const unsigned twoAt = brakesBy + run.Frames(0.5);
     ASSERT_LT(twoAt, gearFrom + run.Frames(2.0)) << "the keys came too late for the first line to show with the second";

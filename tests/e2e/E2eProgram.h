@@ -218,13 +218,46 @@ public:
         }
         return true;
     }
-    // Holds a key down for `frames` frames of the program.
+    // Holds a key down for `frames` frames of the program, give or take the frame it was stopped
+    // in: the press and the release are sent while the program stands (XdoBetweenFrames).
     bool HoldFrames(const char* key, unsigned frames)
     {
-        const bool down = Xdo({"keydown", key});
-        const bool waited = WaitFrames(frames);
-        return Xdo({"keyup", key}) && down && waited;
+        unsigned pressed = 0;
+        const bool down = XdoBetweenFrames({"keydown", key}, &pressed);
+        const bool waited = WaitForFrame(pressed + frames);
+        return XdoBetweenFrames({"keyup", key}) && down && waited;
     }
+    // An xdotool command chain on the program's window, sent while the program is stopped: what
+    // it sends reaches the frame after `*before` (the frames run so far), or the one after that
+    // when the program was stopped after that frame had read its input. Starting xdotool lets
+    // frames pass, many on a busy machine; stopped, the program sees none of them.
+    bool XdoBetweenFrames(std::vector<std::string> args, unsigned* before = nullptr)
+    {
+        const bool stopped = Stop();
+        if (before)
+            *before = Frames();
+        const bool sent = Xdo(std::move(args));
+        return Continue() && stopped && sent;
+    }
+    // Stops the program (SIGSTOP) until Continue: its frames stand still, while the X server
+    // keeps what is sent to its window for its next frame. True once it stands.
+    bool Stop()
+    {
+        if (!IsRunning() || kill(m_pid, SIGSTOP) != 0)
+            return false;
+        const std::string stat = "/proc/" + std::to_string(m_pid) + "/stat";
+        for (int i = 0; i < 2000; ++i)
+        {
+            // "pid (name) S ...": the state follows the name's closing parenthesis.
+            const std::string text = CE2eHome::ReadAll(stat);
+            const size_t close = text.rfind(')');
+            if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T')
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    bool Continue() { return kill(m_pid, SIGCONT) == 0; }
     // The pointer moved to (x, y) of the window and kept there for `frames` frames: the tests
     // share one X server, so the position is sent again every few frames in case another test
     // moved the pointer away.

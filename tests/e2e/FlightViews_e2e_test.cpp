@@ -6,9 +6,7 @@
 // executable (e2e_fly_views_*.png, e2e_fly_rec_*.png).
 #include "FlyRun.h"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace
 {
@@ -246,17 +244,20 @@ TEST(FlightViewsE2e, InsertRecordsEndNamesItAndTheListPlaysAndDeletesIt)
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
     EXPECT_TRUE(fly.Picture("rec_list_after_play").valid());
     // The bin under the list: the first click arms it, the second deletes the file. The bin
-    // takes 0.4 s of the program's clock to arm and stays armed 1.5 s, so the second click
-    // waits 0.7 s of real time; a click that still came too early or too late on a busy
-    // machine only arms the bin again, and the next one deletes.
+    // takes 0.4 s of the program's clock to arm and stays armed 1.5 s, so each further click
+    // is pressed 0.6 s of frames after the one before (and the click's own rest and xdotool's
+    // start, which a busy machine makes longer); one that still fell while the bin faded out
+    // only arms it again, and the next one deletes.
     ASSERT_TRUE(run.Click(276, 578));
+    unsigned pressed = run.Frames();
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
     EXPECT_EQ(Recordings(home).size(), 1u) << "one click only arms the bin";
     for (int attempt = 0; attempt < 4 && !Recordings(home).empty(); attempt++)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_TRUE(run.WaitForFrame(pressed + fly.Frames(0.6)));
         ASSERT_TRUE(run.Click(276, 578));
-        ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
+        pressed = run.Frames();
+        ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
     }
     EXPECT_TRUE(Recordings(home).empty());
     EXPECT_TRUE(fly.Picture("rec_list_deleted").valid());

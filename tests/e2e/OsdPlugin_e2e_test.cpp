@@ -172,8 +172,9 @@ TEST(OsdPluginE2e, SplashRunwayAndBankedTurnWithPluginOnTheCommandLine)
     lines = run.Shoot("osdplugin_level");
     ExpectReadoutsOfTheModel(lines, homeX, homeY);
 
-    // A bank to the right: the aileron held. (This program's roll angle is positive to the left.)
-    fly.Xdo({"keydown", "Right"});
+    // A bank to the right: the aileron held 0.6 s from the frame it is pressed in. (This
+    // program's roll angle is positive to the left.)
+    ASSERT_TRUE(fly.Program().XdoBetweenFrames({"keydown", "Right"}));
     fly.Fly(0.6);
     lines = run.Shoot("osdplugin_turn");
     fly.Xdo({"keyup", "Right"});
