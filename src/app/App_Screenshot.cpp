@@ -139,10 +139,27 @@ void AppTestAttachJoystick()
         LogMsg(__LINE__, __FILE__, LOGF_INFO, "INPUT", "Virtual joystick \"%s\" plugged in", name.c_str());
 }
 
+namespace
+{
+// The frame the gate file lets the main loop run to; no limit while the file is missing or does
+// not hold a number.
+unsigned GateFrame(const std::string& path)
+{
+    FILE* f = PLAT_FOpen(path.c_str(), "r");
+    if (!f)
+        return ~0u;
+    unsigned frame = 0;
+    const bool ok = std::fscanf(f, "%u", &frame) == 1;
+    std::fclose(f);
+    return ok ? frame : ~0u;
+}
+}   // namespace
+
 void AppTestFramesAfterSync()
 {
     static bool s_read = false;
     static FILE* s_counter = nullptr;
+    static std::string s_gate;
     static int s_rate = 0;
     static int64_t s_due = 0;
     const unsigned frames = ++s_loopFrames;
@@ -159,6 +176,7 @@ void AppTestFramesAfterSync()
         std::string path;
         if (PLAT_GetEnv("KORVANE_FRAME_COUNTER", path) && !path.empty())
             s_counter = PLAT_FOpen(path.c_str(), "w");
+        PLAT_GetEnv("KORVANE_FRAME_GATE", s_gate);
     }
     if (s_rate > 0)
     {
@@ -177,5 +195,16 @@ void AppTestFramesAfterSync()
         PLAT_FSeek(s_counter, 0, SEEK_SET);
         fprintf(s_counter, "%010u\n", frames);
         fflush(s_counter);
+    }
+    // The test lets the frames run a stretch at a time: what it sends meanwhile (keys, the
+    // pointer) comes in at the next frame, however long it took to send.
+    if (!s_gate.empty() && GateFrame(s_gate) <= frames)
+    {
+        while (GateFrame(s_gate) <= frames)
+            PLAT_SleepPrecise(0.001);
+        // The next frame is due a frame's time after the gate opened, not at once after a
+        // wait that counted as a late frame.
+        if (s_rate > 0)
+            s_due = PLAT_Ticks();
     }
 }

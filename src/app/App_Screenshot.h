@@ -20,7 +20,10 @@ void AppScreenshotOnRequest();
 // (and the frames come no faster than fps a second in real time);
 // with KORVANE_FRAME_COUNTER=<file> the number of main-loop frames run so far (they go on
 // while the program is paused) is written to that file
-// after each frame ("%010u\n", overwritten in place), so a test waits for frames, not seconds.
+// after each frame ("%010u\n", overwritten in place), so a test waits for frames, not seconds;
+// with KORVANE_FRAME_GATE=<file> the main loop stops after the frame numbered in that file until
+// the number grows (no stop while the file is missing), so a test runs the frames a stretch at
+// a time and nothing it does in between depends on how quickly it does it.
 void AppTestFramesAfterSync();
 // With KORVANE_VIRTUAL_JOYSTICK=<name> in the environment a virtual joystick of that name,
 // eight axes at their middle and eight buttons, is plugged in for the whole run, so that the

@@ -102,6 +102,13 @@ public:
                                             // transfers go straight to the test's own server
                                             "https_proxy=" + kUnset, "HTTPS_PROXY=" + kUnset,
                                             "all_proxy=" + kUnset, "ALL_PROXY=" + kUnset};
+        for (auto& kv : env)
+            if (kv.first == "KORVANE_FRAME_GATE")
+            {
+                m_gatePath = home.Root() + "/gate_" + std::to_string(s_runs) + ".txt";
+                kv.second = m_gatePath;
+                OpenGate(0);
+            }
         for (const auto& kv : env)
         {
             // A caller's value replaces the default of the same name.
@@ -206,9 +213,12 @@ public:
     // Waits until the program has run `n` more frames. False when it ended first or when the
     // frames did not come within `seconds` (a hung program, not a slow one: keep it generous).
     bool WaitFrames(unsigned n, int seconds = 120) { return WaitForFrame(Frames() + n, seconds); }
-    // Waits until the program's main loop has run `frame` frames in all.
+    // Waits until the program's main loop has run `frame` frames in all (a gated run is let run
+    // to that frame, where it stops).
     bool WaitForFrame(unsigned frame, int seconds = 120)
     {
+        if (Gated() && frame > m_gateFrame)
+            OpenGate(frame);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (Frames() < frame)
         {
@@ -297,6 +307,8 @@ public:
     // The exit code, 128 + signal when a signal ended it, -1 when it still runs at the deadline.
     int WaitExit(int seconds = 60)
     {
+        if (Gated())
+            OpenGate(~0u);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (IsRunning() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -308,6 +320,7 @@ public:
         WaitExit();
     }
     std::string Stderr() const { return CE2eHome::ReadAll(m_stderrPath); }
+    bool Gated() const { return !m_gatePath.empty(); }
     pid_t Pid() const { return m_pid; }
 
 private:
@@ -317,6 +330,17 @@ private:
     int m_exitCode = kRunning;
     std::string m_stderrPath;
     std::string m_counterPath;
+    std::string m_gatePath;
+    unsigned m_gateFrame = 0;
+
+    // The gated program may run to `frame` (all the way: ~0u). The number is written whole
+    // under another name and moved in place, so the program never reads half of it.
+    void OpenGate(unsigned frame)
+    {
+        m_gateFrame = frame;
+        { std::ofstream(m_gatePath + ".part") << frame << "\n"; }
+        PLAT_MoveFile((m_gatePath + ".part").c_str(), m_gatePath.c_str());
+    }
 };
 
 // The messages of the log lines whose source field starts with `source` and whose category

@@ -248,8 +248,12 @@ private:
         { std::ofstream(request + ".part") << asked; }
         PLAT_MoveFile((request + ".part").c_str(), request.c_str());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        // A gated program is let run a frame at a time until it took the picture.
         while (PLAT_IsFile(request.c_str()) && m_run.IsRunning() && std::chrono::steady_clock::now() < deadline)
-            Sleep(0.01);
+            if (!m_run.Gated())
+                Sleep(0.01);
+            else if (!m_run.WaitFrames(1))
+                break;
         if (!PLAT_IsFile(shot.c_str()))
             return nullptr;
         PLAT_CopyFile(shot.c_str(), (PLAT_ExeDir() + "/e2e_fly_" + name + ".png").c_str());

@@ -55,8 +55,10 @@ bool Told(const std::string& log, const std::string& text)
 }
 
 // The free camera's "Turn" pad held with the pointer dragged `dy` pixels up (negative: down) and
-// `dx` right for `frames` frames; the pointer moves a pixel every few frames so that each frame
-// has motion to read.
+// `dx` right until the program has drawn `frames` more frames. The frames are the program's: each
+// xdotool call lets frames pass while it starts, more on a busy machine, so a loop of its own
+// would hold the drag longer the busier the machine. The position is sent again every two
+// frames in case the pointer was moved.
 bool TurnCamera(CFlyRun& fly, const TDrawn& pad, int dx, int dy, unsigned frames)
 {
     CE2eProgram& run = fly.Program();
@@ -70,9 +72,10 @@ bool TurnCamera(CFlyRun& fly, const TDrawn& pad, int dx, int dy, unsigned frames
     down.insert(down.end(), {"mousedown", "1"});
     if (!run.Xdo(down) || !run.WaitFrames(2))
         return false;
-    bool ok = true;
-    for (unsigned k = 0; k < frames; k += 2)
-        ok = run.Xdo(at(dx, -dy + (int)(k / 2 % 2))) && run.WaitFrames(2) && ok;
+    bool ok = run.Xdo(at(dx, -dy));
+    const unsigned end = run.Frames() + frames;
+    while (ok && run.Frames() < end)
+        ok = run.WaitForFrame(std::min(run.Frames() + 2, end)) && (run.Frames() >= end || run.Xdo(at(dx, -dy)));
     std::vector<std::string> up = at(dx, -dy);
     up.insert(up.end(), {"mouseup", "1"});
     return run.Xdo(up) && ok;
@@ -81,8 +84,8 @@ bool TurnCamera(CFlyRun& fly, const TDrawn& pad, int dx, int dy, unsigned frames
 // The flock's pixels in a picture: the birds' dark brown against the day's blue sky or the
 // night's black, anywhere in the sky below the top menu (rows from the top), outside the
 // panels of the fly screen at 1280 x 720 and every text and area the program drew in its
-// frame. Sorted.
-std::vector<int> BirdPixels(const osg::Image& image, const std::vector<TDrawn>& drawn)
+// frame. Sorted. `pBirds`, when given, gets how many birds they make.
+std::vector<int> BirdPixels(const osg::Image& image, const std::vector<TDrawn>& drawn, int* pBirds = nullptr)
 {
     const int x0 = 0, x1 = 1280, y0 = 40, y1 = 720, w = x1 - x0;
     // x0, y0, x1, y1: the side buttons, the camera page, the pilot's box, the stick display
@@ -103,6 +106,8 @@ std::vector<int> BirdPixels(const osg::Image& image, const std::vector<TDrawn>& 
         }
     // A bird is a patch of some ten pixels or more; a star at night a point of one or two.
     std::vector<int> out, patch, todo;
+    if (pBirds)
+        *pBirds = 0;
     for (size_t i = 0; i < dark.size(); ++i)
     {
         if (dark[i] != 1)
@@ -124,17 +129,35 @@ std::vector<int> BirdPixels(const osg::Image& image, const std::vector<TDrawn>& 
                     todo.push_back(n);
                 }
         }
-        if (patch.size() >= 6)
-            for (int k : patch)
-                out.push_back((y0 + k / w) * image.s() + x0 + k % w);
+        if (patch.size() < 6)
+            continue;
+        for (int k : patch)
+            out.push_back((y0 + k / w) * image.s() + x0 + k % w);
+        if (pBirds)
+            ++*pBirds;
     }
     std::sort(out.begin(), out.end());
     return out;
 }
 
-// The free camera at the pilot's place turned up into the sky over the start: F4, its reset,
-// "Look" to stop it aiming at the model, then the "Turn" pad pushed up.
-bool LookUpOverTheStart(CFlyRun& fly)
+// Whether the view is all sky: the bottom rows between the panels are the sky's blue, by day or
+// by night, not the ground's green.
+bool SkyOnly(const osg::Image& image)
+{
+    int blue = 0, all = 0;
+    for (const int x0 : {340, 820})
+        for (int y = 690; y < 715; ++y)
+            for (int x = x0; x < x0 + 140; ++x, ++all)
+            {
+                const unsigned char* p = image.data(x, image.t() - 1 - y);
+                blue += p[2] > p[1] && p[2] > p[0] + 30;
+            }
+    return blue * 20 >= all * 19;
+}
+
+// The free camera at the pilot's place, ready to turn: F4, its reset, "Look" to stop it aiming at
+// the model, a notch of the wheel closer. `pTurn` gets the "Turn" pad.
+bool FreeCameraAtThePilot(CFlyRun& fly, TDrawn* pTurn)
 {
     CE2eProgram& run = fly.Program();
     // A click on the camera page's control labelled `label` in the next frame's picture.
@@ -152,26 +175,44 @@ bool LookUpOverTheStart(CFlyRun& fly)
         return false;
     const std::vector<TDrawn> drawn = fly.Drawn();
     const TDrawn* turn = FindDrawn(drawn, "Turn");
-    // Up over the start, then a notch of the wheel closer.
-    return turn && TurnCamera(fly, *turn, 0, 50, fly.Frames(2.0)) && run.Click(640, 200, 4) && fly.Fly(1.0);
+    if (!turn)
+        return false;
+    *pTurn = *turn;
+    return run.Click(640, 200, 4) && fly.Fly(0.5);
 }
 
-// The camera turned up over the start until a picture shows the flock by day, at most three
-// times: how far one push of the Turn pad turns depends on how many frames see the pointer
-// move, which a busy machine changes, and a push that went past the flock starts again from
-// the camera's reset. Null when the program did not answer.
-osg::ref_ptr<osg::Image> LookAtTheFlock(CFlyRun& fly, const char* name, std::vector<TDrawn>* pDrawn)
+// A push up on the Turn pad for `seconds`, the camera left to come to rest, and a picture with
+// what was drawn in it. Null when the program did not answer.
+osg::ref_ptr<osg::Image> NudgeUp(CFlyRun& fly, const TDrawn& turn, double seconds, const std::string& name,
+                                 std::vector<TDrawn>* pDrawn)
 {
-    osg::ref_ptr<osg::Image> shot;
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        if (!LookUpOverTheStart(fly))
-            return nullptr;
-        shot = fly.Picture(name);
-        if (!shot.valid())
-            return nullptr;
+    if (!TurnCamera(fly, turn, 0, 50, fly.Frames(seconds)) || !fly.Fly(0.8))
+        return nullptr;
+    osg::ref_ptr<osg::Image> shot = fly.Picture(name);
+    if (shot.valid())
         *pDrawn = fly.Drawn();
-        if (BirdPixels(*shot, *pDrawn).size() > 15u)
+    return shot;
+}
+
+// The camera turned up over the start in pushes until a picture of the sky alone shows the flock
+// by day, five birds or more: the first push brings the horizon near the bottom of the view,
+// each further one turns the camera by a part of the flock's height in the view, so none looks
+// past it.
+// `pPushes` gets how many pushes it took. Null when the program did not answer.
+const unsigned kMaxPushes = 24;
+double PushSeconds(unsigned push) { return push == 1 ? 1.2 : 0.3; }
+osg::ref_ptr<osg::Image> LookAtTheFlock(CFlyRun& fly, const char* name, std::vector<TDrawn>* pDrawn,
+                                        unsigned* pPushes)
+{
+    TDrawn turn;
+    if (!FreeCameraAtThePilot(fly, &turn))
+        return nullptr;
+    osg::ref_ptr<osg::Image> shot;
+    for (*pPushes = 1; *pPushes <= kMaxPushes; ++*pPushes)
+    {
+        shot = NudgeUp(fly, turn, PushSeconds(*pPushes), std::string(name) + "_" + std::to_string(*pPushes), pDrawn);
+        int birds = 0;
+        if (!shot.valid() || (SkyOnly(*shot) && (BirdPixels(*shot, *pDrawn, &birds), birds >= 5)))
             break;
     }
     return shot;
@@ -201,7 +242,9 @@ TEST(GameModeE2e, GameModeFromTheMenuCollectsRoundOneOnATakeOffRun)
         GTEST_SKIP() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"Trainer40\""}});
-    CFlyRun fly(home, home.Root() + "/game", kRate);
+    // Gated: the pilot's taps of the rudder answer what the last picture showed, however long the
+    // test took to look at it.
+    CFlyRun fly(home, home.Root() + "/game", kRate, {{"KORVANE_FRAME_GATE", "on"}});
     CE2eProgram& run = fly.Program();
     ASSERT_TRUE(fly.Start());
     fly.Fly(1.0);
@@ -416,7 +459,8 @@ TEST(GameModeE2e, ByDayTheFlockCirclesOverTheStartAndAtNightItIsGone)
         GTEST_SKIP() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"Trainer40\""}});
-    CFlyRun fly(home, home.Root() + "/flock", kRate);
+    // Gated: each push of the Turn pad lasts the frames asked for.
+    CFlyRun fly(home, home.Root() + "/flock", kRate, {{"KORVANE_FRAME_GATE", "on"}});
     CE2eProgram& run = fly.Program();
     ASSERT_TRUE(fly.Start());
     fly.Fly(1.0);
@@ -425,37 +469,47 @@ TEST(GameModeE2e, ByDayTheFlockCirclesOverTheStartAndAtNightItIsGone)
     // flight's frames the busier the machine; paused, every picture finds it where it was.
     ASSERT_TRUE(SetPaused(fly, true));
     std::vector<TDrawn> drawn1;
-    osg::ref_ptr<osg::Image> day1 = LookAtTheFlock(fly, "flock_day_1", &drawn1);
+    unsigned pushes = 0;
+    osg::ref_ptr<osg::Image> day1 = LookAtTheFlock(fly, "flock_day_1", &drawn1, &pushes);
     ASSERT_TRUE(SetPaused(fly, false));
     fly.Fly(0.5);
     ASSERT_TRUE(SetPaused(fly, true));
     osg::ref_ptr<osg::Image> day2 = fly.Picture("flock_day_2");
     const std::vector<TDrawn> drawn2 = fly.Drawn();
     ASSERT_TRUE(day1.valid() && day2.valid());
-    const std::vector<int> birds1 = BirdPixels(*day1, drawn1), birds2 = BirdPixels(*day2, drawn2);
+    int flock1 = 0, flock2 = 0;
+    const std::vector<int> birds1 = BirdPixels(*day1, drawn1, &flock1), birds2 = BirdPixels(*day2, drawn2, &flock2);
     // Each bird is some ten pixels across at 60 to 90 m.
-    EXPECT_GT(birds1.size(), 15u) << "the flock in the sky over the start";
-    EXPECT_GT(birds2.size(), 15u);
+    EXPECT_GE(flock1, 5) << "the flock in the sky over the start";
+    EXPECT_GE(flock2, 3) << "most of it still in view";
     int moved = 0;
     for (int p : birds1)
         moved += !std::binary_search(birds2.begin(), birds2.end(), p);
     EXPECT_GT(moved, (int)birds1.size() / 2) << "the birds fly on";
 
     // Night: the view opens and the camera goes back to the pilot's zoom; the view closed and
-    // the camera turned up again, the sky over the start is empty.
+    // the camera turned up again as far as the flock was by day, the sky over the start is
+    // empty all the way.
     ASSERT_TRUE(AmbientItem(fly, kNightY));
     fly.Fly(1.0);
     ASSERT_TRUE(run.Click(44, 68));
-    ASSERT_TRUE(LookUpOverTheStart(fly));
-    osg::ref_ptr<osg::Image> night = fly.Picture("flock_night");
-    ASSERT_TRUE(night.valid());
-    EXPECT_LT(BirdPixels(*night, fly.Drawn()).size(), 5u) << "no bird at night";
+    TDrawn turn;
+    ASSERT_TRUE(FreeCameraAtThePilot(fly, &turn));
+    std::vector<TDrawn> drawn;
+    osg::ref_ptr<osg::Image> night;
+    for (unsigned i = 1; i <= pushes; ++i)
+        ASSERT_TRUE((night = NudgeUp(fly, turn, PushSeconds(i), "flock_night_" + std::to_string(i), &drawn)).valid());
+    EXPECT_TRUE(SkyOnly(*night)) << "the same view as by day";
+    EXPECT_LT(BirdPixels(*night, drawn).size(), 5u) << "no bird at night";
 
     ASSERT_TRUE(AmbientItem(fly, kDayY));
     fly.Fly(1.0);
     std::vector<TDrawn> drawnAgain;
-    osg::ref_ptr<osg::Image> dayAgain = LookAtTheFlock(fly, "flock_day_again", &drawnAgain);
+    unsigned pushesAgain = 0;
+    osg::ref_ptr<osg::Image> dayAgain = LookAtTheFlock(fly, "flock_day_again", &drawnAgain, &pushesAgain);
     ASSERT_TRUE(dayAgain.valid());
-    EXPECT_GT(BirdPixels(*dayAgain, drawnAgain).size(), 15u) << "back by day";
+    int flockAgain = 0;
+    BirdPixels(*dayAgain, drawnAgain, &flockAgain);
+    EXPECT_GE(flockAgain, 5) << "back by day";
     EXPECT_EQ(fly.Exit(), 0);
 }
