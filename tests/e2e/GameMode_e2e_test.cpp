@@ -104,7 +104,8 @@ std::vector<int> BirdPixels(const osg::Image& image, const std::vector<TDrawn>& 
             const int lum = (p[0] + p[1] + p[2]) / 3;
             dark[(size_t)(y - y0) * w + (x - x0)] = !covered && lum > 20 && lum < 120 && p[2] < p[0] + 70;
         }
-    // A bird is a patch of some ten pixels or more; a star at night a point of one or two.
+    // A bird is a patch of some ten pixels or more, at most a few hundred; a star at night a point
+    // of one or two; the ground or the glow of the sky above the horizon, many thousands.
     std::vector<int> out, patch, todo;
     if (pBirds)
         *pBirds = 0;
@@ -129,7 +130,7 @@ std::vector<int> BirdPixels(const osg::Image& image, const std::vector<TDrawn>& 
                     todo.push_back(n);
                 }
         }
-        if (patch.size() < 6)
+        if (patch.size() < 6 || patch.size() > 400)
             continue;
         for (int k : patch)
             out.push_back((y0 + k / w) * image.s() + x0 + k % w);
@@ -400,7 +401,8 @@ TEST(GameModeE2e, TheQuadcopterNearTheSpectatorsLightsThePeopleDistanceLamp)
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"Quad450\""}});
     home.DebugLog();
-    CFlyRun fly(home, home.Root() + "/quad", kRate);
+    // Gated: the throttle's holds set the height whatever the machine's load.
+    CFlyRun fly(home, home.Root() + "/quad", kRate, {{"KORVANE_FRAME_GATE", "on"}});
     ASSERT_TRUE(fly.Start());
     fly.Fly(4.0);
     fly.Xdo({"key", "5"});   // armed
