@@ -22,9 +22,12 @@ CSound* MakeTone(CSoundFolder& dir, CDirectSoundDevice& device)
 }
 
 // Plays the 440 Hz loop once with the change `setup` makes, for 0.35 s, and returns what was heard.
-TPlayed PlayTone(const std::function<void(CSound&)>& setup)
+// With `openedAhead` the device is the one the program's start opens on a thread of its own.
+TPlayed PlayTone(const std::function<void(CSound&)>& setup, bool openedAhead = false)
 {
-    CSoundFolder dir;
+    CSoundFolder dir;   // the output file is set before any device is opened
+    if (openedAhead)
+        PLAT_SoundWarmUp();
     CDirectSoundDevice device;
     CSound* pSound = MakeTone(dir, device);
     if (!pSound)
@@ -147,6 +150,16 @@ TEST(SoundOutput, FadeOutReachesSilenceInItsTimeAndStopsTheSound)
     // Silent from the fade's end on (the device's mixer may trail the test's clock a little).
     EXPECT_NEAR(out.LastLouder(level * 0.05), t0 + fadeBegan + fadeTook, 0.08);
     EXPECT_LT(out.Rms(t0 + fadeBegan + fadeTook + 0.08, out.Seconds()), 1e-4);
+}
+
+// The device opened ahead mixes nothing while the program starts; the first sound played on it
+// is heard as played.
+TEST(SoundOutput, TheFirstSoundOnTheDeviceOpenedAheadIsHeard)
+{
+    const TPlayed out = PlayTone([](CSound&) {}, true);
+    const double t0 = out.FirstLouder(0.05);
+    ASSERT_GE(t0, 0.0) << "nothing was played";
+    EXPECT_NEAR(out.Frequency(t0 + 0.03, t0 + 0.28), 440.0, 440.0 * 0.003);
 }
 
 TEST(SoundOutput, ADeviceOpenedAheadOnItsOwnThreadIsTakenByTheFirstOpen)
