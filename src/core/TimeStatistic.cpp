@@ -35,7 +35,6 @@ TimeStatistic::TimeStatistic()
             entry = TTimeStatEntry{nullptr, 0.0f, 0, false, "", "", 0};
         frame.count = 0;
     }
-    std::memset(m_Records, 0, sizeof m_Records);
     m_bCountsDiffer = false;
     m_Current = 0;
     m_Level = 0;
@@ -82,8 +81,11 @@ void TimeStatistic::NewFrame()
     // Compared before the new list is emptied: the last two frames.
     m_bCountsDiffer = m_Frames[0].count != m_Frames[1].count;
     m_Frames[m_Current].count = 0;
-    if (m_bEnableRequest && !m_bEnabled)
+    if (m_bEnableRequest && !m_bEnabled) {
         m_bOverflowLogged = false;
+        if (m_Records.empty())
+            m_Records.assign(TTimeStatFrame::MAX_ENTRIES, TTimeStatRecord{});
+    }
     m_bEnabled = m_bEnableRequest;
     m_DroppedPrevious = m_Dropped;
     m_Dropped = 0;
@@ -223,9 +225,17 @@ TTimeStatEntry* TimeStatistic::PauseEntry(const char* name, const char* detail, 
     return entry;
 }
 
+const TTimeStatRecord& TimeStatistic::GetRecord(int position) const
+{
+    static const TTimeStatRecord s_None{};
+    return position >= 0 && position < (int)m_Records.size() ? m_Records[(size_t)position] : s_None;
+}
+
 void TimeStatistic::RecordSample(const TTimeStatEntry& entry, int position)
 {
-    TTimeStatRecord& rec = m_Records[position];
+    if (position < 0 || position >= (int)m_Records.size())
+        return;
+    TTimeStatRecord& rec = m_Records[(size_t)position];
     rec.samples[rec.sampleIndex].time = entry.time;
     rec.samples[rec.sampleIndex].count = entry.count;
     if (++rec.sampleIndex < TTimeStatRecord::SAMPLES)
@@ -304,7 +314,7 @@ void TimeStatistic::Render(ITimeStatCanvas& canvas)
             x += 600;
             y = 26;
         }
-        const TTimeStatRecord& rec = m_Records[i];
+        const TTimeStatRecord& rec = GetRecord(i);
         const int indent = entry.level > 0 ? 2 * entry.level : 0;
         std::snprintf(line, sizeof line, "%2d % 6.2f  % 6.2f  % 6.2f %s %*s%s%s%s\n", rec.averageCount,
                       rec.minimum * 1000.0, rec.average * 1000.0, rec.maximum * 1000.0, showBars ? rec.bar : "",

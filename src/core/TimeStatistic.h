@@ -11,6 +11,7 @@
 // StartAccum/StopAccum around each pass, Close once after it.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 class CStopwatch;
 
@@ -88,7 +89,8 @@ public:
 
     const TTimeStatFrame& GetCurrentFrame() const { return m_Frames[m_Current]; }
     const TTimeStatFrame& GetPreviousFrame() const { return m_Frames[1 - m_Current]; }
-    const TTimeStatRecord& GetRecord(int position) const { return m_Records[position]; }
+    // The statistic of a position; all zero while the statistics were never enabled.
+    const TTimeStatRecord& GetRecord(int position) const;
     bool CountsDiffer() const { return m_bCountsDiffer; }
     int GetLevel() const { return m_Level; }
     // Sections the previous frame could not record because its list was full.
@@ -105,7 +107,9 @@ private:
 
     TTimeStatFrame m_Frames[2];
     bool m_bCountsDiffer;
-    TTimeStatRecord m_Records[TTimeStatFrame::MAX_ENTRIES];
+    // One per position (MAX_ENTRIES, half a megabyte), made when the statistics are first
+    // enabled: most runs never show them.
+    std::vector<TTimeStatRecord> m_Records;
     int m_Current;
     int m_Level;
     int m_ShownDepth;
