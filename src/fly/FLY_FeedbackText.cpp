@@ -316,6 +316,15 @@ int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
             appear = BlinkFactor(m, t);
         const int alpha = (int)(m.colour.a * fade * appear) & 0xff;
         const CStr& text = (m_nLayout == LAYOUT_CENTRED || m_nLayout == LAYOUT_RIGHT) ? Wrapped(m, width, scale) : m.text;
+        // Popping in, a line grows no wider than the board: its lines are broken for their
+        // final size, and half as large again they would run off both sides of the screen.
+        if (size > 1.0f)
+        {
+            int tw = 0, th = 0;
+            GR_MeasureText(m_nFont, text.c_str(), &tw, &th);
+            if (tw > 0)
+                size = std::min(size, std::max(1.0f, (float)width / ((float)tw * scale)));
+        }
         // Measured also while dark, so that a blinking line keeps its place.
         if (m_nLayout == LAYOUT_CENTRED || m_nLayout == LAYOUT_RIGHT)
             step = LineStep(text, scale);

@@ -360,6 +360,27 @@ TEST_F(FeedbackText, LongLinesBreakBetweenTheLampsAndTheCameraPageAndShrinkWhenC
             EXPECT_EQ(std::string(m_Lines[2].text).find('\n') != std::string::npos, c.broken) << m_Lines[2].text;
         }
     }
+    // Popping in, the lines grow from half as large again only as far as the board is wide.
+    {
+        CFeedbackText board(20, -1, CFeedbackText::LAYOUT_CENTRED, 0.5f);
+        board.AddOrUpdate(0, kWhite, keys, 10.0f);
+        board.AddOrUpdate(0, kWhite, "Engine", 10.0f);
+        const int w = K + 40;   // the board K wide: the key line fits it at its final size
+        board.Step(w, 1000, m_Lines);   // the messages start
+        for (int k = 0; k < 4; ++k)
+        {
+            m_Time.Advance(0.1);   // 0.1 to 0.4 s into the half-second pop-in
+            const int n = board.Step(w, 1000, m_Lines);
+            ASSERT_EQ(n, 2);
+            for (int i = 0; i < n; ++i)
+            {
+                int tw = 0, th = 0;
+                GR_MeasureText(-1, m_Lines[i].text, &tw, &th);
+                EXPECT_LE(tw * m_Lines[i].scale, K + 1) << m_Lines[i].text << " after " << (k + 1) * 0.1 << " s";
+            }
+        }
+        EXPECT_GT(m_Lines[1].scale, 0.5f) << "a short line still pops in";
+    }
     // A line posted above the others pushes them down at once instead of sliding over them.
     CFeedbackText board(20, -1, CFeedbackText::LAYOUT_CENTRED, 0.5f);
     board.AddOrUpdate(0, kWhite, "first", 10.0f);
