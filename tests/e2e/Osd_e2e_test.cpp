@@ -113,9 +113,16 @@ void FlyAndShoot(int w, int h, int compassType)
         EXPECT_NEAR(std::fmod(heading - m["heading"] + 540.0f, 360.0f) - 180.0f, 0.0f, 0.6f);
         // The drawn fields: "<speed>km/h | <heading> | <altitude>m | <vz>m/s | ..."
         const std::string fields = osd->substr(osd->find(": ") + 2);
-        char altText[32];
-        std::snprintf(altText, sizeof altText, "%.0fm", o["altitude"]);
-        EXPECT_NE(fields.find(altText), std::string::npos) << fields;
+        // The log gives the altitude to the hundredth: one of 104.50 reads "104m" or "105m"
+        // as the altitude behind it lay below or above the half.
+        bool altShown = false;
+        for (const float off : {-0.005f, 0.005f})
+        {
+            char altText[32];
+            std::snprintf(altText, sizeof altText, "%.0fm", o["altitude"] + off);
+            altShown = altShown || fields.find(altText) != std::string::npos;
+        }
+        EXPECT_TRUE(altShown) << o["altitude"] << " in " << fields;
         EXPECT_NE(fields.find("HOME"), std::string::npos) << fields;
         EXPECT_NE(fields.find("V | "), std::string::npos) << "battery lines " << fields;
     }
