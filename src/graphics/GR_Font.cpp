@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "core/Log.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Texture.h"
+#include "graphics/GR_Tga.h"
 #include "platform/Plat_FS.h"
 
 int F_08_PixelShadow_NP = -1;
@@ -43,20 +45,65 @@ int FontType()
     return g_pConfigPropertySet != nullptr ? g_pConfigPropertySet->m_FontType : 0;
 }
 
+// A sheet's alpha, for measuring its glyphs. Read as alpha alone when the file allows it (a
+// quarter of its picture's bytes, let go with the reader); else from the texture's decoded
+// picture, dropped again afterwards unless it was in memory before: a sheet measured at start
+// must not stay decoded until it is first drawn, which may be never.
+class CSheetAlpha
+{
+public:
+    explicit CSheetAlpha(CTexture* pTexture) : m_pTexture(pTexture)
+    {
+        if (pTexture == nullptr)
+            return;
+        m_bHadPicture = pTexture->GetImage() != nullptr;
+        if (!m_bHadPicture && !pTexture->GetFilePath().empty())
+        {
+            m_Alpha = GR_ReadTgaAlpha(pTexture->GetFilePath());
+            if (m_Alpha.valid() && (m_Alpha->s() != pTexture->GetWidth() || m_Alpha->t() != pTexture->GetHeight()))
+                m_Alpha = nullptr;
+        }
+    }
+    ~CSheetAlpha()
+    {
+        if (m_pTexture != nullptr && !m_bHadPicture)
+            m_pTexture->DropPicture();
+    }
+    CSheetAlpha(const CSheetAlpha&) = delete;
+    CSheetAlpha& operator=(const CSheetAlpha&) = delete;
+
+    // The alpha of pixel (x, y), y from the top; 255 outside the picture, 0 without a texture.
+    unsigned char At(int x, int y) const
+    {
+        if (m_pTexture == nullptr)
+            return 0;
+        if (m_Alpha.valid())
+        {
+            if (x < 0 || y < 0 || x >= m_Alpha->s() || y >= m_Alpha->t())
+                return 255;   // as the texture's pixels outside the picture
+            return m_Alpha->data()[size_t(m_Alpha->t() - 1 - y) * size_t(m_Alpha->s()) + size_t(x)];
+        }
+        TColorRGBA8 c;
+        m_pTexture->GetPixel(&c, x, y);
+        return c.a;
+    }
+
+private:
+    CTexture* m_pTexture;
+    osg::ref_ptr<osg::Image> m_Alpha;
+    bool m_bHadPicture = false;
+};
+
 // Narrows the cell rectangle to the columns that hold ink. A glyph narrower than a sixth of
 // the cell (i, l, the dot) is widened by that sixth, centred on its ink, so that thin
 // characters keep some air around them.
-void MeasureGlyph(const CTexture* pTexture, TGRRect* pRect)
+void MeasureGlyph(const CSheetAlpha& sheet, TGRRect* pRect)
 {
-    if (pTexture == nullptr)
-        return;
     const int x0 = pRect->x, y0 = pRect->y, w = pRect->w, h = pRect->h;
     auto columnHasInk = [&](int x) {
         for (int y = y0; y < y0 + h; ++y)
         {
-            TColorRGBA8 c;
-            pTexture->GetPixel(&c, x, y);
-            if (c.a != 0)
+            if (sheet.At(x, y) != 0)
                 return true;
         }
         return false;
@@ -95,8 +142,8 @@ void MeasureGlyph(const CTexture* pTexture, TGRRect* pRect)
 }
 
 // The measured glyph cells of the proportional fonts, kept between runs in the output folder:
-// measuring needs the whole sheet decoded, and with the cells known a start decodes only the
-// sheets it draws, when it draws them. An entry holds for one sheet file (its size and write
+// measuring reads every sheet's alpha, and with the cells known a start reads only the sheets it
+// draws, when it draws them. An entry holds for one sheet file (its size and write
 // time) and one cell layout; anything else is measured again and the file rewritten.
 class CGlyphCellCache
 {
@@ -239,8 +286,8 @@ bool CFont::Read(CLoader* pLoader)
     m_LastGlyph = -1;
     for (int i = 0; i < WIDTH_COUNT; ++i)
         m_Widths[i] = m_SpaceWidth;
-    // Proportional cells: from the cache when it knows this sheet, else measured (the sheet is
-    // decoded for it) and put in the cache, two numbers a glyph (x, width).
+    // Proportional cells: from the cache when it knows this sheet, else measured from the
+    // sheet's alpha and put in the cache, two numbers a glyph (x, width).
     const int layout[5] = {m_CharWidth, m_CharHeight, m_SpaceWidth, columns, rows};
     const std::string cacheKey =
         m_bProportional && pTexture ? CGlyphCellCache::Key(pTexture->GetFilePath(), textureFile, layout) : "";
@@ -248,6 +295,9 @@ bool CFont::Read(CLoader* pLoader)
     if (pCached && pCached->size() != size_t(2 * std::min(columns * rows, int(WIDTH_COUNT))))
         pCached = nullptr;
     std::vector<int> measured;
+    std::unique_ptr<CSheetAlpha> pSheet;
+    if (m_bProportional && !pCached)
+        pSheet.reset(new CSheetAlpha(pTexture));
 
     int g = 0;
     for (int r = 0; r < rows && g < WIDTH_COUNT; ++r)
@@ -274,7 +324,7 @@ bool CFont::Read(CLoader* pLoader)
                     rect.w = (*pCached)[size_t(2 * g + 1)];
                 }
                 else
-                    MeasureGlyph(pTexture, &rect);
+                    MeasureGlyph(*pSheet, &rect);
                 m_Widths[g] = rect.w;
             }
             else
@@ -320,39 +370,12 @@ void CFontList::Load()
     LoadFile("Font.txt", g_DirTable[DIR_CONFIG]);
 }
 
-namespace
-{
-// The TEXTURE files a font list names, in its order.
-std::vector<std::string> FontSheets(const char* fileName, const char* folder)
-{
-    std::vector<std::string> sheets;
-    std::string text;
-    CStr path(300);
-    PathJoin(&path, folder, fileName);
-    if (!PLAT_ReadWholeFile(PLAT_NativePath(path.c_str()).c_str(), text))
-        return sheets;
-    for (size_t at = text.find(".TEXTURE"); at != std::string::npos; at = text.find(".TEXTURE", at + 8))
-    {
-        const size_t open = text.find('"', at);
-        const size_t close = open == std::string::npos ? open : text.find('"', open + 1);
-        const size_t eol = text.find('\n', at);
-        if (close != std::string::npos && close < eol)
-            sheets.push_back(text.substr(open + 1, close - open - 1));
-    }
-    return sheets;
-}
-}  // namespace
-
 void CFontList::LoadFile(const char* fileName, const char* folder)
 {
     CLoader loader;
     if (loader.Init(fileName, folder))
     {
-        // Measuring a font decodes its sheet: the next sheets are decoded meanwhile, unless
-        // the cells are known from an earlier run.
         s_GlyphCells.Load();
-        if (s_GlyphCells.IsEmpty())
-            GR_PrefetchPictures(FontSheets(fileName, folder));
         for (CFont& font : m_Fonts)
         {
             GR_ReleaseTexture(font.m_Texture);
@@ -370,7 +393,6 @@ void CFontList::LoadFile(const char* fileName, const char* folder)
                        "<%s> holds more than %d fonts; <%s> and the following are ignored", fileName,
                        int(MAX_FONTS), name);
         }
-        GR_FinishPrefetch();
         s_GlyphCells.SaveIfChanged();
     }
     else

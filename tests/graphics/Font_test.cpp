@@ -168,10 +168,11 @@ TEST(FontList, MeasuredCellsAreKeptInTheOutputFolderAndSpareTheNextStartDecoding
         const CFont* f = CFontList::Get(F_44_ArialBold);
         for (int code = 33; code < 256; ++code)
             widths[start].push_back(f->GetCharWidth((unsigned char)code));
-        // The first start measured the sheet (decoded, not drawn); the second read the cells.
+        // The first start measured the sheet, the second read the cells: neither keeps the
+        // sheet decoded before it is drawn.
         const CTexture* sheet = g_pTextureList->Get(f->m_Texture);
         ASSERT_NE(nullptr, sheet);
-        EXPECT_EQ(start == 0, sheet->GetImage() != nullptr) << start;
+        EXPECT_EQ(nullptr, sheet->GetImage()) << start;
         EXPECT_TRUE(PLAT_IsFile((outputDir + "FontCells.cache").c_str()));
     }
     g_DirTable[DIR_OUTPUT] = savedOutput;
@@ -213,8 +214,9 @@ TEST(FontList, ShippedFontsLoadWithTheirIds)
 
 namespace
 {
-// A 24 x 12 sheet of two 12 x 12 cells: the space, and a glyph with ink in columns 17 and 18.
-void WriteNarrowGlyphSheet(const std::string& path)
+// A 24 x 12 sheet of two 12 x 12 cells: the space, and a glyph with ink in columns 17 and 18,
+// white (a sheet read as alpha alone) or red (read whole).
+void WriteNarrowGlyphSheet(const std::string& path, bool red = false)
 {
     std::vector<uint8_t> px(24 * 12 * 4, 0);
     for (int y = 2; y < 10; ++y)
@@ -222,6 +224,8 @@ void WriteNarrowGlyphSheet(const std::string& path)
         {
             uint8_t* p = &px[(size_t(y) * 24 + size_t(x)) * 4];
             p[0] = p[1] = p[2] = p[3] = 255;
+            if (red)
+                p[1] = p[2] = 0;
         }
     fonttest::WriteTga(path, 24, 12, px);
 }
@@ -241,23 +245,31 @@ class FontListLoad : public logtest::CLogFixture
 TEST_F(FontListLoad, NarrowGlyphIsWidenedAndMissingTextureKeepsTheName)
 {
     WriteNarrowGlyphSheet(m_dir / "Narrow.tga");
-    m_dir.Write("Font.txt", FontBlock("Thin", "Narrow.tga", true) + FontBlock("Lost", "Missing.tga", false));
+    WriteNarrowGlyphSheet(m_dir / "NarrowRed.tga", true);
+    m_dir.Write("Font.txt", FontBlock("Thin", "Narrow.tga", true) + FontBlock("Lost", "Missing.tga", false) +
+                                FontBlock("ThinRed", "NarrowRed.tga", true));
     Open();
     fonttest::CGRSession session(m_dir.Path());
     FONTTEST_REQUIRE_SESSION(session);
-    ASSERT_EQ(2, g_pFontList->GetCount());
+    ASSERT_EQ(3, g_pFontList->GetCount());
 
-    const CFont* thin = CFontList::Get(g_pFontList->Find("Thin"));
-    ASSERT_TRUE(thin->HasGlyphs());
-    EXPECT_EQ(1, thin->m_LastGlyph - thin->m_FirstGlyph);
-    const CSprite* glyph = g_pSpriteList->Get(thin->m_FirstGlyph + 1);
-    // Ink 2 wide in a 12-pixel cell: widened by 12 / 6 = 2, starting one pixel left of the ink.
-    EXPECT_EQ(4, thin->GetCharWidth('!'));
-    EXPECT_EQ(16, glyph->m_X);
-    EXPECT_EQ(4, glyph->m_W);
-    EXPECT_EQ(4, thin->GetCharWidth(' '));
-    // Codes past the sheet's cells keep the space width.
-    EXPECT_EQ(4, thin->GetCharWidth('A'));
+    for (const char* name : {"Thin", "ThinRed"})
+    {
+        SCOPED_TRACE(name);
+        const CFont* thin = CFontList::Get(g_pFontList->Find(name));
+        ASSERT_TRUE(thin->HasGlyphs());
+        EXPECT_EQ(1, thin->m_LastGlyph - thin->m_FirstGlyph);
+        const CSprite* glyph = g_pSpriteList->Get(thin->m_FirstGlyph + 1);
+        // Ink 2 wide in a 12-pixel cell: widened by 12 / 6 = 2, starting one pixel left of the ink.
+        EXPECT_EQ(4, thin->GetCharWidth('!'));
+        EXPECT_EQ(16, glyph->m_X);
+        EXPECT_EQ(4, glyph->m_W);
+        EXPECT_EQ(4, thin->GetCharWidth(' '));
+        // Codes past the sheet's cells keep the space width.
+        EXPECT_EQ(4, thin->GetCharWidth('A'));
+        // Measured, not drawn: the sheet is not kept decoded.
+        EXPECT_EQ(nullptr, g_pTextureList->Get(thin->m_Texture)->GetImage());
+    }
 
     const int lost = g_pFontList->Find("Lost");
     ASSERT_EQ(1, lost);
