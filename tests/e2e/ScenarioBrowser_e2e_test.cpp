@@ -13,15 +13,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> Contents(const fs::path& dir)
-{
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file())
-            out[e.path().filename().string()] = CE2eHome::ReadAll(e.path().string());
-    return out;
-}
-
 // The pixel at (x, y) of a picture (rows of osg images run from the bottom).
 const unsigned char* Pixel(const osg::Image& image, int x, int y) { return image.data(x, image.t() - 1 - y); }
 }  // namespace

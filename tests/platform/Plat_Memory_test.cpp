@@ -54,6 +54,7 @@ TEST(PlatMemory, AKeptHeapTopSurvivesAFramesBlocks)
             std::free(b);
         return mallinfo2().arena;
     };
+    mallopt(M_TRIM_THRESHOLD, 128 << 10);   // the C library's own, whatever ran before in this process
     PLAT_ReturnFreedMemory();
     const size_t trimmed = mallinfo2().arena;
     EXPECT_LT(frame(), trimmed + (192 << 10)) << "without a kept top the frame's blocks go back";
