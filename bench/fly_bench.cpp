@@ -12,6 +12,8 @@
 // settings file, Korvane-RC's site's intro flight skipped), left at their first screen with the
 // model at its start for 15 s (ended then, or earlier on a failure, and reported);
 // the periods after the first 5 s give the median and the 95th percentile of the frame time.
+// BM_FragmentWork_KorvaneRC and BM_FragmentWork_CRRCsim count, the same way for 10 s, the
+// fragments a frame covers and those it keeps.
 #include "app/App_Main.h"
 #include "core/FrameClock.h"
 #include "core/FrameClockHooks.h"
@@ -68,17 +70,51 @@ void BM_FlyScreenFrame_InFlight(benchmark::State& state)
 }
 BENCHMARK(BM_FlyScreenFrame_InFlight)->Unit(benchmark::kMillisecond)->Iterations(600);
 
-// The frame times Mesa's counter wrote into `folder`, after the first `skip` periods.
-std::vector<double> HudFrameTimes(const std::string& folder, size_t skip)
+// The values Mesa's counter `file` wrote into `folder`, after the first `skip` periods.
+std::vector<double> HudValues(const std::string& folder, const char* file, size_t skip)
 {
     std::vector<double> out;
-    std::ifstream in(folder + "/frametime_(ms)");
+    std::ifstream in(folder + "/" + file);
     double v;
     size_t n = 0;
     while (in >> v)
         if (n++ >= skip && v > 0.0)
             out.push_back(v);
     return out;
+}
+
+// Runs `exe` fresh for `seconds` at its first screen with Mesa's counters `hud` dumped every
+// 0.1 s, and gathers each of `files` after the first 5 s into `values` (one list per file).
+// Returns the run's length in seconds; the peak resident memory goes to `peakSum`.
+double RunWithHud(const std::string& exe, const std::vector<std::string>& args, const char* hud, double seconds,
+                  const std::vector<const char*>& files, std::vector<std::vector<double>>& values, double& peakSum)
+{
+    const std::string home = BenchFreshHome("korvane_flybench_");
+    const std::string dump = home + "/hud";
+    PLAT_MakeDir(dump.c_str());
+    BenchSkipIntro(home);          // Korvane-RC's settings; CRRCsim has no intro
+    BenchCrrcsimSettings(home);    // its window as large as the screen, as Korvane-RC's
+    std::vector<std::string> env = BenchUserEnv(home);
+    for (const char* e : {"vblank_mode=0", "GALLIUM_HUD_PERIOD=0.1"})
+        env.push_back(e);
+    env.push_back(std::string("GALLIUM_HUD=") + hud);
+    env.push_back("GALLIUM_HUD_DUMP_DIR=" + dump);
+    CBenchChild child(exe, args, env, -1, home);
+    while (child.Running() && child.SecondsSinceStart() < seconds)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const double ran = child.SecondsSinceStart();
+    const bool ended = !child.Running();
+    peakSum += child.End();
+    if (ended)
+        fprintf(stderr, "%s ended before %.0f s of frames\n", exe.c_str(), seconds);
+    values.resize(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        const std::vector<double> v = HudValues(dump, files[i], 50);
+        values[i].insert(values[i].end(), v.begin(), v.end());
+    }
+    PLAT_RemoveTree(home.c_str());
+    return ran;
 }
 
 void FrameTimeHud(benchmark::State& state, const std::string& exe, const std::vector<std::string>& args)
@@ -88,40 +124,18 @@ void FrameTimeHud(benchmark::State& state, const std::string& exe, const std::ve
         state.SkipWithError("needs an X display and the program");
         return;
     }
-    std::vector<double> all;
+    std::vector<std::vector<double>> values;
     double peakSum = 0.0;
     for (auto _ : state)
-    {
-        const std::string home = BenchFreshHome("korvane_flybench_");
-        const std::string dump = home + "/hud";
-        PLAT_MakeDir(dump.c_str());
-        BenchSkipIntro(home);          // Korvane-RC's settings; CRRCsim has no intro
-        BenchCrrcsimSettings(home);    // its window as large as the screen, as Korvane-RC's
-        std::vector<std::string> env = BenchUserEnv(home);
-        for (const char* e : {"vblank_mode=0", "GALLIUM_HUD=frametime", "GALLIUM_HUD_PERIOD=0.1"})
-            env.push_back(e);
-        env.push_back("GALLIUM_HUD_DUMP_DIR=" + dump);
-        CBenchChild child(exe, args, env, -1, home);
-        while (child.Running() && child.SecondsSinceStart() < 15.0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const double seconds = child.SecondsSinceStart();
-        const bool ended = !child.Running();
-        peakSum += child.End();
-        if (ended)
-            fprintf(stderr, "%s ended before 15 s of frames\n", exe.c_str());
-        const std::vector<double> times = HudFrameTimes(dump, 50);
-        all.insert(all.end(), times.begin(), times.end());
-        PLAT_RemoveTree(home.c_str());
-        state.SetIterationTime(seconds);
-    }
-    if (all.empty())
+        state.SetIterationTime(RunWithHud(exe, args, "frametime", 15.0, {"frametime_(ms)"}, values, peakSum));
+    if (values.empty() || values[0].empty())
     {
         state.SkipWithError("no frame times were written");
         return;
     }
-    state.counters["median_ms"] = BenchPercentile(all, 0.5);
-    state.counters["p95_ms"] = BenchPercentile(all, 0.95);
-    state.counters["periods"] = (double)all.size();
+    state.counters["median_ms"] = BenchPercentile(values[0], 0.5);
+    state.counters["p95_ms"] = BenchPercentile(values[0], 0.95);
+    state.counters["periods"] = (double)values[0].size();
     state.counters["peak_rss_MiB"] = peakSum / double(state.iterations());
 }
 
@@ -133,4 +147,40 @@ void BM_FrameTimeHud_CRRCsim(benchmark::State& state)
     FrameTimeHud(state, kCrrcsim, {});
 }
 BENCHMARK(BM_FrameTimeHud_CRRCsim)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The fragment work of a frame, which a software rasteriser pays for pixel by pixel: Mesa's
+// counts of fragments run through the fragment stage (every one a triangle covers, those the
+// depth test then turns away included) and of fragments passing the depth test, per frame, as
+// multiples of the screen's pixels.
+// Counts, not times: they hold on a loaded machine, and a change to the drawing shows in them.
+void FragmentWork(benchmark::State& state, const std::string& exe)
+{
+    int w = 0, h = 0;
+    if (!BenchHasDisplay() || !PLAT_IsFile(exe.c_str()) || !BenchScreenSize(&w, &h))
+    {
+        state.SkipWithError("needs an X display and the program");
+        return;
+    }
+    std::vector<std::vector<double>> values;
+    double peakSum = 0.0;
+    for (auto _ : state)
+        state.SetIterationTime(
+            RunWithHud(exe, {}, "ps-invocations,samples-passed", 10.0, {"ps_invocations", "samples_passed"}, values, peakSum));
+    if (values.size() < 2 || values[0].empty() || values[1].empty())
+    {
+        state.SkipWithError("no fragment counts were written");
+        return;
+    }
+    const double pixels = double(w) * double(h);
+    state.counters["fragments_per_pixel"] = BenchPercentile(values[0], 0.5) / pixels;
+    state.counters["passed_per_pixel"] = BenchPercentile(values[1], 0.5) / pixels;
+    state.counters["window_w"] = w;
+    state.counters["window_h"] = h;
+}
+
+void BM_FragmentWork_KorvaneRC(benchmark::State& state) { FragmentWork(state, PLAT_ExeDir() + "/Korvane-RC"); }
+BENCHMARK(BM_FragmentWork_KorvaneRC)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FragmentWork_CRRCsim(benchmark::State& state) { FragmentWork(state, kCrrcsim); }
+BENCHMARK(BM_FragmentWork_CRRCsim)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
