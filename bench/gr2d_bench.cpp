@@ -2,6 +2,9 @@
 // glyphs (100 lines of 50 characters in the shipped fonts, shadowed) and 2,000 sprites (half
 // turned about their centre), finished with glFinish so the driver's work is counted. One
 // untimed frame first: texture uploads and shader compilation belong to start-up.
+// BM_MessageBoardTextFrame draws the fly screen's message board as it shows at 1280 x 720: the
+// large bold font at half its size, filtered, with its shadow two pixels down and right, 40
+// lines of 60 characters.
 // Needs an X display (xvfb-run); without one the benchmark reports why and skips.
 #include <benchmark/benchmark.h>
 
@@ -97,3 +100,29 @@ static void BM_TextAndSpritesFrame(benchmark::State& state)
     CloseLayer();
 }
 BENCHMARK(BM_TextAndSpritesFrame)->Unit(benchmark::kMillisecond);
+
+static void BM_MessageBoardTextFrame(benchmark::State& state)
+{
+    std::string why;
+    if (!OpenLayer(&why))
+    {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const char* line = "Throttle Q/A, elevator Up/Down, ailerons Left/Right, rudder";   // 60 characters
+    const auto drawFrame = [&]() {
+        glClear(GL_COLOR_BUFFER_BIT);
+        g_GRColor.SetBytes(255, 255, 255, 255);
+        g_GRShadowColor.SetBytes(0, 0, 0, 64);
+        g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_SHADOW2;
+        for (int i = 0; i < 40; ++i)
+            GR_DrawText(F_44_ArialBold, 3 + i % 2, 5 + i * 19, line, 0.5f, nullptr);
+        glFinish();
+    };
+    drawFrame();   // uploads the glyph sheet untimed, as BM_TextAndSpritesFrame
+    for (auto _ : state)
+        drawFrame();
+    state.counters["glyphs"] = 2 * 40 * 60;
+    CloseLayer();
+}
+BENCHMARK(BM_MessageBoardTextFrame)->Unit(benchmark::kMillisecond);
