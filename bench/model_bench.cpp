@@ -1,11 +1,13 @@
 // model_bench.cpp - one frame of each model in Data/ (the program's default models), stepped
-// at 60 frames per second with the model's own maximum integration step, in the air and
-// standing on the ground. The fixtures of the
+// as the program steps it (BenchModelFrame) with the model's own maximum integration step, in
+// the air and standing on the ground, with no pilot input (the powered frames are in
+// powerplant_bench.cpp). The fixtures of the
 // model tests are measured too, so the figure exists before the default models do.
 #include <benchmark/benchmark.h>
 
 #include "support/BenchAirfoils.h"
 #include "support/BenchLaunch.h"
+#include "support/BenchModel.h"
 
 #include <filesystem>
 #include <string>
@@ -18,7 +20,6 @@
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
 #include "parts/T_ModelInfo.h"
-#include "parts/T_Motor.h"
 #include "parts/T_Radio.h"
 #include "../tests/model/GroundWorld.h"
 
@@ -35,12 +36,10 @@ void BM_ModelFrame(benchmark::State& state, std::string folder, std::string file
     start.Set(0.0f, 0.0f, 50.0f);
     model.SetPosition(start);
     const float dt = 1.0f / 60.0f;
-    g_MeanScaledFrameTime = dt;
-    g_SimStep = dt;
     int frames = 0;
     for (auto _ : state)
     {
-        model.Run();
+        BenchModelFrame(model);
         // Keep it airborne: a model resting on the ground skips little but is not the case.
         if (++frames % 120 == 0)
         {
@@ -72,12 +71,10 @@ void BM_ModelFrameOnGround(benchmark::State& state, std::string file)
         model.m_pModelInfoSet ? model.m_pModelInfoSet->GetVec3(CPropertySet_ModelInfo::ROW_RESET_POS_POS)[2] : 0.0f;
     model.SetPosition(TVec3{0.0f, 0.0f, GROUND_Z + standing + 0.01f});
     const float dt = 1.0f / 60.0f;
-    g_MeanScaledFrameTime = dt;
-    g_SimStep = dt;
     for (int i = 0; i < 120; ++i)
-        model.Run();
+        BenchModelFrame(model);
     for (auto _ : state)
-        model.Run();
+        BenchModelFrame(model);
     state.counters["contacts"] = static_cast<double>(model.m_nContacts);
     float subStep = 0.0f;
     state.counters["substeps"] =
@@ -86,59 +83,8 @@ void BM_ModelFrameOnGround(benchmark::State& state, std::string file)
     g_pAirfoilBank = nullptr;
 }
 
-// An electric model under power: armed, full throttle held on the radio, in the air. Every
-// sub-step runs the speed controllers, the motors with their shaft sums, the propellers'
-// blade-element sums and the batteries. The motors' mean speed is reported (rpm), so the figure
-// is known to be of turning propellers.
-void BM_PoweredFrame(benchmark::State& state, std::string file)
-{
-    CBenchDataFolders folders;   // every model finds its 3-D object and textures as in flight
-    g_pAirfoilBank = BenchAirfoilBank();
-    CEngineDynamic model;
-    g_pEngineDynamic = &model;
-    model.Load(KORVANE_SOURCE_ROOT "Data/", file.c_str());
-    TVec3 start;
-    start.Set(0.0f, 0.0f, 100.0f);
-    model.SetPosition(start);
-    const float dt = 1.0f / 60.0f;
-    g_MeanScaledFrameTime = dt;
-    g_SimStep = dt;
-    if (model.m_pModelInfo)
-        model.m_pModelInfo->ArmByLesson();
-    int frames = 0;
-    for (auto _ : state)
-    {
-        if (model.m_pRadio)
-        {
-            model.m_pRadio->SetChannelOverride(RCH_THR, 1.0f);
-            model.m_pRadio->SetStageInput(RST_KEY, RCH_THR + 1, 1.0f);
-        }
-        model.Run();
-        if (++frames % 120 == 0)
-        {
-            model.SetPosition(start);
-            model.GetRigidBody()->m_Velocity.Set(0.0f, 0.0f, 0.0f);
-        }
-    }
-    double rpm = 0.0;
-    int motors = 0;
-    for (int i = 0; i < model.GetPartSet()->GetCount(); ++i)
-        if (CPartMotor* pMotor = dynamic_cast<CPartMotor*>(model.GetPartSet()->GetPart(i)))
-        {
-            rpm += pMotor->GetRPM();
-            ++motors;
-        }
-    state.counters["motors"] = motors;
-    state.counters["rpm"] = motors ? rpm / motors : 0.0;
-    g_pEngineDynamic = nullptr;
-    g_pAirfoilBank = nullptr;
-}
-
 int RegisterModels()
 {
-    for (const char* name : {"ParkFlyer.MDL", "Quad450.MDL"})
-        benchmark::RegisterBenchmark((std::string("PoweredFrame/") + name).c_str(), BM_PoweredFrame, std::string(name))
-            ->Unit(benchmark::kMicrosecond);
     const std::string folders[2] = {KORVANE_SOURCE_ROOT "Data/", KORVANE_SOURCE_ROOT "tests/data/model/"};
     for (const std::string& folder : folders)
     {

@@ -8,6 +8,7 @@
 
 #include "support/BenchAirfoils.h"
 #include "support/BenchLaunch.h"
+#include "support/BenchModel.h"
 
 #include "core/FrameClock.h"
 #include "dynamics/Airfoil.h"
@@ -39,15 +40,13 @@ void RunFrames(benchmark::State& state, CEngineDynamic& model, float throttle, b
     const TVec3 start{0.0f, 0.0f, 50.0f};
     model.SetPosition(start);
     const float dt = 1.0f / 60.0f;
-    g_MeanScaledFrameTime = dt;
-    g_SimStep = dt;
     int frames = 0;
     for (auto _ : state)
     {
         HoldSticks(model, throttle, altitudeHold);
         if (keepArmed)
             model.m_pModelInfo->m_nArmStateMotor = ARMST_MOTOR_ARMED;
-        model.Run();
+        BenchModelFrame(model);
         // Kept in the air, where every part works.
         if (++frames % 120 == 0)
         {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/FrameClock.h"
+#include "core/Log.h"
 #include "core/MathUtil.h"
 #include "core/TimeStatistic.h"
 #include "dynamics/EngineDynamic.h"
@@ -17,6 +18,8 @@ namespace
 // The per-frame call guard is program-wide: a cycle runs through several lists.
 uint32_t s_GuardFrame = 0;
 int s_GuardCalls = 0;
+// Every call of the present frame, the stopped ones too (the guard's count starts at the second).
+int s_FrameCalls = 0;
 }  // namespace
 
 void CPartRole_MecLoad::DebugPrint(CStr& out) const
@@ -41,6 +44,7 @@ void CMecLoadList::Connect(CEngineDynamic* pModel, const char* sourceToken)
     m_Name = sourceToken ? sourceToken : "";
     m_nCount = 0;
     m_bSeizedUp = false;
+    m_bGuardLogged = false;
     CPartSet* pSet = pModel ? pModel->GetPartSet() : nullptr;
     if (!pSet || !sourceToken || !sourceToken[0])
         return;
@@ -66,13 +70,26 @@ int CMecLoadList::CalcLoads(float w_radps, float dt, float* pTotalTorque_Nm, flo
 {
     if (g_FrameCounter == s_GuardFrame)
     {
+        ++s_FrameCalls;
         if (++s_GuardCalls > MAX_CALLS_PER_FRAME)
+        {
+            // Said once per connection: a looping drive train trips the guard in every frame.
+            if (!m_bGuardLogged)
+            {
+                m_bGuardLogged = true;
+                LOGMSG(LOGF_WARN, "PARTS",
+                       "Drive train stopped at <%s>: more than %d load sums in frame %u; its sources run without "
+                       "load for the rest of each such frame (does a load name its own source through other parts?)",
+                       m_Name.c_str(), static_cast<int>(MAX_CALLS_PER_FRAME), static_cast<unsigned>(g_FrameCounter));
+            }
             return 0;
+        }
     }
     else
     {
         s_GuardFrame = g_FrameCounter;
         s_GuardCalls = 0;
+        s_FrameCalls = 1;
     }
     // The source's own section pauses while its loads are timed under their names.
     const bool timed = TimeStat_IsOn();
@@ -115,7 +132,13 @@ void CMecLoadList::DebugPrint(CStr& out) const
 void CMecLoadList::ResetCallGuard()
 {
     s_GuardCalls = 0;
+    s_FrameCalls = 0;
     s_GuardFrame = g_FrameCounter;
+}
+
+int CMecLoadList::CallsThisFrame()
+{
+    return s_GuardFrame == g_FrameCounter ? s_FrameCalls : 0;
 }
 
 float ShaftSpeedChange(float dt, float driveTorque_Nm, float loadTorque_Nm, float loadInertia, float sourceInertia,

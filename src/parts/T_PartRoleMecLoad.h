@@ -60,7 +60,8 @@ public:
     void Connect(CEngineDynamic* pModel, const char* sourceToken);
     // Every load's CalcLoad at w_radps over dt, then its inertia; writes the totals and returns 0.
     // Beyond MAX_CALLS_PER_FRAME calls in one frame it returns at once and leaves both outputs
-    // alone, so callers set them to 0 first (a stopped sum reads as a shaft without load).
+    // alone, so callers set them to 0 first (a stopped sum reads as a shaft without load); the
+    // first time that happens after Connect, it logs a warning naming the list.
     int CalcLoads(float w_radps, float dt, float* pTotalTorque_Nm, float* pTotalInertia);
     // "Total Torque = ...  Total Inertia = ...", "Mec Src SeizedUp = ..." and one line per load.
     void DebugPrint(CStr& out) const;
@@ -78,6 +79,8 @@ public:
 
     // Starts the per-frame call count afresh (tests that run many frames without a frame clock).
     static void ResetCallGuard();
+    // Calls of CalcLoads in the present frame over all lists, the ones the guard stopped included.
+    static int CallsThisFrame();
 
     // The source's own driving torque (N m) of the last sub-step, written by a source that has
     // one (the glow engine) and read by a clutch whose source it is; 0 until written.
@@ -92,6 +95,7 @@ private:
     float m_fTotalTorque;
     float m_fTotalInertia;
     bool m_bSeizedUp;
+    bool m_bGuardLogged = false;  // the guard's warning was given since the last Connect
     CStr m_Name;
 };
 

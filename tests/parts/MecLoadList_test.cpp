@@ -136,6 +136,30 @@ TEST_F(MecLoadList, StopsSummingAfterFiveThousandCallsInOneFrame)
     EXPECT_GT(torque, 0.0f);
 }
 
+TEST_F(MecLoadList, SaysOnceThatTheGuardStoppedADriveTrain)
+{
+    Load(".MOTOR Motor\r\n{\r\n}\r\n" + PropBlock("A", "Motor"));
+    CMecLoadList list;
+    list.Connect(&m_Harness.Model(), "Motor");
+    testsupport::CLogCapture log;
+    ASSERT_TRUE(log.Opened());
+    float torque = 0.0f, inertia = 0.0f;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        g_FrameCounter += 1;
+        for (int i = 0; i <= CMecLoadList::MAX_CALLS_PER_FRAME + 10; ++i)
+            list.CalcLoads(500.0f, 0.002f, &torque, &inertia);
+        EXPECT_EQ(CMecLoadList::CallsThisFrame(), CMecLoadList::MAX_CALLS_PER_FRAME + 11);
+    }
+    EXPECT_EQ(log.Count("Drive train stopped at <Motor>"), 1);
+    // Connected anew (the model applied again), a trip is reported again.
+    list.Connect(&m_Harness.Model(), "Motor");
+    g_FrameCounter += 1;
+    for (int i = 0; i <= CMecLoadList::MAX_CALLS_PER_FRAME + 1; ++i)
+        list.CalcLoads(500.0f, 0.002f, &torque, &inertia);
+    EXPECT_EQ(log.Count("Drive train stopped at <Motor>"), 2);
+}
+
 TEST(ShaftSpeedChange, IsTorqueOverInertiaTimesTheStepLimitedBothWays)
 {
     struct Case
