@@ -17,14 +17,39 @@
 
 namespace testsupport
 {
-// A new, empty folder under the system temp folder named `prefix` and six random characters.
-// Test programs of other builds run the same tests on the machine at the same time: a fixed
-// name would be emptied by one while the other still works in it.
+// `text` made fit to start one path component: every character other than a letter, digit,
+// '_', '-' or '.' becomes '_' (a parameterised test's name holds '/'), and a long name is cut
+// so the folder's name stays well under the file system's limit.
+inline std::string SafeFolderPrefix(const std::string& text)
+{
+    std::string out;
+    for (char c : text.substr(0, 120))
+    {
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          c == '_' || c == '-' || c == '.';
+        out += safe ? c : '_';
+    }
+    return out;
+}
+
+// A new, empty folder right under the system temp folder named `prefix` (made safe) and six
+// random characters. Test programs of other builds run the same tests on the machine at the
+// same time: a fixed name would be emptied by one while the other still works in it.
 inline std::filesystem::path NewTempDir(const std::string& prefix)
 {
     std::string path;
-    EXPECT_TRUE(PLAT_MakeTempDir(nullptr, prefix.c_str(), path)) << "no temporary folder";
+    EXPECT_TRUE(PLAT_MakeTempDir(nullptr, SafeFolderPrefix(prefix).c_str(), path)) << "no temporary folder";
     return path;
+}
+
+// A new temporary folder named after `prefix` and the running test's suite and name, so a
+// folder left behind by a failed test tells whose it was.
+inline std::filesystem::path NewTestTempDir(const std::string& prefix)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!info)
+        return NewTempDir(prefix);
+    return NewTempDir(prefix + info->test_suite_name() + "_" + info->name() + "_");
 }
 
 // A fresh folder under the system temp folder, removed with everything in it. Reads and
@@ -32,10 +57,7 @@ inline std::filesystem::path NewTempDir(const std::string& prefix)
 class CTempDir
 {
 public:
-    explicit CTempDir(const char* prefix = "korvane_test_")
-    {
-        EXPECT_TRUE(PLAT_MakeTempDir(nullptr, prefix, m_path)) << "no temporary folder";
-    }
+    explicit CTempDir(const char* prefix = "korvane_test_") : m_path(NewTempDir(prefix).string()) {}
     ~CTempDir()
     {
         if (!m_path.empty())

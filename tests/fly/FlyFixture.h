@@ -48,8 +48,7 @@ class CFlyFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Dir = testsupport::NewTempDir(std::string("korvane_fly_") + info->test_suite_name() + "_" + info->name() + "_");
+        m_Dir = testsupport::NewTestTempDir("korvane_fly_");
         m_Out = m_Dir.string();
         for (int slot = 0; slot < DIR_COUNT; slot++)
             m_Saved[slot] = g_DirTable[slot];

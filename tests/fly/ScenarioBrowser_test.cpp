@@ -68,8 +68,7 @@ class ScenarioBrowserTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Dir = testsupport::NewTempDir(std::string("korvane_scnbrowser_") + info->name() + "_");
+        m_Dir = testsupport::NewTestTempDir("korvane_scnbrowser_");
         fs::create_directories(m_Dir / "out" / "log");
         fs::create_directories(m_Dir / "out" / "temp");
         fs::create_directories(m_Dir / "work");

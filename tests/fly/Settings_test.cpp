@@ -42,8 +42,7 @@ class SettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Dir = testsupport::NewTempDir(std::string("korvane_settings_") + info->name() + "_");
+        m_Dir = testsupport::NewTestTempDir("korvane_settings_");
         m_Out = m_Dir.string();
         for (int slot = 0; slot < DIR_COUNT; slot++)
             m_Saved[slot] = g_DirTable[slot];

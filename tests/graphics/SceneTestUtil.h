@@ -43,8 +43,7 @@ protected:
     void SetUp() override
     {
         namespace fs = std::filesystem;
-        m_Dir = testsupport::NewTempDir(std::string("korvane_scene_") +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
+        m_Dir = testsupport::NewTestTempDir("korvane_scene_");
         fs::copy_file(fs::path(KORVANE_DATA_DIR) / "Dummy.ive", m_Dir / "Dummy.ive");
         for (const auto& entry : fs::directory_iterator(fs::path(KORVANE_TEST_DATA) / "scene"))
             fs::copy_file(entry.path(), m_Dir / entry.path().filename());

@@ -19,6 +19,7 @@
 #include "input/J2_SerialPort.h"
 #include "platform/Plat_Time.h"
 #include "InputRig.h"
+#include "../common/TestSupport.h"
 
 namespace
 {
@@ -431,11 +432,10 @@ TEST(HeadTrackerLink, ANameThatIsNoTerminalIsNeverConnected)
 {
     CPlatFakeTime time;
     PLAT_SetTimeSource(&time);
-    char path[] = "/tmp/headtrackerXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    for (const char* device : {(const char*)path, "/dev/null", "/nonexistent/ttyUSB9"})
+    testsupport::CTempDir dir("korvane_headtracker_");
+    dir.Write("plainfile", "");
+    const std::string path = dir.File("plainfile");
+    for (const char* device : {path.c_str(), "/dev/null", "/nonexistent/ttyUSB9"})
     {
         SCOPED_TRACE(device);
         CHeadTrackerLink link;
@@ -448,7 +448,6 @@ TEST(HeadTrackerLink, ANameThatIsNoTerminalIsNeverConnected)
         EXPECT_EQ(link.GetState(), HT_CS_SEARCHING_COM);
         EXPECT_EQ(link.m_OpenAttempts, 3);   // at 0, 2.02 and 4.04 s
     }
-    unlink(path);
     PLAT_SetTimeSource(nullptr);
 }
 

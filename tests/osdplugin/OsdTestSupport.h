@@ -73,8 +73,7 @@ class COsdFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Folder = testsupport::NewTempDir(std::string("osdtest_") +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
+        m_Folder = testsupport::NewTestTempDir("osdtest_");
         m_Pixels.assign(512 * 512 * 4, 0);
         std::memset(&m_From, 0, sizeof m_From);
         std::memset(&m_To, 0, sizeof m_To);

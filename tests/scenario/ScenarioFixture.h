@@ -32,8 +32,7 @@ class CScenarioFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Dir = testsupport::NewTempDir(std::string("korvane_scn_") + info->test_suite_name() + "_" + info->name() + "_");
+        m_Dir = testsupport::NewTestTempDir("korvane_scn_");
         fs::create_directories(m_Dir / "data");
         fs::create_directories(m_Dir / "out");
         m_DataFolder = (m_Dir / "data").string() + "/";
