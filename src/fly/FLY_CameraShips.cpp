@@ -249,7 +249,14 @@ bool CCameraShips::GetShownRect(int mode, TGRRect* pRect) const
     return true;
 }
 
-void CCameraShips::ReleaseGraphics() { UI_ReleaseMouseRect(&m_pCamera->pageMouseRect); }
+void CCameraShips::ReleaseGraphics()
+{
+    UI_ReleaseMouseRect(&m_pCamera->pageMouseRect);
+    // The page's own controls go too: a page no longer drawn (its view closed, the pages
+    // hidden) must not keep catching clicks where it stood.
+    for (CControlPageEx& page : m_Pages)
+        page.ResetInput();
+}
 
 void CCameraShips::Render(int mode)
 {

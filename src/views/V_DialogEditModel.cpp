@@ -756,6 +756,18 @@ void CViewDialogEditModel::Run()
     m_pTreePage->Update();
 }
 
+// The tree and the part page are pages of the view's own, outside its client page: their
+// controls and the two side rectangles go with the view, or they would keep catching clicks
+// on the left of the screen after the editor closed.
+void CViewDialogEditModel::ReleaseGraphics()
+{
+    CView::ReleaseGraphics();
+    m_pPartPage->ResetInput();
+    m_pTreePage->ResetInput();
+    ReleaseMouseRect(&m_nTreeRect);
+    ReleaseMouseRect(&m_nPageRect);
+}
+
 void CViewDialogEditModel::Render2D()
 {
     SetViewport2DView("ViewDialogEditModel");
@@ -763,8 +775,9 @@ void CViewDialogEditModel::Render2D()
     GR_FillRectGradientV(0, 0, split, GetHeight(), TColorRGBA8{0, 0, 0, 255}, TColorRGBA8{0x20, 0x18, 0, 255});
     GR_FillRectGradientV(split, 0, GetWidth() - split, GetHeight(), TColorRGBA8{0x20, 0x18, 0, 255},
                          TColorRGBA8{0, 0, 0, 255});
-    SetMouseRect(&m_nTreeRect, GetX(), GetY(), split, GetHeight(), -1, "", "", "", 0, -1);
-    SetMouseRect(&m_nPageRect, GetX() + split, GetY(), GetWidth() - split, GetHeight(), -1, "", "", "", 0, -1);
+    // Relative to the view's viewport, set just above.
+    SetMouseRect(&m_nTreeRect, 0, 0, split, GetHeight(), -1, "", "", "", 0, -1);
+    SetMouseRect(&m_nPageRect, split, 0, GetWidth() - split, GetHeight(), -1, "", "", "", 0, -1);
     g_GRColor = TColorRGBA8{255, 255, 255, 255};
     m_pPartPage->Render();
     m_pTreePage->Render();

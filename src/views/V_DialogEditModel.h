@@ -39,6 +39,7 @@ public:
     int HandleEvent(const TKeyEvent& ev) override;
     void Run() override;
     void Render2D() override;
+    void ReleaseGraphics() override;
     void OnResize() override;
     void Show(bool show) override { ShowBase(show); }
 

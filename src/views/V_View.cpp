@@ -15,6 +15,7 @@
 #include "graphics/Win_Window.h"
 #include "input/J2_Input.h"
 #include "input/J2_KeyEvent.h"
+#include "input/J2_MouseRect.h"
 #include "platform/Plat_KeyCodes.h"
 #include "ui/U_Button.h"
 #include "ui/U_ControlPage.h"
@@ -467,8 +468,10 @@ void CView::ReleaseGraphics()
     m_pTitlePage->ResetInput();
     if (m_pClientPage)
         m_pClientPage->ResetInput();
-    m_nCaptionMouseRect = -1;
-    m_nPanelMouseRect = -1;
+    // Released, not just forgotten: a closed view's caption and panel would otherwise stay in
+    // the list under the windows opened later and crowd their controls out of the hit test.
+    ReleaseMouseRect(&m_nCaptionMouseRect);
+    ReleaseMouseRect(&m_nPanelMouseRect);
 }
 
 void CView::Run()

@@ -262,6 +262,8 @@ int CViewFly::HandleEvent(const TKeyEvent& ev)
 void CViewFly::ReleaseGraphics()
 {
     m_pOsd->ReleaseGraphics();
+    if (m_pCamera)
+        m_pCamera->ReleaseGraphics();
     CView::ReleaseGraphics();
 }
 
