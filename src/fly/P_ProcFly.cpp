@@ -47,7 +47,6 @@
 #include "sound/DX_SoundAdmin.h"
 #include "views/V_ViewAdmin.h"
 #include "views/V_ViewFly.h"
-#include "views/V_ViewInfo.h"
 #include "views/V_ViewMap.h"
 #include "plugin/PluginAdmin.h"
 
@@ -685,12 +684,14 @@ int CProcFly::DeliverKeyEvent(const TKeyEvent& ev)
     if (g_pCameraMain ? !g_pCameraMain->IsPathPlaying() : true)
     {
         // Escape belongs to the menu unless the focused view closes with it (an information
-        // page): the menu comes back after a camera page, a panel or the close-up took the focus.
+        // page, the tuning window): the menu comes back after a camera page, a panel or the
+        // close-up took the focus.
         if (CCommandMenu* bar = GetTopMenuBar())
         {
             const CViewAdmin* admin = m_ViewConfig.GetAdmin();
             const CView* focus = admin ? admin->GetFocusView() : nullptr;
-            bar->escapeToggles = !dynamic_cast<const CViewInfo*>(focus) && !(admin && admin->IsModalViewActive());
+            bar->escapeToggles = !(focus && focus->ClosesOnEscape()) &&
+                                 !(admin && admin->IsModalViewActive());
         }
         if (!(ev.flags & KEYF_POSTED))
             if (int r = TopMenuHandleEvent(ev))

@@ -48,7 +48,7 @@ void ApplyToModel()
 }
 }  // namespace
 
-CViewModelTune::CViewModelTune() : m_pOk(new CCI_Button), m_pReset(new CCI_Button)
+CViewModelTune::CViewModelTune() : m_pOk(new CCI_Button), m_pCancel(new CCI_Button), m_pReset(new CCI_Button)
 {
     SetTitle("IDS_WIN_MODEL_TUNE", 0x140645);
     SetName(Text("IDS_WIN_MODEL_TUNE"));
@@ -90,11 +90,16 @@ CViewModelTune::CViewModelTune() : m_pOk(new CCI_Button), m_pReset(new CCI_Butto
         page->AddItem(m_apTile[i]);
         page->AddItem(m_apIcon[i]);
     }
-    // The bottom row: OK and the defaults.
+    // The bottom row: the defaults, cancel (the values of the moment the window opened, as
+    // Escape) and OK.
     m_pOk->Init(270 - 74, 180 + 4, 64, 34, "APP_OK");
-    m_pReset->Init(10, 180 + 4, 150, 34, "");
+    m_pOk->SetText(nullptr, Text("IDS_OK"));
+    m_pCancel->Init(270 - 74 - 54, 180 + 4, 48, 34, "APP_CANCEL");
+    m_pCancel->SetText(nullptr, Text("IDS_CANCEL"));
+    m_pReset->Init(10, 180 + 4, 126, 34, "");
     m_pReset->SetTextMode(Text("IDS_WIN_MODEL_TUNE__DEFAULT"));
     page->AddItem(m_pOk);
+    page->AddItem(m_pCancel);
     page->AddItem(m_pReset);
     page->UpdateContentExtent();
 }
@@ -110,6 +115,7 @@ CViewModelTune::~CViewModelTune()
         delete m_apIcon[i];
     }
     delete m_pOk;
+    delete m_pCancel;
     delete m_pReset;
 }
 
@@ -166,13 +172,18 @@ int CViewModelTune::HandleEvent(const TKeyEvent& ev)
 {
     if (ev.GetKey() == DIK_ESCAPE && ev.IsGoingDown())
     {
-        for (CCI_Slider* s : m_apSlider)
-            s->RestoreValue();
-        ApplyTuning();
-        RequestClose();
+        Cancel();
         return UC_UNDEFINED;
     }
     return CView::HandleEvent(ev);
+}
+
+void CViewModelTune::Cancel()
+{
+    for (CCI_Slider* s : m_apSlider)
+        s->RestoreValue();
+    ApplyTuning();
+    RequestClose();
 }
 
 void CViewModelTune::Run()
@@ -191,6 +202,8 @@ void CViewModelTune::Run()
         ResetTuning();
     if (m_pOk->PollClick(nullptr))
         RequestClose();
+    if (m_pCancel->PollClick(nullptr))
+        Cancel();
     CView::Run();
 }
 

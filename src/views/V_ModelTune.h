@@ -3,8 +3,8 @@
 // value of the model's MODEL_INFO part, which the model applies at once and keeps when it is
 // saved. A coloured tile under each row's icon shows how far the value is from neutral.
 //
-// The window edits the model itself: Escape puts back the values it had when the window was
-// shown, OK keeps the present ones, the reset button gives the defaults (1, 1, 1, 1, 0).
+// The window edits the model itself: Escape and cancel put back the values it had when the
+// window was shown, OK keeps the present ones, the reset button gives the defaults (1, 1, 1, 1, 0).
 // Frame thread only; shown only while a model is loaded.
 #pragma once
 
@@ -31,6 +31,9 @@ public:
     void ApplyTuning();
     // The defaults, applied to the model.
     void ResetTuning();
+    // The values of the moment the window was shown, applied; the window closes.
+    void Cancel();
+    bool ClosesOnEscape() const override { return true; }
 
     CCI_Slider* GetSlider(int row) const { return m_apSlider[row]; }
     // The tile colour of a row at a slider value in percent.
@@ -40,13 +43,15 @@ public:
     static float SliderOfValue(int row, float value);
     const TColorRGBA8& GetTileColour(int row) const { return m_aColour[row]; }
     CCI_Button* GetOkButton() const { return m_pOk; }
+    CCI_Button* GetCancelButton() const { return m_pCancel; }
     CCI_Button* GetResetButton() const { return m_pReset; }
 
 private:
     CCI_Slider* m_apSlider[ROWS];
     CCI_StaticText* m_apTile[ROWS];
     CCI_StaticText* m_apIcon[ROWS];
-    CCI_Button* m_pOk;
-    CCI_Button* m_pReset;
+    CCI_Button* m_pOk;       // owned
+    CCI_Button* m_pCancel;   // owned
+    CCI_Button* m_pReset;    // owned
     TColorRGBA8 m_aColour[ROWS];
 };

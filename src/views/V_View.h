@@ -65,6 +65,9 @@ public:
     // After every change of the rectangle.
     virtual void OnResize() {}
     virtual void Show(bool show) { ShowBase(show); }
+    // True for a window that Escape closes (and cancels) while it has the focus: the fly
+    // screen's top menu then leaves Escape to it.
+    virtual bool ClosesOnEscape() const { return false; }
 
     // ---- set-up
     // Replaces the whole flag word and the title; places the title buttons.

@@ -21,6 +21,7 @@ public:
 
     CViewInfo();
     ~CViewInfo() override;
+    bool ClosesOnEscape() const override { return true; }
 
     bool IsEmpty() const override { return false; }
     int HandleEvent(const TKeyEvent& ev) override;

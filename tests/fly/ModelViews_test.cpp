@@ -106,25 +106,36 @@ TEST_F(ModelViewsTest, TuningSlidersWriteTheModelsValuesAndEveryChangeWritesAllF
     EXPECT_NEAR(v.GetSlider(CViewModelTune::ROW_CG)->GetValue(), -10.0f, 1e-3f);
 }
 
-TEST_F(ModelViewsTest, EscapeRestoresTheValuesAtShowAndResetGivesTheDefaults)
+// Escape reaches the window through the fly screen's key chain, where the top menu takes
+// Escape for itself unless the focused window closes with it; the cancel button does the same.
+TEST_F(ModelViewsTest, EscapeOrCancelRestoresTheValuesAtShowAndResetGivesTheDefaults)
 {
     g_pEngineDynamic->m_pModelInfoSet->SetFloat(M::ROW_BIAS_CG, 1.05f);
     g_pEngineDynamic->m_pModelInfoSet->SetFloat(M::ROW_BIAS_TRIM, 0.2f);
-    Command(UC_MODEL_TUNE);
-    Frame();
     CViewModelTune& v = Tune();
-    Move(v.GetSlider(CViewModelTune::ROW_ENGINE_POWER), CViewModelTune::ROW_ENGINE_POWER, 40.0f);
-    Move(v.GetSlider(CViewModelTune::ROW_SERVO_SPEED), CViewModelTune::ROW_SERVO_SPEED, -20.0f);
-    Move(v.GetSlider(CViewModelTune::ROW_CG), CViewModelTune::ROW_CG, -30.0f);
-    Frame();
-    EXPECT_NEAR(Bias(M::ROW_BIAS_CG), 0.7f, 1e-5f);
-    EXPECT_EQ(v.HandleEvent(Key(DIK_ESCAPE)), UC_UNDEFINED);
-    const float atShow[5] = {1.0f, 1.0f, 1.0f, 1.05f, 0.2f};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_NEAR(Bias(kTuneRows[i]), atShow[i], 1e-5f) << i;
-    EXPECT_TRUE(v.IsCloseRequested());
-    Frame();
-    EXPECT_FALSE(v.IsVisible());
+    for (const char* way : {"Escape", "cancel"})
+    {
+        Command(UC_MODEL_TUNE);
+        Frame();
+        ASSERT_TRUE(v.IsVisible()) << way;
+        Move(v.GetSlider(CViewModelTune::ROW_ENGINE_POWER), CViewModelTune::ROW_ENGINE_POWER, 40.0f);
+        Move(v.GetSlider(CViewModelTune::ROW_SERVO_SPEED), CViewModelTune::ROW_SERVO_SPEED, -20.0f);
+        Move(v.GetSlider(CViewModelTune::ROW_CG), CViewModelTune::ROW_CG, -30.0f);
+        Frame();
+        EXPECT_NEAR(Bias(M::ROW_BIAS_CG), 0.7f, 1e-5f);
+        if (way[0] == 'E')
+        {
+            EXPECT_EQ(m_pFly->DeliverKeyEvent(Key(DIK_ESCAPE)), UC_UNDEFINED);
+        }
+        else
+            flytest::PressButton(*v.GetCancelButton());
+        Frame();
+        const float atShow[5] = {1.0f, 1.0f, 1.0f, 1.05f, 0.2f};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(Bias(kTuneRows[i]), atShow[i], 1e-5f) << way << " " << i;
+        Frame();
+        EXPECT_FALSE(v.IsVisible()) << way;
+    }
 
     Command(UC_MODEL_TUNE);
     Frame();
