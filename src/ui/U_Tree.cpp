@@ -163,6 +163,23 @@ int CCI_Tab::HandleKeyEvent(const TKeyEvent& ev)
         }
     }
     CControlPageEx* p = SelectedPage();
+    // Tab walks the fields of the page shown. The window's own walk does not reach behind the
+    // tab, so a field left with Tab would keep the focus and never take what was typed in it.
+    if (p && ev.key == TAB && DownOrRepeat(ev) && !Has(ev, KEYF_ALT | KEYF_CTRL))
+    {
+        const bool back = Has(ev, KEYF_SHIFT);
+        const int before = p->GetFocusIndex();
+        p->MoveFocus(back ? -1 : +1);
+        p->ApplyFocusRequests();
+        // Past the page's last field the focus goes on to the window's buttons: the field
+        // gives it up (and takes its text) all the same.
+        if (before >= 0 && p->GetFocusIndex() == before)
+            p->ClearFocus();
+        UI_PlaySound(back ? "Pip4.wav" : "Pip5.wav");
+        if (!m_bFocused)
+            RequestFocus();
+        return UC_UNDEFINED;
+    }
     const int result = p ? p->HandleKeyEvent(ev) : 0;
     if (result != 0 && !m_bFocused)
         RequestFocus();

@@ -466,6 +466,10 @@ void CViewSettings::WriteAll()
 
 void CViewSettings::Confirm()
 {
+    // A number still being typed is taken (and brought into its range) as if the field had
+    // lost the focus: OK keeps what the pilot sees.
+    for (CSettingsPage* p : m_apPages)
+        p->m_Page.ClearFocus();
     WriteAll();
     RequestClose();
 }

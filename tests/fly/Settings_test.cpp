@@ -589,3 +589,77 @@ TEST_F(FlySettingsTest, AnotherModeChosenInTheSettingsIsTriedAndTheConfirmationA
     CDisplaySettings::End();
     PLAT_SetDisplayModes(nullptr);
 }
+
+// A number typed into a field is taken when Tab leaves it, as the pilot reads it: the label and
+// the restriction follow at once, a value out of range shows the value used, and OK takes a
+// number still being typed.
+class FlySettingsTyping : public flytest::CFlyFixture
+{
+protected:
+    void Key(int key)
+    {
+        // Straight to the windows: the top menu, open at a first start, takes keys of its own.
+        TKeyEvent ev;
+        ev.Init(key, KEYF_PRESS, 0.0f);
+        m_pFly->GetViewConfig().HandleEvent(ev);
+        ev.Init(key, KEYF_GOING_UP, 0.0f);
+        m_pFly->GetViewConfig().HandleEvent(ev);
+    }
+    // The field's text replaced by typing, as the focused field gets it.
+    void Type(const char* digits)
+    {
+        Key(DIK_END);
+        for (int i = 0; i < 8; ++i)
+            Key(DIK_BACK);
+        for (const char* c = digits; *c; ++c)
+            Key(*c == '0' ? DIK_0 : DIK_1 + (*c - '1'));
+    }
+};
+
+TEST_F(FlySettingsTyping, TabTakesTheTypedNumberAndShowsTheValueUsed)
+{
+    CProcFly& fly = Enter();
+    Frames(2);
+    CViewSettings* view = static_cast<CViewSettings*>(fly.GetViewConfig().GetView(FV_SETTINGS));
+    CSettingsRestrictions& r = view->Restrictions();
+    m_Config.m_bRestrictionsAltitudeEn = true;
+    Command(UC_RESTRICTIONS_MAX_ALT);
+    Frames(2);
+    ASSERT_TRUE(r.m_AltitudeVal.HasFocus());
+    Type("150");
+    Frame();
+    EXPECT_STREQ(r.m_AltitudeVal.GetEditBuffer(), "150");
+    Key(DIK_TAB);
+    Frames(2);
+    EXPECT_FALSE(r.m_AltitudeVal.HasFocus());
+    EXPECT_FLOAT_EQ(m_Config.m_RestrictionsAltitudeVal, 150.0f);
+    EXPECT_NE(std::string(r.m_AltitudeVal.GetLabel()).find("(~492ft)"), std::string::npos) << r.m_AltitudeVal.GetLabel();
+
+    // The idle time is 60 s at least: 5 typed shows 60, and 60 is stored.
+    CSettingsOptions& o = view->Options();
+    view->GetTab().Select(CViewSettings::PAGE_OPTIONS);
+    if (!o.m_Autoplay.IsChecked())
+        Click(o.m_Autoplay);
+    Frames(2);
+    view->GetTab().RequestFocus();
+    o.m_AutoplayTime.RequestFocus();
+    o.m_Page.ApplyFocusRequests();
+    ASSERT_TRUE(o.m_AutoplayTime.HasFocus());
+    Type("5");
+    Key(DIK_TAB);
+    Frames(2);
+    EXPECT_STREQ(o.m_AutoplayTime.GetEditBuffer(), "60");
+    EXPECT_FLOAT_EQ(m_Config.m_AutoplayWhenInactiveSeconds, 60.0f);
+
+    // OK while a number is still being typed keeps that number.
+    view->GetTab().Select(CViewSettings::PAGE_RESTRICTIONS);
+    Frames(1);
+    view->GetTab().RequestFocus();
+    r.m_AltitudeVal.RequestFocus();
+    r.m_Page.ApplyFocusRequests();
+    Type("90");
+    view->Confirm();
+    Frames(2);
+    EXPECT_FALSE(view->IsVisible());
+    EXPECT_FLOAT_EQ(m_Config.m_RestrictionsAltitudeVal, 90.0f);
+}
