@@ -356,17 +356,11 @@ void CProcMenuControllerCalibration_J2::EnterState(int state)
     m_pAdvanced->SetHidden(true);
     m_pDone->SetHidden(true);
     m_StateClock.Restart();
-    static const char* const kTexts[5] = {"IDS_CAL_TESTING_CALIBRATED_1", "IDS_CAL_LEARNING_ALL_ENDS",
-                                          "IDS_CAL_LEARNING_ALL_CENTERS", "IDS_CAL_LEARNING_SINGLE_ENDS",
-                                          "IDS_CAL_LEARNING_SINGLE_CENTER"};
-    m_pInstruction[0]->SetText(Tr(kTexts[state]));
-    m_pInstruction[1]->SetText(state == CALS_TESTING_CALIBRATED ? Tr("IDS_CAL_TESTING_CALIBRATED_2") : "");
-    m_pInstruction[2]->SetText(state == CALS_TESTING_CALIBRATED ? Tr("IDS_CAL_TESTING_CALIBRATED_3") : "");
-    ScaleInstructions();
+    ShowInstructions();
     switch (state)
     {
     case CALS_TESTING_CALIBRATED:
-        m_pRepeat->SetHidden(false);
+        m_pRepeat->SetHidden(!m_bConnected);
         m_pAdvanced->SetHidden(false);
         m_bTesting = true;
         m_bLearning = false;
@@ -392,6 +386,34 @@ void CProcMenuControllerCalibration_J2::EnterState(int state)
     }
     LayOutColumns();
     GetPage()->RequestFocus(m_pBack);
+}
+
+const char* CProcMenuControllerCalibration_J2::GetInstruction(int line) const
+{
+    return line >= 0 && line < 3 && m_pInstruction[line] ? m_pInstruction[line]->GetLabelText() : "";
+}
+
+// Without its transmitter the screen has nothing to learn or show: it says so and what to do,
+// instead of instructions no stick can follow, and carries on when the transmitter appears.
+void CProcMenuControllerCalibration_J2::ShowInstructions()
+{
+    m_bConnected = m_pController && m_pController->IsJoystickConnected();
+    if (!m_bConnected)
+    {
+        m_pInstruction[0]->SetText(Tr("IDS_CAL_NOT_CONNECTED_1"));
+        m_pInstruction[1]->SetText(Tr("IDS_CAL_NOT_CONNECTED_2"));
+        m_pInstruction[2]->SetText("");
+    }
+    else
+    {
+        static const char* const kTexts[5] = {"IDS_CAL_TESTING_CALIBRATED_1", "IDS_CAL_LEARNING_ALL_ENDS",
+                                              "IDS_CAL_LEARNING_ALL_CENTERS", "IDS_CAL_LEARNING_SINGLE_ENDS",
+                                              "IDS_CAL_LEARNING_SINGLE_CENTER"};
+        m_pInstruction[0]->SetText(Tr(kTexts[m_State]));
+        m_pInstruction[1]->SetText(m_State == CALS_TESTING_CALIBRATED ? Tr("IDS_CAL_TESTING_CALIBRATED_2") : "");
+        m_pInstruction[2]->SetText(m_State == CALS_TESTING_CALIBRATED ? Tr("IDS_CAL_TESTING_CALIBRATED_3") : "");
+    }
+    ScaleInstructions();
 }
 
 void CProcMenuControllerCalibration_J2::SweepStep(int channel)
@@ -452,6 +474,12 @@ void CProcMenuControllerCalibration_J2::Run()
 {
     if (m_pController && m_pController->CountChannels() != m_ChannelCount)
         LayOutColumns();
+    if ((m_pController && m_pController->IsJoystickConnected()) != m_bConnected)
+    {
+        ShowInstructions();
+        if (m_State == CALS_TESTING_CALIBRATED)
+            m_pRepeat->SetHidden(!m_bConnected);
+    }
     if (m_pBack->PollClick(nullptr))
     {
         GoBack();
@@ -470,7 +498,7 @@ void CProcMenuControllerCalibration_J2::Run()
         }
     }
     const double t = m_StateClock.GetElapsed();
-    if (m_pController)
+    if (m_pController && m_bConnected)
         switch (m_State)
         {
         case CALS_TESTING_CALIBRATED:

@@ -96,6 +96,8 @@ public:
     CCI_Button* GetRepeatButton() const { return m_pRepeat; }
     CCI_Button* GetAdvancedButton() const { return m_pAdvanced; }
     CCI_Button* GetChannelButton(int channel) const;
+    // The instruction's line (0..2) as the screen shows it.
+    const char* GetInstruction(int line) const;
     const TCalSweep& GetSweep(int channel) const;
 
     struct TColumn;
@@ -105,6 +107,7 @@ private:
     void LayOutForWindow();
     void LayOutColumns();
     void ScaleInstructions();
+    void ShowInstructions();
     void SweepStep(int channel);
     void FinishCentres(bool all);
     void GoBack();
@@ -118,6 +121,7 @@ private:
     bool m_bLearning = false;
     bool m_bEnteredOwnWay = false;
     bool m_bLeaveOwnWay = false;
+    bool m_bConnected = false;   // the controller's joystick is open: its channels are live
     CStopwatch m_StateClock;
     CCI_StaticText* m_pTitle = nullptr;
     CCI_StaticText* m_pName = nullptr;

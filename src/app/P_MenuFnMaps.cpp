@@ -119,7 +119,10 @@ const char* TransmitterPictureFor(const char* mapName)
         return "TX_FS_i6_64";
     if (Contains(mapName, "Futaba") || Contains(mapName, "Fut"))
         return "RADIO";
-    return "TX_FR_X9DP_64";
+    if (Contains(mapName, "FrSky") || Contains(mapName, "X9D") || Contains(mapName, "Taranis"))
+        return "TX_FR_X9DP_64";
+    // Any other device (a virtual joystick, another maker's transmitter) gets no maker's picture.
+    return "";
 }
 
 CProcMenuFnMaps_J2::CProcMenuFnMaps_J2() = default;

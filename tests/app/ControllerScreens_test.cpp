@@ -135,7 +135,8 @@ TEST(ControllerListRules, PicturesByName)
     };
     for (const TCase& c : {TCase{"FS-i6S emulator", "TX_FS_i6S_64"}, TCase{"FS-i6X", "TX_FS_i6_64"},
                            TCase{"My FlySky", "TX_FS_i6_64"}, TCase{"Futaba T8J", "RADIO"},
-                           TCase{"Korvane RC", "TX_FR_X9DP_64"}})
+                           TCase{"FrSky X9D Plus", "TX_FR_X9DP_64"}, TCase{"Taranis", "TX_FR_X9DP_64"},
+                           TCase{"Korvane RC", ""}, TCase{"Virtual joystick", ""}})
         EXPECT_STREQ(TransmitterPictureFor(c.name), c.picture) << c.name;
 }
 
@@ -588,6 +589,33 @@ TEST_F(ControllerScreens, BackDuringSingleChannelLearningLeavesTheFileAsItWas)
     Key(DIK_ESCAPE);
     EXPECT_EQ(Current(), PROC_CONTROLLERS_J2);
     EXPECT_EQ(FileText(Transmitter()->m_FileName), before);
+}
+
+// Unplugged, the transmitter's calibration says so and what to do, offers no calibration that
+// no stick could follow, and carries on when the transmitter is back.
+TEST_F(ControllerScreens, TheWizardSaysWhenTheTransmitterIsNotConnected)
+{
+    Start();
+    OpenWizard();
+    ASSERT_EQ(Wizard()->GetState(), CProcMenuControllerCalibration_J2::CALS_TESTING_CALIBRATED);
+    EXPECT_FALSE(Wizard()->GetRepeatButton()->IsHidden());
+    ASSERT_TRUE(PLAT_JoystickDetachVirtual(m_device));
+    m_device = -1;
+    for (int i = 0; i < 120 && Transmitter()->IsJoystickConnected(); i++)
+        Frame();
+    Frames(2);
+    EXPECT_STREQ(Wizard()->GetInstruction(0), "The transmitter is not connected.");
+    EXPECT_NE(std::string(Wizard()->GetInstruction(1)).find("Plug it in"), std::string::npos);
+    EXPECT_TRUE(Wizard()->GetRepeatButton()->IsHidden());
+    Shoot("calibration_wizard_unplugged.png");
+
+    m_device = PLAT_JoystickAttachVirtual("Korvane RC", 6, 8);
+    ASSERT_GE(m_device, 0);
+    for (int i = 0; i < 900 && !Transmitter()->IsJoystickConnected(); i++)
+        Frame();
+    Frames(2);
+    EXPECT_STREQ(Wizard()->GetInstruction(0), "The controller is calibrated. Move the sticks and switches to check it:");
+    EXPECT_FALSE(Wizard()->GetRepeatButton()->IsHidden());
 }
 
 TEST_F(ControllerScreens, TheProgramEndingWhileLearningKeepsTheFileAsItWas)
