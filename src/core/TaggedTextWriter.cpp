@@ -14,6 +14,9 @@ const char* TaggedFloatText(float value, char* buffer, int size)
 {
     if (!buffer || size <= 0)
         return "";
+    // A negative zero (a part snapped or dragged back onto an axis) is written "0", not "-0".
+    if (value == 0.0f)
+        value = 0.0f;
     // "%g" of the value as printf would give it in the C locale (float promoted to double).
     const std::to_chars_result r =
         std::to_chars(buffer, buffer + size - 1, static_cast<double>(value), std::chars_format::general, 6);

@@ -475,18 +475,38 @@ int CViewGraphicEditModel::PickPart()
         return -1;
     int mx, my;
     GetViewPort()->GetMouseInViewport(&mx, &my);
-    int best = -1;
-    float bestD = (float)(PICK_RADIUS * PICK_RADIUS);
-    for (int i = 0; i < m_pParts->GetCount(); ++i)
-    {
+    const float radius = (float)(PICK_RADIUS * PICK_RADIUS);
+    // The squared distance of a part's marker from the pointer; -1 for a part without one.
+    const auto distance = [&](int i) {
         CPart* p = m_pParts->GetPart(i);
         if (!p || !(p->HasFlag(PARTF_RENDER) || m_Tools.showParts->IsChecked()))
-            continue;
+            return -1.0f;
         const float* pos = p->GetPositionPtr();
         float x, y;
         if (!pos || !WorldToScreen(pos, &x, &y))
+            return -1.0f;
+        return (x - (float)mx) * (x - (float)mx) + (y - (float)my) * (y - (float)my);
+    };
+    // The part the tree selects wins while its marker is under the pointer: markers of parts
+    // near each other (the wing and the receiver at the centre of gravity) overlap, and a press
+    // on the chosen part must not move its neighbour.
+    if (const CViewDialogEditModel* d = Dialog())
+    {
+        const int selected = d->GetSelectedPart();
+        if (selected >= 0 && selected < m_pParts->GetCount())
+        {
+            const float ds = distance(selected);
+            if (ds >= 0.0f && ds <= (float)(SELECTED_RADIUS * SELECTED_RADIUS))
+                return selected;
+        }
+    }
+    int best = -1;
+    float bestD = radius;
+    for (int i = 0; i < m_pParts->GetCount(); ++i)
+    {
+        const float d = distance(i);
+        if (d < 0.0f)
             continue;
-        const float d = (x - (float)mx) * (x - (float)mx) + (y - (float)my) * (y - (float)my);
         if (d < bestD || (best < 0 && d <= bestD))
         {
             bestD = d;

@@ -46,7 +46,9 @@ class CViewGraphicEditModel : public CView
 public:
     enum { ORIENTATIONS = 24, MAIN_VIEWS = 6 };
     // How near (pixels) the mouse must come to a part's screen point to hover it.
-    enum { PICK_RADIUS = 50 };
+    // A press picks the nearest marker within PICK_RADIUS pixels; the part the tree selects
+    // wins within SELECTED_RADIUS, about its marker's size.
+    enum { PICK_RADIUS = 50, SELECTED_RADIUS = 12 };
 
     CViewGraphicEditModel();
     ~CViewGraphicEditModel() override;

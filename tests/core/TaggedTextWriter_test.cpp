@@ -69,7 +69,7 @@ TEST(TaggedTextWriter, FloatsUsePrintfGeneralForm)
         float value;
         const char* text;
     } cases[] = {
-        {0.0f, "0"}, {0.1f, "0.1"}, {-2.5f, "-2.5"}, {100000.0f, "100000"},
+        {0.0f, "0"}, {-0.0f, "0"}, {0.1f, "0.1"}, {-2.5f, "-2.5"}, {100000.0f, "100000"},
         {1000000.0f, "1e+06"}, {0.00001f, "1e-05"}, {3.14159265f, "3.14159"},
     };
     for (const TCase& c : cases)

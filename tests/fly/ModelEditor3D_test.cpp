@@ -238,6 +238,29 @@ TEST_F(ModelEditor3DTest, AWingIsPickedWithin50PixelsAndACtrlDragPutsItOnWholeGr
     EXPECT_NEAR(Dialog().GetNumberBox("POSITION", 1)->GetValue(), moved.y, 1e-4);
 }
 
+// Markers of parts near each other overlap: a press on the part the tree selects moves that
+// part, even where a neighbour's marker lies nearer to the pointer.
+TEST_F(ModelEditor3DTest, APressOnTheSelectedPartMovesItAndNotANearerNeighbour)
+{
+    const int wing = FirstOfType(PART_WING3), receiver = FirstOfType(PART_RECEIVER);
+    ASSERT_GE(wing, 0);
+    ASSERT_GE(receiver, 0);
+    Look(6, 2.0f);   // "Top Up", 5 mm a pixel
+    const TVec3 w = Position(wing);
+    Parts().GetPart(receiver)->SetPosition(TVec3{w.x + 0.03f, w.y, w.z});
+    const TVec3 r = Position(receiver);
+    Dialog().ShowPartPage(wing);
+    Frame();
+    float x, y;
+    ASSERT_TRUE(View().WorldToScreen(&r.x, &x, &y));   // right on the receiver, 6 pixels from the wing
+    Mouse(KEY_MOUSE_LEFT, KEYF_PRESS, (int)x, (int)y);
+    EXPECT_EQ(Dialog().GetSelectedPart(), wing);
+    Mouse(KEY_MOUSE_LEFT, KEYF_IS_DOWN, (int)x + 20, (int)y);
+    Mouse(KEY_MOUSE_LEFT, KEYF_GOING_UP, (int)x + 20, (int)y);
+    EXPECT_NEAR(Position(wing).x, w.x + 0.1f, 1e-4f);
+    EXPECT_FLOAT_EQ(Position(receiver).x, r.x);
+}
+
 TEST_F(ModelEditor3DTest, EscapeDuringADragPutsThePartBack)
 {
     const int wing = FirstOfType(PART_WING3);
