@@ -552,3 +552,22 @@ bool MakeUniqueFileName(CStr* pOut, const char* folder, const char* prefix, cons
     pOut->Empty();
     return false;
 }
+
+bool FileSystem::IsNewFileNameAllowed(const char* name, const char* what, size_t reserve)
+{
+    const char* problem = PLAT_FileNameProblem(name, reserve);
+    if (!problem)
+        return true;
+    CStr shown;
+    for (const char* p = OrEmpty(name); *p && shown.GetLength() < 300; ++p)
+    {
+        const unsigned char c = (unsigned char)*p;
+        if (c < 0x20 || c == 0x7F)
+            shown.AppendFormat("\\x%02X", c);
+        else
+            shown.AppendChar((char)c);
+    }
+    LogMsg(__LINE__, __FILE__, LOGF_WARN, "FILE", "%s name <%s> refused: %s", what ? what : "File", shown.c_str(),
+           problem);
+    return false;
+}

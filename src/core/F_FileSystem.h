@@ -163,6 +163,9 @@ public:
     static int GetFileSize(const char* name, const char* folder);
     // From the file's attributes; -1 when missing. Logs nothing.
     static int64_t GetFileSize64(const char* path);
+    // True when a name from outside may become a file's name (PLAT_FileNameProblem); otherwise
+    // logs "<what> name <name> refused: <why>" with control characters shown as \xNN.
+    static bool IsNewFileNameAllowed(const char* name, const char* what, size_t reserve = 0);
     // Last write time in 100-ns units since 1601-01-01 UTC; 0 when unavailable.
     static int64_t GetFileWriteTime(const char* name, const char* folder);
     // The last write time split into UTC parts; any pointer may be null. All 0 when unavailable.

@@ -120,6 +120,16 @@ mode_t CurrentUmask()
 // ---- Last error --------------------------------------------------------------------------
 
 int PLAT_GetLastError() { return t_lastError; }
+
+std::string PLAT_ErrorText(int code)
+{
+    if (code == 0)
+        return std::string();
+    char buffer[256] = "";
+    // The GNU form: the text may be a static string rather than the buffer.
+    const char* text = strerror_r(code, buffer, sizeof buffer);
+    return text ? text : buffer;
+}
 void PLAT_SetLastError(int code) { t_lastError = code; }
 
 const char* PLAT_ErrorName(int code)
@@ -238,6 +248,78 @@ bool PLAT_IsContainedName(const char* name)
         pos = end + 1;
     }
     return true;
+}
+
+namespace
+{
+bool IsRefusedNameChar(unsigned char c) { return c < 0x20 || c == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr; }
+
+// CON, PRN, AUX, NUL, COM1..9, LPT1..9, alone or before a dot, in any case.
+bool IsReservedDeviceName(const char* name)
+{
+    size_t stem = 0;
+    while (name[stem] && name[stem] != '.')
+        ++stem;
+    char upper[5] = "";
+    if (stem < 3 || stem > 4)
+        return false;
+    for (size_t i = 0; i < stem; ++i)
+        upper[i] = (char)std::toupper((unsigned char)name[i]);
+    if (stem == 3)
+        return !std::strcmp(upper, "CON") || !std::strcmp(upper, "PRN") || !std::strcmp(upper, "AUX") ||
+               !std::strcmp(upper, "NUL");
+    return (!std::strncmp(upper, "COM", 3) || !std::strncmp(upper, "LPT", 3)) && upper[3] >= '1' && upper[3] <= '9';
+}
+}  // namespace
+
+const char* PLAT_FileNameProblem(const char* name, size_t reserve)
+{
+    if (!name || !*name)
+        return "the name is empty";
+    if (!std::strcmp(name, ".") || !std::strcmp(name, ".."))
+        return "the name is a folder's";
+    const size_t length = std::strlen(name);
+    for (size_t i = 0; i < length; ++i)
+    {
+        const unsigned char c = (unsigned char)name[i];
+        if (c < 0x20 || c == 0x7F)
+            return "the name holds a control character";
+        if (c == '/' || c == '\\')
+            return "the name holds a folder separator";
+        if (IsRefusedNameChar(c))
+            return "the name holds one of the characters : * ? \" < > |";
+    }
+    if (name[length - 1] == ' ' || name[length - 1] == '.')
+        return "the name ends in a blank or a dot";
+    if (IsReservedDeviceName(name))
+        return "the name is reserved for a device";
+    if (length + reserve > PLAT_NAME_MAX)
+        return "the name is too long";
+    return nullptr;
+}
+
+std::string PLAT_SafeFileName(const char* name, size_t reserve)
+{
+    std::string out;
+    for (const char* p = name ? name : ""; *p; ++p)
+        out.push_back(IsRefusedNameChar((unsigned char)*p) ? '_' : *p);
+    const size_t room = PLAT_NAME_MAX > reserve + 1 ? PLAT_NAME_MAX - reserve : 1;
+    if (out.size() > room)
+    {
+        size_t cut = room;
+        while (cut > 0 && ((unsigned char)out[cut] & 0xC0) == 0x80)
+            --cut;   // not inside a UTF-8 sequence
+        out.resize(cut);
+    }
+    if (out.empty() || out == "." || out == "..")
+        out = "_";
+    while (out.back() == ' ' || out.back() == '.')
+        out.back() = '_';
+    if (IsReservedDeviceName(out.c_str()))
+        out.insert(0, "_");
+    if (out.size() > room)
+        out.resize(room);
+    return out;
 }
 
 bool PLAT_WildcardMatch(const char* pattern, const char* name)

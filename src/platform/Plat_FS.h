@@ -24,6 +24,8 @@ void PLAT_SetLastError(int code);
 // The errno constant's own name ("ENOENT", "EACCES", ...); "OK" for 0; "" for a code
 // this table does not know. The log prints code and name together.
 const char* PLAT_ErrorName(int code);
+// The system's words for the code ("No space left on device"); "" for 0.
+std::string PLAT_ErrorText(int code);
 
 // ---- Paths -------------------------------------------------------------------------------
 // `\` -> `/`; nothing else changes.
@@ -37,6 +39,19 @@ bool PLAT_ResolvePath(const char* path, std::string& out);
 // True for a name that stays inside the folder it is joined to: not empty, not absolute
 // ("/x", "\x", "C:x"), and no ".." component. Data files name other files by such names.
 bool PLAT_IsContainedName(const char* name);
+// Why a name from outside (a file, an archive, a setting, the user) may not become the name of
+// a file, or null when it may. One component, so: not empty; not "." or ".."; no control
+// character (below 0x20, or 0x7F); no separator ('/', '\\'); none of the characters other
+// systems refuse in names (: * ? " < > |), so files can move between them, and so the file
+// layer's patterns never take a name for a wildcard; no trailing blank or dot; not a reserved
+// device name (CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9, with or without an extension); and
+// at most PLAT_NAME_MAX bytes once the caller has added `reserve` bytes of its own (a prefix, an
+// extension). Every writer that takes such a name asks this.
+const size_t PLAT_NAME_MAX = 255;
+const char* PLAT_FileNameProblem(const char* name, size_t reserve = 0);
+// The name with every refused character replaced by '_', a trailing blank or dot likewise, a
+// reserved name prefixed with '_', cut to fit (at a UTF-8 boundary); "_" for an empty name.
+std::string PLAT_SafeFileName(const char* name, size_t reserve = 0);
 // True when `name` matches `pattern` (see the file note for the rules).
 bool PLAT_WildcardMatch(const char* pattern, const char* name);
 

@@ -182,6 +182,7 @@ bool CPluginLoaderDLL::Load(const char* folder)
     CStr copyName;
     PickCopyName(g_DirTable[DIR_TEMP], &copyName);
     std::string dlError;
+    PLAT_SetLastError(0);
     if (FileSystem::Copy(relative, g_DirTable[DIR_PLUGIN], copyName, g_DirTable[DIR_TEMP]))
     {
         PathJoin(&m_strLibraryCopy, g_DirTable[DIR_TEMP], copyName);
@@ -190,7 +191,8 @@ bool CPluginLoaderDLL::Load(const char* folder)
             dlError = PLAT_LibError();
     }
     else
-        dlError = "the library could not be copied to the temporary folder";
+        dlError = "the library could not be copied to the temporary folder" +
+                  (PLAT_GetLastError() ? ": " + PLAT_ErrorText(PLAT_GetLastError()) : std::string());
     if (m_hPluginDLL)
     {
         loaded = true;
@@ -198,8 +200,8 @@ bool CPluginLoaderDLL::Load(const char* folder)
     }
     else
     {
-        LOGMSG(LOGF_ERROR, kCat, "Error loading <%s>       " PLUGIN_LIBRARY_NAME " was NOT found", folder);
-        LOGMSG(LOGF_INFO, kCat, "%s", dlError.c_str());
+        LOGMSG(LOGF_ERROR, kCat, "Error loading <%s>       " PLUGIN_LIBRARY_NAME " was NOT loaded: %s", folder,
+               dlError.c_str());
     }
 
     if (loaded)
@@ -305,7 +307,7 @@ bool CPluginLoaderDLL::Load(const char* folder)
     else if (!m_bQuiet)
         Board("IDS_THIRD_PARTY_DLL_LOAD_OK", kOkColour, 2.0f);
 
-    CreateOverlay();
+    CreateOverlay(initialised);
     if (g_pConfigPropertySet)
         g_pConfigPropertySet->RegisterPluginUse(folder);
 
@@ -406,7 +408,7 @@ void CPluginLoaderDLL::LoadItemImages(int image)
         }
 }
 
-void CPluginLoaderDLL::CreateOverlay()
+void CPluginLoaderDLL::CreateOverlay(bool reportSize)
 {
     const char* size = m_OsdVideoBufferSize;
     if (StrEqualsNoCase(size, "1024x512"))
@@ -416,7 +418,8 @@ void CPluginLoaderDLL::CreateOverlay()
     else
     {
         m_nOsdBufferWidth = m_nOsdBufferHeight = 512;
-        if (!StrEqualsNoCase(size, "512x512") && !(m_Name == "VELTRIX27G"))
+        // A plug-in that did not load has had its cause logged: its settings are not judged.
+        if (reportSize && !StrEqualsNoCase(size, "512x512") && !(m_Name == "VELTRIX27G"))
             LOGMSG(LOGF_ERROR, kCat, "Invalid OSD_VIDEO_BUFFER_SIZE <%s> in plugin.txt", size);
     }
     m_pOsdImage = new CImage;

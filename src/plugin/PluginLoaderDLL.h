@@ -109,7 +109,8 @@ public:
 
 private:
     void LoadItemImages(int image);
-    void CreateOverlay();
+    // The overlay of OSD_VIDEO_BUFFER_SIZE; an unknown size is logged when `reportSize`.
+    void CreateOverlay(bool reportSize);
     void ReadInitResults();
     bool CallInit();
     void ReleaseGraphics();

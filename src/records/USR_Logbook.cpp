@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/StrList.h"
 #include "core/Translator.h"
+#include "platform/Plat_FS.h"
 #include "core/Win_Services.h"
 #include "input/J2_UserCommands.h"
 #include "lessons/LES_TrainingProgress.h"
@@ -242,6 +243,7 @@ bool CUserAdmin::ExportLogbook()
     file.Format("%s.tsv", m_FileName.c_str());
     PathJoin(&m_LogbookPath, g_DirTable[DIR_OUTPUT], file);
     CFileDisk disk;
+    PLAT_SetLastError(0);
     bool saved = disk.Open(m_LogbookPath, FILE_MODE_WRITE);
     if (saved)
     {
@@ -250,10 +252,11 @@ bool CUserAdmin::ExportLogbook()
     }
     if (!saved)
     {
+        const int error = PLAT_GetLastError();
         CStr message;
-        message.Format("Cannot open file <%s\\%s> in write mode. Please, check permissions.", g_DirTable[DIR_OUTPUT],
-                       file.c_str());
-        LOGMSG(LOGF_INFO, "USER", "%s", message.c_str());
+        message.Format("Cannot write file <%s\\%s>: %s.", g_DirTable[DIR_OUTPUT], file.c_str(),
+                       error ? PLAT_ErrorText(error).c_str() : "the file could not be completed");
+        LOGMSG(LOGF_ERROR, "USER", "%s", message.c_str());
         ShowMessageBox(message, "Korvane RC");
         return false;
     }

@@ -14,6 +14,7 @@
 #include "core/Log.h"
 #include "core/StrList.h"
 #include "core/Translator.h"
+#include "platform/Plat_FS.h"
 #include "core/UserStatsHooks.h"
 #include "core/Win_Services.h"
 #include "core/Win_Ver.h"
@@ -27,7 +28,14 @@ CUserAdmin* g_pUserAdmin = nullptr;
 namespace
 {
 const char kCaption[] = "Korvane RC";
-const char kCannotWrite[] = "Cannot open file <%s\\%s> in write mode. Please, check permissions.";
+// A pilot file that could not be written, with the system's reason (a full disk, a refused
+// folder); the last error is reset before the write begins.
+void CannotWriteText(CStr& out, const char* file)
+{
+    const int error = PLAT_GetLastError();
+    out.Format("Cannot write file <%s\\%s>: %s.", g_DirTable[DIR_OUTPUT], file,
+               error ? PLAT_ErrorText(error).c_str() : "the file could not be completed");
+}
 // Squared speeds of the counts-as-flight test: 6 km/h and 1 km/h in m²/s² (single precision).
 const double kFastSpeed2 = 2.7777780426873164;
 const double kSlowSpeed2 = 0.07716050118575879;
@@ -158,7 +166,10 @@ void CUserAdmin::Load(const char* fileName)
     m_Current.Clear();
     m_LogbookPath.Empty();
     bool damaged = false;
-    m_FileName.Assign(fileName ? fileName : "");
+    // The name comes from the settings file: one that cannot be a file's name selects nobody.
+    m_FileName.Assign(fileName && FileSystem::IsNewFileNameAllowed(fileName, "Pilot file", 4) ? fileName : "");
+    if (m_FileName.IsEmpty())
+        return;
     CStr file;
     file.Format("%s.lss", m_FileName.c_str());
     int size = 0;
@@ -246,6 +257,7 @@ bool CUserAdmin::Save()
     CStr path;
     PathJoin(&path, g_DirTable[DIR_OUTPUT], file);
     CFileDisk disk;
+    PLAT_SetLastError(0);
     bool saved = disk.Open(path, FILE_MODE_WRITE);
     if (saved)
     {
@@ -255,8 +267,8 @@ bool CUserAdmin::Save()
     if (!saved)
     {
         CStr text;
-        text.Format(kCannotWrite, g_DirTable[DIR_OUTPUT], file.c_str());
-        LOGMSG(LOGF_INFO, "USER", "%s", text.c_str());
+        CannotWriteText(text, file.c_str());
+        LOGMSG(LOGF_ERROR, "USER", "%s", text.c_str());
         if (!s_bSaveFailureShown)
         {
             s_bSaveFailureShown = true;

@@ -70,11 +70,8 @@ bool FindScenarioFile(CStr& path, const char* name, CStr& folder)
 {
     folder.Empty();
     path.Empty();
-    if (!name || !*name || std::strpbrk(name, "/\\") || !PLAT_IsContainedName(name))
-    {
-        LOGMSG(LOGF_ERROR, "FILE", "Scenario name <%s> refused: not a plain name", name ? name : "");
+    if (!FileSystem::IsNewFileNameAllowed(name, "Scenario", 12))
         return false;
-    }
     const char* folders[2] = {g_DirTable[DIR_CONFIG], g_DirTable[DIR_OUTPUT]};
     CStr file;
     for (int form = 0; form < 2; form++)

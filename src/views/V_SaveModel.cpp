@@ -11,6 +11,7 @@
 #include "fly/P_ProcFly.h"
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Draw2D.h"
+#include "platform/Plat_FS.h"
 #include "graphics/GR_Font.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_UserCommands.h"
@@ -95,7 +96,8 @@ void CViewSaveModel::RefreshLists()
 
 bool CViewSaveModel::IsValidName(const char* name) const
 {
-    return name && name[0] && m_StockModels.Find(name, true) < 0;
+    // The name becomes "<name>.MDL" and "GrOpt_<name>.txt".
+    return name && name[0] && m_StockModels.Find(name, true) < 0 && !PLAT_FileNameProblem(name, 10);
 }
 
 bool CViewSaveModel::IsUserModel(const char* name) const { return name && name[0] && m_UserModels.Find(name, true) >= 0; }

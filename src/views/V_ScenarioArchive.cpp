@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "core/DirTable.h"
+#include "core/F_FileSystem.h"
 #include "core/Log.h"
 #include "platform/Plat_FS.h"
 #include "platform/Plat_Process.h"
@@ -281,8 +282,9 @@ bool CScenarioArchiveJob::StartImport(const std::string& archivePath, bool repla
     const std::string file = slash == std::string::npos ? m_Archive : m_Archive.substr(slash + 1);
     const size_t dot = file.rfind('.');
     m_Name = dot == std::string::npos ? file : file.substr(0, dot);
-    if (m_Name.empty() || !PLAT_IsContainedName(m_Name.c_str()) || m_Name.find_first_of(":\\") != std::string::npos)
-        return Fail("the archive's name is not a scenario name");
+    // The name becomes the scenario's file names ("SCN_<name>_ELV.tga" the longest).
+    if (!FileSystem::IsNewFileNameAllowed(m_Name.c_str(), "Scenario archive", 12))
+        return Fail("the archive's name is not a scenario name: " + std::string(PLAT_FileNameProblem(m_Name.c_str(), 12)));
     if (!PLAT_IsFile(m_Archive.c_str()))
         return Fail("the archive <" + m_Archive + "> is not a file");
     if (!Spawn({kArchiver, "l", "-slt", "-t7z", kNoPassword, "--", m_Archive}, "", kListLog))

@@ -423,6 +423,15 @@ TEST_F(ScenarioBrowserTest, HostileArchivesAreRefusedAndChangeNothing)
              return Run7z({"a", "-t7z", (arc / "Fields.scn").string(), "SCN_Pond.txt"}, src);
          },
          int64_t(1) << 30, (arc / "Fields.scn").string()},
+        {"control character in the name", [&] {
+             const fs::path escaped = arc / "Po\x1bnd.scn";
+             fs::remove(escaped);
+             if (!make({a, "SCN_Pond.txt"}))
+                 return false;
+             fs::rename(a, escaped);
+             return true;
+         },
+         int64_t(1) << 30, (arc / "Po\x1bnd.scn").string()},
     };
     WriteFile(Out() / "Config2.txt", ".MINE 1\n");
     const auto before = Snapshot(Out());

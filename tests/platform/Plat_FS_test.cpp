@@ -164,6 +164,56 @@ TEST(PlatContainedName, RefusesNamesThatClimbOut)
         EXPECT_EQ(PLAT_IsContainedName(c.name), c.ok) << c.name;
 }
 
+// Names from outside that become file names: what is refused, and what the refused name is
+// made into where a name must be found all the same.
+TEST(PlatFileName, RefusesWhatCannotBeAFileNameAndMakesItSafe)
+{
+    const std::string longName(256, 'a');
+    struct
+    {
+        std::string name;
+        bool ok;
+        std::string safe;
+    } cases[] = {
+        {"Pond", true, "Pond"},
+        {"Mein Flugplatz 2", true, "Mein Flugplatz 2"},
+        {"..Pond", true, "..Pond"},
+        {"Se\xc3\xb1or", true, "Se\xc3\xb1or"},   // UTF-8 passes
+        {"Po\x1bnd", false, "Po_nd"},
+        {"Po\x01nd", false, "Po_nd"},
+        {"Po\x7fnd", false, "Po_nd"},
+        {"a\nb", false, "a_b"},
+        {"a/b", false, "a_b"},
+        {"a\\b", false, "a_b"},
+        {"..", false, "_"},
+        {".", false, "_"},
+        {"", false, "_"},
+        {"REC-*.bin", false, "REC-_.bin"},
+        {"a:b?c\"d<e>f|g", false, "a_b_c_d_e_f_g"},
+        {"name.", false, "name_"},
+        {"name ", false, "name_"},
+        {"CON", false, "_CON"},
+        {"nul.txt", false, "_nul.txt"},
+        {"Com1", false, "_Com1"},
+        {"COM0", true, "COM0"},
+        {"CONSOLE", true, "CONSOLE"},
+        {longName.substr(0, 255), true, longName.substr(0, 255)},
+        {longName, false, longName.substr(0, 255)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PLAT_FileNameProblem(c.name.c_str()) == nullptr, c.ok);
+        const std::string safe = PLAT_SafeFileName(c.name.c_str());
+        EXPECT_EQ(safe, c.safe);
+        EXPECT_EQ(PLAT_FileNameProblem(safe.c_str()), nullptr);
+    }
+    // Room for what the caller adds, and a cut that never splits a UTF-8 character.
+    EXPECT_NE(PLAT_FileNameProblem(std::string(250, 'a').c_str(), 8), nullptr);
+    const std::string accents = std::string(250, 'a') + "\xc3\xb1\xc3\xb1\xc3\xb1";
+    EXPECT_EQ(PLAT_SafeFileName(accents.c_str(), 0), std::string(250, 'a') + "\xc3\xb1\xc3\xb1");
+}
+
 TEST(PlatSafeSave, ReplacesTheFileAndLeavesNoTemporaryBehind)
 {
     CTempDir tmp;

@@ -115,6 +115,8 @@ TEST_F(PluginLoader, UnusableLibrariesAreRefused)
         EXPECT_FALSE(LoadOne(c.variant, c.behaviour));
         const std::string log = m_Env.NewLog();
         EXPECT_NE(std::string::npos, log.find(c.logLine)) << log;
+        // The cause is logged, not a complaint about the settings of a plug-in that never ran.
+        EXPECT_EQ(std::string::npos, log.find("Invalid OSD_VIDEO_BUFFER_SIZE")) << log;
         ASSERT_FALSE(m_Env.board.texts.empty());
         EXPECT_EQ("IDS_THIRD_PARTY_DLL_LOAD_ERROR", m_Env.board.texts.back());
         EXPECT_EQ(nullptr, g_pPluginLoaderDLL);

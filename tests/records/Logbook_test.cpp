@@ -37,7 +37,7 @@ TEST_F(RecordsTest, LogbookThatCannotBeWrittenIsReportedEachTime)
     EXPECT_FALSE(admin.ExportLogbook());
     EXPECT_FALSE(admin.ExportLogbook());
     // Each failure is logged and shown.
-    EXPECT_EQ(m_Log.Count("Pilot.tsv> in write mode"), 4);
+    EXPECT_EQ(m_Log.Count("Pilot.tsv>: Is a directory."), 4) << m_Log.Text();
     EXPECT_EQ(std::string(admin.GetLogbookPath()), m_Output + "\\Pilot.tsv");
 }
 

@@ -186,8 +186,8 @@ TEST_F(RecordsTest, SaveThatCannotHappenKeepsTheProfileAndSaysSoOnce)
     EXPECT_FALSE(admin.Save());
     EXPECT_FALSE(admin.Save());
     EXPECT_EQ(admin.m_Profile.lessons.size(), 1u);
-    // Two log lines of the failed saves and one of the message box.
-    EXPECT_EQ(m_Log.Count("in write mode. Please, check permissions."), 3);
+    // Two log lines of the failed saves and one of the message box, each with the system's reason.
+    EXPECT_EQ(m_Log.Count("Blocked.lss>: Is a directory."), 3) << m_Log.Text();
     std::filesystem::remove(m_Dir.File("Blocked.lss"));
     EXPECT_TRUE(admin.Save());
 }
