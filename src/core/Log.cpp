@@ -12,6 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "core/DirTable.h"
 #include "core/F_FileSystem.h"
@@ -150,8 +151,11 @@ bool MarkerExists(const char* name)
 void LogMsg(int line, const char* file, unsigned flags, const char* category, const char* fmt, ...)
 {
     TLogState& s = State();
-    // One thread: a busy flag means this call comes from inside a running one (a message box's
-    // event loop). Waiting would wait for itself, so the nested line is dropped.
+    // Lines from helper threads (the update description's reader) wait for the line being
+    // written. On one thread a busy flag means this call comes from inside a running one (a
+    // message box's event loop): waiting would wait for itself, so the nested line is dropped.
+    static std::recursive_mutex s_Lock;
+    std::lock_guard<std::recursive_mutex> lock(s_Lock);
     if (s.busy)
         return;
     s.busy = true;

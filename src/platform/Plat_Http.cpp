@@ -13,6 +13,7 @@
 #include <cstring>
 #include <strings.h>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -72,6 +73,7 @@ struct TSinkState
 {
     const TPlatHttpSink* sink;
     TPlatHttpResult* result;
+    long long maxBytes;
 };
 
 size_t WriteBlock(char* data, size_t size, size_t count, void* user)
@@ -80,6 +82,11 @@ size_t WriteBlock(char* data, size_t size, size_t count, void* user)
     const size_t n = size * count;
     if (n == 0)
         return 0;
+    if (state->maxBytes > 0 && state->result->bytes + (long long)n > state->maxBytes)
+    {
+        state->result->tooLarge = true;
+        return 0;   // cut at the cap: nothing past it reaches the sink
+    }
     if (*state->sink && !(*state->sink)(data, n))
     {
         state->result->sinkFailed = true;
@@ -130,7 +137,7 @@ bool PLAT_HttpPerform(const TPlatHttpRequest& request, const TPlatHttpSink& sink
         return false;
     }
     char errorText[CURL_ERROR_SIZE] = "";
-    TSinkState state{&sink, &result};
+    TSinkState state{&sink, &result, request.maxBytes};
     curl_slist* headers = nullptr;
     for (const std::string& h : request.headers)
         headers = lib->slistAppend(headers, h.c_str());
@@ -154,6 +161,12 @@ bool PLAT_HttpPerform(const TPlatHttpRequest& request, const TPlatHttpSink& sink
     lib->setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     lib->setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     lib->setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    // A server that trickles keeps the exchange alive past any stall limit: the whole exchange
+    // has a limit of its own. A reply announced larger than the cap is refused before its body.
+    if (request.maxSeconds > 0)
+        lib->setopt(curl, CURLOPT_TIMEOUT, request.maxSeconds);
+    if (request.maxBytes > 0)
+        lib->setopt(curl, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t)request.maxBytes);
     lib->setopt(curl, CURLOPT_WRITEFUNCTION, WriteBlock);
     lib->setopt(curl, CURLOPT_WRITEDATA, &state);
     if (headers)
@@ -171,8 +184,19 @@ bool PLAT_HttpPerform(const TPlatHttpRequest& request, const TPlatHttpSink& sink
     long status = 0;
     lib->getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     result.status = status;
+    double seconds = 0;
+    lib->getinfo(curl, CURLINFO_TOTAL_TIME, &seconds);
+    if (code == CURLE_FILESIZE_EXCEEDED)
+        result.tooLarge = true;
+    if (code == CURLE_OPERATION_TIMEDOUT && request.maxSeconds > 0 && seconds >= (double)request.maxSeconds - 0.5)
+        result.tooSlow = true;
     if (code == CURLE_OK)
         result.answered = true;
+    else if (result.tooLarge)
+        result.error = "the reply is larger than the " + std::to_string(request.maxBytes) + " bytes allowed: cut there";
+    else if (result.tooSlow)
+        result.error = "the transfer took longer than the " + std::to_string(request.maxSeconds) +
+                       " s allowed: cut there";
     else if (result.sinkFailed)
         result.error = "the received data could not be stored";
     else

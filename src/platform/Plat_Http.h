@@ -16,12 +16,16 @@ struct TPlatHttpRequest
     bool post = false;
     std::vector<std::string> headers;   // "Name: value"
     std::string body;                   // the POST body
+    long long maxBytes = 0;             // the most reply body taken; 0: no cap
+    long maxSeconds = 0;                // the whole exchange's time limit; 0: none (stalls still end it)
 };
 
 struct TPlatHttpResult
 {
     bool answered = false;              // a whole reply with a status line came back
     bool sinkFailed = false;            // the sink refused a block (the exchange was cut)
+    bool tooLarge = false;              // the reply passed maxBytes (cut there)
+    bool tooSlow = false;               // the exchange passed maxSeconds (cut there)
     long status = 0;                    // HTTP status of the reply
     long long bytes = 0;                // bytes of reply body handed to the sink
     std::string error;                  // why the exchange failed, for the log
@@ -31,8 +35,9 @@ struct TPlatHttpResult
 typedef std::function<bool(const char* data, size_t size)> TPlatHttpSink;
 
 // Performs the exchange. True when a reply came back whole (any status); the status is then in
-// `result`. False on a refused address, a connection, TLS or transfer failure, or a sink that
-// refused a block; `result.error` says which.
+// `result`. False on a refused address, a connection, TLS or transfer failure, a sink that
+// refused a block, a reply larger than the request's cap or an exchange longer than its time
+// limit; `result.error` says which.
 bool PLAT_HttpPerform(const TPlatHttpRequest& request, const TPlatHttpSink& sink, TPlatHttpResult& result);
 
 // The address begins with https:// and names a host; no blanks or control characters.

@@ -77,11 +77,13 @@ bool HTTP_PerformMultiTry(const TPlatHttpRequest& request, const TPlatHttpSink& 
         LOGMSG(LOGF_INFO, "INET", way.failed, way.proxy.c_str());
         if (result.sinkFailed)
             return false;   // our own side failed: another way would not help
+        if (result.tooLarge || result.tooSlow)
+            return false;   // cut at a limit: another way brings the same reply
     }
     return false;
 }
 
-bool HTTP_DownloadFile(const char* url, const char* destination)
+bool HTTP_DownloadFile(const char* url, const char* destination, long long maxBytes, long maxSeconds)
 {
     if (!PLAT_IsHttpsUrl(url))
     {
@@ -97,6 +99,8 @@ bool HTTP_DownloadFile(const char* url, const char* destination)
     }
     TPlatHttpRequest request;
     request.url = url;
+    request.maxBytes = maxBytes;
+    request.maxSeconds = maxSeconds;
     TPlatHttpResult result;
     bool reopened = true;
     const TPlatHttpSink sink = [&writer](const char* data, size_t n) { return writer.Write(data, n); };
@@ -178,6 +182,8 @@ bool HTTP_UploadFile(const char* serverAddress, const char* serverPath, const ch
     request.post = true;
     request.headers.push_back("Content-Type: multipart/form-data; boundary=" HTTP_UPLOAD_BOUNDARY);
     request.headers.push_back("Expect:");   // send the body at once, as the form does
+    request.maxBytes = HTTP_UPLOAD_REPLY_MAX_BYTES;
+    request.maxSeconds = HTTP_TRANSFER_MAX_SECONDS;
     HTTP_BuildUploadBody(remoteName, bytes, count, request.body);
     std::string reply;
     const TPlatHttpSink sink = [&reply](const char* data, size_t n) {

@@ -21,20 +21,31 @@ class CStr;
 // The multipart boundary (the body's boundary lines carry two dashes more).
 #define HTTP_UPLOAD_BOUNDARY "---------------------------autoupdater"
 
+// Limits of one transfer. The update description is a few short blocks; a reply larger than
+// this is no description. Upload replies are one line. Every transfer ends after the time limit,
+// however steadily a server trickles; a stalled one ends earlier, after a minute without data.
+const long long HTTP_DESCRIPTION_MAX_BYTES = 256 * 1024;
+const long long HTTP_UPLOAD_REPLY_MAX_BYTES = 64 * 1024;
+const long HTTP_TRANSFER_MAX_SECONDS = 180;
+
 typedef bool (*THttpTransport)(const TPlatHttpRequest& request, const TPlatHttpSink& sink, TPlatHttpResult& result);
 // Replaces the exchange (null: the platform's again).
 void HTTP_SetTransport(THttpTransport transport);
 
 // Runs the request through the three ways. `restart` is called before every try after the
-// first, so the caller can drop what an earlier try delivered. True when a try got a reply.
+// first, so the caller can drop what an earlier try delivered. True when a try got a reply. A
+// reply cut at the request's size or time limit ends the search: another way would bring the
+// same reply, and the time limit holds for the whole transfer.
 bool HTTP_PerformMultiTry(const TPlatHttpRequest& request, const TPlatHttpSink& sink, TPlatHttpResult& result,
                           const std::function<void()>& restart = nullptr);
 
 // Downloads the address into the file (a path as the program builds it). The data go to a
 // temporary name beside it, renamed when the whole reply is in: the file appears complete or
 // not at all. False on a refused address, a failed transfer, an HTTP status outside 2xx, or a
-// file that cannot be written; an older file of that name is then left as it was.
-bool HTTP_DownloadFile(const char* url, const char* destination);
+// file that cannot be written, a reply larger than maxBytes or a transfer longer than
+// maxSeconds (both cut there); an older file of that name is then left as it was.
+bool HTTP_DownloadFile(const char* url, const char* destination, long long maxBytes = HTTP_DESCRIPTION_MAX_BYTES,
+                       long maxSeconds = HTTP_TRANSFER_MAX_SECONDS);
 
 // base + path, the base's trailing slashes dropped (the servers are settings given with or
 // without one).

@@ -16,6 +16,8 @@
 #include "platform/Plat_Http.h"
 #include "records/N_Http.h"
 
+#include <chrono>
+
 CNetwork* g_pNetwork = nullptr;
 
 namespace
@@ -60,7 +62,7 @@ void CNetwork::SetChildProgram(const std::string& path) { s_ChildProgram = path;
 
 bool CNetwork::IsPlainFileName(const char* name)
 {
-    return name && *name && !strchr(name, '/') && !strchr(name, '\\') && !strstr(name, "..");
+    return !PLAT_FileNameProblem(name);
 }
 
 const char* CNetwork::StatusName(int status)
@@ -149,7 +151,9 @@ int CNetwork::GetStatus()
 
 void CNetwork::Poll()
 {
-    if (m_Status == DOWNLOADING && m_pCheck)
+    if (m_Parse.valid())
+        CheckDownloadedFile();
+    else if (m_Status == DOWNLOADING && m_pCheck)
     {
         // Whether it ended is asked before the file is looked for: a child that renamed its
         // file and ended in between is then still seen with its file.
@@ -161,7 +165,7 @@ void CNetwork::Poll()
                    code);
             m_Status = DOWNLOAD_ERROR;
         }
-        if (ended || m_Status != DOWNLOADING)
+        if (ended || m_Status != DOWNLOADING || m_Parse.valid())
         {
             if (!ended)
                 m_pCheck->Wait(nullptr);   // it has renamed its file: it ends at once
@@ -174,23 +178,63 @@ void CNetwork::Poll()
 
 bool CNetwork::CheckDownloadedFile()
 {
+    if (m_Parse.valid())
+    {
+        if (m_Parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return true;
+        const float found = m_Parse.get();
+        m_FoundVersion = found;
+        m_Status = found > 0.0f ? NEW_UPDATE_AVAILABLE : NEW_UPDATE_NOT_AVAILABLE_YET;
+        return true;
+    }
     if (m_DescriptionName.IsEmpty() || !FileSystem::Exists(m_DescriptionName, g_DirTable[DIR_TEMP]))
         return false;
-    float found = 0.0f;
-    const bool newer = ParseUpdateDescription(m_DescriptionName, g_DirTable[DIR_TEMP], &found);
+    CStr path;
+    PathJoin(&path, g_DirTable[DIR_TEMP], m_DescriptionName);
+    const int64_t size = FileSystem::GetFileSize64(path);
+    std::string text;
+    if (size > HTTP_DESCRIPTION_MAX_BYTES)
+        LOGMSG(LOGF_ERROR, "UPDATE", "The update description <%s> is %lld bytes, more than the %lld a description may have: not read",
+               path.c_str(), (long long)size, HTTP_DESCRIPTION_MAX_BYTES);
+    else if (!PLAT_ReadWholeFile(PLAT_NativePath(path).c_str(), text))
+        LOGMSG(LOGF_ERROR, "UPDATE", "The update description <%s> cannot be read", path.c_str());
     FileSystem::Delete(m_DescriptionName, g_DirTable[DIR_TEMP]);
-    m_FoundVersion = newer ? found : 0.0f;
-    m_Status = newer ? NEW_UPDATE_AVAILABLE : NEW_UPDATE_NOT_AVAILABLE_YET;
+    m_FoundVersion = 0.0f;
+    if (size > HTTP_DESCRIPTION_MAX_BYTES || (text.empty() && size > 0))
+    {
+        m_Status = DOWNLOAD_ERROR;
+        return true;
+    }
+    const std::string name = path.c_str();
+    m_Parse = std::async(std::launch::async, [text = std::move(text), name]() {
+        float found = 0.0f;
+        return ParseUpdateText(text, name.c_str(), &found) ? found : 0.0f;
+    });
     return true;
 }
 
 bool CNetwork::ParseUpdateDescription(const char* file, const char* folder, float* pFound)
 {
     *pFound = 0.0f;
-    CLoader loader;
-    if (!loader.Init(file, folder))
+    CStr path;
+    PathJoin(&path, folder ? folder : "", file);
+    std::string text;
+    if (!PLAT_ReadWholeFile(PLAT_NativePath(path).c_str(), text))
     {
         LOGMSG(LOGF_INFO, "UPDATE", "No new update available");
+        return false;
+    }
+    return ParseUpdateText(text, path.c_str(), pFound);
+}
+
+bool CNetwork::ParseUpdateText(const std::string& text, const char* name, float* pFound)
+{
+    *pFound = 0.0f;
+    CLoader loader;
+    // No path: a downloaded text includes no file of this machine.
+    if (text.find('\0') != std::string::npos || !loader.InitFromText(text.c_str(), nullptr))
+    {
+        LOGMSG(LOGF_INFO, "UPDATE", "No new update available in <%s>", name);
         return false;
     }
     bool found = false;
@@ -214,6 +258,13 @@ bool CNetwork::ParseUpdateDescription(const char* file, const char* folder, floa
 
 void CNetwork::CloseAll()
 {
+    if (m_Parse.valid())
+    {
+        m_Parse.wait();   // a description of bounded size: a short wait
+        m_Parse = std::future<float>();
+        if (m_Status == DOWNLOADING)
+            m_Status = DOWNLOAD_NOT_ATTEMPTED;
+    }
     if (!m_pCheck)
         return;
     m_pCheck->Stop();

@@ -5,10 +5,13 @@
 // The update check downloads the update description (INTERNET_AUTOUPDATE_DOWNLOAD_FILE, from
 // the update server's "/downloads/") into the temporary folder. The child writes it under a
 // temporary name and renames it when complete, so the file is parsed as soon as it appears. A
-// child that ends without it sets the status ERROR. Uploads run one after another (each child
+// child that ends without it sets the status ERROR. The description is read on a thread of its
+// own, so a frame never waits for it; one larger than a description may be is not read at all.
+// Uploads run one after another (each child
 // writes Log_upload.txt); one that fails is reported on the message board.
 #pragma once
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -47,10 +50,13 @@ public:
     // One look at the children: the description parsed once it is there, a check child that
     // ended without it is an ERROR, an ended upload reported and the next one started.
     void Poll();
-    // Parses the description if it is there (and deletes it); false while it is not.
+    // Takes the description if it is there (read into memory and deleted, then parsed on a
+    // thread), and sets the status once the parse is done; false while there is no description.
     bool CheckDownloadedFile();
     // Reads the description; true with the newer version in *pFound when one is announced.
     static bool ParseUpdateDescription(const char* file, const char* folder, float* pFound);
+    // The same for the description's text (no includes: it came from outside).
+    static bool ParseUpdateText(const std::string& text, const char* name, float* pFound);
     // "Network StatusInfo: <status name>\n\n".
     void DumpStatus(CStr& out) const;
     static const char* StatusName(int status);
@@ -84,6 +90,7 @@ private:
     int m_Status = DOWNLOAD_NOT_ATTEMPTED;
     float m_FoundVersion = 0.0f;
     CStr m_DescriptionName;                 // the file the running check downloads
+    std::future<float> m_Parse;             // the description being parsed: the newer version or 0
     CPlatChild* m_pCheck = nullptr;          // the running check
     CPlatChild* m_pUpload = nullptr;         // the running upload (the queue's first)
     std::vector<TUpload> m_Uploads;

@@ -173,6 +173,28 @@ TEST(OnlineE2e, NewerVersionFoundAtStartIsOfferedAndOkOpensTheDownloadPage)
     EXPECT_NE(online.DownloadLog().find("Download OK"), std::string::npos);
 }
 
+// A server answering the check with 1 GiB: the child cuts the reply at the description's cap,
+// the check ends in ERROR, and the program draws its frames and answers Alt+F4 throughout.
+TEST(OnlineE2e, AHugeDescriptionIsCutAtItsCapWhileFramesKeepComing)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    CLoopbackHttps server;
+    ASSERT_TRUE(server.Start());
+    server.Put("downloads/autoupdate_info.txt.generate", "1073741824 0");
+    TOnlineHome online(server, "1");
+    CFlyRun fly(online.home, online.home.Root() + "/huge", 30, online.env);
+    ASSERT_TRUE(fly.Start());
+    ASSERT_TRUE(WaitForLog(fly, online.home, "without a description", 900)) << online.DownloadLog();
+    EXPECT_NE(online.DownloadLog().find("the reply is larger than the 262144 bytes allowed: cut there"),
+              std::string::npos)
+        << online.DownloadLog();
+    EXPECT_FALSE(PLAT_Exists((online.home.Output() + "/temp/autoupdate_info.txt").c_str()));
+    EXPECT_EQ(online.home.LogText().find("OnEnterProcess CProcAutoUpdate"), std::string::npos);
+    ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+}
+
 // The logbook's upload button: (598, 703) + 32 in the 1024 x 768 menu, centred in the window;
 // in the 720 rows of this window the page is 48 rows shorter and its buttons 48 rows higher.
 bool ClickUpload(CFlyRun& fly)

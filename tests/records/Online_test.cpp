@@ -2,6 +2,7 @@
 // machine over stand-in children, the transfers' proxy order over a fake exchange, the upload
 // body, and the student statistics file against golden files.
 #include "RecordsTestSupport.h"
+#include "../common/LoopbackHttps.h"
 
 #include <chrono>
 #include <functional>
@@ -104,6 +105,9 @@ TEST_F(OnlineTest, CheckFollowsItsChild)
         {"printf '.UPDATE a\\n{\\n .UPDATE_VER 6.41\\n}\\n' > \"$3.part\" && mv \"$3.part\" \"$3\"",
          CNetwork::NEW_UPDATE_NOT_AVAILABLE_YET, 0.0f},
         {"echo 'no route' >&2; exit 3", CNetwork::DOWNLOAD_ERROR, 0.0f},
+        // A file past the description's cap is not read, whoever wrote it.
+        {"head -c 300000 /dev/zero | tr '\\0' ' ' > \"$3.part\" && mv \"$3.part\" \"$3\"", CNetwork::DOWNLOAD_ERROR,
+         0.0f},
     };
     for (const auto& c : cases)
     {
@@ -117,6 +121,38 @@ TEST_F(OnlineTest, CheckFollowsItsChild)
         EXPECT_FLOAT_EQ(net.GetFoundVersion(), c.version);
         // The description is read once and removed.
         EXPECT_FALSE(m_Dir.Has("autoupdate_info.txt"));
+    }
+    EXPECT_TRUE(m_Log.Has("is 300000 bytes, more than the 262144 a description may have: not read"));
+}
+
+// The real exchange against a loopback server: a reply of 1 GiB is cut at the cap, a server that
+// sends 2 bytes a second (never stalled) at the time limit; neither leaves a file.
+TEST_F(OnlineTest, DownloadsAreCutAtTheirSizeAndTimeLimits)
+{
+    CLoopbackHttps server;
+    ASSERT_TRUE(server.Start());
+    server.Put("downloads/huge.txt.generate", "1073741824 0");
+    server.Put("downloads/trickle.txt.generate", "100000 2");
+    CEnvGuard env;
+    env.Set("SSL_CERT_FILE", server.CaFile().c_str());
+    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        env.Set(name, nullptr);
+    struct
+    {
+        const char* name;
+        long seconds;
+        const char* logged;
+    } cases[] = {
+        {"huge.txt", 120, "the reply is larger than the 262144 bytes allowed: cut there"},
+        {"trickle.txt", 2, "the transfer took longer than the 2 s allowed: cut there"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(HTTP_DownloadFile(server.Url(std::string("/downloads/") + c.name).c_str(),
+                                       m_Dir.File(c.name).c_str(), HTTP_DESCRIPTION_MAX_BYTES, c.seconds));
+        EXPECT_TRUE(m_Log.Has(c.logged)) << m_Log.Text();
+        EXPECT_FALSE(m_Dir.Has(c.name));
     }
 }
 
