@@ -9,6 +9,7 @@
 // CInstaller holds one run's state; the item actions are in IN_Items.cpp, the dialogs in
 // IN_Dialogs.cpp, create mode in IN_Create.cpp.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #define INSTALLER_PRODUCT "Korvane-RC"
 // The registry key the simulator and the installer share (under the current user).
 #define INSTALLER_REG_KEY "SOFTWARE\\Korvane-RC"
+
+// The installation's record in its folder: what the installer wrote, so that an uninstall
+// removes exactly that.
+#define INSTALLER_RECORD "Korvane-RC.installed"
 
 const int VDF_MAX_ITEMS = 1000;
 const int VDF_MAX_TEXT = 999;   // version text and display name are cut to this length
@@ -37,6 +42,14 @@ struct TVdfItem
     std::string checksum;      // F items not flagged '*'
     std::string target, arguments, workingFolder, iconFile, iconIndex;   // S items
     int language = LANG_ALL;
+};
+
+// One thing the installation wrote: a file (or desktop entry) with the digest of the bytes
+// written, or a folder it made. Keyed by the path with its folder's links resolved.
+struct TInstalledEntry
+{
+    char kind = 'F';      // 'F' file, 'D' folder
+    std::string digest;   // 'F': 32 upper-case hexadecimal digits
 };
 
 // The outcome of reading a description file.
@@ -90,10 +103,22 @@ public:
     bool CheckDestinations();
     // Carries out one item; true when it succeeded (items of another language are skipped).
     bool InstallItem(int index);
-    bool UninstallItem(int index);
     // Removes temporary files a killed run left in the installation folder and the shortcut
     // folders.
     void RemoveLeftovers();
+
+    // ---- The installation's record (IN_Items.cpp)
+    // What this installation and the earlier ones into the same folder wrote. An update keeps
+    // the release's entries (its shortcuts among them) and adds its own.
+    std::map<std::string, TInstalledEntry> record;
+    // Notes a folder the run made, and reads / writes the record in the installation folder.
+    void RecordFolder(const std::string& path);
+    bool LoadRecord();
+    bool SaveRecord();
+    // Removes every recorded file whose digest still matches and every recorded folder left
+    // empty, then the record. Files changed since they were installed and files the user put
+    // into the recorded folders stay; `kept` lists them.
+    void UninstallRecorded(std::vector<std::string>& kept);
 };
 
 // ---- Checks shared by the parser and create mode

@@ -11,6 +11,7 @@
 #include "platform/Plat_FS.h"
 #include "platform/Plat_Process.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -33,6 +34,25 @@ bool EndsWithNoCase(const std::string& text, const std::string& tail)
 
 // Uninstalling and '*' items never delete description files.
 bool IsVdfPath(const std::string& path) { return path.size() > 4 && EndsWithNoCase(path, ".vdf"); }
+
+// The record's key of a path: its folder with every link resolved, and its own name.
+std::string RecordKey(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path p(path);
+    const fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
+    return ec ? path : (folder / p.filename()).string();
+}
+
+// True when the recorded path is still reached without a link planted since: its folder
+// resolves to where it did.
+bool StillRecordedPlace(const std::string& key)
+{
+    std::error_code ec;
+    const fs::path p(key);
+    const fs::path folder = fs::canonical(p.parent_path(), ec);
+    return !ec && folder == p.parent_path();
+}
 
 // The folder the desktop shows: xdg-user-dir's answer when it lies in the home folder, else ~/Desktop.
 std::string DesktopFolder()
@@ -367,13 +387,21 @@ bool CInstaller::InstallItem(int index)
     {
         if (flag == '!')
         {
-            if (InstallerIsFolder(dest) || fs::create_directory(dest, ec))
+            if (InstallerIsFolder(dest))
                 return true;
+            if (fs::create_directory(dest, ec))
+            {
+                RecordFolder(dest);
+                return true;
+            }
             AddError("ERROR: CREATE DIR FAILED <" + dest + ">");
             return false;
         }
         if (flag == '*' && InstallerIsFolder(dest) && fs::is_empty(dest, ec))
+        {
+            record.erase(RecordKey(dest));
             fs::remove(dest, ec);
+        }
         return true;
     }
     if (type == 'F')
@@ -387,7 +415,10 @@ bool CInstaller::InstallItem(int index)
         if (flag == '*')
         {
             if (!IsVdfPath(dest) && InstallerIsFile(dest))
+            {
+                record.erase(RecordKey(dest));
                 fs::remove(dest, ec);
+            }
             return true;
         }
         std::string source;
@@ -423,6 +454,8 @@ bool CInstaller::InstallItem(int index)
         }
         if (!ok)
             AddError("ERROR in copy file (" + source + ", " + dest + ")");
+        else
+            record[RecordKey(dest)] = TInstalledEntry{'F', selfItem ? Md5File(dest) : InstallerUpper(item.checksum)};
         return ok;
     }
     // A shortcut: a desktop entry in the tag's folder (made when missing, as a new user's
@@ -436,25 +469,91 @@ bool CInstaller::InstallItem(int index)
                          item.workingFolder.empty() ? std::string() : InInstallFolder(installFolder, item.workingFolder),
                          item.iconFile.empty() ? std::string() : InInstallFolder(installFolder, item.iconFile));
     if (InstallerWriteFile(dest, text, false))
+    {
+        record[RecordKey(dest)] = TInstalledEntry{'F', Md5Hex(text.data(), text.size())};
         return true;
+    }
     AddError("ERROR: CREATE SHORTCUT FAILED <" + dest + ">");
     return false;
 }
 
-bool CInstaller::UninstallItem(int index)
+// ---- The installation's record ---------------------------------------------------------------------
+//
+// One line per entry: the kind ('F' or 'D'), a tab, the digest ('-' for a folder), a tab, the path.
+// Paths from description files hold no control characters; a line that does not parse is left out.
+
+void CInstaller::RecordFolder(const std::string& path) { record[RecordKey(path)] = TInstalledEntry{'D', ""}; }
+
+bool CInstaller::LoadRecord()
 {
-    const TVdfItem& item = items[static_cast<size_t>(index)];
-    const char type = item.type[0];
-    std::string dest;
-    if (!ResolveDest(item.destination, type == 'S' ? DesktopEntryName(item.path) : item.path, dest))
+    std::string text;
+    if (!InstallerIsFile(installFolder + "/" INSTALLER_RECORD) || !InstallerReadFile(installFolder + "/" INSTALLER_RECORD, text))
         return false;
-    std::error_code ec;
-    if (type == 'D')
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
     {
-        if (InstallerIsFolder(dest) && fs::is_empty(dest, ec))
-            fs::remove(dest, ec);
+        const size_t first = line.find('\t'), second = first == std::string::npos ? first : line.find('\t', first + 1);
+        if (second == std::string::npos || first != 1 || (line[0] != 'F' && line[0] != 'D'))
+            continue;
+        const std::string digest = line.substr(2, second - 2), path = line.substr(second + 1);
+        if (path.empty() || path[0] != '/' || (line[0] == 'F' && !VdfChecksumOk(digest)))
+            continue;
+        record[path] = TInstalledEntry{line[0], line[0] == 'F' ? InstallerUpper(digest) : std::string()};
     }
-    else if (!IsVdfPath(dest) && InstallerIsFile(dest))
-        fs::remove(dest, ec);
     return true;
+}
+
+bool CInstaller::SaveRecord()
+{
+    std::string text;
+    for (const auto& kv : record)
+        text += std::string(1, kv.second.kind) + "\t" + (kv.second.kind == 'F' ? kv.second.digest : "-") + "\t" +
+                kv.first + "\n";
+    return InstallerWriteFile(installFolder + "/" INSTALLER_RECORD, text, false);
+}
+
+void CInstaller::UninstallRecorded(std::vector<std::string>& kept)
+{
+    std::error_code ec;
+    std::vector<std::string> folders;
+    for (const auto& kv : record)
+    {
+        const std::string& path = kv.first;
+        if (kv.second.kind == 'D')
+        {
+            folders.push_back(path);
+            continue;
+        }
+        if (!InstallerIsFile(path))
+            continue;   // already gone, or replaced by a link or a folder: not ours to touch
+        if (StillRecordedPlace(path) && Md5File(path) == kv.second.digest)
+            fs::remove(path, ec);
+        else
+            kept.push_back("KEPT, CHANGED SINCE INSTALLED <" + path + ">");
+    }
+    const std::string own = installFolder + "/" INSTALLER_RECORD;
+    if (InstallerIsFile(own))
+        fs::remove(own, ec);
+    // Deepest first, so that a folder emptied of its subfolders goes too.
+    std::sort(folders.begin(), folders.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& folder : folders)
+    {
+        if (!InstallerIsFolder(folder) || !StillRecordedPlace(folder))
+            continue;
+        if (fs::is_empty(folder, ec))
+        {
+            fs::remove(folder, ec);
+            continue;
+        }
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        {
+            const std::string path = it->path().string();
+            const auto found = record.find(path);
+            const bool listed = found != record.end() && (found->second.kind == 'D' || InstallerIsFile(path));
+            if (!listed)
+                kept.push_back("KEPT, NOT INSTALLED <" + path + ">");
+        }
+    }
+    record.clear();
 }

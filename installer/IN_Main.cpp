@@ -55,6 +55,8 @@ const TText ASK_UNINSTALL = {{"Korvane RC will be completely removed!\n\nDo you 
 const TText TITLE_UNINSTALL = {{"Korvane RC Uninstall", "Desinstalación de Korvane RC"}};
 const TText TITLE_UNINSTALLING = {{"Uninstalling Korvane RC", "Desinstalando Korvane RC"}};
 const TText UNINSTALLED = {{"Korvane RC has been uninstalled", "Desinstalación de Korvane RC completada"}};
+const TText KEPT = {{"Korvane RC has been uninstalled. These files were kept, as they are not as it installed them:",
+                     "Desinstalación de Korvane RC completada. Estos ficheros se han conservado, pues no son como los instaló:"}};
 
 int g_language = LANG_ES;
 
@@ -165,7 +167,9 @@ int RunInstallChain(CInstaller& inst, CDialogs& dialogs, float installedVersion)
         return EXIT_FAILED;
     }
     std::error_code ec;
-    fs::create_directory(inst.installFolder, ec);
+    inst.LoadRecord();
+    if (fs::create_directory(inst.installFolder, ec))
+        inst.RecordFolder(inst.installFolder);
     inst.RemoveLeftovers();
     dialogs.ProgressStart(T(TITLE_INSTALLING), static_cast<int>(inst.items.size()));
     bool allDone = true;
@@ -175,6 +179,13 @@ int RunInstallChain(CInstaller& inst, CDialogs& dialogs, float installedVersion)
         allDone = inst.InstallItem(i) && allDone;
     }
     dialogs.ProgressEnd();
+    // Also after a failed item: what was written is known to the uninstall.
+    if (!inst.SaveRecord())
+    {
+        inst.AddError("ERROR: the installation's record <" + inst.installFolder + "/" INSTALLER_RECORD +
+                      "> cannot be written");
+        allDone = false;
+    }
 
     if (allDone)
     {
@@ -204,32 +215,29 @@ int RunUninstallChain(CInstaller& inst, CDialogs& dialogs)
 {
     if (!dialogs.AskYesNo(T(TITLE_UNINSTALL), T(ASK_UNINSTALL), T(YES), T(NO), false))
         return 0;
-    const std::vector<std::string> files = FindVdfFiles();
-    bool ok = !files.empty();
+    // The installation folder the registry names, else this folder, where the files lie.
+    if (!PLAT_RegRead(PLAT_REG_HKCU, INSTALLER_REG_KEY, "path", inst.installFolder) || inst.installFolder.empty())
+        inst.installFolder = PLAT_GetCwd();
     dialogs.ProgressStart(T(TITLE_UNINSTALLING), 1);
-    for (const std::string& file : files)
+    // Only what the installation wrote goes, and only while it is as written: the description
+    // files name items that were merely checked, or of another language, or the user's.
+    std::vector<std::string> kept;
+    const bool recorded = inst.LoadRecord();
+    if (recorded)
     {
-        // The installation folder the registry names, else this folder, where the files lie.
-        if (!PLAT_RegRead(PLAT_REG_HKCU, INSTALLER_REG_KEY, "path", inst.installFolder) || inst.installFolder.empty())
-            inst.installFolder = PLAT_GetCwd();
-        const EVdfParse parsed = inst.ParseVdf(file);
-        if (parsed != VDF_OK)
-        {
-            dialogs.Message(T(TITLE_UNINSTALL), parsed == VDF_REFUSED ? inst.refusal : "Error loading VDF", true);
-            ok = false;
-            continue;
-        }
-        for (int i = static_cast<int>(inst.items.size()); i-- > 0;)
-        {
-            dialogs.ProgressItem(i, inst.GetItemPath(i));
-            inst.UninstallItem(i);
-        }
+        dialogs.ProgressItem(0, inst.installFolder);
+        inst.UninstallRecorded(kept);
     }
     dialogs.ProgressEnd();
     PLAT_RegDeleteKey(PLAT_REG_HKCU, INSTALLER_REG_KEY);
-    dialogs.ShowList(T(TITLE_UNINSTALL), files.empty() ? "VDF file not found" : T(UNINSTALLED), {}, T(END),
-                     files.empty());
-    return ok ? 0 : EXIT_FAILED;
+    if (!recorded)
+    {
+        dialogs.ShowList(T(TITLE_UNINSTALL), "No record of the installation found in <" + inst.installFolder + ">", {},
+                         T(END), true);
+        return EXIT_FAILED;
+    }
+    dialogs.ShowList(T(TITLE_UNINSTALL), T(kept.empty() ? UNINSTALLED : KEPT), kept, T(END), false);
+    return 0;
 }
 }   // namespace
 

@@ -2,6 +2,7 @@
 // description files, and full releases, updates (also killed half-way) and uninstalls.
 #include "InstallerTestUtil.h"
 
+#include "IN_Installer.h"
 #include "IN_Md5.h"
 
 using namespace installertest;
@@ -12,9 +13,10 @@ const std::string DOTS(70, '.');
 
 std::string Sum(const std::string& bytes) { return Md5Hex(bytes.data(), bytes.size()); }
 
-bool NotDescription(const std::string& rel)
+// The installer's own files in a tree: description files and the installation's record.
+bool InstallersOwn(const std::string& rel)
 {
-    return rel.size() > 4 && rel.substr(rel.size() - 4) == ".vdf";
+    return (rel.size() > 4 && rel.substr(rel.size() - 4) == ".vdf") || rel == INSTALLER_RECORD;
 }
 
 // Makes a release folder from two trees with a tail; returns the create run.
@@ -217,7 +219,7 @@ TEST(InstallerCreate, DescriptionFileFromTwoTrees)
                                "! V 6.50\n";
     EXPECT_EQ(testsupport::CTempDir::ReadFile(upd + "/Korvane.vdf"), golden);
     // Only new and changed files, and every folder, go into the update folder.
-    EXPECT_EQ(ReadTree(upd, NotDescription),
+    EXPECT_EQ(ReadTree(upd, InstallersOwn),
               (std::map<std::string, std::string>{{".dotfile", "dot"},
                                                   {".kova-update", "made by InstallerKOVA create mode\n"},
                                                   {"added.txt", "add"},
@@ -250,7 +252,7 @@ TEST(InstallerRelease, InstallUpdateAndUninstall)
     CFreshHome h;
     InstallTreeA(h);
     std::map<std::string, std::string> want = Expected(TreeA());
-    EXPECT_EQ(ReadTree(h.Installed(), NotDescription), want);
+    EXPECT_EQ(ReadTree(h.Installed(), InstallersOwn), want);
     EXPECT_TRUE(fs::exists(h.Installed() + "/Korvane.vdf"));
     EXPECT_NE(fs::status(h.Installed() + "/Korvane-RC").permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_EQ(fs::status(h.Installed() + "/Data/icon.png").permissions(), fs::perms(0644));
@@ -275,7 +277,7 @@ TEST(InstallerRelease, InstallUpdateAndUninstall)
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("Actualización de Korvane RC de v6.41 a v6.50"), std::string::npos) << run.out;
     want = Expected(TreeB());
-    EXPECT_EQ(ReadTree(h.Installed(), NotDescription), want);
+    EXPECT_EQ(ReadTree(h.Installed(), InstallersOwn), want);
     EXPECT_EQ(h.Registry("version"), "6.50");
 
     // Uninstalling through console prompts: English, then yes.
@@ -286,21 +288,93 @@ TEST(InstallerRelease, InstallUpdateAndUninstall)
     TRun gone = RunInstaller(h.Installed(), {"u"}, "2\nYES\n\n");
     EXPECT_EQ(gone.code, 0) << gone.out;
     EXPECT_NE(gone.out.find("Korvane RC has been uninstalled"), std::string::npos) << gone.out;
-    EXPECT_EQ(ReadTree(h.Installed(), [](const std::string&) { return false; }),
-              (std::map<std::string, std::string>{
-                  {"Korvane.vdf", testsupport::CTempDir::ReadFile(h.root / "full/Korvane.vdf")},
-                  {"Update650.vdf", testsupport::CTempDir::ReadFile(h.root / "update/Update650.vdf")}}));
+    // Everything was as installed, the description files too: no folder is left behind, and the
+    // release's desktop entry goes although the update's description names no shortcut.
+    EXPECT_FALSE(fs::exists(h.Installed())) << gone.out;
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_FALSE(PLAT_RegKeyExists(PLAT_REG_HKCU, "SOFTWARE\\Korvane-RC"));
 
-    // Without any description file nothing is removed, the run fails and the key still goes.
-    PLAT_RegWrite(PLAT_REG_HKCU, "SOFTWARE\\Korvane-RC", "path", "/nowhere");
-    fs::remove(h.Installed() + "/Korvane.vdf");
-    fs::remove(h.Installed() + "/Update650.vdf");
-    TRun none = RunInstaller(h.Installed(), {"u"}, "2\nYES\n\n");
+    // Without the installation's record nothing is removed, the run fails and the key still goes.
+    PLAT_RegWrite(PLAT_REG_HKCU, "SOFTWARE\\Korvane-RC", "path", (h.root / "B").c_str());
+    TRun none = RunInstaller(h.root / "B", {"u"}, "2\nYES\n\n");
     EXPECT_NE(none.code, 0);
-    EXPECT_NE(none.out.find("VDF file not found"), std::string::npos) << none.out;
+    EXPECT_NE(none.out.find("No record of the installation found"), std::string::npos) << none.out;
+    EXPECT_EQ(ReadTree(h.root / "B", InstallersOwn), Expected(TreeB()));
     EXPECT_FALSE(PLAT_RegKeyExists(PLAT_REG_HKCU, "SOFTWARE\\Korvane-RC"));
+}
+
+// The uninstall removes what the installation wrote and is still as written, and keeps the rest:
+// an item the install only checked, an item of the other language (the dialogs' default is
+// Spanish: the item is English), the user's changed and own files. Each kept file in the installation's folders is listed.
+TEST(InstallerRelease, UninstallRemovesOnlyWhatItWroteUnchanged)
+{
+    CFreshHome h;
+    const std::string appData = h.home + "/.local/share/Korvane_RC";
+    WriteTree(appData, {{"checked.txt", "the user's own settings"}});
+    WriteTree(h.root / "full", {{"Korvane-RC", "#!/bin/sh\n"}, {"Data/a.txt", "a"}, {"Data/changed.txt", "as shipped"},
+                                {"es.txt", "hola"}, {"app.txt", "app data"}});
+    const std::string vdf = "! V 6.41\n! N \"Korvane RC 6.41\"\n! L ALL\n"
+                            "! F \\Korvane.vdf INSTALL_DIR 00000000000000000000000000000000\n"
+                            "! F \\Korvane-RC INSTALL_DIR " + Sum("#!/bin/sh\n") + "\n"
+                            "! D \\Data INSTALL_DIR\n"
+                            "! F \\Data\\a.txt INSTALL_DIR " + Sum("a") + "\n"
+                            "! F \\Data\\changed.txt INSTALL_DIR " + Sum("as shipped") + "\n"
+                            "= F \\Korvane_RC\\checked.txt APPDATA " + Sum("shipped settings") + "\n"
+                            "! F \\app.txt APPDATA " + Sum("app data") + "\n"
+                            "! S \"Korvane RC.lnk\" PROGRAMS \\Korvane-RC \"\" \\ \\Data\\a.txt 0\n"
+                            "! L EN\n"
+                            "! F \\es.txt INSTALL_DIR " + Sum("hola") + "\n";
+    std::ofstream(h.root / "full/Korvane.vdf", std::ios::binary) << vdf;
+    TRun run = RunInstaller(h.root / "full", {});
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("WRONG CHECKSUM IN EXISTING FILE"), std::string::npos) << run.out;
+    ASSERT_FALSE(fs::exists(h.Installed() + "/es.txt"));
+    const std::string entry = h.home + "/.local/share/applications/Korvane RC.desktop";
+    ASSERT_TRUE(fs::exists(entry));
+
+    // The pilot's own doings after the installation.
+    WriteTree(h.Installed(), {{"Data/changed.txt", "edited by the pilot"}, {"mine.txt", "mine"},
+                              {"Data/notes.txt", "notes"}, {"es.txt", "hola"}});
+
+    testsupport::CEnvGuard console;
+    console.Set("KORVANE_DIALOGS", nullptr);
+    console.Set("DISPLAY", nullptr);
+    console.Set("WAYLAND_DISPLAY", nullptr);
+    TRun gone = RunInstaller(h.Installed(), {"u"}, "2\nYES\n\n");
+    EXPECT_EQ(gone.code, 0) << gone.out;
+    struct
+    {
+        std::string path;
+        bool kept;
+        const char* listed;   // the line of the kept list, if any
+    } table[] = {
+        {h.Installed() + "/Korvane-RC", false, nullptr},
+        {h.Installed() + "/Korvane.vdf", false, nullptr},
+        {h.Installed() + "/Data/a.txt", false, nullptr},
+        {h.home + "/.local/share/app.txt", false, nullptr},
+        {entry, false, nullptr},
+        {h.Installed() + "/Data/changed.txt", true, "KEPT, CHANGED SINCE INSTALLED"},
+        {h.Installed() + "/Data/notes.txt", true, "KEPT, NOT INSTALLED"},
+        {h.Installed() + "/mine.txt", true, "KEPT, NOT INSTALLED"},
+        {h.Installed() + "/es.txt", true, "KEPT, NOT INSTALLED"},
+        {appData + "/checked.txt", true, nullptr},
+    };
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(fs::exists(row.path), row.kept);
+        if (row.listed)
+        {
+            EXPECT_NE(gone.out.find(std::string(row.listed) + " <" + row.path + ">"), std::string::npos) << gone.out;
+        }
+        else
+        {
+            EXPECT_EQ(gone.out.find(row.path + ">"), std::string::npos) << gone.out;
+        }
+    }
+    EXPECT_EQ(testsupport::CTempDir::ReadFile(appData + "/checked.txt"), "the user's own settings");
+    EXPECT_EQ(testsupport::CTempDir::ReadFile(h.Installed() + "/Data/changed.txt"), "edited by the pilot");
+    EXPECT_FALSE(fs::exists(h.Installed() + "/" INSTALLER_RECORD));
 }
 
 // An update killed while it copies large files leaves every file A's or B's, never partial, and
@@ -339,7 +413,7 @@ TEST(InstallerRelease, UpdateKilledWhileCopyingCompletesOnTheNextRun)
     }
     TRun run = RunInstaller(h.root / "update", {});
     ASSERT_EQ(run.code, 0) << run.out;
-    EXPECT_EQ(ReadTree(h.Installed(), NotDescription), Expected(b));
+    EXPECT_EQ(ReadTree(h.Installed(), InstallersOwn), Expected(b));
     EXPECT_FALSE(HasTempFile(h.Installed()));
     EXPECT_EQ(h.Registry("version"), "6.50");
 }
