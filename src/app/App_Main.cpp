@@ -212,6 +212,19 @@ void CheckAndCreateCrashMarker()
 
 // ---------------------------------------------------------------- switches and requests
 
+void ReportOutputFolderMoved()
+{
+    std::string wanted, why;
+    if (!GetOutputFolderPassedOver(&wanted, &why))
+        return;
+    const std::string taken = PLAT_NativePath(g_DirTable[DIR_OUTPUT]);
+    LogMsg(__LINE__, kSrc, LOGF_WARN, "INIT", "The output folder <%s> cannot be used: %s. The output folder <%s> is used instead",
+           wanted.c_str(), why.c_str(), taken.c_str());
+    CStr text;
+    text.Format(TranslatedFormat("IDS_MSG_OUTPUT_DIR_MOVED"), wanted.c_str(), why.c_str(), taken.c_str());
+    ShowMessageBoxText(text, kCaption);
+}
+
 TAppSwitches ParseAppSwitches(int argc, const char* const* argv)
 {
     TAppSwitches s;
@@ -344,6 +357,7 @@ int AppStartUp(int argc, const char* const* argv)
     if (sw.poCreate || sw.poConvertToTxt || sw.poConvertToPo || sw.poMerge)
         return EndEarly(RunTranslationSwitch(argc, argv));
 
+    ReportOutputFolderMoved();
     if (!IsDirWritable(g_DirTable[DIR_OUTPUT]))
     {
         CStr text;

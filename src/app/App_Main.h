@@ -26,6 +26,9 @@ struct TAppSwitches
 extern TAppSwitches g_AppSwitches;
 // Only argv[1] is ever a switch; it is compared ignoring case. Later arguments are operands.
 TAppSwitches ParseAppSwitches(int argc, const char* const* argv);
+// When the output folder looked for first could not be used: a log line and a message naming it,
+// why, and the folder taken instead. Nothing otherwise.
+void ReportOutputFolderMoved();
 
 extern CStr g_AppExePath;          // argv[0] as given
 extern CStr g_AppExeFileName;      // its part after the last '/' or '\'

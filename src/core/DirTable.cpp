@@ -98,6 +98,32 @@ bool IsUsableOutput(const char* folder)
     return IsDirWritable(folder);
 }
 
+// The folder the program would have taken as its output folder and could not, with why; empty
+// when it took the first it looked for.
+std::string s_PassedOver, s_PassedOverWhy;
+
+// Why a folder cannot be the output folder, in the system's words; empty when it can. Creates
+// the folder when missing, as taking it would.
+std::string UnusableWhy(const char* folder)
+{
+    PLAT_SetLastError(0);
+    if (!PLAT_IsDir(folder) && !PLAT_MakeDirs(folder))
+        return "it cannot be created: " + PLAT_ErrorText(PLAT_GetLastError());
+    std::string probe;
+    if (!PLAT_MakeTempFile(folder, ".korvane_write_probe_", probe))
+        return "it cannot be written to: " + PLAT_ErrorText(PLAT_GetLastError());
+    PLAT_DeleteFile(probe.c_str());
+    return std::string();
+}
+
+void NotePassedOver(const char* folder, const std::string& why)
+{
+    if (!s_PassedOver.empty())
+        return;
+    s_PassedOver = PLAT_NativePath(folder);
+    s_PassedOverWhy = why.empty() ? "it cannot be used" : why;
+}
+
 // Creates one level when missing, with the console lines the installer has always printed.
 void CreateMissingDir(const char* folder)
 {
@@ -130,6 +156,10 @@ void ChooseOutputFolder(CStr& output)
             output.AssignStr(inside);
             return;
         }
+        const bool own = IsOwnOutputFolder(fromRegistry);
+        NotePassedOver(own ? fromRegistry.c_str() : inside.c_str(),
+                       !own && !IsOwnOutputFolder(inside) ? "it holds files that are not the program's"
+                                                          : UnusableWhy(own ? fromRegistry.c_str() : inside.c_str()));
     }
     // The shell's common documents and common application data have no counterpart on Linux
     // (empty); the user's data folder is $XDG_DATA_HOME, which a fresh account may not have
@@ -142,12 +172,21 @@ void ChooseOutputFolder(CStr& output)
     output.Empty();
     for (const std::string& candidate : candidates)
     {
-        if (!candidate.empty() && IsDirWritable(candidate.c_str()))
+        if (candidate.empty())
+            continue;
+        CStr folder;
+        PathJoin(&folder, candidate.c_str(), OWN_FOLDER_NAME);
+        // The program's folder inside must be writable too when it is there already.
+        if (IsDirWritable(candidate.c_str()) && (!PLAT_IsDir(folder) || IsDirWritable(folder)))
         {
-            PathJoin(&output, candidate.c_str(), "Korvane_RC");
+            output.AssignStr(folder);
             return;
         }
+        NotePassedOver(folder, PLAT_IsDir(folder) || !PLAT_IsDir(candidate.c_str()) ? UnusableWhy(folder)
+                                                                                     : UnusableWhy(candidate.c_str()));
     }
+    if (!s_PassedOver.empty())
+        s_PassedOverWhy += "; no other folder can be written to either";
 }
 
 void RefreshTable()
@@ -180,6 +219,8 @@ void InitDirTable()
         PathJoin(s_pSlots[slot], exe, "Data\\");
 
     CStr& output = *s_pSlots[DIR_OUTPUT];
+    s_PassedOver.clear();
+    s_PassedOverWhy.clear();
     ChooseOutputFolder(output);
     // Without an output folder the sub-folders stay empty too: "\temp" would name a folder at
     // the root of the file system, and the temporary folder is emptied at the end of a run.
@@ -220,6 +261,15 @@ void ResolveFromStartFolder(const char* path, CStr* pOut)
     if (!absolute && !resolved.IsEmpty() && !s_StartFolder.empty())
         PathJoin(&resolved, s_StartFolder.c_str(), path);
     pOut->AssignStr(resolved);
+}
+
+bool GetOutputFolderPassedOver(std::string* pFolder, std::string* pWhy)
+{
+    if (pFolder)
+        *pFolder = s_PassedOver;
+    if (pWhy)
+        *pWhy = s_PassedOverWhy;
+    return !s_PassedOver.empty();
 }
 
 bool IsOwnOutputFolderMarked()

@@ -6,6 +6,7 @@
 // Every file access names a folder of g_DirTable, e.g. FileSystem::Open(name, g_DirTable[DIR_CONFIG], ...).
 // Plugin, DBGS and the data folders end with '\'; OUTPUT, TEMP, LOG and SNAPSHOT do not.
 #pragma once
+#include <string>
 
 // The program's web site: the install information's links and the help page's default address.
 #ifndef KORVANE_WEB_SITE
@@ -48,6 +49,10 @@ const char* DirTableLogName(int slot);
 // Called by main first thing, before the log opens.
 void InitDirTable();
 void FreeDirTable();
+// True when InitDirTable passed over the folder it looked for first (the registry's, else the
+// user data folder's "Korvane_RC") because it could not be used: that folder and why, for the
+// message that names the folder taken instead.
+bool GetOutputFolderPassedOver(std::string* pFolder, std::string* pWhy);
 // Logs every slot that has a log name (INFO, category "INIT").
 void LogDirTable();
 

@@ -44,6 +44,9 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_MSG_SCENARIO_NOT_FOUND", "%s", "Site %s not found"},
     {"IDS_MSG_OUTPUT_DIR_NOT_VALID", "%s",
      "The output folder %s cannot be written to. Your settings and flights cannot be saved."},
+    {"IDS_MSG_OUTPUT_DIR_MOVED", "%s%s%s",
+     "The output folder %s cannot be used: %s. Korvane RC keeps its settings, logs and flights in %s "
+     "instead; settings kept in the other folder are not read."},
     {"IDS_MSG_CONFIG_DAMAGED", "%s%s",
      "The settings file %s could not be read. It was kept as %s and the default settings are used."},
     {"IDS_MSG_KEYS_DAMAGED", "%s%s",

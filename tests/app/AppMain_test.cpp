@@ -3,8 +3,16 @@
 #include "app/App_Main.h"
 #include "app/App_Tools.h"
 #include "app/Halvex.h"
+#include "../common/TestSupport.h"
+#include "core/DirTable.h"
+#include "core/Win_Registry.h"
+#include "platform/Plat_Env.h"
+#include "platform/Plat_FS.h"
+#include "platform/Plat_Registry.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -90,6 +98,72 @@ TEST(AppTransfer, LocalFilesStayInsideTheOutputFolder)
         EXPECT_EQ(why.GetLength() == 0, c.ok) << c.file << ": " << why.c_str();
     }
     EXPECT_FALSE(IsTransferFileAllowed("a.txt", "", nullptr));
+}
+
+// An output folder that cannot be used is never left in silence: the log and a message name it,
+// the system's reason and the folder taken instead. A folder below a regular file stands for
+// one that cannot be written (the tests run as root, where file modes refuse nothing).
+TEST(AppOutputFolder, AnUnusableFolderIsNamedWithTheFolderTakenInstead)
+{
+    testsupport::CTempDir root;
+    root.Write("plain", "not a folder");
+    const std::string home = root / "home", exe = root / "prog";
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(exe);
+    struct
+    {
+        std::string xdgData;
+        std::string registry;   // the "output" value; empty: none
+        std::string wanted, taken;
+    } cases[] = {
+        {root / "plain", "", root / "plain/Korvane_RC", exe + "/Korvane_RC"},
+        {home + "/data", root / "plain/out", root / "plain/out", home + "/data/Korvane_RC"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.wanted);
+        testsupport::CEnvGuard env;
+        env.Set("HOME", home.c_str());
+        env.Set("XDG_DATA_HOME", c.xdgData.c_str());
+        env.Set("XDG_CONFIG_HOME", (home + "/.config").c_str());
+        env.Set("KORVANE_DIALOGS", "none");
+        PLAT_RegSetFilePath(nullptr);
+        PLAT_RegDeleteKey(PLAT_REG_HKCU, KORVANE_REGISTRY_KEY);
+        if (!c.registry.empty())
+        {
+            ASSERT_TRUE(RegistryWriteString(REG_ROOT_CURRENT_USER, KORVANE_REGISTRY_KEY, "output", c.registry.c_str()));
+        }
+        ASSERT_TRUE(PLAT_SetCwd(exe.c_str()));
+        testing::internal::CaptureStdout();
+        InitDirTable();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(PLAT_NativePath(g_DirTable[DIR_OUTPUT]), c.taken);
+        testsupport::CLogCapture log;
+        testing::internal::CaptureStderr();
+        ReportOutputFolderMoved();
+        const std::string shown = testing::internal::GetCapturedStderr();
+        const std::string why = "it cannot be created: Not a directory";
+        EXPECT_TRUE(log.Has("WARN")) << log.Text();
+        EXPECT_TRUE(log.Has("The output folder <" + c.wanted + "> cannot be used: " + why +
+                            ". The output folder <" + c.taken + "> is used instead"))
+            << log.Text();
+        EXPECT_NE(shown.find("The output folder " + c.wanted + " cannot be used: " + why +
+                             ". Korvane RC keeps its settings, logs and flights in " + c.taken + " instead"),
+                  std::string::npos)
+            << shown;
+        PLAT_RegDeleteKey(PLAT_REG_HKCU, KORVANE_REGISTRY_KEY);
+        FreeDirTable();
+    }
+    // A usable folder says nothing.
+    testsupport::CEnvGuard env;
+    env.Set("XDG_DATA_HOME", (home + "/data").c_str());
+    env.Set("XDG_CONFIG_HOME", (home + "/.config").c_str());
+    ASSERT_TRUE(PLAT_SetCwd(exe.c_str()));
+    testing::internal::CaptureStdout();
+    InitDirTable();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(GetOutputFolderPassedOver(nullptr, nullptr));
+    FreeDirTable();
 }
 
 TEST(AppWindowTitle, NamesModelAndScenarioOrQuestionMarks)
