@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
 #include <string>
 
 #include "core/DirTable.h"
@@ -27,10 +28,7 @@ uint16_t GetU16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
 
 // A recording's file name must stay in its folder: a bare name, no path, and no wildcard (the
 // file operations match patterns, so "REC-*.bin" would delete every recording).
-bool IsPlainFileName(const char* name)
-{
-    return name && *name && !std::strpbrk(name, "/\\:*?") && PLAT_IsContainedName(name);
-}
+bool IsPlainFileName(const char* name) { return !PLAT_FileNameProblem(name); }
 }
 
 void RecPutChunkHead(uint8_t* out, int32_t type, uint16_t size)
@@ -458,10 +456,14 @@ bool RecRecoverLeftover(const char* folder, const char* tempName, CStr* pKept)
     double lastTime = -1.0, frameTime = -1.0;
     int wholeFrames = 0;
     bool header = false;
+    int64_t size = -1;
+    std::string why;   // why the file is not kept, for the log
     std::FILE* f = PLAT_FOpen(native.c_str(), "r+b");
+    if (!f)
+        why = "it cannot be opened: " + PLAT_ErrorText(errno);
     if (f)
     {
-        const int64_t size = PLAT_FSize(f);
+        size = PLAT_FSize(f);
         int64_t at = 0;
         int seen = 0;   // 1 time, 2 body, 3 controls
         uint8_t head[REC_CHUNK_HEAD];
@@ -500,7 +502,14 @@ bool RecRecoverLeftover(const char* folder, const char* tempName, CStr* pKept)
                 seen = 0;
             at += chunkSize;
         }
-        bool ok = header && wholeFrames >= 2 && PLAT_FTruncate(f, keep);
+        // One whole frame is kept too: it is what was flown, from the first frame on.
+        if (!header)
+            why = size < REC_HEADER_SIZE ? "its header was never written" : "it does not start with a recording's header";
+        else if (wholeFrames < 1)
+            why = "the header is followed by no whole frame";
+        bool ok = why.empty() && PLAT_FTruncate(f, keep);
+        if (why.empty() && !ok)
+            why = "it cannot be cut after its last whole frame: " + PLAT_ErrorText(errno);
         if (ok)
         {
             // The header's duration is written at the end of a recording: the killed run never did.
@@ -516,16 +525,25 @@ bool RecRecoverLeftover(const char* folder, const char* tempName, CStr* pKept)
             FreeFileName(&kept, folder, target.substr(0, target.size() - 4).append("-recovered").c_str(), ".bin");
             if (FileSystem::Move(temp.c_str(), folder, kept, folder))
             {
-                LOGMSG(LOGF_WARN, "REC", "Recording <%s> of an interrupted run recovered as <%s>: %d frames, %.1f s",
-                       target.c_str(), kept.Get(), wholeFrames, lastTime);
+                LOGMSG(LOGF_WARN, "REC",
+                       "Recording <%s> of an interrupted run recovered as <%s>: %d whole frames, %.1f s; %lld of its "
+                       "%lld bytes kept, the rest was a frame cut short",
+                       target.c_str(), kept.Get(), wholeFrames, lastTime, (long long)keep, (long long)size);
                 if (pKept)
                     *pKept = kept;
                 s_LastRecovered = kept;
                 return true;
             }
+            // Whole and cut to size, only not renamed: it stays for the next start to try again.
+            LOGMSG(LOGF_ERROR, "REC", "Recording <%s> of an interrupted run (%d whole frames) cannot be renamed to <%s>: "
+                   "kept under <%s>", target.c_str(), wholeFrames, kept.Get(), temp.c_str());
+            return true;
         }
     }
-    LOGMSG(LOGF_WARN, "REC", "Recording <%s> of an interrupted run holds no whole frames: removed", target.c_str());
+    if (why.empty())
+        why = "it could not be completed or renamed";
+    LOGMSG(LOGF_WARN, "REC", "Recording <%s> of an interrupted run (%lld bytes, %d whole frames) removed: %s",
+           target.c_str(), (long long)size, wholeFrames, why.c_str());
     PLAT_DeleteFile(native.c_str());
     return true;
 }

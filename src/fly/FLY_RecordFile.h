@@ -178,7 +178,8 @@ void RecMakeFileName(CStr* pOut, int year, int month, int day, int hour, int min
 // A recording a killed run left under its temporary name `tempName` in `folder` (the output
 // folder): cut after its last whole frame, its header's duration set to that frame's time, and
 // kept as "REC-<time>-recovered.bin". Returns false when the name is no recording's temporary
-// name (the caller then deletes it as any leftover). A recording with no whole frame is deleted.
+// name (the caller then deletes it as any leftover). A recording with no whole frame is deleted;
+// the log says what was found and why the file was kept or removed.
 // The file is read chunk head by chunk head, never whole. pKept (optional) receives the new name.
 bool RecRecoverLeftover(const char* folder, const char* tempName, CStr* pKept = nullptr);
 // The name the last recovery kept ("" when none): the fly screen's "replay the last recording"

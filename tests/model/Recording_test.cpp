@@ -296,8 +296,9 @@ TEST_F(RecordingTest, DamagedFilesAreRefusedWithoutTouchingTheModel)
 
 // A recording a killed run left under the safe writer's temporary name: kept as
 // "...-recovered.bin", cut after its last whole frame, its duration that frame's time, and
-// replayed to that frame. Other temporary names are left to the caller; a recording without
-// whole frames goes.
+// replayed to that frame. Other temporary names are left to the caller. A run killed just after
+// its first frame keeps that frame; one killed before it leaves nothing to keep. The log says
+// what was found and why.
 TEST_F(RecordingTest, ARecordingLeftByAKilledRunIsRecoveredUpToItsLastWholeFrame)
 {
     CModelHarness h;
@@ -339,12 +340,32 @@ TEST_F(RecordingTest, ARecordingLeftByAKilledRunIsRecoveredUpToItsLastWholeFrame
         ++frames;
     EXPECT_NEAR(frames * DT, index.m_Frames[9].time, 2 * DT) << "played to its last whole frame";
 
-    // Killed before a second whole frame: nothing worth keeping.
-    const std::string early = ".REC-260102030406.bin.tmpZx81Yu";
-    m_Out.Write(early, whole.substr(0, (size_t)(index.m_Frames[1].body->payload - (const uint8_t*)whole.data())));
-    EXPECT_TRUE(RecRecoverLeftover(m_Out.c_str(), early.c_str()));
-    EXPECT_FALSE(PLAT_Exists((std::string(m_Out.c_str()) + "/" + early).c_str()));
-    EXPECT_FALSE(PLAT_Exists((std::string(m_Out.c_str()) + "/REC-260102030406-recovered.bin").c_str()));
+    struct
+    {
+        size_t bytes;   // of the recording, from its start
+        bool kept;
+        const char* logged;
+    } early[] = {
+        // Killed while the second frame's body was written: the first is what was flown.
+        {(size_t)(index.m_Frames[1].body->payload - (const uint8_t*)whole.data()), true, "1 whole frames, 0.0 s"},
+        // Killed inside the first frame: the header alone holds no flight.
+        {(size_t)(index.m_Frames[0].body->payload - (const uint8_t*)whole.data()), false,
+         "whole frames) removed: the header is followed by no whole frame"},
+        {REC_HEADER_SIZE - 5, false, "0 whole frames) removed: its header was never written"},
+    };
+    testsupport::CLogCapture log;
+    int second = 10;
+    for (const auto& c : early)
+    {
+        SCOPED_TRACE(c.bytes);
+        const std::string name = "REC-2601020304" + std::to_string(second++);
+        const std::string leftover = "." + name + ".bin.tmpZx81Yu";
+        m_Out.Write(leftover, whole.substr(0, c.bytes));
+        EXPECT_TRUE(RecRecoverLeftover(m_Out.c_str(), leftover.c_str()));
+        EXPECT_FALSE(PLAT_Exists((std::string(m_Out.c_str()) + "/" + leftover).c_str()));
+        EXPECT_EQ(PLAT_Exists((std::string(m_Out.c_str()) + "/" + name + "-recovered.bin").c_str()), c.kept);
+        EXPECT_TRUE(log.Has(c.logged)) << log.Text();
+    }
 }
 
 // A file of 2 GiB (sparse: it takes no room on the disk) is refused from its size, with a
