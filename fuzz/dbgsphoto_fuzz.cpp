@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/DirTable.h"
+#include "graphics/GR_Image.h"
 #include "platform/Plat_FS.h"
 #include "terraingen/P_DBGS.h"
 
