@@ -278,6 +278,8 @@ void CAirfoil::Free()
         m_fReynolds[i] = -1.0f;
     }
     m_nTables = 0;
+    delete[] m_pGrid;
+    m_pGrid = nullptr;
     m_fZeroLiftAngle_deg = 0.0f;
     m_bLoaded = false;
 }
@@ -356,6 +358,56 @@ void CAirfoil::BuildTables(const TAirfoilFile& file)
         m_fReynolds[m_nTables] = re;
         m_nTables++;
     }
+    // Flight reads the rows by index: the angle's whole degree is its row, no search.
+    m_pGrid = new float[static_cast<size_t>(m_nTables) * AIRFOIL_TABLE_ROWS * AFL_COL_COUNT];
+    for (int k = 0; k < m_nTables; k++)
+    {
+        const CTableData* pTable = m_pTables[k];
+        bool onGrid = pTable->GetRowCount() == AIRFOIL_TABLE_ROWS && pTable->GetColumnCount() == AFL_COL_COUNT;
+        for (int a = 0; onGrid && a < AIRFOIL_TABLE_ROWS; a++)
+        {
+            const TTableDataRow& row = pTable->GetRow(a);
+            onGrid = row.x == float(a - 180);
+            for (int c = 0; c < AFL_COL_COUNT; c++)
+                m_pGrid[(static_cast<size_t>(k) * AIRFOIL_TABLE_ROWS + a) * AFL_COL_COUNT + c] = row.v[c];
+        }
+        if (!onGrid)
+        {
+            delete[] m_pGrid;
+            m_pGrid = nullptr;
+            break;
+        }
+    }
+}
+
+void CAirfoil::LookupBuilt(int table, float deg, float* out) const
+{
+    // A NaN angle goes through the table's own search, which answers NaN as before.
+    if (!m_pGrid || deg != deg)
+    {
+        m_pTables[table]->Interpolate(deg, out, AFL_COL_COUNT);
+        return;
+    }
+    if (deg < -180.0f)
+        deg = -180.0f;
+    else if (deg > 180.0f)
+        deg = 180.0f;
+    // The same rows and weight as the table's search: rows a and a + 1 around the angle, the
+    // last pair at +180.
+    static_assert(AFL_COL_COUNT == 4, "a grid row holds CL, CD, CP and CM");
+    // The whole degree at or below the angle (truncation rounds negative angles up).
+    int whole = static_cast<int>(deg);
+    if (float(whole) > deg)
+        whole -= 1;
+    const int a = whole < 180 ? whole + 180 : AIRFOIL_TABLE_ROWS - 2;
+    const float t = deg - float(a - 180);
+    const float* ra = m_pGrid + (static_cast<size_t>(table) * AIRFOIL_TABLE_ROWS + a) * AFL_COL_COUNT;
+    const float* rb = ra + AFL_COL_COUNT;
+    const float s = 1.0f - t;
+    out[0] = s * ra[0] + t * rb[0];
+    out[1] = s * ra[1] + t * rb[1];
+    out[2] = s * ra[2] + t * rb[2];
+    out[3] = s * ra[3] + t * rb[3];
 }
 
 void CAirfoil::GetCoefficients(float angle_rad, bool relativeToZeroLift, float reynolds, float disturbance,
@@ -370,17 +422,17 @@ void CAirfoil::GetCoefficients(float angle_rad, bool relativeToZeroLift, float r
     float v[AFL_COL_COUNT] = {};
     const int last = m_nTables - 1;
     if (m_nTables == 1 || reynolds <= m_fReynolds[0])
-        m_pTables[0]->Interpolate(deg, v, AFL_COL_COUNT);
+        LookupBuilt(0, deg, v);
     else if (reynolds >= m_fReynolds[last])
-        m_pTables[last]->Interpolate(deg, v, AFL_COL_COUNT);
+        LookupBuilt(last, deg, v);
     else
     {
         int h = 0;
         while (h < last - 1 && m_fReynolds[h + 1] <= reynolds)
             h++;
         float vh[AFL_COL_COUNT], vl[AFL_COL_COUNT];
-        m_pTables[h]->Interpolate(deg, vh, AFL_COL_COUNT);
-        m_pTables[h + 1]->Interpolate(deg, vl, AFL_COL_COUNT);
+        LookupBuilt(h, deg, vh);
+        LookupBuilt(h + 1, deg, vl);
         const float w = (m_fReynolds[h + 1] - reynolds) / (m_fReynolds[h + 1] - m_fReynolds[h]);
         for (int c = 0; c < AFL_COL_COUNT; c++)
             v[c] = w * vh[c] + (1.0f - w) * vl[c];

@@ -151,8 +151,15 @@ private:
     CStr m_Name;
     CStr m_Description;
     CStr m_FileName;
+    // Built table `table` at angle deg (degrees), its AFL_COL_COUNT values into out: read by
+    // index from the grid when there is one, else through the table's own search.
+    void LookupBuilt(int table, float deg, float* out) const;
+
     CTableData* m_pTables[AIRFOIL_MAX_TABLES];  // owned
     float m_fReynolds[AIRFOIL_MAX_TABLES];      // -1 in empty slots; ascending
+    // The built tables' values row by row (AFL_COL_COUNT per whole degree from -180 to +180),
+    // for direct indexing in flight; null when a table is not on that grid.
+    float* m_pGrid = nullptr;  // owned
     int m_nTables;
     float m_fZeroLiftAngle_deg;
     CTableData* m_pProfile;  // owned

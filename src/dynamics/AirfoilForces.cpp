@@ -119,18 +119,32 @@ void CalcGroundEffectFactors(float* pLiftFactor, float* pDragFactor, float heigh
     }
 }
 
+namespace
+{
+// The velocity in the frame (B x A, B, A). A and B are perpendicular unit vectors, so the frame
+// is a rotation and its inverse its transpose: the components are plain dot products.
+TVec3 VelocityInAxes(const TVec3& velocity, const TVec3& axisA, const TVec3& axisB)
+{
+    return {Vec3Dot(Vec3Cross(axisB, axisA), velocity), Vec3Dot(axisB, velocity), Vec3Dot(axisA, velocity)};
+}
+}  // namespace
+
 void CalcAngleOfAttackAndSideslip(float* pAngleA, float* pAngleB, const TVec3& velocity, const TVec3& axisA,
                                   const TVec3& axisB)
 {
-    CMatrix3 frame;
-    frame.SetColumn(0, Vec3Cross(axisB, axisA));
-    frame.SetColumn(1, axisB);
-    frame.SetColumn(2, axisA);
-    CMatrix3 inverse;
-    Matrix3InvertRotation(&inverse, frame);
-    const TVec3 l = inverse.Transform(velocity);
+    const TVec3 l = VelocityInAxes(velocity, axisA, axisB);
     *pAngleA = -std::atan2(l.y, l.z);
     *pAngleB = -std::atan2(l.x, l.z);
+}
+
+void CalcAngleOfAttackAndSideslipCos(float* pAngleA, float* pCosAngleB, const TVec3& velocity, const TVec3& axisA,
+                                     const TVec3& axisB)
+{
+    const TVec3 l = VelocityInAxes(velocity, axisA, axisB);
+    *pAngleA = -std::atan2(l.y, l.z);
+    // cos(atan2(x, z)) = z / |(x, z)|; atan2(0, 0) is 0, whose cosine is 1.
+    const float across = std::sqrt(l.x * l.x + l.z * l.z);
+    *pCosAngleB = across > 0.0f ? l.z / across : 1.0f;
 }
 
 float DiscGroundInflowFactor(float height, float radius, float minHeightR)

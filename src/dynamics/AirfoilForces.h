@@ -38,8 +38,11 @@ constexpr float DISC_GROUND_MIN_HEIGHT_R = 0.26f;
 // minHeightR radii (a quarter radius and a little by default).
 float DiscGroundInflowFactor(float height, float radius, float minHeightR = DISC_GROUND_MIN_HEIGHT_R);
 
-// The velocity expressed in the frame (B x A, B, A): *pAngleA = -atan2(l.y, l.z),
-// *pAngleB = -atan2(l.x, l.z). With A the chord axis and B the normal axis these are the angle of
-// attack and the sideslip.
+// The velocity l expressed in the frame (B x A, B, A) of the perpendicular unit axes A and B:
+// *pAngleA = -atan2(l.y, l.z), *pAngleB = -atan2(l.x, l.z). With A the chord axis and B the normal
+// axis these are the angle of attack and the sideslip.
 void CalcAngleOfAttackAndSideslip(float* pAngleA, float* pAngleB, const TVec3& velocity, const TVec3& axisA,
                                   const TVec3& axisB);
+// The same angle A with the cosine of angle B in place of the angle (one arc tangent fewer).
+void CalcAngleOfAttackAndSideslipCos(float* pAngleA, float* pCosAngleB, const TVec3& velocity, const TVec3& axisA,
+                                     const TVec3& axisB);

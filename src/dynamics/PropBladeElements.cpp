@@ -65,7 +65,7 @@ CPropBladeElements::CPropBladeElements()
       m_pAirfoil(nullptr)
 {
     for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
-        m_afReynolds[i] = m_afInflow[i] = m_afSectionThrust[i] = 0.0f;
+        m_afReynolds[i] = m_afInflow[i] = m_afSectionThrust[i] = m_afSectionPitchAngle[i] = 0.0f;
 }
 
 bool CPropBladeElements::PropBladeSetup(int blades, float bladeMass_kg, float diameter_in, float pitch_in,
@@ -94,6 +94,8 @@ bool CPropBladeElements::PropBladeSetupAirfoil(int blades, float bladeMass_kg, f
         m_bValid = false;
     m_fRadius = m_fDiameter * 0.5f;
     m_fDiscArea = PI_F * m_fRadius * m_fRadius;
+    for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
+        m_afSectionPitchAngle[i] = SectionPitchAngle(SectionRadius(i));
     const double r = m_fRadius;
     m_dBladeInertia = m_nBlades * (static_cast<double>(bladeMass_kg) / m_nBlades) / 3.0 * r * r;
     return m_bValid;
@@ -129,12 +131,16 @@ void CPropBladeElements::PropBladeElementSum(float axial_mps, float inPlane_mps,
     float thrust = 0.0f;
     float torque = 0.0f;
     const float len = SectionLength();
+    // The blade's height is the same for every section, and so is its ground effect.
+    float kAngle = 1.0f, kDrag = 1.0f;
+    if (height_m != 0.0f && geMagnitude != 0.0f)
+        CalcBladeGroundEffect(&kAngle, &kDrag, height_m, geMagnitude, geHeight_m);
     for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
     {
         float t = 0.0f, q = 0.0f, aoa = 0.0f;
-        PropBladeSection(SectionRadius(i), len, m_fChord, w_radps, axial_mps + m_afInflow[i] * m_fInflowGroundFactor,
-                         inPlane_mps, pitchOffset_rad, height_m, geMagnitude, geHeight_m, disturbance, &t, &q, &aoa,
-                         &m_afReynolds[i]);
+        SectionForces(SectionRadius(i), m_afSectionPitchAngle[i], len, m_fChord, w_radps,
+                      axial_mps + m_afInflow[i] * m_fInflowGroundFactor, inPlane_mps, pitchOffset_rad, kAngle, kDrag,
+                      disturbance, &t, &q, &aoa, &m_afReynolds[i]);
         m_afSectionThrust[i] = t;
         if (pAoA)
             pAoA[i] = aoa;
@@ -199,12 +205,28 @@ void CPropBladeElements::PropBladeSection(float r_m, float len_m, float chord_m,
                                           float geMagnitude, float geHeight_m, float disturbance, float* pThrust_N,
                                           float* pTorque_Nm, float* pAoA, float* pReynolds) const
 {
+    float kAngle = 1.0f, kDrag = 1.0f;
+    if (height_m != 0.0f && geMagnitude != 0.0f)
+        CalcBladeGroundEffect(&kAngle, &kDrag, height_m, geMagnitude, geHeight_m);
+    SectionForces(r_m, SectionPitchAngle(r_m), len_m, chord_m, w_radps, axial_mps, inPlane_mps, pitchOffset_rad,
+                  kAngle, kDrag, disturbance, pThrust_N, pTorque_Nm, pAoA, pReynolds);
+}
+
+float CPropBladeElements::SectionPitchAngle(float r_m) const
+{
+    return m_fConstantPitch != 0.0f ? m_fConstantPitch : std::atan(m_fPitch / (2.0f * PI_F * r_m));
+}
+
+void CPropBladeElements::SectionForces(float r_m, float pitchAngle_rad, float len_m, float chord_m, float w_radps,
+                                       float axial_mps, float inPlane_mps, float pitchOffset_rad, float kAngle,
+                                       float kDrag, float disturbance, float* pThrust_N, float* pTorque_Nm,
+                                       float* pAoA, float* pReynolds) const
+{
     *pThrust_N = 0.0f;
     *pTorque_Nm = 0.0f;
     if (!m_pAirfoil)
         return;
-    float beta = m_fConstantPitch != 0.0f ? m_fConstantPitch : std::atan(m_fPitch / (2.0f * PI_F * r_m));
-    beta += pitchOffset_rad;
+    const float beta = pitchAngle_rad + pitchOffset_rad;
     const float vRot = w_radps * r_m;
     // The inflow angle is taken over the full circle: a blade that runs backwards (negative shaft
     // speed) meets the air from its trailing edge (gamma near pi), so the angle of attack turns by
@@ -220,9 +242,6 @@ void CPropBladeElements::PropBladeSection(float r_m, float len_m, float chord_m,
     const float density = GetAirDensity();
     if (pReynolds)
         *pReynolds = density / AIR_VISCOSITY * v * chord_m;
-    float kAngle = 1.0f, kDrag = 1.0f;
-    if (height_m != 0.0f && geMagnitude != 0.0f)
-        CalcBladeGroundEffect(&kAngle, &kDrag, height_m, geMagnitude, geHeight_m);
     float cl = 0.0f, cd = 0.0f, cp = 0.0f;
     m_pAirfoil->GetCoefficients(alpha / kAngle, true, density / AIR_VISCOSITY * v * chord_m, disturbance, &cl, &cd,
                                 &cp, nullptr);

@@ -82,6 +82,13 @@ public:
     float GetReynolds(int i) const { return m_afReynolds[i]; }
 
 private:
+    // The section's blade angle at radius r_m: the constant pitch angle, else the pitch's helix.
+    float SectionPitchAngle(float r_m) const;
+    // PropBladeSection with the blade angle and the ground-effect factors (angle, drag) at hand.
+    void SectionForces(float r_m, float pitchAngle_rad, float len_m, float chord_m, float w_radps, float axial_mps,
+                       float inPlane_mps, float pitchOffset_rad, float kAngle, float kDrag, float disturbance,
+                       float* pThrust_N, float* pTorque_Nm, float* pAoA, float* pReynolds) const;
+
     bool m_bValid;
     int m_nBlades;
     float m_fDiameter_in;
@@ -94,6 +101,7 @@ private:
     double m_dBladeInertia;     // kg m^2
     float m_fDiscArea;          // m^2
     float m_afReynolds[PROP_BLADE_SECTIONS];
+    float m_afSectionPitchAngle[PROP_BLADE_SECTIONS];  // rad, SectionPitchAngle of each section
     float m_afInflow[PROP_BLADE_SECTIONS];        // induced, m/s
     float m_afSectionThrust[PROP_BLADE_SECTIONS]; // last sum, one blade, N
     // What the last sum saw, for the inflow step: shaft speed, axial and in-plane flow, the

@@ -127,8 +127,9 @@ void CSmoke::UpdateStep(const TVec3& emitter, const TVec3& emitterVelocity, floa
                 m_nPuff = (int)(Rand15() * 30.0f / 32767.0f) - 15;
             Emit(c, dt);
         }
-        StepParticles(subDt);
+        MoveParticles(subDt);
     }
+    UpdateOpacity();
     TimeStat_Stop("Smoke Run(n)");
 }
 
@@ -164,13 +165,20 @@ void CSmoke::Emit(float c, float frameDt)
 
 void CSmoke::StepParticles(float dt)
 {
+    MoveParticles(dt);
+    UpdateOpacity();
+}
+
+void CSmoke::MoveParticles(float dt)
+{
     const float k = MapLinearClamped(dt, 0.0f, 0.6f, 0.0f, 1.0f);
+    const float fade = dt / m_fFadeTime;
     for (int i = 0; i < m_nInUse; ++i)
     {
         TParticle& p = m_aParticles[i];
         if (p.life == 0.0f)
             continue;
-        p.life -= dt / m_fFadeTime;
+        p.life -= fade;
         if (p.life < 0.0f)
         {
             p.life = 0.0f;
@@ -179,11 +187,6 @@ void CSmoke::StepParticles(float dt)
         p.velocity = p.airflow * k + p.velocity * (1.0f - k);
         p.velocity = p.velocity - p.velocity * (dt * 0.5f);
         p.size = p.sizeEnd + p.life * (START_SIZE_M - p.sizeEnd);
-        if (p.size > 0.0f)
-        {
-            const float q = p.size0 / p.size;
-            p.alpha = p.alpha0 * 0.5f * (q * q + q);
-        }
         p.position += (m_MeanWind + p.velocity) * dt;
         // A particle pressed into the ground rests half its size above it and slides on.
         const float below = p.position.z - m_fGroundHeight - p.size * 0.5f;
@@ -192,6 +195,20 @@ void CSmoke::StepParticles(float dt)
             p.position.z -= below;
             p.position.x -= (m_MeanWind.x + p.velocity.x) * dt * below * 100.0f;
             p.position.y -= (m_MeanWind.y + p.velocity.y) * dt * below * 100.0f;
+        }
+    }
+}
+
+void CSmoke::UpdateOpacity()
+{
+    // A function of the size alone, so it is taken once after all of a frame's steps.
+    for (int i = 0; i < m_nInUse; ++i)
+    {
+        TParticle& p = m_aParticles[i];
+        if (p.life != 0.0f && p.size > 0.0f)
+        {
+            const float q = p.size0 / p.size;
+            p.alpha = p.alpha0 * 0.5f * (q * q + q);
         }
     }
 }

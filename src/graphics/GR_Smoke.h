@@ -84,6 +84,10 @@ public:
     int AlphaByte(float alpha) const { return m_aAlphaTable[(int)(alpha * 255.0f) & 255]; }
 
 private:
+    // StepParticles' two halves: motion, fading life and size; then the opacity from the size.
+    void MoveParticles(float dt);
+    void UpdateOpacity();
+
     void Emit(float control, float frameDt);
 
     TParticle m_aParticles[MAX_PARTICLES];

@@ -121,6 +121,12 @@ float CPartRotor::CalcBlade(CStr* pDebug, int blade, float deflection, float w, 
     const TVec3 vAcrossVec = V - U * vAxial;
     const float vAcross = Vec3Length(vAcrossVec);
     const float inflow = m_Reflow.CurrentValue + m_fInducedInflow * inflowFactor;
+    // The blade's height, and so its ground effect, and its axis in the body are the same for
+    // every segment.
+    float kA = 1.0f, kD = 1.0f;
+    CalcGroundEffectFactors(&kA, &kD, std::fabs(height), m_fChord, m_fRadius, scale);
+    TVec3 axisBody;
+    pBody->WorldToBodyDir(&axisBody, U);
 
     float torque = 0.0f;
     for (int j = 0; j < SEGMENTS; ++j)
@@ -158,12 +164,10 @@ float CPartRotor::CalcBlade(CStr* pDebug, int blade, float deflection, float w, 
         TVec3 liftDir = Vec3Cross(T, S) * m_fSense;
         Vec3Normalize(&liftDir);
 
-        float kA = 1.0f, kD = 1.0f;
-        CalcGroundEffectFactors(&kA, &kD, std::fabs(height), m_fChord, m_fRadius, scale);
-        float aoa, sideslip;
-        CalcAngleOfAttackAndSideslip(&aoa, &sideslip, T, chordAxis, normalAxis);
+        float aoa, cosSideslip;
+        CalcAngleOfAttackAndSideslipCos(&aoa, &cosSideslip, T, chordAxis, normalAxis);
         m_aafRawAoA[blade][j] = aoa;
-        const float finalAoA = std::fabs(std::cos(sideslip)) * aoa / kA;
+        const float finalAoA = std::fabs(cosSideslip) * aoa / kA;
         m_aafFinalAoA[blade][j] = finalAoA;
 
         const float reynolds = rho / AIR_DYNAMIC_VISCOSITY * speed * m_fChord;
@@ -181,8 +185,6 @@ float CPartRotor::CalcBlade(CStr* pDebug, int blade, float deflection, float w, 
 
         TVec3 fBody;
         pBody->WorldToBodyDir(&fBody, lift + drag);
-        TVec3 axisBody;
-        pBody->WorldToBodyDir(&axisBody, U);
         const float segTorque = Vec3Dot(Vec3Cross(P, fBody), axisBody);
         torque += segTorque;
 

@@ -203,5 +203,13 @@ TEST(AirfoilForce, AngleOfAttackAndSideslipAroundChordAndNormalAxes)
         CalcAngleOfAttackAndSideslip(&a, &b, c.v, chordAxis, normalAxis);
         EXPECT_NEAR(a, c.a, 1e-5f);
         EXPECT_NEAR(b, c.b, 1e-5f);
+        float cosB = 9;
+        CalcAngleOfAttackAndSideslipCos(&a, &cosB, c.v, chordAxis, normalAxis);
+        EXPECT_NEAR(a, c.a, 1e-5f);
+        EXPECT_NEAR(cosB, std::cos(c.b), 1e-6f);
     }
+    // No flow in the chord's plane: no sideslip.
+    float a = 9, cosB = 9;
+    CalcAngleOfAttackAndSideslipCos(&a, &cosB, TVec3{0, 0, 0}, chordAxis, normalAxis);
+    EXPECT_EQ(cosB, 1.0f);
 }

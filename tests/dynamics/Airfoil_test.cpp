@@ -437,3 +437,42 @@ TEST(AirfoilShipped, SectionsMatchWindTunnelData)
             << c.source;
     }
 }
+
+TEST(Airfoil, FlightLookupsReadTheBuiltTablesExactly)
+{
+    // Every shipped airfoil, each built table alone (at its own Reynolds number, below the first
+    // and above the last): the coefficients equal the table's own interpolation bit for bit, at
+    // whole degrees, between them on both sides of 0, at and beyond the ends.
+    const float angles[] = {-200.0f, -180.0f, -179.99f, -90.5f, -12.0f, -2.3f, -1.0f, -0.4f, -0.0f, 0.0f,
+                            0.3f,    1.0f,    7.999f,   8.0f,   45.25f, 179.5f, 180.0f, 190.0f};
+    for (const char* name : {"ClarkY.AFL", "NACA0012.AFL", "NACA4412.AFL", "NACA6409.AFL"})
+    {
+        std::unique_ptr<CAirfoil> a(CAirfoil::Create(name, KORVANE_DATA_DIR));
+        ASSERT_TRUE(a) << name;
+        for (int t = 0; t < a->GetTableCount(); ++t)
+        {
+            float re = a->GetTableReynolds(t);
+            if (t == 0)
+                re *= 0.5f;
+            else if (t == a->GetTableCount() - 1)
+                re *= 2.0f;
+            for (float deg : angles)
+            {
+                float expected[AFL_COL_COUNT];
+                float cl = -9, cd = -9, cp = -9, cm = -9;
+                a->GetCoefficients(deg / 57.29578f, false, re, 0.0f, &cl, &cd, &cp, &cm);
+                // The lookup turns radians back into degrees; compare at the angle it used.
+                const float used = (deg / 57.29578f) * 57.29578f;
+                a->GetTable(t)->Interpolate(used, expected, AFL_COL_COUNT);
+                EXPECT_EQ(cl, expected[AFL_COL_CL]) << name << " table " << t << " at " << deg;
+                EXPECT_EQ(cd, expected[AFL_COL_CD]) << name << " table " << t << " at " << deg;
+                EXPECT_EQ(cp, expected[AFL_COL_CP]) << name << " table " << t << " at " << deg;
+                EXPECT_EQ(cm, expected[AFL_COL_CM]) << name << " table " << t << " at " << deg;
+            }
+        }
+        // A NaN angle stays NaN, as the table's search answers it.
+        float cl = 0, cd = 0, cp = 0;
+        a->GetCoefficients(std::nanf(""), false, a->GetTableReynolds(0), 0.0f, &cl, &cd, &cp, nullptr);
+        EXPECT_TRUE(std::isnan(cl)) << name;
+    }
+}
