@@ -9,6 +9,7 @@
 #include "app/P_MenuFnMaps.h"
 #include "app/P_ProcessesAdmin.h"
 #include "core/Log.h"
+#include "core/Random.h"
 #include "core/Str.h"
 #include "core/Translator.h"
 #include "graphics/GR_Draw2D.h"
@@ -426,8 +427,8 @@ void CProcMenuControllerCalibration_J2::SweepStep(int channel)
         // A few sparks thrown out of the end that was reached.
         for (int k = 0; k < 8; k++)
         {
-            const float vx = (float)(std::rand() % 41 - 20) * 4.0f;
-            const float vy = (reached > 0 ? -1.0f : 1.0f) * (60.0f + (float)(std::rand() % 21));
+            const float vx = (float)(RandomValue() % 41 - 20) * 4.0f;
+            const float vy = (reached > 0 ? -1.0f : 1.0f) * (60.0f + (float)(RandomValue() % 21));
             c.sparks.push_back(TColumn::TSpark{0.5f, reached > 0 ? 0.0f : 1.0f, vx, vy, 0.0f});
         }
     }

@@ -113,7 +113,7 @@ void CLesson::Start(int level)
     m_swEnd.Clear();
     m_swReportPause.Clear();
 
-    // rand() x 3 / 32767 reaches 3 only for the generator's largest value.
+    // A draw x 3 / 32767 reaches 3 only for the generator's largest value.
     static const char* const kSuccess[4] = {"IDS_LS_SUCCEEDED_MSG1", "IDS_LS_SUCCEEDED_MSG2", "IDS_LS_SUCCEEDED_MSG3",
                                             "IDS_LS_SUCCEEDED_MSG4"};
     const int r = RandomValue() * 3 / 32767;

@@ -8,12 +8,14 @@
 #include <cstring>
 
 #include "core/ConfigSet.h"
+#include "core/Random.h"
 #include "dynamics/Airfoil.h"
 #include "dynamics/COL_QueryJobs.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/PropBladeElements.h"
 #include "dynamics/RigidBody.h"
+#include "parts/T_GearBox.h"
 #include "parts/T_Servo.h"
 #include "sound/DX_SoundAdmin.h"
 
@@ -267,7 +269,7 @@ void CPartRotor::CalcLoad(float w, float dt, float* pTorque_Nm)
             m_pOwner->ReportDamage(DAMAGE_ROTOR, 0.0f, 0.0f, nullptr);
             if (g_pSoundAdmin && pBody)
             {
-                const int r = 4 * std::rand() / 32767;
+                const int r = 4 * RandomValue() / RANDOM_MAX;
                 const int sound = r < 4 ? SoundHalvex::CrashRotor2 : SoundHalvex::CrashRotor1;
                 const float zero[3] = {0.0f, 0.0f, 0.0f};
                 if (r < 4)
@@ -452,6 +454,12 @@ void CPartRotor::RestoreSnapshot(const void* pSnapshot)
 {
     if (pSnapshot)
         std::memcpy(&m_fShaftSpeed_radps, pSnapshot, sizeof(float));
+    // The clutch behind the gear box takes the restored speed too, else it would slip until
+    // its own, later speed caught up with the rotor's.
+    const char* token = GetMecSourceToken();
+    CPart* source = m_pOwner && token && token[0] ? m_pOwner->GetPartSet()->FindPart(token, PART_GEARBOX) : nullptr;
+    if (CPartGearBox* gearBox = dynamic_cast<CPartGearBox*>(source))
+        gearBox->SyncClutchSpeed(m_fShaftSpeed_radps);
     m_bBladesBroken = false;
 }
 

@@ -6,7 +6,9 @@
 #include "GroundWorld.h"
 #include "ModelHarness.h"
 #include "AirfoilScope.h"
+#include "dynamics/PartSet.h"
 #include "fly/FLY_TimeMachine.h"
+#include "parts/T_Clutch.h"
 
 using modeltest::CModelHarness;
 
@@ -122,3 +124,20 @@ TEST_F(TimeMachineTest, TheRingWrapsAndASecondRewindGoesFurtherBack)
     EXPECT_FLOAT_EQ(m_H.Body().m_Position.y, m_TM.GetSlot(m_TM.GetNextIndex() - 1).position.y);
 }
 }  // namespace
+
+// A rotor put back at a snapshot's shaft speed brings the clutch behind its gear box along: the
+// helicopter's main rotor at 150 rad/s turns the clutch 8.5 times as fast through the main gear.
+TEST(TimeMachineRestore, TheRotorsClutchTakesTheRestoredSpeedThroughTheGearRatio)
+{
+    modeltest::CAirfoilScope airfoils;
+    CModelHarness h;
+    ASSERT_TRUE(h.LoadData("Heli50.MDL"));
+    CPartSet& parts = *h.Model().GetPartSet();
+    CPart* rotor = parts.FindPart("Main", PART_ROTOR);
+    auto* clutch = dynamic_cast<CPartClutch*>(parts.FindPart("Clutch", PART_CLUTCH));
+    ASSERT_NE(rotor, nullptr);
+    ASSERT_NE(clutch, nullptr);
+    const float speed_radps = 150.0f;
+    rotor->RestoreSnapshot(&speed_radps);
+    EXPECT_FLOAT_EQ(clutch->GetLoadSpeed(), 8.5f * speed_radps);
+}
