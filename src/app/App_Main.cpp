@@ -343,7 +343,7 @@ int AppStartUp(int argc, const char* const* argv)
 
     if (sw.plugin && argc >= 3)
         g_PluginFolder = argv[2];
-    // later: the scene-graph library's version line (OSG_LogVersion)
+    OSG_LogVersion();
     MAIN_LOG("INIT", "Translator Start");
     g_pConfigLanguage = new CConfigLanguage;
     const int secondLanguage = g_pConfigLanguage->GetSecondLanguage();
@@ -389,7 +389,7 @@ int AppStartUp(int argc, const char* const* argv)
     MAIN_LOG("INIT", "Units");
     CDisplaySettings::Init();
     MAIN_LOG("INIT", "CDisplaySettings::Init");
-    // later: the scene-graph library's message level (OSG_SetNotifyLevel)
+    OSG_SetNotifyLevel();
 
     g_pHalvex = new CHalvex;
     if (!g_pHalvex->Init())

@@ -12,6 +12,7 @@
 #include "fly/FLY_GameMode.h"
 #include "fly/FLY_ViewConfig.h"
 #include "fly/P_ProcFly.h"
+#include "lessons/LES_Lesson.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
 #include "plugin/PluginLoaderDLL.h"
@@ -59,7 +60,11 @@ void ReadUserFrameState(TUserFrameState& s)
     s.hasPowerPlant = model->m_pEngine || model->m_pMotor || model->m_pJetEngine;
     s.speed2 = model->m_pRigidBody ? Vec3LengthSquared(model->m_pRigidBody->m_Velocity) : 0.0f;
     s.stickIdle_s = model->m_pRadio ? (float)model->m_pRadio->GetStickIdleTime() : 1e9f;
-    // later: the running lesson (lessonRunning, lessonStarted)
+    // A lesson counts from its start on the fly screen to its end; its flying counts as flight
+    // time while its timer runs and the pilot has not paused it.
+    const CLesson* lesson = fly.GetLesson();
+    s.lessonStarted = lesson && lesson->IsStarted();
+    s.lessonRunning = s.lessonStarted && !lesson->m_swLesson.IsStopped() && !fly.IsLessonPaused();
     s.gameExcluded = g_pAsteroids && g_pAsteroids->IsGameOverShown();
     s.gameModeActive = g_pGameMode && g_pGameMode->m_bActive;
     s.instrumentPanelMode = fly.m_nInstrumentPanelMode;

@@ -1,6 +1,5 @@
 // The main simulator object (see Halvex.h). Init and End read top to bottom in the order the
-// services are made and freed; a service that does not exist in this build yet keeps its
-// place as a "later:" line, so it drops in where it belongs.
+// services are made and freed.
 #include "app/Halvex.h"
 #include "app/App_DeveloperMenu.h"
 
@@ -125,11 +124,12 @@ void CycleClientSize()
         g_restoredTaken = true;
     }
     static const int sizes[3][2] = {{1024, 768}, {800, 600}, {640, 480}};
+    static const char* const names[4] = {"1024x768", "800x600", "640x480", "Restored"};
     if (g_sizeCycle < 3)
         WIN_SetWindowSize_Client(sizes[g_sizeCycle][0], sizes[g_sizeCycle][1], false);
     else
         WIN_SetWindowSize_Client(g_restoredW, g_restoredH, false);
-    // later: the command feedback shows "1024x768", "800x600", "640x480" or "Restored"
+    CommandFeedbackSetText(names[g_sizeCycle]);
     g_sizeCycle = (g_sizeCycle + 1) % 4;
 }
 
@@ -167,17 +167,15 @@ void ShowGameCommandNotAvailable()
                                      g_pTranslator->GetText("IDS_GAME_COMMAND_NOT_AVAILABLE_DURING_GAME"), 2.0f);
 }
 
-// The built-in sounds of the input: a short pip for a refused key, a ding for a mode switched on.
-void PlayRefusalSound()
-{
-    if (g_pSoundAdmin && g_pSoundHalvex)
-        g_pSoundAdmin->Play(SoundHalvex::Pip1, false);
-}
+// The transmitter's model commands act only on a loaded model.
+bool IsFlyModelLoaded() { return g_pProcFly && g_pEngineDynamic; }
 
-void PlayConfirmationSound()
+// A developer mode shows its own menu entries: the top menu is built again, and a ding says so.
+void OnDeveloperModeOn()
 {
-    if (g_pSoundAdmin && g_pSoundHalvex)
-        g_pSoundAdmin->Play(SoundHalvex::Ding2, false);
+    PlayConfirmationSound();
+    if (g_pProcFly)
+        g_pProcFly->RebuildTopMenu();
 }
 
 void ConnectInputHooks()
@@ -188,9 +186,9 @@ void ConnectInputHooks()
     queueHooks.playRefusalSound = PlayRefusalSound;
     SetKeyEventQueueHooks(queueHooks);
     TInputHooks inputHooks;
-    // later: isModelLoaded from the fly screen; the top menu's rebuild on a developer mode
+    inputHooks.isModelLoaded = IsFlyModelLoaded;
     inputHooks.showMessage = ShowMainMessage;
-    inputHooks.onDeveloperModeOn = PlayConfirmationSound;
+    inputHooks.onDeveloperModeOn = OnDeveloperModeOn;
     SetInputHooks(inputHooks);
     SetCommandFeedbackSink(ShowOnMessageBoard);
 }
@@ -776,18 +774,24 @@ int CHalvex::DeliverKeyEvent(const TKeyEvent& ev)
     case UC_APP_VIDEO_SYNC:
         if (GR_IsSwapIntervalSupported())
             GR_SetSwapInterval(GR_GetSwapInterval() == 0 ? 1 : 0);
+        CommandFeedbackAppendState(GR_GetSwapInterval() >= 1 ? 1 : 0);
         break;
     case UC_APP_LIMIT_FPS_CPU:
         g_LimitFpsWaitMethod = g_LimitFpsWaitMethod == 1 ? 0 : 1;
         if (g_pConfigPropertySet)
             g_pConfigPropertySet->m_LimitFpsWaitMethod = g_LimitFpsWaitMethod;
+        CommandFeedbackAppendState(g_LimitFpsWaitMethod == 1 ? 1 : 0);
         break;
     case UC_APP_LIMIT_FPS_SLEEP:
         g_LimitFpsWaitMethod = g_LimitFpsWaitMethod == 2 ? 0 : 2;
         if (g_pConfigPropertySet)
             g_pConfigPropertySet->m_LimitFpsWaitMethod = g_LimitFpsWaitMethod;
+        CommandFeedbackAppendState(g_LimitFpsWaitMethod == 2 ? 1 : 0);
         break;
-    case UC_VIEW_TOGGLE_FULL_SCREEN: WIN_ToggleMaximize(); break;
+    case UC_VIEW_TOGGLE_FULL_SCREEN:
+        WIN_ToggleMaximize();
+        CommandFeedbackAppendState(WIN_IsMaximized() ? 1 : 0);
+        break;
     case UC_DEBUG_FPS:
         if (g_pConfigPropertySet)
             Toggle(g_pConfigPropertySet->m_bDisplayFps);
@@ -808,12 +812,23 @@ int CHalvex::DeliverKeyEvent(const TKeyEvent& ev)
     case UC_DEBUG_MOUSE_RECTS: Toggle(m_bDebugMouseRects); break;
     case UC_DEBUG_CONTROL_PAGE_BOUNDING_RECTS: Toggle(m_bDebugControlPageRects); break;
     case UC_DEBUG_INPUT_DATA: Toggle(m_bDebugInputData); break;
-    case UC_DEBUG_TIME_HOG: Toggle(m_bTimeHog); break;
-    case UC_DEBUG_TIME_DELAY: Toggle(m_bTimeDelay); break;
-    // later: a loaded scenario runs its first-frame set-up again
-    case UC_DEBUG_TEXTURE_INFO: Toggle(m_bDebugTextureInfo); break;
-    // later: toggles the loaded scenario's debug flag
-    case UC_DEBUG_SCENARIO: break;
+    case UC_DEBUG_TIME_HOG:
+        Toggle(m_bTimeHog);
+        CommandFeedbackAppendState(m_bTimeHog ? 1 : 0);
+        break;
+    case UC_DEBUG_TIME_DELAY:
+        Toggle(m_bTimeDelay);
+        CommandFeedbackAppendState(m_bTimeDelay ? 1 : 0);
+        break;
+    case UC_DEBUG_TEXTURE_INFO:
+        Toggle(m_bDebugTextureInfo);
+        if (g_pScenario)
+            g_pScenario->RequestFirstFrame();
+        break;
+    case UC_DEBUG_SCENARIO:
+        if (g_pScenario)
+            Toggle(g_pScenario->m_bDebugText);
+        break;
     case UC_DEBUG_KEY_EVENTS:
         Toggle(m_bDebugKeyEvents);
         m_KeyEventLog.Empty();
@@ -842,11 +857,11 @@ int CHalvex::DeliverKeyEvent(const TKeyEvent& ev)
         break;
     default: own = 0; break;
     }
-    // later: the command feedback appends "ON"/"OFF" for the toggles that show it
     if (own == 0)
     {
-        // later: the command feedback shows the engine-sound switch's new state
         own = OnSoundEngineEnableCommand(ev.command);
+        if (own != 0 && g_pConfigPropertySet)
+            CommandFeedbackAppendState(g_pConfigPropertySet->m_bSoundEngineEnable ? 1 : 0);
         if (own == 0)
             own = DeliverDebugViewKeys(ev);
     }
@@ -921,12 +936,20 @@ void CHalvex::RenderDebug()
         AppDrawDebugText(*g_pTempStr, 5, 25, kWhite);
         TimeStat_Stop("InputData");
     }
-    if (m_bDebugSceneMain && g_pSceneEditModel && g_pTempStr)
+    if (m_bDebugSceneMain && g_pTempStr)
     {
-        // later: the loaded scenario's scene at (10, 10) in white
-        g_pTempStr->Empty();
-        g_pSceneEditModel->Dump(*g_pTempStr);
-        AppDrawDebugText(*g_pTempStr, 800, 10, g_StdColors[60]);
+        if (CScene* scene = g_pScenario ? g_pScenario->GetScene() : nullptr)
+        {
+            g_pTempStr->Empty();
+            scene->Dump(*g_pTempStr);
+            AppDrawDebugText(*g_pTempStr, 10, 10, kWhite);
+        }
+        if (g_pSceneEditModel)
+        {
+            g_pTempStr->Empty();
+            g_pSceneEditModel->Dump(*g_pTempStr);
+            AppDrawDebugText(*g_pTempStr, 800, 10, g_StdColors[60]);
+        }
     }
     if (m_bDebugSoundAdmin && g_pSoundAdmin && g_pTempStr)
     {

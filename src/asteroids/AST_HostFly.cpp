@@ -161,7 +161,7 @@ public:
     void SetModelGraphicEnhancement(bool on) override
     {
         if (g_pProcFly)
-            g_pProcFly->m_bGraphicEnhancement = on;
+            g_pProcFly->SetModelGraphicEnhancement(on);
     }
     void SetWindPreset(int preset) override
     {

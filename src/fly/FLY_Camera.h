@@ -150,6 +150,8 @@ public:
     void SetFpvCameraIndex(int index);
     int GetFpvCameraIndex() const { return fpvCameraIndex; }
     bool GetFpvCameraSwitch() const;
+    // The selected on-board camera has an axis the stabiliser switch can hold.
+    bool HasFpvCameraStabiliser() const;
 
     // ---- Camera paths (the path is owned by the fly screen) ----
     void StartPath(CWaypointPath* pPath);

@@ -686,6 +686,12 @@ void CCamera::SetFpvCameraIndex(int index)
 
 bool CCamera::GetFpvCameraSwitch() const { return ActiveCameraPart() != nullptr; }
 
+bool CCamera::HasFpvCameraStabiliser() const
+{
+    const CPartCamera* camera = ActiveCameraPart();
+    return camera && camera->m_bHasAnyStabiliser;
+}
+
 namespace
 {
 // A pointer rate smoothed towards its input, snapped to 0 when small.

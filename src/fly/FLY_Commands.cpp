@@ -1,8 +1,8 @@
 // The fly screen's user-command executor: the last link of its key chain (see P_ProcFly.h).
 // The result is the command id when the command was carried out (the frame loop echoes it),
 // 0 when it is not handled here or its object is missing, and UC_UNDEFINED where a command
-// is consumed without an echo. Commands whose subsystem does not exist yet are refused with
-// a log line.
+// is consumed without an echo. A command whose object is not there in this set-up (a view left
+// empty, no game mode, a site without installations) is refused with a log line.
 #include "fly/P_ProcFly.h"
 #include "lessons/LES_Lesson.h"
 
@@ -25,12 +25,14 @@
 #include "fly/FLY_RecordReplay.h"
 #include "fly/FLY_PilotAssists.h"
 #include "fly/FLY_TimeMachine.h"
+#include "ui/U_Services.h"
 #include "input/J2_CommandFeedback.h"
 #include "input/J2_FunctionControlMap.h"
 #include "input/J2_KeyEvent.h"
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
+#include "parts/T_Receiver.h"
 #include "platform/Plat_Process.h"
 #include "scenario/SCN_Installations.h"
 #include "scenario/SCN_NavWaypoints.h"
@@ -49,7 +51,7 @@ const char kSrc[] = "src/FLY_Commands";
 // the pilot in a few words.
 int Refuse(int command, const char* what)
 {
-    LogMsg(__LINE__, kSrc, LOGF_WARN, "COMMAND", "%s refused: %s does not exist yet",
+    LogMsg(__LINE__, kSrc, LOGF_WARN, "COMMAND", "%s refused: %s is not there",
            GetUserCommandName(command), what);
     if (g_pFeedbackText)
     {
@@ -292,8 +294,9 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     case UC_VIEW_OSD_MODE_PLUGIN_IKARUS: SetOsdMode(6); return id;
     case UC_VIEW_OSD_MODE_PLUGIN_ZUR: SetOsdMode(7); return id;
     case UC_VIEW_SHOW_MODEL_GR_ENHANCEMENT:
-        m_bGraphicEnhancement = !m_bGraphicEnhancement;
+        SetModelGraphicEnhancement(!m_bGraphicEnhancement);
         m_bGraphicEnhancementAuto = false;
+        UI_PlaySound(m_bGraphicEnhancement ? "ht_sw1.wav" : "ht_sw2.wav");
         FeedbackOnOff(m_bGraphicEnhancement);
         return id;
     case UC_CAMERA_CONTROLS:
@@ -310,14 +313,14 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
         if (g_pCameraMain)
         {
             g_pCameraMain->SetMode(id == UC_CAMERA_ZOOM_MANUAL ? ZOOM_MANUAL : MODE_FOLLOW);
-            GetMainView()->m_fEnhancementFactor = 0.0f;
+            GetMainView()->m_fEnhancementLevel = 0.0f;
             g_pCameraMain->ResetMode();
             g_pCameraMain->RequestSideStep();
         }
         ApplyOsdToViews();
         return id;
     case UC_CAMERA_MODE_RELATIVE:
-        GetMainView()->m_fEnhancementFactor = 0.0f;
+        GetMainView()->m_fEnhancementLevel = 0.0f;
         if (g_pCameraMain)
             g_pCameraMain->SetMode(MODE_RELATIVE);
         ApplyOsdToViews();
@@ -325,7 +328,7 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     case UC_CAMERA_MODE_FREE:
         if (g_pCameraMain)
             g_pCameraMain->SetMode(MODE_FREE);
-        GetMainView()->m_fEnhancementFactor = 0.0f;
+        GetMainView()->m_fEnhancementLevel = 0.0f;
         ApplyOsdToViews();
         return id;
     case UC_CAMERA_CLOSEUP_MODE_FOLLOW:
@@ -342,7 +345,7 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
                                                                                 : MODE_RELATIVE);
             g_pCameraCloseUp->ResetMode();
         }
-        vc.GetCloseUpView()->m_fEnhancementFactor = 0.0f;
+        vc.GetCloseUpView()->m_fEnhancementLevel = 0.0f;
         ApplyOsdToViews();
         return id;
     }
@@ -350,7 +353,7 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
         for (CCamera* cam : {g_pCameraMain, g_pCameraCloseUp})
             if (cam)
                 cam->ResetMode();
-        GetMainView()->m_fEnhancementFactor = 0.0f;
+        GetMainView()->m_fEnhancementLevel = 0.0f;
         return id;
     case UC_CAMERA_FPV_NEXT_WAYPOINT: NavNextWaypoint(); return id;
     case UC_CAMERA_SNAPSHOT: RequestScreenshot(); return id;
@@ -523,7 +526,25 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
         Radio()->ToggleKeyChannel(RCH_GRST);
         return id;
     case UC_MODEL_COURSE_LOCK:
-    case UC_MODEL_FPV_CAMERA_STABILISER: return Refuse(id, "the receiver's course lock and camera stabiliser switch");
+        if (!model || !Radio())
+            return 0;
+        if (!model->m_pReceiver || !model->m_pReceiver->OffersCourseLock())
+        {
+            ShowMissing("IDS_MODEL_HAS_NO_COURSE_LOCK_MODE");
+            return UC_UNDEFINED;
+        }
+        FeedbackOnOff(Radio()->ToggleKeyChannel(RCH_CARE) > 0.0f);
+        return id;
+    case UC_MODEL_FPV_CAMERA_STABILISER:
+        if (!model || !Radio())
+            return 0;
+        if (!g_pCameraMain || !g_pCameraMain->HasFpvCameraStabiliser())
+        {
+            ShowMissing("IDS_MODEL_HAS_NO_FPV_CAMERA_STABILISER");
+            return UC_UNDEFINED;
+        }
+        FeedbackOnOff(Radio()->ToggleKeyChannel(RCH_AP_T) > 0.0f);
+        return id;
     case UC_MODEL_AUTOPILOT_AILERON:
         if (!model || !m_pAssists)
             return 0;
@@ -664,6 +685,10 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
             g_pCameraMain->StartPath(&g_pScenario->GetConfig().m_Scenario.m_Path);
         return id;
     case UC_DEBUG_OSG_INIT_CRASH: return id;
+    case UC_DEBUG_WIND: m_bShowWindDebug = !m_bShowWindDebug; return id;
+    case UC_DEBUG_PART_INFO: m_bShowPartInfo = !m_bShowPartInfo; return id;
+    case UC_DEBUG_SELECT_PREV_PART:
+    case UC_DEBUG_SELECT_NEXT_PART: StepDebugPart(id == UC_DEBUG_SELECT_NEXT_PART); return id;
     case UC_DEBUG_FUEL_MIN:
         if (!model)
             return 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/ConfigSet.h"
@@ -22,6 +23,7 @@
 #include "input/J2_UserCommands.h"
 #include "parts/T_Battery.h"
 #include "parts/T_EngineCommon.h"
+#include "parts/T_Gravity.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Parachute.h"
 #include "parts/T_Radio.h"
@@ -381,6 +383,39 @@ void CDwpPanel::DrawParachute(CEngineDynamic* pModel)
     DrawLabel(F_12_Arial_W, icon.x + 68, icon.y + 40, text, left, kWhite);
 }
 
+void CDwpPanel::DrawLoadFactor(CEngineDynamic* pModel)
+{
+    TDwpIcon& icon = m_aIcons[LOAD_FACTOR];
+    const CPartGravity* gravity = pModel ? pModel->m_pGravity : nullptr;
+    const float g = gravity ? gravity->m_fLoadFactor : 0.0f;
+    const float q = gravity ? gravity->m_fLoadFactorNorm : 0.0f;
+    if (std::fabs(q) > 0.5f)
+    {
+        // Held at the start of its fade while the load stays high.
+        icon.clock.Restart();
+        m_fLoadPeak_g = g > 0.0f ? std::max(m_fLoadPeak_g, g) : std::min(m_fLoadPeak_g, g);
+        if (q > 0.9f)
+            m_bLoadPeakRed = true;
+    }
+    else if (!icon.clock.IsStopped() && icon.clock.GetElapsed() > 2.0)
+    {
+        icon.clock.Clear();
+        m_fLoadPeak_g = 0.0f;
+        m_bLoadPeakRed = false;
+    }
+    if (icon.clock.IsStopped() && !g_bLampTest)
+        return;
+    const float t = (float)icon.clock.GetElapsed();
+    const float alpha = t > 2.0f ? 1.0f / 255.0f : 1.0f - (t + 0.5f) / 2.5f * 254.0f / 255.0f;
+    const uint8_t a = (uint8_t)(alpha * 255.0f);
+    g_GRColor = g_StdColors[m_bLoadPeakRed ? COL_RED : COL_YELLOW];
+    g_GRColor.a = a;
+    DrawIcon(icon.sprite, icon.x, icon.y);
+    char text[32];
+    snprintf(text, sizeof text, "%.0fG", m_fLoadPeak_g);
+    DrawLabel(F_44_ArialBold, icon.x + 32, icon.y + 15, text, GR_TEXT_CENTER | GR_TEXT_TOP, TColorRGBA8{0, 0, 0, a}, 0.5f);
+}
+
 void CDwpPanel::DrawPayload(CEngineDynamic* pModel)
 {
     TDwpIcon& icon = m_aIcons[PAYLOAD_EXTRA];
@@ -422,7 +457,7 @@ void CDwpPanel::Render()
         }
     }
     DrawParachute(pModel);
-    // later: the GPS link and load-factor read-outs (their receiver and load-monitor values)
+    DrawLoadFactor(pModel);
     DrawPayload(pModel);
     const CPropertySet_Config* c = g_pConfigPropertySet;
     DrawRestriction(RESTR_DISTANCE, c && c->m_bRestrictionsDistanceEn, pModel && pModel->m_bDistanceViolated,
@@ -458,6 +493,18 @@ int CDwpPanel::HandleEvent(const TKeyEvent& ev)
             GetKeyEventQueue().PushCommand(click.command, 0xa8000);
             result = UC_UNDEFINED;
         }
-    // later: the restriction lamps open their settings page
+    // The restriction lamps open their settings with the value in the focus.
+    const struct
+    {
+        int lamp, command;
+    } kSettings[] = {{RESTR_ALTITUDE, UC_RESTRICTIONS_MAX_ALT},
+                     {RESTR_DISTANCE, UC_RESTRICTIONS_MAX_DIST},
+                     {RESTR_PERSONS_DISTANCE, UC_RESTRICTIONS_UNINVOLVED_PERSONS}};
+    for (const auto& click : kSettings)
+        if (m_aIcons[click.lamp].mouseRect >= 0 && MouseRectWasHit(m_aIcons[click.lamp].mouseRect))
+        {
+            GetKeyEventQueue().PushCommand(click.command, 0xa8000);
+            result = UC_UNDEFINED;
+        }
     return result;
 }

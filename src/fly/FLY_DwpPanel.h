@@ -102,9 +102,13 @@ private:
     void DrawBatteryGauge(CEngineDynamic* pModel);
     void DrawParachute(CEngineDynamic* pModel);
     void DrawPayload(CEngineDynamic* pModel);
+    // The peak load factor of an episode above half the model's limit, fading out after it.
+    void DrawLoadFactor(CEngineDynamic* pModel);
 
     TDwpIcon m_aIcons[COUNT];
     CEngineDynamic* m_pModel = nullptr;   // the model of the last Update, not owned
     bool m_bVortexOn = false;
+    float m_fLoadPeak_g = 0.0f;     // the load-factor read-out's peak of the episode
+    bool m_bLoadPeakRed = false;    // the peak came above 90 % of the limit
     int m_nLampsRight = 0, m_nLampsBottom = 0;
 };

@@ -185,7 +185,7 @@ public:
             }
         }
         if (g_pProcFly)
-            g_pProcFly->m_bGraphicEnhancement = c.m_bModelEnhancement != 0;
+            g_pProcFly->SetModelGraphicEnhancement(c.m_bModelEnhancement != 0);
         SetBoardShadowOff(c.m_bFeedbackNoShadow != 0);
         // The lesson watches the link itself: the radio-range lamp stays dark while it runs.
         if (CDwpPanel* dwp = g_pProcFly ? g_pProcFly->GetDwpPanel() : nullptr)

@@ -28,6 +28,7 @@
 #include "graphics/OSG_Utils.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/Win_Window.h"
+#include "input/J2_FunctionControlMap.h"
 #include "input/J2_Input.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_KeyboardAxes.h"
@@ -35,6 +36,7 @@
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Wing3.h"
+#include "records/USR_UserAdmin.h"
 #include "scenario/SCN_Birds.h"
 #include "scenario/SCN_FeatureClass.h"
 #include "scenario/SCN_Scenario.h"
@@ -269,6 +271,17 @@ void CProcFly::FreeModel()
     g_pEngineDynamic = nullptr;
 }
 
+void CProcFly::AttachInstrumentPanel()
+{
+    if (!m_pInsPanel)
+    {
+        m_pInsPanel = new CInstrumentPanel;
+        m_pInsPanel->Init();
+        SetInstrumentPanelMode(m_nInstrumentPanelMode);
+    }
+    m_pInsPanel->SetModel(g_pEngineDynamic);
+}
+
 bool CProcFly::LoadModel(const char* name, bool reload, bool /*quiet*/)
 {
     const char* wanted = name ? name : "";
@@ -279,7 +292,7 @@ bool CProcFly::LoadModel(const char* name, bool reload, bool /*quiet*/)
         created = CreateModel("Trainer40");
     if (!g_pEngineDynamic)
         ShowMessageBoxText("Aircraft 'Trainer40' not found.", "Error");
-    // later: the instrument panel gets the model
+    AttachInstrumentPanel();
     // -plugin: its plug-in is loaded again with every model.
     if (created)
         LoadStartPlugin();
@@ -333,13 +346,7 @@ bool CProcFly::CreateModel(const char* name, const char* outputFile)
         // Fresh assists bound to this model; their switches stay as the pilot left them.
         if (m_pAssists)
             m_pAssists->Create(g_pEngineDynamic);
-        if (!m_pInsPanel)
-        {
-            m_pInsPanel = new CInstrumentPanel;
-            m_pInsPanel->Init();
-            SetInstrumentPanelMode(m_nInstrumentPanelMode);
-        }
-        m_pInsPanel->SetModel(g_pEngineDynamic);
+        AttachInstrumentPanel();
         GetMainView()->ResetCamera();
         m_ViewConfig.GetCloseUpView()->ResetCamera();
         m_ViewConfig.ShowView(m_ViewConfig.GetView(FV_MODEL_TUNE), false);
@@ -368,6 +375,12 @@ bool CProcFly::CreateModel(const char* name, const char* outputFile)
     if (g_pFlyPrompts)
         g_pFlyPrompts->ReleaseResetPrompts();
     SetCursorShape(CURSOR_WAIT, false);
+    // Left to itself, the highlight helps a pilot new to this model: the first 15 minutes.
+    if (g_pEngineDynamic && m_bGraphicEnhancementAuto && g_pUserAdmin && g_pEngineDynamic->m_pModelInfoSet)
+    {
+        const int serial = g_pEngineDynamic->m_pModelInfoSet->GetInt(CPropertySet_ModelInfo::ROW_SERIAL_NUMBER);
+        SetModelGraphicEnhancement(g_pUserAdmin->GetModelFlightTime(serial) < 900.0f);
+    }
     TopMenu_ReInit(0);
     return g_pEngineDynamic != nullptr;
 }
@@ -458,8 +471,8 @@ void CProcFly::ResetModel()
             m_pHandLaunch->Run();
         }
         body.UpdateDerivedValues();
-        GetMainView()->m_fEnhancementFactor = 0.0f;
-        m_ViewConfig.GetCloseUpView()->m_fEnhancementFactor = 0.0f;
+        GetMainView()->m_fEnhancementLevel = 0.0f;
+        m_ViewConfig.GetCloseUpView()->m_fEnhancementLevel = 0.0f;
         if (g_pScenario && g_pCameraCloseUp)
             g_pCameraCloseUp->ResetMode();
         if (g_pFlyPrompts)
@@ -742,7 +755,13 @@ void CProcFly::RunResetSequence()
 {
     if (!m_bLeftStart && HasLeftStart())
         m_bLeftStart = true;
-    // later: the time-machine switch of the function maps
+    // The transmitter's time-machine switch: one rewind each time it is moved to on.
+    bool valid = false;
+    const bool on = g_pFunctionControlMapManager &&
+                    g_pFunctionControlMapManager->GetFunctionSwitch(FN_TIME_MACHINE, &valid) && valid;
+    if (on && !m_bTimeMachineSwitchOn)
+        GetKeyEventQueue().PushCommand(UC_MODEL_RESET_POSITION_TIME_MACHINE, KEYF_PRESS);
+    m_bTimeMachineSwitchOn = on;
     // Snapshots only of free flight: not in the phases after a crash, not while frozen.
     if (m_pTimeMachine && g_pEngineDynamic)
     {

@@ -35,6 +35,11 @@
 #include "graphics/GR_Sprite.h"
 #include "input/J2_Input.h"
 #include "input/J2_KeyEvent.h"
+#include "dynamics/PartSet.h"
+#include "fly/FLY_PilotAssists.h"
+#include "parts/T_Wing3.h"
+#include "scenario/Wind.h"
+#include "graphics/SG_Scene.h"
 #include "records/USR_UserAdmin.h"
 #include "plugin/PluginLoaderDLL.h"
 #include "scenario/SCN_Scenario.h"
@@ -95,7 +100,7 @@ void CProcFly::RenderOverlays()
         DrawShadowed(F_10_Arial_W, 10, lampBottom + 20, text, 1.0f, GR_TEXT_LEFT | GR_TEXT_TOP | GR_TEXT_SHADOW1,
                      g_StdColors[COL_WHITE], 255);
     }
-    // later: the running lesson's display
+    // The running lesson's display is drawn by Render after the views, over the dialogs too.
 
     if (g_pInput && (g_pInput->IsOverride(0) || g_pInput->IsOverride(1)))
         DrawShadowed(F_12_Arial_W, w / 2, h - 40, Text("IDS_FDBK_MOUSE_EMULATION_FROM_TX"), 1.0f,
@@ -109,7 +114,76 @@ void CProcFly::RenderOverlays()
     DrawCornerLogos(128);
 
     GR_SetViewport2DDisplay(4, "Overlays");
-    // later: the wind's, the model's and the scene's debug texts
+    RenderDebugTexts();
+}
+
+void CProcFly::StepDebugPart(bool next)
+{
+    CPartSet* parts = g_pEngineDynamic ? g_pEngineDynamic->GetPartSet() : nullptr;
+    const int last = parts && parts->GetCount() > 0 ? parts->GetCount() - 1 : 0;
+    int& page = m_nDebugPartPage;
+    int& index = m_nDebugPartIndex;
+    if (next)
+    {
+        if (page < 3)
+            page++, index = 0;
+        else if (index < last)
+            index++;
+        else
+            page = 0, index = 0;
+    }
+    else
+    {
+        if (page == 3 && index > 0)
+            index--;
+        else if (page > 0)
+            page--;
+        else
+            page = 3, index = last;
+    }
+}
+
+void CProcFly::RenderDebugTexts()
+{
+    const TColorRGBA8 white = g_StdColors[COL_WHITE];
+    if (m_bShowWindDebug && g_pWind)
+    {
+        CStr text;
+        g_pWind->DebugText(text);
+        DrawShadowed(F_08_PixelShadow_NP, 50, 600, text, 1.0f, GR_TEXT_LEFT | GR_TEXT_TOP | GR_TEXT_SHADOW1, white, 255);
+    }
+    CEngineDynamic* model = g_pEngineDynamic;
+    if (m_bShowPartInfo && model)
+    {
+        CStr text;
+        TColorRGBA8 colour = white;
+        CPartSet* parts = model->GetPartSet();
+        switch (m_nDebugPartPage)
+        {
+        case 0: model->DebugPrint(text); break;
+        case 1:
+            if (m_pAssists)
+                m_pAssists->DebugText(text);
+            colour = g_StdColors[COL_YELLOW];
+            break;
+        case 2:
+        {
+            int pos = 0;
+            while (CPart* wing = parts ? parts->FindPartOfType(PART_WING3, &pos) : nullptr)
+                static_cast<CPartWing3*>(wing)->PrintAverages(text);
+            colour = g_StdColors[COL_MAGENTA];
+            break;
+        }
+        default:
+            if (CPart* part = parts ? parts->GetPart(m_nDebugPartIndex) : nullptr)
+                part->DebugPrint(text);
+            colour = g_StdColors[COL_GREEN];
+            break;
+        }
+        DrawShadowed(F_08_PixelShadow_NP, 40, 40, text, 1.0f, GR_TEXT_LEFT | GR_TEXT_TOP | GR_TEXT_SHADOW1, colour, 255);
+    }
+    if (g_pScenario && g_pScenario->GetScene())
+        g_pScenario->GetScene()->DrawDebugText();
 }
 
 // The top menu bar (FLY_TopMenu.cpp) over everything, the windows too: it sees the keys and

@@ -21,6 +21,8 @@
 #include "input/J2_KeyEvent.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
+#include "parts/T_RadioFlightMode.h"
+#include "parts/T_Receiver.h"
 #include "plugin/PluginLoaderDLL.h"
 #include "scenario/SCN_Installations.h"
 #include "scenario/SCN_Scenario.h"
@@ -505,12 +507,24 @@ void CProcFly::RefreshTopMenuModelEntries()
     const bool fpvSwitch = g_pCameraMain && g_pCameraMain->GetFpvCameraSwitch();
     enable(UC_MODEL_FPV_CAMERA_STABILISER, fpvSwitch);
     enable(UC_MODEL_FPV_CAMERA_GIMBAL_CENTER, fpvSwitch);
-    // later: the receiver's course-lock function
-    enable(UC_MODEL_COURSE_LOCK, false);
+    enable(UC_MODEL_COURSE_LOCK, model && model->m_pReceiver && model->m_pReceiver->OffersCourseLock());
     enable(UC_MODEL_LIGHTS, model && model->m_bLightsControllable);
     enable(UC_MODEL_FUEL_MIN_FREEZE, model && model->m_pFuelTank);
     GetTopMenuBar()->Layout(0, 0);
 }
+
+namespace
+{
+// The current flight mode switches the altitude hold on or off by itself: the switch is moot.
+bool FlightModeForcesAltHold(const CEngineDynamic* model)
+{
+    const CPartRadio* radio = model ? model->m_pRadio : nullptr;
+    const int mode = radio ? radio->GetCurrentFlightMode() : -1;
+    const CPartRadioFlightMode* m = mode >= 0 && mode < radio->m_nFlightModes ? radio->m_apFlightModes[mode] : nullptr;
+    return m && (m->m_Set.GetBool(CPropertySet_RadioFlightMode::ROW_ALT_FORCE_ENABLE) ||
+                 m->m_Set.GetBool(CPropertySet_RadioFlightMode::ROW_ALT_FORCE_DISABLE));
+}
+}  // namespace
 
 bool CProcFly::GetTopMenuEntryState(int command, bool* pChecked, bool* pEnabled) const
 {
@@ -534,6 +548,7 @@ bool CProcFly::GetTopMenuEntryState(int command, bool* pChecked, bool* pEnabled)
     case UC_DLG_GROUP_EDITING: checked = editor && editor->IsGroupEditing(); break;
     case UC_DLG_TEMPLATE_SAVE: enabled = editor && editor->HasTemplate(); break;
     case UC_DLG_TEMPLATE_DELETE: enabled = editor && editor->SelectedPartFlag(); break;
+    case UC_DLG_NEW_PART_RADIO_FLIGHT_MODE: enabled = model && model->m_pRadio && model->m_pRadio->m_nFlightModes <= 3; break;
     case UC_GR_EDIT_SHOW_GRID:
         checked = editor3d && editor3d->IsGridShown();
         enabled = editor3d && editor3d->IsGridEnabled();
@@ -578,8 +593,7 @@ bool CProcFly::GetTopMenuEntryState(int command, bool* pChecked, bool* pEnabled)
         checked = g_pConfigPropertySet &&
                   g_pConfigPropertySet->m_AutoResetMode == command - UC_MODEL_RESET_POSITION_MANUAL;
         break;
-    // later: also disabled while the radio's flight mode forces altitude hold either way
-    case UC_MODEL_ALT_HOLD: enabled = model && model->m_pAltitudeAutopilot; break;
+    case UC_MODEL_ALT_HOLD: enabled = model && model->m_pAltitudeAutopilot && !FlightModeForcesAltHold(model); break;
     case UC_CAMERA_CONTROLS: checked = g_pCameraMain && g_pCameraMain->ArePagesShown(); break;
     case UC_SCN_OPTIONS: enabled = ScenarioOffersOptions(); break;
     case UC_AMBIENT_WIND_CONFIG_THERMAL: enabled = g_pScenario && g_pScenario->IsThermalAvailable(); break;
@@ -651,7 +665,8 @@ void CProcFly::UpdateTopMenu()
         TopMenu_ReInit(0);
         bar = GetTopMenuBar();
     }
-    // later: the model editor's entries in mode 2
+    // The model editor's entries (mode 2) follow its views through the state table, refreshed
+    // below with the others.
     if (m_ViewConfig.GetAdmin() && m_ViewConfig.GetAdmin()->IsModalViewActive() && !bar->collapsed)
     {
         bar->CollapseSubMenus();

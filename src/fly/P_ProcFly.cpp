@@ -36,6 +36,7 @@
 #include "input/J2_KeyboardAxes.h"
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
+#include "parts/T_Radio.h"
 #include "platform/Plat_KeyCodes.h"
 #include "records/N_Network.h"
 #include "scenario/SCN_Birds.h"
@@ -156,7 +157,10 @@ CProcFly::~CProcFly()
         g_pFeedbackTextLower = nullptr;
     delete m_pOwnFeedbackTextLower;
     if (g_pProcFly == this)
+    {
         g_pProcFly = nullptr;
+        g_pfnSelectFpvCamera = nullptr;
+    }
     g_bFlyScreenPaused = false;
 }
 
@@ -173,9 +177,23 @@ void CProcFly::ResetMembers()
 
 // ---------------------------------------------------------------- creation
 
+namespace
+{
+// The radio's camera-select channel: the close-up view takes the camera while it shows the
+// onboard camera, else the main view.
+void SelectFpvCameraFromRadio(int camera)
+{
+    const bool closeUp = g_pProcFly && g_pProcFly->GetViewConfig().IsShown(FV_CLOSEUP) && g_pCameraCloseUp &&
+                         g_pCameraCloseUp->GetMode() == MODE_RELATIVE;
+    if (CCamera* c = closeUp ? g_pCameraCloseUp : g_pCameraMain)
+        c->SetFpvCameraIndex(camera);
+}
+}  // namespace
+
 void CProcFly::Init()
 {
     g_pProcFly = this;
+    g_pfnSelectFpvCamera = &SelectFpvCameraFromRadio;
     LogInit("FLY TopMenu_ReInit");
     TopMenu_ReInit(1);
     LogInit("FLY FeedbackText");
@@ -290,6 +308,13 @@ void CProcFly::SetFreezeRequest(bool freeze)
 {
     m_bModalFreeze = freeze;
     UpdateFreezeState();
+}
+
+void CProcFly::SetModelGraphicEnhancement(bool on)
+{
+    m_bGraphicEnhancement = on;
+    if (on && GetMainView())
+        GetMainView()->m_fEnhancementLevel = 1.0f;
 }
 
 void CProcFly::SetLessonPause(bool pause)
@@ -653,7 +678,13 @@ void CProcFly::Render()
         RenderCameraPathFade();
         GR_SetViewport2DDisplay(4, "ProcFly");
         RenderCitySafetyWarning();
-        // later: the overlays also while the scenario editor shows
+        // The scenario editor may play a path to show a site: its user still needs the
+        // overlays and the menu.
+        if (m_ViewConfig.IsShown(FV_EDIT_SCENARIO))
+        {
+            RenderOverlays();
+            RenderMenuOverlay();
+        }
     }
     // A lesson's displays lie over the fly views and their dialogs, the top menu over everything.
     if (m_pLesson && m_nSnapshotMode < 3)

@@ -7,9 +7,8 @@
 // Everything tolerates a missing scenario and a missing model.
 //
 // The loading and reset operations are in FLY_Loading.cpp, the user-command executor in
-// FLY_Commands.cpp, the 2-D overlays in FLY_Overlays.cpp. Subsystems that do not exist yet
-// (lessons, plug-ins, birds) keep their places in the frame as "later:" comments; their commands
-// are refused with a log line.
+// FLY_Commands.cpp, the 2-D overlays in FLY_Overlays.cpp. A command whose object is missing in
+// this set-up (an empty view, no game mode) is refused with a log line.
 #pragma once
 
 #include <string>
@@ -82,6 +81,9 @@ public:
     void SetPause(bool pause);
     void SetFreezeRequest(bool freeze);
     void SetLessonPause(bool pause);
+    // The model's highlight when it looks small; switched on, the main view shows it at once.
+    void SetModelGraphicEnhancement(bool on);
+    bool IsLessonPaused() const { return m_bLessonPause; }
     void SetPluginPause(bool pause);
     void UpdateFreezeState();
     bool IsFrozen() const { return m_bFrozen; }
@@ -225,6 +227,13 @@ public:
     void ReleaseScenarioSound(float fadeSeconds);
     // With a file, the model is built from that file of the output folder under the name.
     bool CreateModel(const char* name, const char* outputFile = nullptr);
+    // The instrument panel, made on first use, shows the loaded model (or none).
+    void AttachInstrumentPanel();
+    // The model debug text's next or previous page; page 3 walks the parts, and the walk wraps
+    // round to the overview pages at either end.
+    void StepDebugPart(bool next);
+    // The wind's and the model's debug texts when switched on, and the scene's own.
+    void RenderDebugTexts();
     void FreeModel();
     void UnloadScenario();
     void CloseScenario();
@@ -337,7 +346,7 @@ public:
     int m_nInstrumentPanelMode = 1;
     // 0..3: from 3 on the overlays are not drawn, above 2 neither are the message boards.
     int m_nSnapshotMode = 0;
-    bool m_bGraphicEnhancement = false;
+    bool m_bGraphicEnhancement = false;   // set through SetModelGraphicEnhancement
     bool m_bGraphicEnhancementAuto = true;
     bool m_bModelEditorUsed = false;
     // The update screen was offered once (it is not offered again in this run).
@@ -383,10 +392,15 @@ private:
     bool m_bPluginFromOsdMode = false;   // the loaded plug-in came from a display mode
     int m_nPluginMenuCountdown = 0;
     bool m_bShowPluginDebug = false;
+    bool m_bShowWindDebug = false;   // the wind's debug text in the overlays
+    bool m_bShowPartInfo = false;    // the model's debug text in the overlays
+    int m_nDebugPartPage = 0;        // 0 the model, 1 the pilot assists, 2 the wings, 3 one part
+    int m_nDebugPartIndex = 0;       // the part of page 3
 
     // Reset sequence and automatic resets.
     int m_nStartKind = START_KIND_GROUND;
     bool m_bLeftStart = false;   // the model has left its start since it was placed there
+    bool m_bTimeMachineSwitchOn = false;   // the transmitter's time-machine switch last frame
     bool m_bModelHasMoved = false;
     CStopwatch m_StopResetWatch;
     CStopwatch m_UprightWatch;

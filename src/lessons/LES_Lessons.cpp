@@ -21,7 +21,7 @@
 
 void CreateBuiltLessons(CLessonAdmin& admin)
 {
-    // In slot order; slots 15 and 16 stay empty, as does a slot whose lesson is not built yet.
+    // In slot order; slots 15 and 16 hold no lesson.
     admin.SetLesson(0, new CLesson_ControlOverview);
     admin.SetLesson(1, new CLesson_Taxi);
     admin.SetLesson(2, new CLesson_Circuits);

@@ -65,6 +65,7 @@ float ChannelValue(const float* stage, int channel)
 }  // namespace
 
 void (*g_pfnReadArrowKeys)(bool* up, bool* down, bool* left, bool* right) = nullptr;
+void (*g_pfnSelectFpvCamera)(int camera) = nullptr;
 
 int CPartRadio::ApplyProperties()
 {
@@ -288,7 +289,8 @@ void CPartRadio::Run()
 
     if (events.courseLockEngaged)
         CaptureCourseLockReference();
-    // The fly view follows m_nSelectedCamera when it shows an onboard camera.
+    if (events.cameraChanged && g_pfnSelectFpvCamera)
+        g_pfnSelectFpvCamera(m_nSelectedCamera);
     if (events.photoTriggered)
         GetKeyEventQueue().PushCommand(UC_CAMERA_SNAPSHOT, KEYF_PRESS);
 }

@@ -25,6 +25,9 @@ enum
 // The arrow keys held on the keyboard (the main object keeps them); the falcon mapping reads
 // them through this hook, which stays null where there is no keyboard (all keys up).
 extern void (*g_pfnReadArrowKeys)(bool* up, bool* down, bool* left, bool* right);
+// The fly screen shows onboard camera n (0..5) when the camera-select channel picks it; null
+// where no fly screen is (the selection is still kept in m_nSelectedCamera).
+extern void (*g_pfnSelectFpvCamera)(int camera);
 
 class CPropertySet_Radio : public CPropertySet_Part
 {

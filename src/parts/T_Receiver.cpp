@@ -385,7 +385,7 @@ void CPartReceiver::UpdateAutoLandingGear()
 void CPartReceiver::ApplyCareFree()
 {
     const CPartRadio& radio = *m_pOwner->m_pRadio;
-    if (!m_Set.GetBool(CPropertySet_Receiver::ROW_CARE_FREE_AVAILABLE) || radio.GetOut(RCH_CARE) <= 0.5f)
+    if (!OffersCourseLock() || radio.GetOut(RCH_CARE) <= 0.5f)
         return;
     // The sticks act in the frame of the course-lock heading, whichever way the model points.
     // The stick vector (aileron right, elevator forward = -elevator) turns by the heading

@@ -120,6 +120,8 @@ public:
     int GetReturnToHomeState() const { return m_nRthState; }
     // The model has the GPS and return-to-home function.
     bool IsGpsPresent() const;
+    // The receiver has the course-lock (care-free) function on its key channel.
+    bool OffersCourseLock() const { return m_Set.GetBool(CPropertySet_Receiver::ROW_CARE_FREE_AVAILABLE); }
 
     CPropertySet_Receiver m_Set;
 

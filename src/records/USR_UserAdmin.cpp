@@ -20,6 +20,7 @@
 #include "core/Win_Ver.h"
 #include "input/J2_FunctionControlMap.h"
 #include "lessons/LES_TrainingProgress.h"
+#include "sound/DX_SoundAdmin.h"
 #include "views/V_SelectModel.h"
 #include "views/V_ModelList.h"
 
@@ -719,7 +720,10 @@ void DeleteUserProfile(int index)
     file.Format("%s.lss", g_UserList[index].fileName.c_str());
     const bool deleted = FileSystem::Delete(file, g_DirTable[DIR_OUTPUT]);
     LOGMSG(LOGF_INFO, "USER", "Delete user profile <%s>: %s", file.c_str(), deleted ? "deleted" : "failed");
-    // later: the built-in confirmation or error sound
+    if (deleted)
+        PlayConfirmationSound();
+    else
+        PlayRefusalSound();
 }
 
 void MakeUniqueUserFileName(const char* displayName, CStr& out)

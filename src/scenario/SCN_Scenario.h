@@ -80,6 +80,8 @@ public:
 
     // ---- Per frame ----
     void OnFirstFrame();
+    // The first-frame set-up runs again at the next frame (the texture-info overlay asks).
+    void RequestFirstFrame() { m_bFirstFrame = true; }
     void RunNightObjects();
     // Some star of round 1 is in the scene: the scenario offers the stars game.
     bool HasStarsGame() const;

@@ -8,6 +8,9 @@
 #include "core/Str.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
+#include "graphics/GR_Colors.h"
+#include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Draw3D.h"
 #include "graphics/GR_Shadow.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
@@ -340,6 +343,50 @@ void CWind::CheckCrosswind(bool* pWindy, bool* pCrosswind) const
     model->GetRigidBody()->m_Orientation.GetEuler(0, heading, pitch, roll);
     const float off = WrapDeg180Value(heading * RAD_TO_DEG - (m_fToHeading + 180.0f));
     *pCrosswind = std::fabs(off) >= 45.0f && model->m_fHeightAboveTerrain < 10.0f;
+}
+
+void CWind::RenderThermal() const
+{
+    const CThermal& t = m_Thermal;
+    const CRigidBody* body = g_pEngineDynamic ? g_pEngineDynamic->GetRigidBody() : nullptr;
+    if (!t.m_bActive || !t.m_bMarkerShown || !body)
+        return;
+    auto colour = [](int stdColour, uint8_t alpha) {
+        g_GRColor = g_StdColors[stdColour];
+        g_GRColor.a = alpha;
+    };
+    const TVec3 M = body->m_Position;
+    const TVec3 C{t.m_Position.x, t.m_Position.y, M.z};
+    const float R = t.m_fRadius;
+    TVec3 toModel{M.x - C.x, M.y - C.y, 0.0f};
+    const float r = std::sqrt(Vec3Dot(toModel, toModel));
+    // On the axis the direction to the edge is any; east is as good as another.
+    toModel = r > 0.001f ? toModel * (1.0f / r) : TVec3{1.0f, 0.0f, 0.0f};
+    const TVec3 B = C + toModel * R;
+    const bool inside = r < R;
+    if (inside)
+    {
+        colour(COL_RED, 255);
+        GR_DrawLine3D(B, M);
+        colour(COL_GREEN, 255);
+        GR_DrawLine3D(M, C);
+        const TVec3 drift{body->m_Velocity.x, body->m_Velocity.y, 0.0f};
+        colour(COL_YELLOW, 255);
+        GR_DrawLine3D(M, M + drift);
+    }
+    else
+    {
+        colour(COL_GREEN, 255);
+        GR_DrawLine3D(M, B);
+        colour(COL_WHITE, 255);
+        GR_DrawLine3D(B, C);
+    }
+    colour(inside ? COL_GREEN : COL_RED, 100);
+    GR_DrawCircle3DSegments(C, R, 64);
+    GR_DrawCircle3DSegments(C, 0.5f, 64);
+    g_GRColor.a = 20;
+    for (float ring = 50.0f; ring < R - 1.0f; ring += 50.0f)
+        GR_DrawCircle3DSegments(C, ring, 64);
 }
 
 void CWind::DebugText(CStr& out) const

@@ -43,7 +43,9 @@ public:
     float m_fRadius1 = 0.0f;     // R1, m: strongest sink
     float m_fRadius2 = 0.0f;     // R2, m: sink ends here
     float m_fStrength = 3.0f;    // m/s
-    bool m_bMarkerShown = true;
+    // The column rises from the start on a site that has one; its marker (3-D, map and panel)
+    // waits until the pilot asks for it in the thermal view.
+    bool m_bMarkerShown = false;
     float m_fLastVerticalSpeed = 0.0f;  // m/s
     float m_fLastDistance = 0.0f;       // m
 };
@@ -114,6 +116,10 @@ public:
     // Off when the loaded scenario has none; then placed beside its runway.
     void InitThermal();
     CThermal& GetThermal() { return m_Thermal; }
+    // The thermal marker in the 3-D pass of a view, at the model's height: the column's edge,
+    // the way from the model to it and, inside, the model's drift. Only while the thermal is
+    // active, its marker shown and a model loaded.
+    void RenderThermal() const;
 
     // ---- Checks and debugging ----
     // windy: more than 3 km/h; crosswind: the model (not a rotorcraft) points 45 degrees or

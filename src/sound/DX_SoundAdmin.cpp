@@ -418,6 +418,18 @@ void SoundHalvex::FreeGameSounds()
     ReleaseSounds(s_GameSounds);
 }
 
+void PlayRefusalSound()
+{
+    if (g_pSoundAdmin && g_pSoundHalvex)
+        g_pSoundAdmin->Play(SoundHalvex::Pip1, false);
+}
+
+void PlayConfirmationSound()
+{
+    if (g_pSoundAdmin && g_pSoundHalvex)
+        g_pSoundAdmin->Play(SoundHalvex::Ding2, false);
+}
+
 void PlayDingSound()
 {
     // Instances 1..3 in turn, starting with the second, so that quick repeats overlap.

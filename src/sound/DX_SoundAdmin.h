@@ -121,6 +121,9 @@ extern SoundHalvex* g_pSoundHalvex;
 
 // Plays the next of the first three "Ding1.wav" instances, so that quick repeats overlap.
 void PlayDingSound();
+// The built-in answers: a short pip for a refusal or a failure, a ding for a confirmation.
+void PlayRefusalSound();
+void PlayConfirmationSound();
 
 // The engine-sound switch: for UC_SOUND_ENGINE_ENABLE it inverts SOUND_ENGINE_ENABLE and
 // returns the command (the caller shows the new state); any other command returns 0.

@@ -1,8 +1,6 @@
-// V_EmptyViews.h - the fly screen's views whose own contents come with later subsystems (the
-// model and scenario editors and browsers, settings,
-// model tune views; the message view is V_ViewInfo.h). Each exists under its name and
-// holds its place in the view admin; an empty view is never shown, and the fly screen refuses
-// the commands that would open one with a log line.
+// V_EmptyViews.h - the empty view that holds the fly screen's reserved slot in the view admin,
+// and the headers of the fly screen's other views in one place. An empty view is never shown,
+// and the fly screen refuses a command that would open one with a log line.
 #pragma once
 
 #include "views/V_View.h"
@@ -21,14 +19,7 @@ class CViewEmpty : public CView
 {
 public:
     void Init(const char* title, uint32_t flags) { SetTitle(title, flags); }
-    // True for a view that has no contents yet.
+    // True for a view that has no contents of its own.
     virtual bool IsEmpty() const { return true; }
     void Show(bool show) override { ShowBase(show && !IsEmpty()); }
 };
-
-#define KORVANE_EMPTY_VIEW(name) \
-    class name : public CViewEmpty \
-    { \
-    };
-
-#undef KORVANE_EMPTY_VIEW

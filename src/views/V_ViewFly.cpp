@@ -39,6 +39,7 @@
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
 #include "plugin/PluginLoaderDLL.h"
+#include "scenario/Wind.h"
 #include "scenario/SCN_Birds.h"
 #include "scenario/SCN_Persons.h"
 #include "scenario/SCN_Scenario.h"
@@ -373,6 +374,13 @@ void CViewFly::Render3D()
         g_pEngineDynamic->SetModelHidden(!m_bShowModel3D);
     if (parts && m_bShowModel3D)
         parts->RenderAll(vp);
+    if (parts)
+    {
+        const bool small = g_pProcFly && g_pProcFly->m_bGraphicEnhancement && m_pCamera->NeedsModelEnhancement();
+        m_fEnhancementLevel = std::clamp(m_fEnhancementLevel + (small ? g_MeanRealFrameTime : -g_MeanRealFrameTime), 0.0f, 1.0f);
+        if (g_pEngineDynamic->m_pModelInfo)
+            g_pEngineDynamic->m_pModelInfo->SetEnhanceAlpha(m_fEnhancementLevel);
+    }
 
     vp->Render(nullptr, 1);
     if (m_nKind == VIEW_FLY_MAIN && g_pScenario && parts && m_bShowModel3D && vp->DrewScene() &&
@@ -387,6 +395,8 @@ void CViewFly::Render3D()
     TimeStat_Stop("Flock Birds");
     if (m_nKind == VIEW_FLY_MAIN)
         RenderNightSkyOverlay();
+    if (g_pWind)
+        g_pWind->RenderThermal();
     // The people-safety monitor's lines and the labels' places, seen from the main view.
     if (m_nKind == VIEW_FLY_MAIN && g_pScenario && g_pScenario->GetPersons())
         g_pScenario->GetPersons()->DrawGraphicAids(vp);

@@ -90,8 +90,9 @@ public:
     uint8_t m_bShowSelectedPart = 0;
     uint8_t m_bShowForces = 0;
     uint8_t m_bPluginOverlay = 0;
+    // The model's highlight, 0..1: fades in at 1 per second while the fly screen's enhancement
+    // is on and the camera finds the model small, out otherwise; the camera commands clear it.
     float m_fEnhancementLevel = 0.0f;
-    float m_fEnhancementFactor = 0.0f;   // the camera zoom's model enhancement, reset by the commands
     TSunGlare m_SunGlare;
 
 private:

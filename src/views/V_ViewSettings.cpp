@@ -16,6 +16,8 @@
 #include "input/J2_KeyEvent.h"
 #include "input/J2_UserCommands.h"
 #include "platform/Plat_KeyCodes.h"
+#include "scenario/SCN_Persons.h"
+#include "scenario/SCN_Scenario.h"
 
 namespace
 {
@@ -182,7 +184,9 @@ void CSettingsRestrictions::SetPersonsDefaults()
 
 void CSettingsRestrictions::Run(bool /*selected*/)
 {
-    // later: the loaded site's people-safety monitor updates here once it exists
+    // The monitor measures again while its limits are edited, so the panel's lamp follows them.
+    if (CPersons* persons = g_pScenario ? g_pScenario->GetPersons() : nullptr)
+        persons->Update();
     bool write = false;
     for (CCI_CheckBox* box : {&m_AltitudeEn, &m_DistanceEn, &m_PersonsEn, &m_GraphicAids})
         write = box->PollChanged() || write;

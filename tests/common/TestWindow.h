@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Image.h"
 #include "graphics/Win_Window.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
@@ -50,6 +53,18 @@ inline std::vector<uint8_t> ReadWindowTopDown(int w, int h)
         std::copy(up.begin() + (size_t)(h - 1 - y) * w * 3, up.begin() + (size_t)(h - y) * w * 3,
                   out.begin() + (size_t)y * w * 3);
     return out;
+}
+
+// The window's w x h pixels saved as a picture in the test's temporary folder, for a person to
+// look at.
+inline void SaveWindowShot(const char* name, int w, int h)
+{
+    CImage shot;
+    ASSERT_TRUE(shot.Create(w, h, 3));
+    shot.ReadScreen(0, 0);
+    const std::string path = ::testing::TempDir() + name;
+    EXPECT_TRUE(shot.Save(path.c_str()));
+    shot.Free();
 }
 
 inline void CloseDrawingWindow(const std::string& cwd)

@@ -10,10 +10,15 @@
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_PilotAssists.h"
+#include "fly/FLY_CommandMenu.h"
 #include "fly/FLY_RecordReplay.h"
+#include "parts/T_Camera.h"
+#include "parts/T_Radio.h"
+#include "parts/T_Receiver.h"
 #include "input/J2_CommandFeedback.h"
 #include "scenario/Wind.h"
 #include "views/V_ViewFly.h"
+#include "../model/EnglishEnums.h"
 
 bool OpenHelpAddress(const char* url);
 
@@ -193,6 +198,8 @@ TEST_F(FlyCommands, ASwitchTheModelLacksOrTheGearSaysSoOnTheBoard)
         {"Trainer40", UC_MODEL_PARACHUTE, "This model has no parachute"},
         {"Trainer40", UC_MODEL_ALT_HOLD, "This model has no altitude hold"},
         {"Trainer40", UC_MODEL_LIGHTS, "This model has no switchable lights"},
+        {"Trainer40", UC_MODEL_COURSE_LOCK, "This model has no course lock"},
+        {"Trainer40", UC_MODEL_FPV_CAMERA_STABILISER, "This model's camera has no stabiliser"},
         // The jet's wheels retract: its gear goes up, then down again.
         {"SportJet", UC_MODEL_LANDING_GEAR, " up"},
         {"SportJet", UC_MODEL_LANDING_GEAR, " down"},
@@ -214,6 +221,38 @@ TEST_F(FlyCommands, ASwitchTheModelLacksOrTheGearSaysSoOnTheBoard)
         }
         Frame();
         EXPECT_TRUE(told(c.text)) << c.text << "; the echo: " << GetLastCommandFeedback();
+    }
+}
+
+// With the function in the model, the course lock and the camera stabiliser toggle their key
+// channels, which the receiver and the camera read.
+TEST_F(FlyCommands, CourseLockAndCameraStabiliserToggleTheirChannels)
+{
+    modeltest::CEnglishEnums enums;
+    ASSERT_TRUE(enums.Load());
+    Enter("Quad450");
+    CEngineDynamic& model = *g_pEngineDynamic;
+    ASSERT_NE(model.m_pReceiver, nullptr);
+    ASSERT_GT(model.m_nCameras, 0);
+    model.m_pReceiver->m_Set.SetInt(CPropertySet_Receiver::ROW_CARE_FREE_AVAILABLE, 1);
+    auto* camera = static_cast<CPartCamera*>(model.m_apCameras[0]);
+    camera->m_Set.SetText(CPropertySet_Camera::ROW_TILT_STABILISER_MODE, "IDS_E_GSM_SWITCHABLE");
+    camera->ApplyProperties();
+    m_pFly->RefreshTopMenuModelEntries();
+    ASSERT_NE(m_pFly->GetTopMenuBar()->FindItem(UC_MODEL_COURSE_LOCK), nullptr);
+    EXPECT_TRUE(m_pFly->GetTopMenuBar()->FindItem(UC_MODEL_COURSE_LOCK)->enabled);
+
+    // The lock starts off; the stabiliser switch starts on (its channel's rest value).
+    auto stabilised = [&] { return camera->IsStabilised(0) || camera->IsStabilised(1) || camera->IsStabilised(2); };
+    Frames(2);
+    EXPECT_TRUE(stabilised());
+    for (bool lock : {true, false})
+    {
+        EXPECT_EQ(Command(UC_MODEL_COURSE_LOCK), UC_MODEL_COURSE_LOCK);
+        EXPECT_EQ(Command(UC_MODEL_FPV_CAMERA_STABILISER), UC_MODEL_FPV_CAMERA_STABILISER);
+        Frames(2);
+        EXPECT_EQ(model.m_pRadio->GetCourseLockSwitch() > 0.5f, lock);
+        EXPECT_EQ(stabilised(), !lock);
     }
 }
 

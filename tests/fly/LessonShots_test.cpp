@@ -31,15 +31,7 @@ bool Orange(int r, int g, int b) { return r > 200 && g > 90 && g < 190 && b < 90
 bool PostRed(int r, int g, int b) { return r > 150 && g < 60 && b < 60; }
 bool GuideRed(int r, int g, int b) { return r > 120 && g < 90 && b < 90; }
 
-void Shot(const char* name, int w, int h)
-{
-    CImage shot;
-    ASSERT_TRUE(shot.Create(w, h, 3));
-    shot.ReadScreen(0, 0);
-    const std::string path = ::testing::TempDir() + name;
-    EXPECT_TRUE(shot.Save(path.c_str()));
-    shot.Free();
-}
+void Shot(const char* name, int w, int h) { testsupport::SaveWindowShot(name, w, h); }
 }  // namespace
 
 class LessonShots : public LessonFlight

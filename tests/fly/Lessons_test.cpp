@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LessonFlight.h"
+#include "app/App_UserStats.h"
 #include "core/Random.h"
 #include "core/Translator.h"
 #include "input/J2_KeyDefList.h"
@@ -48,6 +49,45 @@ TEST_F(LessonFlight, AMatchingPilotPassesEveryControlOverviewSubLesson)
         EXPECT_EQ(Stats(0, level).passes, 1);
         m_pFly->EndLesson();
     }
+}
+
+// The pilot's records see the lesson from its start to its end: its seconds reach the logbook's
+// lesson time, and flying after it adds none. (The fly screen being the current screen and the
+// engine running come from the program's frame; the test sets them.)
+TEST_F(LessonFlight, ALessonsFlyingIsCountedAsLessonTime)
+{
+    int counted = 0;
+    auto stats = [&](bool* lesson) {
+        TUserFrameState s;
+        ReadUserFrameState(s);
+        s.flyScreenCurrent = s.armedRunning = true;
+        m_pUsers->UpdateStatsWith(s);
+        if (lesson)
+            *lesson = s.lessonStarted;
+    };
+    CLesson* l = Fly(0, 0, [&](CLesson& l) {
+        MatchTheIndicator(l, this, 1.0f);
+        bool lesson = false;
+        stats(&lesson);
+        counted += lesson ? 1 : 0;
+    });
+    ASSERT_EQ(l->GetState(), CLesson::REPORTING);
+    ASSERT_GT(counted, 5 * 60);
+    EXPECT_NEAR(m_pUsers->m_Profile.header.lessonSeconds, counted / 60.0f, 0.05f);
+    const float during = m_pUsers->m_Profile.header.lessonSeconds;
+    m_pFly->EndLesson();
+    for (int i = 0; i < 120; ++i)
+    {
+        stats(nullptr);
+        Frame();
+    }
+    EXPECT_EQ(m_pUsers->m_Profile.header.lessonSeconds, during);
+
+    CStr log;
+    m_pUsers->DumpFlightTime(log);
+    const std::string expected = std::string("Time LESSON(") + FormatHMS(during) + ")";
+    EXPECT_NE(std::strstr(log.Get(), expected.c_str()), nullptr) << log.Get();
+    EXPECT_EQ(std::strstr(log.Get(), "Time LESSON(00:00:00)"), nullptr) << log.Get();
 }
 
 TEST_F(LessonFlight, TheControlOverviewFailsAStickMovedTheWrongWayOrTooSlowly)

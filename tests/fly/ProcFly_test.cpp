@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "core/Translator.h"
 #include "fly/FLY_Camera.h"
@@ -14,10 +16,12 @@
 #include "parts/T_EngineCommon.h"
 #include "parts/T_HandLaunch.h"
 #include "parts/T_JetEngine.h"
+#include "parts/T_Camera.h"
 #include "parts/T_Radio.h"
 #include "dynamics/PartSet.h"
 #include "scenario/Wind.h"
 #include "views/V_ViewFly.h"
+#include "../model/TestFunctionValues.h"
 
 namespace
 {
@@ -144,6 +148,89 @@ TEST_F(FlyProcess, ResetAtTheStartCyclesTheStartRowsAndAfterAFlightReturnsToTheS
     EXPECT_EQ(Vec3Length(Body().m_Velocity), 0.0f);
     // The throttle of the keyboard goes back to idle.
     EXPECT_EQ(m_Axes.GetAxis(2).value, -1.0f);
+}
+
+TEST_F(FlyProcess, TheTimeMachineSwitchPutsTheModelBackOncePerMovement)
+{
+    CTestFunctionValues functions;
+    g_pFunctionControlMapManager = functions.Manager();
+    functions.SetFunctionValue(FN_TIME_MACHINE, -1.0f);
+    CProcFly& fly = Enter();
+    TVec3 p = Body().m_Position;
+    p.z += 200.0f;
+    fly.MoveModelTo(p);
+    // 4 s of falling and diving: a snapshot every 0.25 s once it moves.
+    std::vector<TVec3> path;
+    for (int i = 0; i < 240; ++i)
+    {
+        Frame();
+        path.push_back(Body().m_Position);
+    }
+    const TVec3 before = Body().m_Position;
+
+    functions.SetFunctionValue(FN_TIME_MACHINE, 1.0f);
+    Frames(30);
+    // Back at a point of its own path about 3 s (12 snapshots) before the switch.
+    size_t nearest = 0;
+    for (size_t i = 0; i < path.size(); ++i)
+        if (Vec3Length(path[i] - Body().m_Position) < Vec3Length(path[nearest] - Body().m_Position))
+            nearest = i;
+    EXPECT_LT(Vec3Length(path[nearest] - Body().m_Position), 1.0f);
+    EXPECT_NEAR((double)(path.size() - nearest) / 60.0, 3.0, 0.5);
+    EXPECT_GT(Body().m_Position.z, before.z + 10.0f);
+
+    // Held on, the switch rewinds no further: the model flies on from there without a jump.
+    TVec3 last = Body().m_Position;
+    for (int i = 0; i < 120; ++i)
+    {
+        Frame();
+        EXPECT_LT(Vec3Length(Body().m_Position - last), 2.0f) << "frame " << i;
+        last = Body().m_Position;
+    }
+    delete m_pFly;
+    m_pFly = nullptr;
+    g_pFunctionControlMapManager = nullptr;
+}
+
+// The quadcopter with a second onboard camera (a copy of its own, under another name): the
+// transmitter's camera-select channel picks the camera the fly view shows.
+TEST_F(FlyProcess, TheCameraSelectChannelPicksTheOnboardCamera)
+{
+    std::ifstream in(fs::path(KORVANE_DATA_DIR) / "Quad450.MDL", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t begin = text.find(".CAMERA CAMERA");
+    const size_t end = text.find(".SPEED_CONTROLLER", begin);
+    ASSERT_NE(begin, std::string::npos);
+    std::string second = text.substr(begin, end - begin);
+    second.replace(0, 14, ".CAMERA CAMERA2");
+    const std::string models = (m_Dir / "models").string();
+    fs::create_directories(models);
+    std::ofstream(fs::path(models) / "TwoCams.MDL", std::ios::binary) << text.substr(0, end) << second << text.substr(end);
+    g_DirTable[DIR_MODEL] = models.c_str();
+
+    CTestFunctionValues functions;
+    g_pFunctionControlMapManager = functions.Manager();
+    functions.SetFunctionValue(FN_CAM_SELECT, -1.0f);
+    Enter("TwoCams");
+    ASSERT_EQ(g_pEngineDynamic->m_nCameras, 2);
+    Frames(2);
+    EXPECT_EQ(g_pCameraMain->GetFpvCameraIndex(), 0);
+    // Centre picks the second camera; up would pick a third, which this model lacks.
+    const struct
+    {
+        float value;
+        int camera;
+    } steps[] = {{0.0f, 1}, {1.0f, 1}, {-1.0f, 0}, {1.0f, 1}};
+    for (const auto& step : steps)
+    {
+        functions.SetFunctionValue(FN_CAM_SELECT, step.value);
+        Frames(2);
+        EXPECT_EQ(g_pCameraMain->GetFpvCameraIndex(), step.camera) << step.value;
+        EXPECT_TRUE(static_cast<CPartCamera*>(g_pEngineDynamic->m_apCameras[step.camera])->m_bSelected);
+    }
+    delete m_pFly;
+    m_pFly = nullptr;
+    g_pFunctionControlMapManager = nullptr;
 }
 
 TEST_F(FlyProcess, TheGliderStartsInThePilotsHandAndFliesAwayWhenThrown)
