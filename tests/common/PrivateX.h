@@ -1,6 +1,6 @@
-// PrivateX.h - an X server of a chosen size for the tests that show the program at a screen size
-// other than the suite's: started on a free display, DISPLAY pointed at it, stopped (by its own
-// process id) and DISPLAY restored when it goes.
+// PrivateX.h - an X server of a chosen size, of one test program or one test alone: started on a
+// free display, DISPLAY pointed at it, stopped (by its own process id) and DISPLAY restored when
+// it goes. It also ends when the test program does, killed or timed out included.
 //
 // The server picks its display itself (-displayfd) and reports it once it takes connections:
 // tests starting their servers side by side never end up on one display, as they could when each
@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ public:
         {
             // The writing end stays open across exec for the server; nothing else inherits it.
             fcntl(fds[1], F_SETFD, 0);
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                    (char*)nullptr);
             _exit(127);

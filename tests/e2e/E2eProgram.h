@@ -1,13 +1,12 @@
 // Runs the real Korvane-RC for the end-to-end tests: each run gets fresh XDG folders, its own
-// stderr file and a deadline; the window is found by the program's process id, so tests that
-// run side by side under one X server never touch each other's windows.
+// stderr file and a deadline; the window is found by the program's process id. Each test program
+// runs on an X server of its own (E2eDisplay.cpp), so tests run side by side.
 //
 // Tests that must hold on a busy machine wait for the program's frames, never for seconds:
 // WaitFrames, HoldFrames, Hover and Click count the frames the program reports
 // (KORVANE_FRAME_COUNTER), and a run started with KORVANE_FRAME_RATE=<fps> makes every clock
 // of the program count 1/fps s a frame, so N frames are N/fps s of flight however slow the
-// frames come. A click sends the pointer's position with the press (the tests share one X
-// server and its pointer).
+// frames come. A click sends the pointer's position with the press.
 #pragma once
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
@@ -172,8 +171,8 @@ public:
     }
 
     // True once the program's window is mapped (xdotool gives up after 60 s).
-    // xdotool's search gives up with an X error when any other window of the shared server goes
-    // away while it looks, so a failed search is tried again until the window shows, the program
+    // xdotool's search gives up with an X error when any other window of the server (a second
+    // program of the test) goes away while it looks, so a failed search is tried again until the window shows, the program
     // ends or a minute has passed.
     bool WaitForWindow()
     {
@@ -268,9 +267,8 @@ public:
         return false;
     }
     bool Continue() { return kill(m_pid, SIGCONT) == 0; }
-    // The pointer moved to (x, y) of the window and kept there for `frames` frames: the tests
-    // share one X server, so the position is sent again every few frames in case another test
-    // moved the pointer away.
+    // The pointer moved to (x, y) of the window and kept there for `frames` frames, the position
+    // sent again every few frames in case a window of the test moved the pointer away.
     bool Hover(int x, int y, unsigned frames)
     {
         const unsigned end = Frames() + frames;
