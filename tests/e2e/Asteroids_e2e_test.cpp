@@ -80,7 +80,9 @@ TEST(AsteroidsE2e, ANewPilotPlaysTheClassicGameAndReturnsToNormalFlight)
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"Quad450\""}});
     home.DebugLog();
-    CFlyRun fly(home, home.Root() + "/ast", 30);
+    // Gated: each picture shows the frame the flight's time asks for (the blinking hyperspace
+    // text, the game's start), however late this process gets to ask on a busy machine.
+    CFlyRun fly(home, home.Root() + "/ast", 30, {{"KORVANE_FRAME_GATE", "on"}});
     CE2eProgram& run = fly.Program();
     ASSERT_TRUE(fly.Start());
     fly.Fly(1.0);
