@@ -6,12 +6,12 @@
 // limiter off and swap interval 0; every frame is timed on its own and the median and the 95th
 // percentile are reported.
 //
-// BM_FrameTimeHud_KorvaneRC and BM_FrameTimeHud_CRRCsim measure both programs the same way from
-// the outside: started fresh with Mesa's frame-time counter (GALLIUM_HUD with a dump folder,
-// 0.1 s periods, vblank off; both windows as large as the screen, CRRCsim's through its
-// settings file, Korvane-RC's site's intro flight skipped), left at their first screen with the
-// model at its start for 15 s (ended then, or earlier on a failure, and reported);
-// the periods after the first 5 s give the median and the 95th percentile of the frame time.
+// BM_FrameAtRestOnTheRow_KorvaneRC and BM_FrameAtRestOnTheRow_CRRCsim measure both programs the
+// same way from the outside: started fresh with the swap logger preloaded (bench/shim, no
+// pictures; vblank off; both windows as large as the screen, CRRCsim's through its settings
+// file, Korvane-RC's site's intro flight skipped), left at their first screen with the model at
+// rest at its start for 15 s (ended then, or earlier on a failure, and reported); every frame
+// after the first 5 s is timed from swap to swap, giving the median and the 95th percentile.
 // BM_FragmentWork_KorvaneRC and BM_FragmentWork_CRRCsim count, the same way for 10 s, the
 // fragments a frame covers and those it keeps.
 #include "app/App_Main.h"
@@ -86,19 +86,29 @@ std::vector<double> HudValues(const std::string& folder, const char* file, size_
 // Runs `exe` fresh for `seconds` at its first screen with Mesa's counters `hud` dumped every
 // 0.1 s, and gathers each of `files` after the first 5 s into `values` (one list per file).
 // Returns the run's length in seconds; the peak resident memory goes to `peakSum`.
+// With `frameTimes` the swap logger is preloaded in place of the counters, and the time of each
+// frame after the first 5 s (ms, swap to swap) is added to it.
 double RunWithHud(const std::string& exe, const std::vector<std::string>& args, const char* hud, double seconds,
-                  const std::vector<const char*>& files, std::vector<std::vector<double>>& values, double& peakSum)
+                  const std::vector<const char*>& files, std::vector<std::vector<double>>& values, double& peakSum,
+                  std::vector<double>* frameTimes = nullptr)
 {
     const std::string home = BenchFreshHome("korvane_flybench_");
     const std::string dump = home + "/hud";
+    const std::string swapLog = home + "/swaps.txt";
     PLAT_MakeDir(dump.c_str());
     BenchSkipIntro(home);          // Korvane-RC's settings; CRRCsim has no intro
     BenchCrrcsimSettings(home);    // its window as large as the screen, as Korvane-RC's
     std::vector<std::string> env = BenchUserEnv(home);
-    for (const char* e : {"vblank_mode=0", "GALLIUM_HUD_PERIOD=0.1"})
-        env.push_back(e);
-    env.push_back(std::string("GALLIUM_HUD=") + hud);
-    env.push_back("GALLIUM_HUD_DUMP_DIR=" + dump);
+    env.push_back("vblank_mode=0");
+    if (frameTimes)
+        for (const std::string& e : BenchSwapLogEnv(swapLog))
+            env.push_back(e);
+    else
+    {
+        env.push_back("GALLIUM_HUD_PERIOD=0.1");
+        env.push_back(std::string("GALLIUM_HUD=") + hud);
+        env.push_back("GALLIUM_HUD_DUMP_DIR=" + dump);
+    }
     CBenchChild child(exe, args, env, -1, home);
     while (child.Running() && child.SecondsSinceStart() < seconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -113,11 +123,18 @@ double RunWithHud(const std::string& exe, const std::vector<std::string>& args, 
         const std::vector<double> v = HudValues(dump, files[i], 50);
         values[i].insert(values[i].end(), v.begin(), v.end());
     }
+    if (frameTimes)
+    {
+        const std::vector<TBenchSwap> swaps = BenchReadSwapLog(swapLog);
+        for (size_t i = 1; i < swaps.size(); ++i)
+            if (swaps[i - 1].seconds >= swaps[0].seconds + 5.0)
+                frameTimes->push_back((swaps[i].seconds - swaps[i - 1].seconds) * 1000.0);
+    }
     PLAT_RemoveTree(home.c_str());
     return ran;
 }
 
-void FrameTimeHud(benchmark::State& state, const std::string& exe, const std::vector<std::string>& args)
+void FrameAtRestOnTheRow(benchmark::State& state, const std::string& exe)
 {
     if (!BenchHasDisplay() || !PLAT_IsFile(exe.c_str()))
     {
@@ -125,28 +142,29 @@ void FrameTimeHud(benchmark::State& state, const std::string& exe, const std::ve
         return;
     }
     std::vector<std::vector<double>> values;
+    std::vector<double> frames;
     double peakSum = 0.0;
     for (auto _ : state)
-        state.SetIterationTime(RunWithHud(exe, args, "frametime", 15.0, {"frametime_(ms)"}, values, peakSum));
-    if (values.empty() || values[0].empty())
+        state.SetIterationTime(RunWithHud(exe, {}, "", 15.0, {}, values, peakSum, &frames));
+    if (frames.empty())
     {
-        state.SkipWithError("no frame times were written");
+        state.SkipWithError("no swaps were logged");
         return;
     }
-    state.counters["median_ms"] = BenchPercentile(values[0], 0.5);
-    state.counters["p95_ms"] = BenchPercentile(values[0], 0.95);
-    state.counters["periods"] = (double)values[0].size();
+    state.counters["median_ms"] = BenchPercentile(frames, 0.5);
+    state.counters["p95_ms"] = BenchPercentile(frames, 0.95);
+    state.counters["frames"] = (double)frames.size();
     state.counters["peak_rss_MiB"] = peakSum / double(state.iterations());
 }
 
-void BM_FrameTimeHud_KorvaneRC(benchmark::State& state) { FrameTimeHud(state, PLAT_ExeDir() + "/Korvane-RC", {}); }
-BENCHMARK(BM_FrameTimeHud_KorvaneRC)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void BM_FrameTimeHud_CRRCsim(benchmark::State& state)
+void BM_FrameAtRestOnTheRow_KorvaneRC(benchmark::State& state)
 {
-    FrameTimeHud(state, kCrrcsim, {});
+    FrameAtRestOnTheRow(state, PLAT_ExeDir() + "/Korvane-RC");
 }
-BENCHMARK(BM_FrameTimeHud_CRRCsim)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FrameAtRestOnTheRow_KorvaneRC)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_FrameAtRestOnTheRow_CRRCsim(benchmark::State& state) { FrameAtRestOnTheRow(state, kCrrcsim); }
+BENCHMARK(BM_FrameAtRestOnTheRow_CRRCsim)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The fragment work of a frame, which a software rasteriser pays for pixel by pixel: Mesa's
 // counts of fragments run through the fragment stage (every one a triangle covers, those the

@@ -58,36 +58,6 @@ std::string KorvaneExe()
     return PLAT_ExeDir() + "/Korvane-RC";
 }
 
-// One swap of the logger's file (see bench/shim/SwapShim.cpp).
-struct TSwap
-{
-    long number = 0;
-    double seconds = 0.0;   // CLOCK_MONOTONIC, the steady clock's
-    double cpu = 0.0;
-    std::vector<int> picture;   // 16 x 9 RGB cells, empty when none was taken
-};
-
-std::vector<TSwap> ReadSwapLog(const std::string& path)
-{
-    std::vector<TSwap> swaps;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        std::istringstream fields(line);
-        TSwap s;
-        std::string picture;
-        if (!(fields >> s.number >> s.seconds >> s.cpu))
-            break;   // the last line may be cut off by the kill
-        fields >> picture;
-        if (picture.size() == 16 * 9 * 6)
-            for (size_t i = 0; i < picture.size(); i += 2)
-                s.picture.push_back((int)strtol(picture.substr(i, 2).c_str(), nullptr, 16));
-        swaps.push_back(std::move(s));
-    }
-    return swaps;
-}
-
 // The mean difference of two coarse pictures per colour channel (0..255).
 double PictureDistance(const std::vector<int>& a, const std::vector<int>& b)
 {
@@ -102,16 +72,16 @@ double PictureDistance(const std::vector<int>& a, const std::vector<int>& b)
 // The first swap whose picture looks more like the scene of the last pictured swap than like
 // the first swap's (the window's first, empty frame), or null. A model that flies off after
 // its start (CRRCsim's glider) keeps the later frames changing; the site around it does not.
-const TSwap* FirstSceneSwap(const std::vector<TSwap>& swaps)
+const TBenchSwap* FirstSceneSwap(const std::vector<TBenchSwap>& swaps)
 {
-    const TSwap* last = nullptr;
-    for (const TSwap& s : swaps)
+    const TBenchSwap* last = nullptr;
+    for (const TBenchSwap& s : swaps)
         if (!s.picture.empty())
             last = &s;
     if (!last || swaps.empty())
         return nullptr;
     const double start = PictureDistance(swaps[0].picture, last->picture);
-    for (const TSwap& s : swaps)
+    for (const TBenchSwap& s : swaps)
         if (PictureDistance(s.picture, last->picture) < 0.5 * start)
             return &s;
     return nullptr;
@@ -122,14 +92,14 @@ double SinceStart(const CBenchChild& child, double monotonicSeconds)
     return monotonicSeconds - std::chrono::duration<double>(child.Started().time_since_epoch()).count();
 }
 
-// The environment of a start with the swap logger writing to `log`.
+// The environment of a start with the swap logger writing to `log`, a picture of each swap.
 std::vector<std::string> LoggedEnv(const std::string& home, const std::string& log)
 {
     int w = 0, h = 0;
     BenchScreenSize(&w, &h);
     std::vector<std::string> env = BenchUserEnv(home);
-    env.push_back("LD_PRELOAD=" + PLAT_ExeDir() + "/libkorvane_swapshim.so");
-    env.push_back("KORVANE_SWAP_LOG=" + log);
+    for (const std::string& e : BenchSwapLogEnv(log))
+        env.push_back(e);
     env.push_back("KORVANE_SWAP_SIZE=" + std::to_string(w) + "x" + std::to_string(h));
     return env;
 }
@@ -237,13 +207,17 @@ std::string KorvaneFlyingFrame(const std::string& home, const std::string& pictu
     close(fds[0]);
     child.End();
     const long swap = atol(report.c_str());
-    const std::vector<TSwap> swaps = ReadSwapLog(log);
+    const std::vector<TBenchSwap> swaps = BenchReadSwapLog(log);
     PLAT_DeleteFile(log.c_str());
     if (swap <= 0)
         return "no flying frame was reported";
     if ((long)swaps.size() < swap || swaps[size_t(swap - 1)].number != swap)
         return "the swap logger was not loaded";
-    const TSwap& s = swaps[size_t(swap - 1)];
+    // The run ends after the frame it reported: a later swap in the log means the program's
+    // count and the logger's differ, and the frame timed would not be the one reported.
+    if ((long)swaps.size() != swap)
+        return "the program counted " + std::to_string(swap) + " swaps, the logger " + std::to_string(swaps.size());
+    const TBenchSwap& s = swaps[size_t(swap - 1)];
     *pOut = TFlyingFrame{SinceStart(child, s.seconds), s.cpu, SinceStart(child, swaps[0].seconds), swap};
     return "";
 }
@@ -264,13 +238,13 @@ std::string CrrcsimFlyingFrame(const std::string& home, TFlyingFrame* pOut)
     }
     const bool crashed = !child.Running();
     child.End();
-    const std::vector<TSwap> swaps = ReadSwapLog(log);
+    const std::vector<TBenchSwap> swaps = BenchReadSwapLog(log);
     PLAT_DeleteFile(log.c_str());
     if (crashed)
         return "it ended before it had drawn for 6 s";
     if (swaps.empty())
         return "no frame was logged in 60 s";
-    const TSwap* s = FirstSceneSwap(swaps);
+    const TBenchSwap* s = FirstSceneSwap(swaps);
     if (!s)
         return "no logged frame showed the settled scene";
     *pOut = TFlyingFrame{SinceStart(child, s->seconds), s->cpu, SinceStart(child, swaps[0].seconds), s->number};

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -316,4 +318,30 @@ CBenchDataFolders::~CBenchDataFolders()
 {
     for (int slot = 0; slot < DIR_COUNT; ++slot)
         g_DirTable[slot] = m_Saved[slot];
+}
+
+std::vector<TBenchSwap> BenchReadSwapLog(const std::string& path)
+{
+    std::vector<TBenchSwap> swaps;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        std::istringstream fields(line);
+        TBenchSwap s;
+        std::string picture;
+        if (!(fields >> s.number >> s.seconds >> s.cpu))
+            break;   // the last line may be cut off by the kill
+        fields >> picture;
+        if (picture.size() == 16 * 9 * 6)
+            for (size_t i = 0; i < picture.size(); i += 2)
+                s.picture.push_back((int)strtol(picture.substr(i, 2).c_str(), nullptr, 16));
+        swaps.push_back(std::move(s));
+    }
+    return swaps;
+}
+
+std::vector<std::string> BenchSwapLogEnv(const std::string& log)
+{
+    return {"LD_PRELOAD=" + PLAT_ExeDir() + "/libkorvane_swapshim.so", "KORVANE_SWAP_LOG=" + log};
 }

@@ -95,6 +95,20 @@ std::string BenchStartInFlight(const char* homePrefix);
 // sinks below 40 m, and at once when forced.
 void BenchKeepInFlight(bool force);
 
+// One swap of the swap logger's file (bench/shim/SwapShim.cpp).
+struct TBenchSwap
+{
+    long number = 0;
+    double seconds = 0.0;   // CLOCK_MONOTONIC, the steady clock's
+    double cpu = 0.0;       // the program's processor seconds (all threads) at the swap
+    std::vector<int> picture;   // 16 x 9 RGB cells, empty when none was taken
+};
+// The swaps the logger wrote to `path`; a last line cut off by a kill is left out.
+std::vector<TBenchSwap> BenchReadSwapLog(const std::string& path);
+// The environment that preloads the swap logger writing to `log` (no pictures unless the caller
+// adds KORVANE_SWAP_SIZE).
+std::vector<std::string> BenchSwapLogEnv(const std::string& log);
+
 // The program's data folders (models, objects, textures, sounds, airfoils, settings) pointed at
 // the shipped Data folder of the source tree for as long as this lives, as the program has them
 // when it runs; the slots before are put back afterwards.

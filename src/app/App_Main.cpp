@@ -66,8 +66,8 @@ CStopwatch g_renderWatch;
 // site with the model in the main view (outside the intro flight) writes the number of swaps so
 // far as text to it (a tool counting swaps from outside finds the same frame) and the run ends
 // after it; with a path in KORVANE_FIRST_FLYING_FRAME_SHOT that frame is also written there as
-// a picture.
-long g_nSwaps = 0;
+// a picture. The swaps are counted where they are made (PLAT_WindowSwapCount), the loading
+// screen's included.
 // The swap after which the load heap serves no more even without a flying frame.
 constexpr long kLoadHeapLastSwap = 120;
 
@@ -112,7 +112,7 @@ void ReportFirstFlyingSwap()
     const int fd = ReportFd("KORVANE_FIRST_FLYING_FRAME_FD");
     if (fd < 0)
         return;
-    const std::string count = std::to_string(g_nSwaps) + "\n";
+    const std::string count = std::to_string(PLAT_WindowSwapCount()) + "\n";
     PLAT_FdWrite(fd, count.data(), count.size());
     PLAT_FdClose(fd);
     RequestAppExit(0);
@@ -446,7 +446,6 @@ bool AppRunFrame()
         AppScreenshotAfterRender();
         const bool firstFlying = IsFirstFlyingFrame();
         WIN_SwapBuffers();
-        ++g_nSwaps;
         ReportFirstSwap();
         if (firstFlying)
         {
@@ -467,7 +466,7 @@ bool AppRunFrame()
         }
         // A start that shows no flying frame for a while (a first start's intro, the name
         // screen) has loaded all the same: its large blocks go back to the C library too.
-        if (g_nSwaps == kLoadHeapLastSwap)
+        if (PLAT_WindowSwapCount() >= kLoadHeapLastSwap && PLAT_LoadHeapServing())
             PLAT_LoadHeapEnd();
         if (g_pTextureList)
             g_pTextureList->EndFrame();

@@ -603,10 +603,22 @@ void PLAT_WindowGetGLInfo(TPlatGLInfo& out)
     out.extensions = str(GL_EXTENSIONS);
 }
 
+namespace
+{
+long s_nWindowSwaps = 0;
+}
+
 void PLAT_WindowSwap()
 {
-    if (g_window)
-        SDL_GL_SwapWindow(g_window);
+    if (!g_window)
+        return;
+    SDL_GL_SwapWindow(g_window);
+    ++s_nWindowSwaps;
+}
+
+long PLAT_WindowSwapCount()
+{
+    return s_nWindowSwaps;
 }
 
 bool PLAT_WindowSetSwapInterval(int interval)

@@ -67,6 +67,9 @@ void* PLAT_WindowHandle();
 void PLAT_WindowGetGLInfo(TPlatGLInfo& out);
 
 void PLAT_WindowSwap();
+// The buffer swaps made since the program started, every one counted here (the loading screen's
+// as well as the frame loop's).
+long PLAT_WindowSwapCount();
 // The swap interval through SDL_GL_SetSwapInterval: false when the driver refused it.
 bool PLAT_WindowSetSwapInterval(int interval);
 // The interval the driver reports (SDL_GL_GetSwapInterval); 0 without a context.
