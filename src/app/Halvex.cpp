@@ -1,6 +1,9 @@
 // The main simulator object (see Halvex.h). Init and End read top to bottom in the order the
 // services are made and freed.
 #include "app/Halvex.h"
+
+#include <cmath>
+
 #include "app/App_DeveloperMenu.h"
 
 #include "app/App_Main.h"
@@ -85,6 +88,9 @@ namespace
 {
 // The log's source field of this file, as the program has always written it.
 const char kSrc[] = "src/Halvex";
+
+// The longest frame the keyboard axes count whole (s): a longer one is a stall, not a hold.
+const float kLongestKeyFrame_s = 0.25f;
 
 // The radio's keyboard-flight mapping reads the arrow keys held here.
 void ReadArrowKeys(bool* up, bool* down, bool* left, bool* right)
@@ -631,9 +637,11 @@ void CHalvex::Run()
     TraceFirstCycles("MouseRecList");
     TimeStat_Start("Keyboard Axes");
     // A hand moves the keys in real time, also while the flight is slowed or paused (the
-    // lesson report slows it to a hundredth and its stick choice is made with the keys).
+    // lesson report slows it to a hundredth and its stick choice is made with the keys), and
+    // also when frames come slower than the flight's longest step: a key held for 2 s is held
+    // for 2 s however busy the machine. Only a stall (a load) is not counted whole.
     if (g_pKeyboardAxes)
-        g_pKeyboardAxes->Update(g_MeanRealFrameTime);
+        g_pKeyboardAxes->Update(std::fmin(g_RawFrameTime, kLongestKeyFrame_s));
     TimeStat_Stop("Keyboard Axes");
     TraceFirstCycles("KeyboardAxes");
     TimeStat_Start("Key Events");

@@ -160,10 +160,15 @@ void CKeyboardAxes::Update(float dt)
         const bool one = axis.movingUp != axis.movingDown;
         if (one && !axis.autoCentre)
         {
-            // After its tap step a held key waits KEY_HOLD_DELAY before the axis runs.
+            // After its tap step a held key waits KEY_HOLD_DELAY before the axis runs; the step
+            // and the wait count toward the hold, so that a key held for the axis's full-range
+            // time takes it from one end to the other.
             const float before = axis.heldFor;
             axis.heldFor += dt;
-            step = axis.speed * std::fmax(0.0f, axis.heldFor - std::fmax(before, KEY_HOLD_DELAY));
+            const float range = axis.maximum - axis.minimum;
+            const float run = axis.timeFullRange - KEY_HOLD_DELAY;
+            const float speed = run > 0.0f && range > KEY_TAP_STEP ? (range - KEY_TAP_STEP) / run : axis.speed;
+            step = speed * std::fmax(0.0f, axis.heldFor - std::fmax(before, KEY_HOLD_DELAY));
         }
         if (axis.movingUp && !axis.movingDown)
             axis.value = std::fmin(axis.value + step, axis.maximum);

@@ -7,8 +7,9 @@
 //
 // An axis that stays where it is left (the throttle) answers a tap with one small step
 // (KEY_TAP_STEP), whatever the frame rate and however short the tap; held longer than
-// KEY_HOLD_DELAY it then runs at its full-range rate. A pilot can so set a hover throttle by
-// taps and cross the range by a hold.
+// KEY_HOLD_DELAY it then runs so that a hold of its full-range time crosses the whole range
+// (the step and the wait included). A pilot can so set a hover throttle by taps and cross the
+// range by a hold.
 #pragma once
 
 #include <cstdint>

@@ -187,14 +187,18 @@ TEST_F(KeyboardMouse, KeyboardAxesMoveAtTheirRatesAndCentreAgain)
     Frames(0.5);
     EXPECT_NEAR(m_axes.GetAxis(2).value, -1.0f + 3 * KEY_TAP_STEP, 1e-5f);
     Key(DIK_Q, true);
-    Frames(1.2);    // the step, the wait, then 1 s at half the range a second
+    Frames(1.1);    // the step, the wait, then 0.9 s at (2 - step) / (2 s - wait) a second
     Key(DIK_Q, false);
     Frames(0.5);
     const float kept = m_axes.GetAxis(2).value;
-    EXPECT_NEAR(kept, -1.0f + 4 * KEY_TAP_STEP + 1.0f, 0.03f);
+    EXPECT_NEAR(kept, -1.0f + 4 * KEY_TAP_STEP + 0.975f, 0.03f);
+    // Held for 2 s from its bottom it reaches its top, not before 1.95 s.
+    m_axes.GetAxis(2).value = -1.0f;
     Key(DIK_Q, true);
-    Frames(2.5);
-    EXPECT_FLOAT_EQ(m_axes.GetAxis(2).value, 1.0f);
+    Frames(1.94);
+    EXPECT_LT(m_axes.GetAxis(2).value, 0.99f);
+    Frames(0.06);
+    EXPECT_NEAR(m_axes.GetAxis(2).value, 1.0f, 2e-3f);
     Key(DIK_Q, false);
     Frame();
     m_axes.GetAxis(2).value = kept;
