@@ -16,6 +16,12 @@ public:
     // handle -1: posts (and holds) the message, storing its slot in handle. Otherwise writes
     // the text and duration into the handle's slot.
     virtual void Update(int& handle, float delay, const TColorRGBA8& colour, const char* text, float duration) = 0;
+    // As Update, for a running figure (the damage of one crash as it adds up): the board shows
+    // every value, the log gets one line with the last value when the message ends.
+    virtual void UpdateRunning(int& handle, float delay, const TColorRGBA8& colour, const char* text, float duration)
+    {
+        Update(handle, delay, colour, text, duration);
+    }
     // Ends the handle's message (a visible one fades out unless immediately); the handle
     // becomes -1, and -1 does nothing.
     virtual void Release(int& handle, bool immediately) = 0;

@@ -22,6 +22,7 @@ void TColQuery::ClearResults()
     lastHitNormal.Set(0, 0, 0);
     firstHitType = 0;
     lastHitType = 0;
+    firstHitObject = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -208,7 +209,11 @@ void CCol_QueryGroup::Run(const CCol_DB_Scene* scene)
         {
             const CCol_DB_Object* object = scene->GetObject(i);
             if (object && !object->m_bHidden && object->m_pRoot)
+            {
+                m_pTesting = object;
                 TestNode(object->m_pRoot);
+            }
+        m_pTesting = nullptr;
         }
     }
     AddGroundHits();
@@ -307,6 +312,8 @@ bool CCol_QueryGroup::TestArray(const CCol_DB_TriangleArray& array)
             if (!(seg.m_TypeMask & array.m_MaterialType))
                 continue;
             const bool hit = seg.TestTriangle(tri, array.m_MaterialType, array.m_MaterialColor);
+            if (hit)
+                seg.m_Hits.back().object = m_pTesting;
             ColRecordTest(COL_TEST_S_T, &tri, hit);
             anyHit |= hit;
         }
@@ -483,6 +490,7 @@ void CCol_CollisionDB::CalcIntersectionQueryList()
             q->firstHitNormal = first->normal;
             q->firstHitColour = first->colour;
             q->firstHitType = first->type;
+            q->firstHitObject = first->object;
         }
         if (const TColHit* last = seg.GetLastHit())
         {

@@ -17,6 +17,7 @@
 #include "core/MathUtil.h"
 #include "dynamics/COL_Volumes.h"
 
+class CCol_DB_Object;
 class CCol_DB_Scene;
 class CCol_DB_Node;
 class CCol_DB_Triangle;
@@ -29,6 +30,7 @@ struct TColHit
     TVec3 normal;          // of the hit triangle
     int type = 0;          // material type
     TColorRGBA8 colour;
+    const CCol_DB_Object* object = nullptr;   // the object hit; null for the water plane
     float fraction = 0;    // of the segment length, 0..1
     float distance = 0;    // m from the start
 };
@@ -48,6 +50,9 @@ struct TColQuery
     TVec3 lastHitNormal;
     int firstHitType = 0;
     int lastHitType = 0;
+    // The object of the first hit (null for the water plane or without a hit): its surface
+    // tells the wheels what they roll on.
+    const CCol_DB_Object* firstHitObject = nullptr;
 
     // Every result field cleared: points and normals 0, types 0, colour opaque black.
     void ClearResults();
@@ -124,6 +129,7 @@ public:
     float m_Ratio = 0;
     bool m_bSegmentStrategy = false;
     bool m_bReturnOneHit = false;
+    const CCol_DB_Object* m_pTesting = nullptr;   // the object whose triangles are tested
 
 private:
     bool TestNode(const CCol_DB_Node* node);

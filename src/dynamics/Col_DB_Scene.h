@@ -38,6 +38,15 @@ enum
     COL_MAT_DEFAULT = 1,    // ordinary ground and obstacles; the plane z = 0 answers as this
 };
 
+// What a wheel rolls on where it hits an object: a prepared surface (a runway, the top of an
+// object) rolls as the model's wheels are made for; the site's ground rolls and brakes as grass
+// or rough ground.
+enum
+{
+    COL_SURFACE_PREPARED = 0,
+    COL_SURFACE_GRASS = 1,
+};
+
 // Primitive modes a triangle can come from (the scene graph's GL modes).
 enum
 {
@@ -186,6 +195,7 @@ public:
 
     CStr m_Name;                  // the scene object's file name
     bool m_bHidden = false;       // hidden objects are skipped by the queries
+    int m_nSurface = COL_SURFACE_PREPARED;
     TVec3 m_Position;
     CMatrix3 m_Orientation;       // scale times rotation of the scene object
     CCol_DB_Node* m_pRoot = nullptr;   // owned

@@ -485,6 +485,7 @@ void CEngineDynamic::SetPosition(const TVec3& position)
         m_pPartSet->OnModelMoved(position, oldMinusNew);
     m_pRigidBody->m_Position = position;
     m_pRigidBody->UpdateCGWorldPosition();
+    m_bCrashRecorded = 0;
     if (m_pTrack)
         m_pTrack->Restart();
 }

@@ -284,6 +284,9 @@ public:
     uint8_t m_bRecoveryInWater;
     CStopwatch m_RecoveryTimer;
     uint8_t m_bCrashCounted;
+    // A crash went to the pilot's records since the model last flew or was put somewhere: a
+    // wreck that lies on, or is dragged along, the ground counts no further crash.
+    uint8_t m_bCrashRecorded = 0;
     float m_fDamageTotal;         // percent when DAMAGE_100 is set
     float m_fGameDamage;          // at most 100
     uint8_t m_bWheelDamaged;

@@ -57,8 +57,10 @@ void CEngineDynamic::AddToDamageTotals(float d)
         g_pGameScore->SubtractScore(d);
     if (m_fDamageTotal > 10.0f && !m_bCrashCounted)
     {
-        ReportUserCrash();
+        if (!m_bCrashRecorded)
+            ReportUserCrash();
         m_bCrashCounted = 1;
+        m_bCrashRecorded = 1;
     }
 }
 
@@ -169,7 +171,7 @@ void CEngineDynamic::UpdateDamage()
                         static_cast<double>(MapLinearClamped(m_fDamageTotal, 0.0f, 100.0f, 0.0f, 100.0f)));
         else
             text.Format("%s: %0.0f", m_apDamageTexts[TXT_DAMAGE], static_cast<double>(m_fDamageTotal));
-        pBoard->Update(m_nDamageMessage, 0.0f, colour, text, FLT_MAX);
+        pBoard->UpdateRunning(m_nDamageMessage, 0.0f, colour, text, FLT_MAX);
     }
 
     // Each event is shown once.
@@ -234,6 +236,9 @@ void CEngineDynamic::CountGroundContacts()
     }
     if ((contacts == 0) != (m_nPrevContacts == 0))
         m_ContactTimer.Restart();
+    // A second in the air is a new flight: its crash counts again.
+    if (contacts == 0 && m_ContactTimer.GetElapsed() > 1.0)
+        m_bCrashRecorded = 0;
     m_nContacts = contacts;
     m_nPrevContacts = contacts;
 }

@@ -76,11 +76,18 @@ int CFeedbackText::TakeSlot(const char* text)
 
 int CFeedbackText::AddOrUpdate(float delay, const TColorRGBA8& colour, const char* text, float duration)
 {
+    return Post(delay, colour, text, duration, false);
+}
+
+int CFeedbackText::Post(float delay, const TColorRGBA8& colour, const char* text, float duration, bool running)
+{
     const int slot = TakeSlot(text);
     if (slot < 0)
         return -1;
     TFeedbackMessage& m = m_aSlots[slot];
     const bool refresh = m.active && SameText(m.text, text);
+    if (!refresh)
+        EndLog(m);
     m.active = true;
     m.index = slot;
     m.text.Assign(text ? text : "");
@@ -93,10 +100,12 @@ int CFeedbackText::AddOrUpdate(float delay, const TColorRGBA8& colour, const cha
     // A message of unlimited time lives until its poster ends it: the poster holds it.
     m.held = refresh ? (m.held || duration == FOREVER) : duration == FOREVER;
     if (!refresh)
-    {
         m.clock.Restart();
+    // A running figure is logged with the value it ends at.
+    if (running)
+        m.logAtEnd = true;
+    else if (!refresh)
         LogPosted(text);
-    }
     return slot;
 }
 
@@ -119,6 +128,30 @@ void CFeedbackText::Update(int& handle, float delay, const TColorRGBA8& colour, 
     m.text.Assign(text ? text : "");
 }
 
+void CFeedbackText::UpdateRunning(int& handle, float delay, const TColorRGBA8& colour, const char* text, float duration)
+{
+    if (handle < 0 || handle >= m_nCount)
+    {
+        handle = Post(delay, colour, text, duration, true);
+        if (handle >= 0)
+            m_aSlots[handle].held = true;
+        return;
+    }
+    TFeedbackMessage& m = m_aSlots[handle];
+    m.duration = duration;
+    if (!SameText(m.text, text))
+        m.wrappedFor = -1;
+    m.text.Assign(text ? text : "");
+    m.logAtEnd = true;
+}
+
+void CFeedbackText::EndLog(TFeedbackMessage& m)
+{
+    if (m.logAtEnd)
+        LogPosted(m.text.c_str());
+    m.logAtEnd = false;
+}
+
 void CFeedbackText::LogPosted(const char* text)
 {
     // The log tells what the pilot was told.
@@ -128,6 +161,7 @@ void CFeedbackText::LogPosted(const char* text)
 
 void CFeedbackText::Drop(TFeedbackMessage& m)
 {
+    EndLog(m);
     m.active = false;
     m.held = false;
     m.started = false;
@@ -144,6 +178,7 @@ void CFeedbackText::Release(int& handle, bool immediately)
     {
         TFeedbackMessage& m = m_aSlots[handle];
         m.held = false;
+        EndLog(m);
         if (m.active && m.started && !immediately)
             m.duration = (float)m.clock.GetElapsed();
         else

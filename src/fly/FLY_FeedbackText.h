@@ -39,6 +39,7 @@ struct TFeedbackMessage
     // at scale 1) it was broken for; -1 when it must be broken again.
     CStr wrapped;
     int wrappedFor = -1;
+    bool logAtEnd = false;  // a running figure: its last text goes to the log when it ends
 };
 
 // One line as the board lays it out in a frame.
@@ -71,6 +72,7 @@ public:
     // handle -1: posts (and holds) the message, storing its slot in handle. Otherwise writes
     // the text and duration into the handle's slot; delay, colour and clock stay.
     void Update(int& handle, float delay, const TColorRGBA8& colour, const char* text, float duration) override;
+    void UpdateRunning(int& handle, float delay, const TColorRGBA8& colour, const char* text, float duration) override;
     // Ends the handle's message: a visible one fades out over half a second unless
     // immediately, a waiting one goes at once. The handle becomes -1; -1 does nothing.
     void Release(int& handle, bool immediately) override;
@@ -134,7 +136,11 @@ private:
     int TakeSlot(const char* text);
     void Drop(TFeedbackMessage& m);
     // A line "BOARD <text>" in the log for each new text posted.
+    // Posts as AddOrUpdate; a running figure is logged when it ends instead of now.
+    int Post(float delay, const TColorRGBA8& colour, const char* text, float duration, bool running);
     static void LogPosted(const char* text);
+    // Logs a running figure's last text, once.
+    static void EndLog(TFeedbackMessage& m);
     float BlinkFactor(const TFeedbackMessage& m, float t) const;
     int CentreX(int w) const { return m_nCentreX > 0 ? m_nCentreX : w / 2; }
     // The first line's place on a view of w x h pixels, and the lines' width and scale.

@@ -113,7 +113,12 @@ void CScene::Attach(CSceneObject* object, int groupChoice, bool registerCollisio
     if (object->GetCollisionSwitch())
         m_pCollisionRoot->addChild(object->GetCollisionSwitch());
     if (registerCollision && m_pColScene && object->GetCollisionObject())
+    {
+        // The site's ground is grass (or rough ground); runways and objects are prepared.
+        object->GetCollisionObject()->m_nSurface =
+            object->GetKind() == SCENE_KIND_TERRAIN ? COL_SURFACE_GRASS : COL_SURFACE_PREPARED;
         m_pColScene->AddObject(object->GetCollisionObject());
+    }
 }
 
 CSceneObject* CScene::CreateSceneObject(int groupChoice, const char* file, int kind, int collisionMode, bool freshLoad,

@@ -78,6 +78,13 @@ const float AXIAL_RELAX_SPEED = 0.5555556f;
 const float MAX_FRICTION_X = 9999.9f;
 // A wheel retracted further than this no longer reaches the ground.
 const float RETRACT_CLEAR = 0.5f;
+// Grass: a small tyre sinks in and pushes the blades down, so it resists rolling with at least
+// this share of its load (0.08-0.25 for mown to long grass), and a braked one slides sooner.
+const float GRASS_ROLLING_SHARE = 0.1f;
+// The share of the load past which a braking wheel slides, and the share it then keeps, on a
+// prepared surface and on grass.
+const float BRAKE_SLIDE_SHARE = 0.8f, BRAKE_SLIDING_SHARE = 0.6f;
+const float GRASS_BRAKE_SLIDE_SHARE = 0.5f, GRASS_BRAKE_SLIDING_SHARE = 0.4f;
 }  // namespace
 
 CPartWheel3::CPartWheel3()
@@ -231,8 +238,11 @@ void CPartWheel3::CalcForces(float dt)
     }
     if (m_pOwner->m_fHeightAboveTerrain < WHEEL_QUERY_HEIGHT)
     {
+        m_nSurface = COL_SURFACE_PREPARED;
         if (m_bQueryQueued && m_GroundQuery.numHits > 0)
         {
+            if (m_GroundQuery.firstHitObject)
+                m_nSurface = m_GroundQuery.firstHitObject->m_nSurface;
             m_fTerrainHeight = m_GroundQuery.firstHitPoint.z;
             m_TerrainNormal = m_GroundQuery.firstHitNormal;
             // Faces may be wound either way: the ground pushes up.
@@ -365,14 +375,15 @@ void CPartWheel3::CalcContact(float dt)
     const TVec3 A = axle * (fe - fd);
 
     // Brakes: a force growing with the rolling speed, capped at 0.6 of the load once it passes
-    // 0.8 of it, in both rolling directions.
+    // 0.8 of it (0.4 past 0.5 on grass), in both rolling directions.
     TVec3 B;
     const float sz = S.z;
+    const bool grass = m_nSurface == COL_SURFACE_GRASS;
     if (m_Set.GetBool(CPropertySet_Wheel3::ROW_HAS_BRAKES))
     {
         float fb = vy * 100.0f * ApplyExpo(m_Brake.CurrentValue, -0.75f);
-        if (std::fabs(fb) > 0.8f * sz)
-            fb = SignOf(fb) * 0.6f * sz;
+        if (std::fabs(fb) > (grass ? GRASS_BRAKE_SLIDE_SHARE : BRAKE_SLIDE_SHARE) * sz)
+            fb = SignOf(fb) * (grass ? GRASS_BRAKE_SLIDING_SHARE : BRAKE_SLIDING_SHARE) * sz;
         B = rolling * -fb;
     }
 
@@ -384,7 +395,9 @@ void CPartWheel3::CalcContact(float dt)
         low = 1.0f;
     else if (vy <= LOW_SPEED)
         low = 1.0f - vy / LOW_SPEED;
-    const float dynamicFriction = m_Set.GetFloat(CPropertySet_Wheel3::ROW_FWD_DYNAMIC_FRICTION);
+    float dynamicFriction = m_Set.GetFloat(CPropertySet_Wheel3::ROW_FWD_DYNAMIC_FRICTION);
+    if (grass)
+        dynamicFriction = std::fmax(dynamicFriction, GRASS_ROLLING_SHARE);
     float rolling_resistance = 0.001f * std::fabs(vy) * vy + vy * (0.005f + 0.995f * low);
     // A tyre flattened under its load resists rolling with a share of that load whatever the
     // speed (0.02-0.04 for a small wheel on a hard runway). The forward spring carries that

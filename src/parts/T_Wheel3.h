@@ -13,6 +13,7 @@
 
 #include "core/TableData.h"
 #include "dynamics/COL_CollisionDB.h"
+#include "dynamics/Col_DB_Scene.h"
 #include "dynamics/Part.h"
 #include "parts/T_PartPropertySet.h"
 #include "parts/T_WheelStrut.h"
@@ -124,6 +125,7 @@ public:
     bool m_bNoContact;
     bool m_bInWater;
     bool m_bOverloaded;                // the last sub-step exceeded FRACTURE_FORCE
+    int m_nSurface = COL_SURFACE_PREPARED;   // what the wheel rolls on (COL_SURFACE_...)
     int32_t m_nFractureReports;        // overloads reported to the model
     float m_fRetractTarget;            // 0 extended .. 1 retracted
     float m_fRetractPosition;

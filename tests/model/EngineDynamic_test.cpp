@@ -10,6 +10,7 @@
 #include "core/UserStatsHooks.h"
 #include "dynamics/Part.h"
 #include "ModelHarness.h"
+#include "../common/TestSupport.h"
 #include "parts/T_ModelInfo.h"
 #include "scenario/SCN_Scenario.h"
 
@@ -256,6 +257,37 @@ TEST_F(DamageTest, DamageMessageLeavesFourSecondsAfterTheLastDamageAndTotalsRese
     EXPECT_FLOAT_EQ(m.m_fDamageTotal, 0.0f);
     EXPECT_FLOAT_EQ(m.m_fGameDamage, 0.0f);
     EXPECT_EQ(h.Board().CountShown(), 0);
+}
+
+TEST_F(DamageTest, OneCrashIsOneBoardLineAndOneCrashWhileTheWreckLies)
+{
+    testsupport::CLogCapture log;
+    ASSERT_TRUE(log.Opened());
+    CEngineDynamic& m = h.Model();
+    SetSpeed(2.0f);
+    // One crash adding up over a few frames: the board shows each figure, the log the last.
+    for (int i = 0; i < 5; ++i)
+    {
+        m.ReportDamage(DAMAGE_COLLISION, 2.5f, 0.0f, "");
+        m.UpdateDamage();
+        h.Wait(0.05);
+    }
+    EXPECT_GE(h.Board().Find("IDS_DAMAGE: 25%"), 0);
+    h.Wait(4.5);
+    m.UpdateDamage();
+    EXPECT_EQ(m.m_nDamageMessage, -1);
+    EXPECT_EQ(log.Count("IDS_DAMAGE:"), 1);
+    EXPECT_TRUE(log.Has("IDS_DAMAGE: 25%"));
+    EXPECT_EQ(g_Reported.crashes, 1);
+    // The wreck scraped again where it lies: damage, no second crash.
+    m.ReportDamage(DAMAGE_COLLISION, 10.0f, 0.0f, "");
+    EXPECT_EQ(g_Reported.crashes, 1);
+    h.Wait(4.5);
+    m.UpdateDamage();
+    // Put back at the start, it counts its next crash.
+    m.SetPosition({0.0f, 0.0f, 0.0f});
+    m.ReportDamage(DAMAGE_COLLISION, 10.0f, 0.0f, "");
+    EXPECT_EQ(g_Reported.crashes, 2);
 }
 
 TEST_F(DamageTest, RecoveryBlocksDamageButNotWheelAndLoadFactorEvents)

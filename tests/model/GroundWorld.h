@@ -55,6 +55,9 @@ public:
         AddGeometry(v, 253);
     }
 
+    // What the ground square is to a wheel (COL_SURFACE_...; prepared unless set).
+    void SetGroundSurface(int surface) { m_Objects.front()->m_nSurface = surface; }
+
     void Attach(CEngineDynamic& model)
     {
         m_pModel = &model;
