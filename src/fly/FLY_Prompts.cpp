@@ -121,6 +121,7 @@ void CFlyPrompts::Run()
     UpdateInWaterPrompt();
     UpdateResetPrompt();
     UpdateKeysPrompt();
+    UpdateBrakePrompt();
 }
 
 void CFlyPrompts::ReleaseResetPrompts()
@@ -199,6 +200,25 @@ void CFlyPrompts::UpdateInWaterPrompt()
 void CFlyPrompts::UpdateResetPrompt()
 {
     UpdateSituationPrompt(&m_nResetPrompt, g_pEngineDynamic->m_bCrashCounted != 0, 2.5f, m_ResetText);
+}
+
+void CFlyPrompts::UpdateBrakePrompt()
+{
+    // A model that starts with its parking brake set stands still at full power: the board
+    // names the key that lets it roll while it stands braked.
+    CEngineDynamic* model = g_pEngineDynamic;
+    const CPartRadio* radio = model->m_pRadio;
+    const bool replaying = g_pProcFly && (g_pProcFly->GetRecorderMode() == 3 || g_pProcFly->GetRecorderMode() == 4);
+    const bool braked = model->m_bHasBrakes && radio && radio->GetOut(RCH_BRKE) >= 0.1f && !replaying &&
+                        *KeyText(UC_MODEL_BRAKES) && model->IsOnGround();
+    if (braked && m_nBrakePrompt == -1)
+    {
+        CStr text;
+        text.Format(TranslatedFormat("IDS_FDBK_PRESS_KEY_TO_RELEASE_BRAKES"), KeyText(UC_MODEL_BRAKES));
+        m_nBrakePrompt = BoardAdd(0.0f, kKeysColour, text);
+    }
+    else if (!braked)
+        BoardRelease(&m_nBrakePrompt, false);
 }
 
 void CFlyPrompts::UpdateKeysPrompt()

@@ -1,8 +1,9 @@
 // FLY_Prompts.h - CFlyPrompts, the situation prompts of the fly screen's message board: press the
 // reset key (crashed, or in water), press the hand-launch key (the model waits in the pilot's
-// hand), and the countdown of the automatic hand launch (the pilot holds an armed model with the
-// throttle open: after 3, 2, 1 the model is thrown), and the keys that fly while the keyboard
-// flies the model (chosen, or standing in for a transmitter that is not plugged in).
+// hand), the countdown of the automatic hand launch (the pilot holds an armed model with the
+// throttle open: after 3, 2, 1 the model is thrown), the key of the wheel brakes while they hold
+// the standing model, and the keys that fly while the keyboard flies the model (chosen, or
+// standing in for a transmitter that is not plugged in).
 //
 // One instance for the whole run (g_pFlyPrompts): the main object makes it first and deletes it
 // last and runs it every frame. A prompt stays on the board until its situation ends or a reset,
@@ -39,6 +40,7 @@ public:
     int m_nResetPrompt = -1;
     int m_nHandLaunchPrompt = -1;
     int m_nCountdownPrompt = -1;
+    int m_nBrakePrompt = -1;          // the wheel brakes are set while the model stands
     int m_anKeysPrompt[3] = {-1, -1, -1};   // who flies, the stick keys, start and reset
     CStopwatch m_KeysShown;           // runs from the frame the keys began to fly
     CStopwatch m_Countdown;          // runs while the automatic hand-launch conditions hold
@@ -51,6 +53,7 @@ private:
     void UpdateInWaterPrompt();
     void UpdateResetPrompt();
     void UpdateKeysPrompt();
+    void UpdateBrakePrompt();
     void UpdateSituationPrompt(int* pHandle, bool situation, float delay, const CStr& format);
 
     CStr m_InWaterText;
