@@ -29,6 +29,23 @@
 namespace
 {
 const char kSrc[] = "src/FLY_Recording";
+
+// The model and site the next start flies (SELECTED_MODEL, SELECTED_SCENARIO).
+void SetSelection(const CStr& model, const CStr& scenario)
+{
+    if (g_pConfig)
+    {
+        g_pConfig->SetSelectedModel(model);
+        if (!scenario.IsEmpty())
+            g_pConfig->SetSelectedScenario(scenario);
+    }
+    else if (g_pConfigPropertySet)
+    {
+        g_pConfigPropertySet->m_SelectedModel = model.Get();
+        if (!scenario.IsEmpty())
+            g_pConfigPropertySet->m_SelectedScenario = scenario.Get();
+    }
+}
 }
 
 void CProcFly::StopRecordingOrReplay()
@@ -77,6 +94,7 @@ void CProcFly::StopRecordingOrReplay()
             UpdateFreezeState();
         }
         vc.ShowView(vc.GetView(FV_PLAY_PROGRESS), false);
+        RestorePilotFlight();
         if (m_bDemoReplay)
             m_bDemoReplay = false;
         else
@@ -129,6 +147,35 @@ void CProcFly::EndReplay()
     }
     m_ViewConfig.ShowView(m_ViewConfig.GetView(FV_PLAY_PROGRESS), false);
     m_nRecorderMode = 0;
+    RestorePilotFlight();
+}
+
+void CProcFly::RestorePilotFlight()
+{
+    if (!m_bPilotSaved)
+        return;
+    m_bPilotSaved = false;
+    const bool sameSite = g_pScenario && StrEqualsNoCase(g_pScenario->GetName(), m_PilotScenario);
+    const bool sameModel = g_pEngineDynamic && StrEqualsNoCase(g_pEngineDynamic->GetModelName(), m_PilotModel);
+    if (!sameSite && !m_PilotScenario.IsEmpty())
+    {
+        // The site's load takes the model it loads from the selection.
+        SetSelection(m_PilotModel, CStr());
+        LoadScenario(m_PilotScenario, false);
+        if (g_pEngineDynamic && !StrEqualsNoCase(g_pEngineDynamic->GetModelName(), m_PilotModel))
+            LoadModel(m_PilotModel, false, true);
+    }
+    else if (!sameModel && !m_PilotModel.IsEmpty())
+        LoadModel(m_PilotModel, false, true);
+    SetSelection(m_PilotModel, m_PilotScenario);
+    g_TimeScale = m_fPilotTimeScale;
+    UpdateTimeScaleLabel();
+    // The replay left the model where its flight ended: the pilot's flight starts again from the
+    // start row (a lesson puts its model where it wants it itself).
+    if (g_pEngineDynamic && !g_bLessonRunning)
+        ResetModel();
+    LogMsg(__LINE__, kSrc, LOGF_INFO, "REC", "After the replay: <%s> at <%s>", m_PilotModel.Get(),
+           m_PilotScenario.Get());
 }
 
 bool CProcFly::PlayRecording(int index)
@@ -156,6 +203,14 @@ bool CProcFly::PlayRecordingEntry(const CPropertySet_Rec* pEntry)
     entry.m_Duration = pEntry->m_Duration;
     entry.m_UserRec = pEntry->m_UserRec;
 
+    // The first of a run of replays keeps what the pilot flies, to go back to it after.
+    if (!m_bPilotSaved)
+    {
+        m_bPilotSaved = true;
+        m_PilotModel = g_pEngineDynamic ? g_pEngineDynamic->GetModelName() : "";
+        m_PilotScenario = g_pScenario ? g_pScenario->GetName() : "";
+        m_fPilotTimeScale = g_TimeScale;
+    }
     // A recording that names no model, or one that is not here, replays on the flown model: the
     // replay then refuses it when its part states do not fit.
     const CStr flown(g_pEngineDynamic ? g_pEngineDynamic->GetModelName() : "");
@@ -174,8 +229,14 @@ bool CProcFly::PlayRecordingEntry(const CPropertySet_Rec* pEntry)
             g_pConfigPropertySet->m_SelectedModel = model.Get();
         LoadScenario(entry.m_Scenario, false);   // a replay starts without the intro
     }
+    // The selection stays the pilot's: a replay loads its model and site without choosing them.
+    SetSelection(m_PilotModel, m_PilotScenario);
     if (!g_pEngineDynamic || !m_pRecorder->LoadFile(&entry))
+    {
+        if (!m_bDemoReplay)
+            RestorePilotFlight();
         return false;
+    }
     g_TimeScale = 1.0f;
     UpdateTimeScaleLabel();
     m_pRecorder->ResetReplay();
@@ -212,6 +273,7 @@ bool CProcFly::PlayDemoRecording(int n)
     }
     // Nothing plays: the idle replay waits until the pilot does something.
     m_bDemoReplay = false;
+    RestorePilotFlight();
     m_bDemoBlocked = true;
     m_fDemoBlockedIdle = InputIdleSeconds();
     m_fIdleTime = 0.0f;

@@ -300,6 +300,10 @@ public:
     // for the next input. False when nothing plays.
     bool PlayDemoRecording(int n);
     bool PlayNextDemoRecording() { return PlayDemoRecording(m_nDemoIndex + 1); }
+    // After a replay: the pilot's model and site as they were before it (loaded again when the
+    // replay flew others), the model on its start row, the time scale back; nothing when no
+    // replay changed them.
+    void RestorePilotFlight();
     bool IsDemoReplay() const { return m_bDemoReplay; }
     int GetDemoIndex() const { return m_nDemoIndex; }
     // Recordings the idle replay tried to play, for the log and the tests.
@@ -434,6 +438,11 @@ private:
     CStr m_ReplayName;
     CStr m_ReplayFile;
     bool m_bDemoReplay = false;
+    // What the pilot flew before the first replay of a run of replays; kept while m_bPilotSaved.
+    bool m_bPilotSaved = false;
+    CStr m_PilotModel;
+    CStr m_PilotScenario;
+    float m_fPilotTimeScale = 1.0f;
     int m_nDemoIndex = 0;
     float m_fIdleTime = 0.0f;               // s of simulation without input
     double m_fLastInputIdle = 0.0;          // the input-idle seconds of the last demo frame

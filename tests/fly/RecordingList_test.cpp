@@ -65,6 +65,56 @@ TEST_F(RecordingList, AStoppedRecordingIsListedWithTheModelAndSiteItWasFlownWith
     EXPECT_FALSE(fly.PlayRecording(-1));
 }
 
+TEST_F(RecordingList, AReplayLeavesThePilotsModelOnItsStartRowAndItsSelection)
+{
+    CProcFly& fly = Enter("Glider");
+    RecordGlide();
+    // The pilot chooses the trainer on another site and flies it away from the start.
+    const CStr site(StrEqualsNoCase(g_pScenario->GetName(), "Fields") ? "Desert" : "Fields");
+    m_Config.m_SelectedModel = "Trainer40";
+    ASSERT_TRUE(fly.LoadScenario(site, false));
+    ASSERT_STREQ(g_pEngineDynamic->GetModelName(), "Trainer40");
+    m_Config.m_SelectedScenario = site.Get();   // as the pilot's choice of site writes it
+    const CStr selectedSite(site);
+    fly.ResetModel();
+    const TVec3 start = Body().m_Position;
+    g_TimeScale = 0.5f;
+    for (int stop = 0; stop < 2; ++stop)
+    {
+        SCOPED_TRACE(stop ? "stopped by the key" : "played to its end");
+        Body().m_Position.y += 50.0f;
+        g_pEngineDynamic->SetPosition(Body().m_Position);
+        ASSERT_TRUE(fly.PlayRecording(0));
+        EXPECT_STREQ(g_pEngineDynamic->GetModelName(), "Glider");
+        EXPECT_STRNE(g_pScenario->GetName(), site.Get());
+        // Not the pilot's choice: the next start flies what the pilot chose.
+        EXPECT_STREQ(m_Config.m_SelectedModel.Get(), "Trainer40");
+        EXPECT_STREQ(m_Config.m_SelectedScenario.Get(), selectedSite.Get());
+        if (stop)
+        {
+            Frames(30);
+            ASSERT_EQ(Command(UC_RECORDING_STOP), UC_RECORDING_STOP);
+        }
+        else
+            for (int i = 0; i < 600 && fly.GetRecorderMode() != 0; ++i)
+                Frames(1);
+        ASSERT_EQ(fly.GetRecorderMode(), 0);
+        EXPECT_STREQ(g_pEngineDynamic->GetModelName(), "Trainer40");
+        EXPECT_STREQ(g_pScenario->GetName(), site.Get());
+        EXPECT_STREQ(m_Config.m_SelectedModel.Get(), "Trainer40");
+        EXPECT_STREQ(m_Config.m_SelectedScenario.Get(), selectedSite.Get());
+        EXPECT_FLOAT_EQ(g_TimeScale, 0.5f);
+        // Back on the start row, standing: the replay's last state does not fly on.
+        EXPECT_NEAR(Body().m_Position.x, start.x, 0.01f);
+        EXPECT_NEAR(Body().m_Position.y, start.y, 0.01f);
+        EXPECT_LT(Vec3Length(Body().m_Velocity), 0.01f);
+        Frames(180);
+        EXPECT_FALSE(g_pEngineDynamic->m_bCrashCounted);
+        EXPECT_NEAR(Body().m_Position.y, start.y, 0.5f);
+    }
+    g_TimeScale = 1.0f;
+}
+
 TEST_F(RecordingList, AModelNameLongerThanTheHeaderFindsItsModel)
 {
     CopyModel("Glider", "GliderWithLongWings");
