@@ -12,6 +12,7 @@
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"
+#include "platform/Plat_FS.h"
 #include "platform/Plat_Process.h"
 #include "records/N_Http.h"
 #include "records/N_Network.h"
@@ -176,7 +177,12 @@ const char* CProcAutoUpdate::GetMessage() const
     {
     case STATE_ASK: return Text("IDS_AUTOUPDATE_ASK_PERMISSION_CHECK_FOR_UPDATES");
     case STATE_RETRIEVING:
-        return Text(IsErrorShown() ? "IDS_AUTOUPDATE_ERROR_RETRIEVING_SERVER_INFO" : "IDS_AUTOUPDATE_RETRIEVING_SERVER_INFO");
+        if (!IsErrorShown())
+            return Text("IDS_AUTOUPDATE_RETRIEVING_SERVER_INFO");
+        // The message names the download log; where it lies is said too.
+        m_Text.Format("%s\n%s", Text("IDS_AUTOUPDATE_ERROR_RETRIEVING_SERVER_INFO"),
+                      PLAT_NativePath((std::string(g_DirTable[DIR_LOG] ? g_DirTable[DIR_LOG] : ".") + "\\Log_download.txt").c_str()).c_str());
+        return m_Text;
     case STATE_NO_NEW_VERSION: return Text("IDS_AUTOUPDATE_NEW_VERSION_NOT_AVAILABLE");
     default:
         m_Text.Format(TranslatedFormat("IDS_AUTOUPDATE_NEW_VERSION_AVAILABLE_ASK_IF_DOWNLOAD"),

@@ -12,6 +12,7 @@
 #include "graphics/Win_Window.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_UserCommands.h"
+#include "platform/Plat_FS.h"
 #include "records/USR_Certificate.h"
 #include "ui/U_ControlItem.h"
 #include "ui/U_ControlPage.h"
@@ -33,10 +34,18 @@ void CProcMenuCertificate::Init()
     AddItem(&m_Back);
     InitSpriteButton(m_Save, 0, 0, 64, "APP_FLOPPY", "IDS_UC_APP_SAVE_CERTIFICATE_S");
     m_Save.SetUserCommand(UC_APP_SAVE_CERTIFICATE);
-    m_Save.SetHint(4, g_DirTable[DIR_OUTPUT]);
+    // Paths are shown as the system writes them, not with the program's inner separators.
+    m_Save.SetHint(4, PLAT_NativePath(g_DirTable[DIR_OUTPUT]).c_str());
     AddItem(&m_Save);
     m_Information.Init(0, 0, Text("IDS_CERTIFICATE_DETAILED_TRAINING_INFO"), CCI_CheckBox::LABEL_RIGHT, -1, -1);
+    // The certificate's paper is pale: the toolkit's white label would not read on it.
+    m_Information.SetLabelColour(TColorRGBA8{40, 40, 40, 255});
     AddItem(&m_Information);
+    // The confirmation of a save: where the file went.
+    m_Saved.Init(0, 0, "", CCI_StaticText::TYPE_CENTRE);
+    m_Saved.SetTextColour(TColorRGBA8{20, 90, 20, 255});
+    m_Saved.SetHidden(true);
+    AddItem(&m_Saved);
 }
 
 void CProcMenuCertificate::OnEnterProcess(int previous)
@@ -78,7 +87,13 @@ int CProcMenuCertificate::DeliverKeyEvent(const TKeyEvent& ev)
     const bool saved = m_pCertificate && m_pCertificate->SavePng("");
     SetCursorShape(CURSOR_WAIT, false);
     if (saved)
+    {
+        CStr text;
+        text.Format("%s %s", Text("IDS_SAVED_TO"), PLAT_NativePath(m_pCertificate->GetFileName()).c_str());
+        m_Saved.SetText(text);
+        m_Saved.SetHidden(false);
         WIN_ShowInExplorer(m_pCertificate->GetFileName());
+    }
     return UC_APP_SAVE_CERTIFICATE;
 }
 
@@ -108,6 +123,7 @@ void CProcMenuCertificate::Layout()
     FitRectAspectMargins(&m_Preview, aspect, W, H, top, side, side, top + 64);
     m_Back.SetPosition(m_Preview.x, m_Preview.y + m_Preview.h);
     m_Save.SetPosition(m_Preview.x + (m_Preview.w - 64) / 2, H - top - 64);
+    m_Saved.SetPosition(W / 2, H - top - 64 - 18);
     m_Information.SetPosition(m_Preview.x + (int)(0.11 * m_Preview.w), m_Preview.y + (int)(0.842 * m_Preview.h));
     if (m_pPage)
         m_pPage->SetRect(TGRRect{0, 0, W, H});

@@ -7,6 +7,7 @@
 #include "core/MathUtil.h"
 #include "core/Stopwatch.h"
 #include "ui/U_Button.h"
+#include "ui/U_Slider.h"
 
 class CCertificate;
 
@@ -27,6 +28,8 @@ public:
     CCertificate* GetCertificate() const { return m_pCertificate; }
     CCI_CheckBox& Information() { return m_Information; }
     CCI_Button& SaveButton() { return m_Save; }
+    // The confirmation shown after a save ("" before).
+    const char* GetSavedText() const { return m_Saved.IsHidden() ? "" : m_Saved.GetLabelText(); }
     bool IsRecomposePending() const { return !m_RecomposeClock.IsStopped(); }
     int GetComposeCount() const { return m_nComposed; }
 
@@ -37,6 +40,7 @@ private:
     CCI_Button m_Back;
     CCI_Button m_Save;
     CCI_CheckBox m_Information;
+    CCI_StaticText m_Saved;
     CStopwatch m_RecomposeClock;
     float m_fDelay = 0.0f;
     CCertificate* m_pCertificate = nullptr;   // owned while the screen is shown

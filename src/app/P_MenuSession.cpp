@@ -15,6 +15,7 @@
 #include "graphics/GR_Sprite.h"
 #include "graphics/Win_Window.h"
 #include "input/J2_UserCommands.h"
+#include "platform/Plat_FS.h"
 #include "records/USR_UserAdmin.h"
 #include "ui/U_ControlPage.h"
 
@@ -314,7 +315,7 @@ void CProcMenuSession::Run()
     m_Lists[1].PollChanged();
     if (m_ExportPath.IsHidden() && g_pUserAdmin && *g_pUserAdmin->GetLogbookPath())
     {
-        m_ExportPath.SetText(g_pUserAdmin->GetLogbookPath());
+        m_ExportPath.SetText(PLAT_NativePath(g_pUserAdmin->GetLogbookPath()).c_str());
         m_ExportPath.SetHidden(false);
     }
     if (!m_ExportPath.IsHidden() && m_ExportPath.PollChanged() && g_pUserAdmin)

@@ -293,7 +293,8 @@ void CProcDBGS::Init()
     add(e.m_pReset);
     e.m_pImport = new CCI_Button();
     e.m_pImport->Init(20, 334, 32, 32, "B_WORLD_ELEV");
-    e.m_pImport->SetTwoStage(true);
+    // One click imports: the import only reads tiles the user placed beside the photo for it,
+    // and a second click hidden behind the hover help was missed.
     help(e.m_pImport, "IDS_DBGS_IMPORT_DEM_L");
     add(e.m_pImport);
 

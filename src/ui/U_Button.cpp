@@ -765,6 +765,8 @@ void CCI_CheckBox::Render()
     if (!m_Label.IsEmpty())
     {
         LabelColour(m_bEnabled);
+        if (m_bOwnLabelColour)
+            g_GRColor = m_LabelColour;
         TGRRect labelRect{};
         switch (m_LabelSide)
         {

@@ -144,6 +144,12 @@ public:
     }
     bool IsChecked() const { return m_bChecked; }
     void Toggle();
+    // The label in this colour instead of the toolkit's (a box on a light background).
+    void SetLabelColour(const TColorRGBA8& colour)
+    {
+        m_LabelColour = colour;
+        m_bOwnLabelColour = true;
+    }
 
     void Render() override;
     int HandleKeyEvent(const TKeyEvent& ev) override;
@@ -178,6 +184,8 @@ private:
     int32_t m_LabelSide = -1;
     int32_t m_MouseRect = -1;
     int32_t m_ToggleCommand = 0;
+    TColorRGBA8 m_LabelColour{255, 255, 255, 255};
+    bool m_bOwnLabelColour = false;
 };
 
 class CCI_RadioButton : public CBControlItem

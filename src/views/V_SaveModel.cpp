@@ -48,7 +48,7 @@ CViewSaveModel::CViewSaveModel()
     m_pName->Init(60, 125, 220, Text("IDS_WIN_SAVE_MODEL__NAME"));
     m_pName->SetMaxLength(MAX_NAME);
     m_pName->SetAllowedChars(kNameChars);
-    m_pDelete->Init(293, 157, 32, 32, "APP_BIN");
+    m_pDelete->Init(293, 119, 32, 32, "APP_BIN");
     m_pDelete->SetText("", Text("IDS_WIN_SAVE_MODEL__DELETE_S"));
     m_pDelete->SetTwoStage(true);
     m_pThumb->Init(300, 10, "", CCI_StaticText::TYPE_TEXTURE);
@@ -195,10 +195,12 @@ void CViewSaveModel::Render2D()
     CView::Render2D();
     if (!m_bNameInvalid && !m_bOverwriteArmed)
         return;
-    SetViewport2DClient("ViewSaveModel message");
-    g_GRColor = g_StdColors[52];
+    // In the bottom row, left of OK: in light colours on the dark panel, clear of every button.
+    SetViewport2DView("ViewSaveModel message");
+    g_GRColor = m_bNameInvalid ? TColorRGBA8{255, 190, 60, 255} : TColorRGBA8{230, 230, 230, 255};
     g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_LEFT;
-    GR_DrawText(F_12_Arial_W, 10, 157, Text(m_bNameInvalid ? "IDS_MODEL_NAME_OT_VALID" : "IDS_MODEL_OVERWRITE_CONFIRM"));
+    GR_DrawText(F_10_Arial_W, 10, GetCaptionHeight() + CLIENT_H + 14,
+                Text(m_bNameInvalid ? "IDS_MODEL_NAME_OT_VALID" : "IDS_MODEL_OVERWRITE_CONFIRM"));
 }
 
 void CViewSaveModel::Show(bool show)

@@ -168,9 +168,15 @@ void CView::AddBottomButtons(int y, int width)
     make(&m_pCancelButton, VIEWF_BACK_BUTTON | VIEWF_CANCEL_BUTTON,
          (m_Flags & VIEWF_BACK_BUTTON) ? "APP_LEFT_BACK" : "APP_CANCEL");
     make(&m_pResetButton, VIEWF_RESET_BUTTON, "APP_RESET");
-    if (m_pResetButton)
-        m_pResetButton->SetText(nullptr, g_pTranslator ? g_pTranslator->GetText("IDS_DEFAULT") : "IDS_DEFAULT");
     make(&m_pOkButton, VIEWF_OK_BUTTON, "APP_OK");
+    // Picture buttons say what they do when the pointer rests on them.
+    const auto help = [](CCI_Button* b, const char* key) {
+        if (b)
+            b->SetText(nullptr, g_pTranslator ? g_pTranslator->GetText(key) : key);
+    };
+    help(m_pResetButton, "IDS_DEFAULT");
+    help(m_pOkButton, "IDS_OK");
+    help(m_pCancelButton, (m_Flags & VIEWF_BACK_BUTTON) ? "IDS_BACK" : "IDS_CANCEL");
     PlaceBottomButtons(y, width);
 }
 

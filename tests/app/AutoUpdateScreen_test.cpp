@@ -84,7 +84,11 @@ TEST_F(AutoUpdateScreen, FailedCheckIsShownAtOnceAndOkAsksAgain)
     EXPECT_EQ(m_screen->GetState(), CProcAutoUpdate::STATE_RETRIEVING);
     ASSERT_TRUE(FramesUntilErrorShown());
     // Far sooner than the 30 s of a server that does not answer (the screen's clock is the test's).
-    EXPECT_STREQ(m_screen->GetMessage(), Text("IDS_AUTOUPDATE_ERROR_RETRIEVING_SERVER_INFO"));
+    const std::string message = m_screen->GetMessage();
+    EXPECT_EQ(message.rfind(Text("IDS_AUTOUPDATE_ERROR_RETRIEVING_SERVER_INFO"), 0), 0u) << message;
+    // It says where the download log lies, as the system writes the path.
+    EXPECT_NE(message.find("/Log_download.txt"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\\'), std::string::npos) << message;
     EXPECT_EQ(m_pNetwork->PeekStatus(), CNetwork::DOWNLOAD_ERROR);
     EXPECT_FALSE(m_screen->OkButton().IsHidden());
     EXPECT_EQ(Starts(), 1);

@@ -182,4 +182,9 @@ TEST_F(CertificateScreen, RecomposesOnceASecondAfterTheToggleAndSaves)
     ClickWindow(save.GetX() + 32, save.GetY() + 32);
     Frames(2);
     EXPECT_TRUE(m_Dir.Has("Certificate_Pilot_20260102.png"));
+    // The save is confirmed with the file's place, written as the system writes paths.
+    const std::string saved = m_screen->GetSavedText();
+    EXPECT_NE(saved.find("Certificate_Pilot_20260102.png"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find('\\'), std::string::npos) << saved;
+    Keep("certificate_saved");
 }
