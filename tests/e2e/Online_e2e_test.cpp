@@ -12,12 +12,13 @@
 namespace
 {
 
+// A file within the description's cap (256 KiB) comes whole, byte for byte.
 TEST(OnlineE2e, DownloadChildFetchesAFileOnlyOnSuccess)
 {
     CLoopbackHttps server;
     ASSERT_TRUE(server.Start());
     std::string bytes;
-    for (int i = 0; i < 300000; ++i)
+    for (int i = 0; i < 200000; ++i)
         bytes.push_back((char)(i * 7 + i / 251));
     server.Put("downloads/pack.bin", bytes);
     server.Put("downloads/broken.bin.status", "500");
