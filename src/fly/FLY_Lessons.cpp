@@ -128,7 +128,8 @@ public:
         {
             // A mode above 5 (and -1) is the manual zoom.
             cam->SetMode(c.m_iMainCameraMode < 0 ? (unsigned)ZOOM_MANUAL : (unsigned)c.m_iMainCameraMode);
-            cam->lessonEnhancement = c.m_bMainCameraEnhancement != 0;
+            // A lesson that switches the model's highlight on lets the camera show it.
+            cam->lessonEnhancement = c.m_bMainCameraEnhancement != 0 || c.m_bModelEnhancement != 0;
             cam->ResetMode();
             cam->MoveToPilot();
             cam->followHeading = c.m_fMainCameraFollowHeading;

@@ -90,6 +90,22 @@ TEST_F(LessonFlight, ALessonsFlyingIsCountedAsLessonTime)
     EXPECT_EQ(std::strstr(log.Get(), "Time LESSON(00:00:00)"), nullptr) << log.Get();
 }
 
+// The landing's approaches from the side switch the model's highlight on and let the lesson's
+// camera show it; its other sub-lessons leave it off.
+TEST_F(LessonFlight, TheSideApproachesOfTheLandingHighlightTheModel)
+{
+    for (int level : {0, 8, 9})
+    {
+        SCOPED_TRACE(level);
+        m_pFly->StartLesson(g_pLessonAdmin->GetLesson(4), level, 0);
+        Frames(2);
+        EXPECT_EQ(m_pFly->m_bGraphicEnhancement, level != 0);
+        ASSERT_NE(g_pCameraMain, nullptr);
+        EXPECT_EQ(g_pCameraMain->lessonEnhancement, level != 0);
+        m_pFly->EndLesson();
+    }
+}
+
 TEST_F(LessonFlight, TheControlOverviewFailsAStickMovedTheWrongWayOrTooSlowly)
 {
     struct TCase
