@@ -85,6 +85,11 @@ bool MeshpackBracesClose(const std::string& text)
     for (size_t i = 0; i < text.size(); ++i)
     {
         const char ch = text[i];
+        // A text scene holds no control character but tabs and line ends: the library's reader
+        // never ends on a NUL inside a list of numbers.
+        const unsigned char byte = (unsigned char)ch;
+        if ((byte < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || byte == 0x7F)
+            return false;
         if (quoted)
         {
             if (ch == '\\')

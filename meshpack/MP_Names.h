@@ -33,7 +33,8 @@ std::string MeshpackOutputPath(const std::string& input, const std::string& form
 std::string MeshpackTextureLine(int width, int height, int targetWidth, int targetHeight, int bitsPerPixel,
                                 unsigned int pixelFormat, int mode, const bool wrapChanged[3],
                                 const std::string& imageFileName);
-// True for a scene in the library's text forms (.osg, .osgt) whose braces close: their readers
-// return the part read so far from a file cut short, which would be converted as if whole.
+// True for a scene in the library's text forms (.osg, .osgt) whose braces close and that holds
+// no control character but tabs and line ends: their readers return the part read so far from a
+// file cut short, which would be converted as if whole, and one never ends on a NUL byte.
 bool MeshpackTextScene(const std::string& path);
 bool MeshpackBracesClose(const std::string& text);

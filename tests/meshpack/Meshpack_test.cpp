@@ -182,6 +182,11 @@ TEST(MeshpackNames, FormatWordsAndTextureLine)
     EXPECT_FALSE(MeshpackBracesClose("Group {\n Geode {\n}\n"));
     EXPECT_FALSE(MeshpackBracesClose("} {"));
     EXPECT_FALSE(MeshpackBracesClose("Group { name \"open }"));
+    // Nor when they hold control characters: the reader spun for ever on a NUL in an index list
+    // (found by the fuzz target).
+    EXPECT_TRUE(MeshpackBracesClose("Group {\r\n\tGeode { }\n}\n"));
+    EXPECT_FALSE(MeshpackBracesClose(std::string("Group {\n 0 1 \0\0 2\n}\n", 20)));
+    EXPECT_FALSE(MeshpackBracesClose("Group {\x01}"));
     EXPECT_TRUE(MeshpackTextScene("a/b.OSGT"));
     EXPECT_FALSE(MeshpackTextScene("a.osg/b.osgb"));
 }
