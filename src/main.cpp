@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 
 // The program answers the plug-ins' size question itself, with its own record sizes (a tool
@@ -135,8 +134,7 @@ __attribute__((visibility("default"))) size_t malloc_usable_size(void* p)
 {
     if (PLAT_LoadHeapOwns(p))
         return PLAT_LoadHeapBlockSize(p);
-    static size_t (*s_libc)(void*) = reinterpret_cast<size_t (*)(void*)>(dlsym(RTLD_NEXT, "malloc_usable_size"));
-    return s_libc ? s_libc(p) : 0;
+    return PLAT_LibcUsableSize(p);
 }
 
 __attribute__((visibility("default"))) void* memalign(size_t alignment, size_t bytes)

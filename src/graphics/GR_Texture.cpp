@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "core/DirTable.h"
@@ -137,7 +136,7 @@ bool ReadTgaHeader(const std::string& osPath, int* pWidth, int* pHeight, int* pC
     unsigned char h[18];
     int64_t size = 0;
     const size_t n = osPath.size();
-    if (n < 4 || strcasecmp(osPath.c_str() + n - 4, ".tga") != 0 || !GR_ReadTgaHead(osPath, h, &size))
+    if (n < 4 || !StrEqualsNoCase(osPath.c_str() + n - 4, ".tga") || !GR_ReadTgaHead(osPath, h, &size))
         return false;
     // A header that claims more than the file holds sizes nothing: the file is decoded at once,
     // which refuses it.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <sys/mman.h>
 
@@ -256,6 +257,12 @@ size_t PLAT_LoadHeapBlockSize(const void* p)
     std::lock_guard<std::mutex> lock(g_Lock);
     const int i = FindBlock(reinterpret_cast<uintptr_t>(p));
     return i < 0 ? 0 : g_Entries[i].bytes;
+}
+
+size_t PLAT_LibcUsableSize(void* p)
+{
+    static size_t (*s_libc)(void*) = reinterpret_cast<size_t (*)(void*)>(dlsym(RTLD_NEXT, "malloc_usable_size"));
+    return s_libc ? s_libc(p) : 0;
 }
 
 TPlatLoadHeapStats PLAT_LoadHeapStats()

@@ -57,6 +57,9 @@ bool PLAT_LoadHeapOwns(const void* p);
 size_t PLAT_LoadHeapFree(void* p);
 // The usable size of a block PLAT_LoadHeapAlloc gave; 0 when `p` is no such block.
 size_t PLAT_LoadHeapBlockSize(const void* p);
+// The C library's own malloc_usable_size of `p`, found past the program's replacement of it
+// (0 when the C library has none).
+size_t PLAT_LibcUsableSize(void* p);
 
 // What the load heap holds now, for tests and measurements.
 struct TPlatLoadHeapStats

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <strings.h>
 
 #include "core/DirTable.h"
 #include "core/F_FileSystem.h"
 #include "core/Log.h"
+#include "core/Str.h"
 #include "platform/Plat_FS.h"
 #include "platform/Plat_Process.h"
 
@@ -25,7 +25,7 @@ const char* const kNoPassword = "-pKorvane-RC";
 bool EndsWithNoCase(const std::string& s, const char* tail)
 {
     const size_t n = std::strlen(tail);
-    return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
+    return s.size() >= n && StrEqualsNoCase(s.c_str() + s.size() - n, tail);
 }
 
 // A folder of the directory set as a native path without its trailing separator.
@@ -77,7 +77,7 @@ std::string ScenarioDisplayName(const char* fileName)
 {
     const std::string f = fileName ? fileName : "";
     std::string n;
-    if (f.size() > 8 && strncasecmp(f.c_str(), "SCN_", 4) == 0)
+    if (f.size() > 8 && StrEqualsNoCase(f.substr(0, 4).c_str(), "SCN_"))
         n = f.substr(4, f.rfind('.') - 4);
     else if (f.size() > 8 && EndsWithNoCase(f, "_SCN.txt"))
         n = f.substr(0, f.size() - 8);
@@ -193,7 +193,7 @@ std::string CheckArchiveMembers(const std::vector<TArchiveMember>& members, cons
             return "member <" + p + "> has a folder";
         size_t index = table.size();
         for (size_t i = 0; i < table.size(); i++)
-            if (strcasecmp(table[i].name.c_str(), p.c_str()) == 0)
+            if (StrEqualsNoCase(table[i].name.c_str(), p.c_str()))
                 index = i;
         if (index == table.size())
             return "member <" + p + "> is not a file of scenario " + n;
@@ -381,7 +381,7 @@ void CScenarioArchiveJob::AfterExtraction()
             return;
         }
         for (const TScenarioFile& f : table)
-            if (strcasecmp(f.name.c_str(), m.path.c_str()) == 0)
+            if (StrEqualsNoCase(f.name.c_str(), m.path.c_str()))
                 moves.push_back({path, f.name});
     }
     if (files != m_Members.size())

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <strings.h>
 
 #include "core/DirTable.h"
 #include "core/F_FileSystem.h"
 #include "core/Log.h"
+#include "core/Str.h"
 #include "core/StrList.h"
 #include "core/Translator.h"
 #include "core/Win_Services.h"
@@ -147,7 +147,7 @@ void CViewSelectScenario::ScanAndBuild()
         e.displayName = ScenarioDisplayName(e.fileName.c_str());
         // A scenario in both folders is listed once, from the program's data.
         if (e.displayName.empty() || std::any_of(m_Entries.begin(), m_Entries.end(), [&](const TScenarioEntry& o) {
-                return strcasecmp(o.fileName.c_str(), e.fileName.c_str()) == 0;
+                return StrEqualsNoCase(o.fileName.c_str(), e.fileName.c_str());
             }))
             continue;
         const bool shipped = FileSystem::Exists(e.fileName.c_str(), g_DirTable[DIR_CONFIG]);
