@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-struct TBodyFrame;
+struct TDrawPose;
 
-// The drawing layer's line-list call. Declared weak so that programs and tests linked without
-// the drawing layer still build; Render then draws nothing.
-void GR_DrawLineList3D(const CColorLineList& list, const TBodyFrame* pFrame) __attribute__((weak));
+// The drawing layer's line-list call (GR_Draw3D.h). Declared weak so that programs and tests
+// linked without the drawing layer still build; Render then draws nothing.
+void GR_DrawLineList3D(const CColorLineList& list, const TDrawPose* pPose) __attribute__((weak));
 
 namespace
 {

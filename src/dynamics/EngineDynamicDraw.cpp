@@ -93,7 +93,8 @@ void CEngineDynamic::DrawInertia()
     if (!m_pMassTotal || !m_pMassTotal->m_pPoints || !m_pRigidBody)
         return;
     TimeStat_Start("Model Inertia");
-    GR_DrawPointList3D(*m_pMassTotal->m_pPoints, m_pRigidBody);
+    const TDrawPose pose{m_pRigidBody->m_Position, m_pRigidBody->m_Orientation};
+    GR_DrawPointList3D(*m_pMassTotal->m_pPoints, &pose);
     TimeStat_Stop("Model Inertia");
 }
 

@@ -8,7 +8,6 @@
 #include "core/Log.h"
 #include "core/Str.h"
 #include "graphics/GR_Font.h"
-#include "input/J2_UserCommands.h"
 #include "platform/Plat_FS.h"
 #include "platform/Plat_Window.h"
 
@@ -70,6 +69,7 @@ const TSwapIntervalDriver* g_swapDriver = &kPlatDriver;
 
 // ---- the "Cursor" debug view
 const char* const kDebugPageNames[3] = {"OFF", "INFO_TEXT_ONLY", "CHANGE_CURSOR"};
+int s_nDebugCommand = 0;
 
 void DebugViewText(int page, CStr* pText)
 {
@@ -88,7 +88,7 @@ void RegisterCursorDebugView()
 {
     TDebugView view;
     view.title = "Cursor";
-    view.command = UC_DEBUG_CURSOR;
+    view.command = s_nDebugCommand;
     view.pageCount = 3;
     view.pageNames = kDebugPageNames;
     view.textColour = 0xffccccccu;   // standard colour 17
@@ -98,6 +98,13 @@ void RegisterCursorDebugView()
     RegisterDebugView(DEBUG_VIEW_CURSOR, view);
 }
 }  // namespace
+
+void SetCursorDebugCommand(int command)
+{
+    s_nDebugCommand = command;
+    if (TDebugView* view = GetDebugView(DEBUG_VIEW_CURSOR))
+        view->command = command;
+}
 
 void InitCursors()
 {

@@ -61,6 +61,9 @@ void SetCursorSink(TCursorSink sink);
 // with the mouse position (page 2 forces the cursor of the tile under the mouse).
 void CursorDebugText(CStr& text);
 void CursorDebugPage(int page, int mouseX, int mouseY);
+// The user command that steps the "Cursor" debug view's pages: the input layer names it (0, the
+// default, steps nothing).
+void SetCursorDebugCommand(int command);
 // The tile the mouse is over on the test page, -1 when none.
 int CursorTestTileAt(int mouseX, int mouseY);
 

@@ -6,7 +6,6 @@
 #include <initializer_list>
 
 #include "core/DynArray.h"
-#include "dynamics/RigidBody.h"
 #include "graphics/GR_Draw2D.h"
 
 namespace
@@ -284,7 +283,7 @@ void GR_DrawPrimitiveList3D(const TGRPrimitive3D* records, uint16_t count)
     }
 }
 
-void GR_DrawPointList3D(const CColorPointList& list, const TBodyFrame* pFrame)
+void GR_DrawPointList3D(const CColorPointList& list, const TDrawPose* pPose)
 {
     glPointSize(2.0f);
     SetBlend(true);
@@ -294,15 +293,15 @@ void GR_DrawPointList3D(const CColorPointList& list, const TBodyFrame* pFrame)
     {
         const TColorPoint& p = list.Get(i);
         TVec3 v{p.x, p.y, p.z};
-        if (pFrame)
-            v = pFrame->LocalToWorldPoint(v);
+        if (pPose)
+            v = pPose->position + pPose->orientation.Transform(v);
         Color(p.color);
         Vertex(v);
     }
     glEnd();
 }
 
-void GR_DrawLineList3D(const CColorLineList& list, const TBodyFrame* pFrame)
+void GR_DrawLineList3D(const CColorLineList& list, const TDrawPose* pPose)
 {
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
@@ -313,10 +312,10 @@ void GR_DrawLineList3D(const CColorLineList& list, const TBodyFrame* pFrame)
     {
         const TColorLine& l = list.Get(i);
         TVec3 a{l.from[0], l.from[1], l.from[2]}, b{l.to[0], l.to[1], l.to[2]};
-        if (pFrame)
+        if (pPose)
         {
-            a = pFrame->LocalToWorldPoint(a);
-            b = pFrame->LocalToWorldPoint(b);
+            a = pPose->position + pPose->orientation.Transform(a);
+            b = pPose->position + pPose->orientation.Transform(b);
         }
         Color(l.color);
         Vertex(a);

@@ -9,7 +9,13 @@
 
 class CColorPointList;
 class CColorLineList;
-struct TBodyFrame;
+
+// A body's place: a list given in the body's axes is drawn at position + orientation * point.
+struct TDrawPose
+{
+    TVec3 position;
+    CMatrix3 orientation;
+};
 
 // A plug-in's debug primitive: the byte layout is fixed by the plug-in interface.
 #pragma pack(push, 1)
@@ -50,10 +56,10 @@ void GR_DrawMarker3D(const TVec3& centre, float size, int type);
 void GR_DrawBoxGrid3D(float x1, float y1, float z1, float x2, float y2, float z2, int divisions);
 // Two passes (hidden parts faint, then visible). Never reads past `count` records.
 void GR_DrawPrimitiveList3D(const TGRPrimitive3D* records, uint16_t count);
-// Points at size 2 transformed from the body frame, each in its own colour.
-void GR_DrawPointList3D(const CColorPointList& list, const TBodyFrame* pFrame);
-// Each line in its own colour; a frame, when given, transforms them from the body.
-void GR_DrawLineList3D(const CColorLineList& list, const TBodyFrame* pFrame);
+// Points at size 2 transformed from the body's pose, each in its own colour.
+void GR_DrawPointList3D(const CColorPointList& list, const TDrawPose* pPose);
+// Each line in its own colour; a pose, when given, transforms them from the body.
+void GR_DrawLineList3D(const CColorLineList& list, const TDrawPose* pPose);
 
 // Wing panel of the model's debug drawing: the section is kept for the next GR_DrawWing3D.
 void GR_ComputeWingProfile(float chord, float thicknessRatio, float flapRatio);

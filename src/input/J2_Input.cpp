@@ -20,6 +20,7 @@
 #include "input/J2_Joystick.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_KeyboardAxes.h"
+#include "input/J2_UserCommands.h"
 #include "platform/Plat_Window.h"
 
 CInput* g_pInput = nullptr;
@@ -108,6 +109,7 @@ CInput::CInput()
     for (int i = 0; i < INPUT_BUTTON_COUNT; ++i)
         m_ButtonSources[i] = &s_Released;
     m_ChannelsStillSince = GetInputTime();
+    SetCursorDebugCommand(UC_DEBUG_CURSOR);
 }
 
 CInput::~CInput() { DestroyDevices(); }
