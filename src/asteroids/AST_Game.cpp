@@ -9,6 +9,7 @@
 #include "core/Property.h"
 #include "input/J2_KeyEvent.h"
 #include "platform/Plat_KeyCodes.h"
+#include "records/USR_Hooks.h"
 
 CAsteroidsGame* g_pAsteroids = nullptr;
 
@@ -16,6 +17,13 @@ namespace
 {
 CAsteroidsHost s_NullHost;
 CAsteroidsHost* s_pHost = &s_NullHost;
+
+// A loaded profile leaves no record pointer valid: the game forgets its record and its marks.
+void OnPilotLoaded()
+{
+    if (g_pAsteroids)
+        g_pAsteroids->OnUserLoaded();
+}
 }  // namespace
 
 CAsteroidsHost& AstHost() { return *s_pHost; }
@@ -30,6 +38,7 @@ void AsteroidsStopSounds()
 CAsteroidsGame::CAsteroidsGame()
 {
     g_pAsteroids = this;
+    SetPilotLoadedListener(&OnPilotLoaded);
     m_World.m_pGame = this;
     m_Select.Init();
     InitVectorFont();
@@ -45,7 +54,10 @@ CAsteroidsGame::~CAsteroidsGame()
 {
     End();
     if (g_pAsteroids == this)
+    {
         g_pAsteroids = nullptr;
+        SetPilotLoadedListener(nullptr);
+    }
 }
 
 void CAsteroidsGame::End()

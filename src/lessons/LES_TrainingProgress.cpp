@@ -37,6 +37,14 @@ const CTrainingProgramme& EmptyProgramme()
 }
 
 const char* OptionalText(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key, true) : ""; }
+
+IPilotTraining* CurrentTraining() { return g_pTrainingProgress; }
+
+// The pilot records reach the progress through their own hook, installed before main.
+struct TRecordsTraining
+{
+    TRecordsTraining() { SetPilotTrainingReader(&CurrentTraining); }
+} s_RecordsTraining;
 }  // namespace
 
 void SetTrainingModelLookup(TTrainingModel (*lookup)(int serial)) { s_ModelLookup = lookup; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Str.h"
+#include "records/USR_Hooks.h"
 
 class CTrainingProgramme;
 struct TLessonStats;
@@ -35,7 +36,7 @@ struct TTrainingModel
     const char* name = "";
 };
 
-class CTrainingProgress
+class CTrainingProgress : public IPilotTraining
 {
 public:
     enum { SLOTS = 20, SUB_LESSONS = 35 };
@@ -47,7 +48,7 @@ public:
     void SetProgramme(int id);
     void SetModel(int serial);
     void SetUnlockAll(bool on);
-    void Refresh();
+    void Refresh() override;
 
     // ---- the refresh sequence
     void LoadFromUserStats();
@@ -64,8 +65,8 @@ public:
     void MarkAllPassed();
     // The completed programme's certificate line for (model, programme); "" when not completed.
     void BuildProgrammeLine(CStr& out, int modelSerial, int programmeId);
-    void BuildCertificateLines(CStr& out);
-    void Dump(CStr& out) const;
+    void BuildCertificateLines(CStr& out) override;
+    void Dump(CStr& out) const override;
 
     const CTrainingProgramme& GetProgramme() const;
     const TTrainingEntry& GetEntry(int slot, int subLesson) const;

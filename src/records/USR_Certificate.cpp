@@ -17,10 +17,8 @@
 #include "graphics/GR_Image.h"
 #include "graphics/GR_Panel.h"
 #include "graphics/GR_Texture.h"
-#include "lessons/LES_TrainingProgress.h"
+#include "records/USR_Hooks.h"
 #include "records/USR_UserAdmin.h"
-#include "views/V_SelectModel.h"
-#include "views/V_ModelList.h"
 
 namespace
 {
@@ -152,8 +150,8 @@ void CCertificate::Compose(bool suppressBanner, bool noGuestLogo)
     key.Format("IDS_MON_%d", month);
     m_DateText.Format("%s %d", Text(key), year);
     m_TrainingLines.Empty();
-    if (g_pTrainingProgress)
-        g_pTrainingProgress->BuildCertificateLines(m_TrainingLines);
+    if (IPilotTraining* training = GetPilotTraining())
+        training->BuildCertificateLines(m_TrainingLines);
     m_bBanner = m_TrainingLines.IsEmpty() && !suppressBanner;
 
     FreeImage();
@@ -258,7 +256,7 @@ void CCertificate::DrawBorder()
     {
         const int serial = i + 1;
         const TSessionStats* r = g_pUserAdmin ? g_pUserAdmin->GetModelRecord(serial) : nullptr;
-        const bool known = r && r->modelSerial == serial && CViewSelectModel::GetModelById(serial);
+        const bool known = r && r->modelSerial == serial && FindCatalogueModel(serial, nullptr);
         entries[i] = {serial, known ? r->flight_s : -1.0f};
     }
     for (int i = 0; i < kSerials; ++i)
@@ -288,10 +286,10 @@ void CCertificate::DrawBorder()
     {
         if (entries[i].seconds < 0.0f)
             continue;
-        const TModelListEntry* model = CViewSelectModel::GetModelById(entries[i].serial);
-        if (!model || model->icon.IsEmpty())
+        TCatalogueModel model;
+        if (!FindCatalogueModel(entries[i].serial, &model) || !model.icon[0])
             continue;
-        m_pImage->DrawMaskFile(kFrame, model->icon, tiles[i].x + 4, tiles[i].y + 4);
+        m_pImage->DrawMaskFile(kFrame, model.icon, tiles[i].x + 4, tiles[i].y + 4);
         const float hours = entries[i].seconds / 3600.0f;
         if ((m_Mask & EL_TILE_TEXTS) && hours > 0.1f)
         {
@@ -300,7 +298,7 @@ void CCertificate::DrawBorder()
             const TColorRGBA8 ink{0, 0, 0, 200};
             m_pImage->DrawTextLine(ink, ink, F_22_Arial, 0x12, (float)(tiles[i].x + 132), (float)(tiles[i].y + 132), text);
             m_pImage->DrawTextLine(ink, ink, F_12_Arial_B, 0x12, (float)(tiles[i].x + 132), (float)(tiles[i].y + 170),
-                                   model->name);
+                                   model.name);
         }
     }
 }

@@ -14,8 +14,7 @@
 #include "platform/Plat_FS.h"
 #include "core/Win_Services.h"
 #include "input/J2_UserCommands.h"
-#include "lessons/LES_TrainingProgress.h"
-#include "views/V_SelectModel.h"
+#include "records/USR_Hooks.h"
 
 namespace
 {
@@ -103,8 +102,8 @@ void UserDebugViewText(int page, CStr* pText)
     case PAGE_HEADER: g_pUserAdmin->DumpFlightTime(*pText); break;
     case PAGE_SESSION: g_pUserAdmin->DumpSessions(*pText); break;
     case PAGE_LESSON:
-        if (g_pTrainingProgress)
-            g_pTrainingProgress->Dump(*pText);
+        if (const IPilotTraining* training = GetPilotTraining())
+            training->Dump(*pText);
         break;
     case PAGE_GAME: g_pUserAdmin->DumpGameStats(*pText); break;
     case PAGE_DUMMY: pText->Assign("Dummy Data"); break;
@@ -135,12 +134,12 @@ void FormatSessionRow(const TSessionStats& s, CStr& out, int rowKind, int timeFo
         int y, m, d;
         GetDate(y, m, d, s.start ? s.start : 1);
         out.AppendFormat("%4.4d%c%2.2d%c%2.2d\t", y, '-', m, '-', d);
-        out.Append(CViewSelectModel::GetModelNameById(s.modelSerial));
+        out.Append(CatalogueModelName(s.modelSerial));
         out.AppendChar('\t');
     }
     else if (rowKind == ROW_MODEL)
     {
-        out.Append(CViewSelectModel::GetModelNameById(s.modelSerial));
+        out.Append(CatalogueModelName(s.modelSerial));
         out.Append("\t\t");
     }
     else
@@ -299,7 +298,7 @@ void DumpSessionStats(const TSessionStats& s, CStr& out)
 {
     if (s.merged)
         out.AppendFormat("SessionsMerged(%d)  ", s.merged);
-    out.AppendFormat("ModelSN(%d %s) ScenarioSN(%d)\n", s.modelSerial, CViewSelectModel::GetModelNameById(s.modelSerial),
+    out.AppendFormat("ModelSN(%d %s) ScenarioSN(%d)\n", s.modelSerial, CatalogueModelName(s.modelSerial),
                      s.scenarioSerial);
     out.AppendFormat("TimeStart(%d, %s) ", (int)s.start, DateOrDash(s.start));
     out.AppendFormat("TimeEnd(%d, %s) ", (int)s.end, DateOrDash(s.end));
@@ -344,7 +343,7 @@ void CUserAdmin::DumpFlightTime(CStr& out)
     out.AppendFormat("DBGS(%s)  ", FormatHMS(h.generatorSeconds));
     out.AppendFormat("EDITOR(%s)\n", FormatHMS(h.editorSeconds));
     if (m_nFlownSerial != -1 || m_Current.modelSerial != 0)
-        out.AppendFormat("Time %s(%s)\n", CViewSelectModel::GetModelNameById(m_Current.modelSerial),
+        out.AppendFormat("Time %s(%s)\n", CatalogueModelName(m_Current.modelSerial),
                          FormatHMS(GetModelFlightTimeTotal(m_Current.modelSerial)));
     else
         out.Append("Time -\n");

@@ -15,8 +15,8 @@
 #include "platform/Plat_Time.h"
 #include "records/N_Http.h"
 #include "records/N_Network.h"
+#include "records/USR_Hooks.h"
 #include "records/USR_UserAdmin.h"
-#include "views/V_ModelList.h"
 
 namespace
 {
@@ -131,8 +131,9 @@ void CUserAdmin::WriteStudentStatsIni(CStr& out)
         const TSessionStats& r = m_aModelRecords[serial];
         if (r.flight_s == 0.0f)
             continue;
-        const TModelListEntry* entry = CModelList::Get().FindById(serial);
-        Utf8(out, "A_AIRCRAFT_NAME[]", entry ? (entry->infoName.IsEmpty() ? entry->name : entry->infoName) : CStr(""));
+        TCatalogueModel entry;
+        const bool known = FindCatalogueModel(serial, &entry);
+        Utf8(out, "A_AIRCRAFT_NAME[]", known ? (entry.infoName[0] ? entry.infoName : entry.name) : "");
         Truncated(out, "A_AIRCRAFT_FLIGHT_TIME[]", r.flight_s);
         Number(out, "A_AIRCRAFT_SN[]", r.modelSerial);
     }

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "asteroids/AST_Game.h"
 #include "core/ConfigSet.h"
 #include "core/DirTable.h"
 #include "core/F_FileSystem.h"
@@ -19,10 +18,8 @@
 #include "core/Win_Services.h"
 #include "core/Win_Ver.h"
 #include "input/J2_FunctionControlMap.h"
-#include "lessons/LES_TrainingProgress.h"
+#include "records/USR_Hooks.h"
 #include "sound/DX_SoundAdmin.h"
-#include "views/V_SelectModel.h"
-#include "views/V_ModelList.h"
 
 CUserAdmin* g_pUserAdmin = nullptr;
 
@@ -204,8 +201,7 @@ void CUserAdmin::Load(const char* fileName)
     StartSession();
     RefreshTrainingProgress();
     // No record pointer survives a load: the game forgets its record and its marks.
-    if (g_pAsteroids)
-        g_pAsteroids->OnUserLoaded();
+    NotifyPilotLoaded();
     FillHeader();
     m_RefreshClock.Restart();
     LOGMSG(LOGF_INFO, "USER", "User <%s> loaded: %d sessions, %d lessons, %d games", m_FileName.c_str(),
@@ -214,12 +210,8 @@ void CUserAdmin::Load(const char* fileName)
 
 void CUserAdmin::RefreshTrainingProgress()
 {
-    if (!g_pTrainingProgress)
-        return;
-    g_pTrainingProgress->LoadFromUserStats();
-    g_pTrainingProgress->UpdateUnlocks();
-    g_pTrainingProgress->ChooseSuggestedLesson();
-    g_pTrainingProgress->BuildLessonTexts();
+    if (IPilotTraining* training = GetPilotTraining())
+        training->Refresh();
 }
 
 void CUserAdmin::KeepDamagedCopy()
@@ -611,8 +603,8 @@ void CUserAdmin::RecomputeTotals(const DateRange* pRange)
     {
         if (IsSessionOutside(s, pRange))
             continue;
-        const TModelListEntry* model = CViewSelectModel::GetModelById(s.modelSerial);
-        switch (model ? model->category : 0)
+        TCatalogueModel model;
+        switch (FindCatalogueModel(s.modelSerial, &model) ? model.category : 0)
         {
         case 2: m_TotalFixedWing.Merge(s); break;
         case 4:

@@ -5,9 +5,8 @@
 #include "core/Translator.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"
-#include "lessons/LES_TrainingProgress.h"
+#include "records/USR_Hooks.h"
 #include "ui/U_Panels.h"
-#include "views/V_SelectModel.h"
 
 namespace
 {
@@ -71,7 +70,9 @@ void CUserAdmin::DrawUserBox(int x, int y, int width, bool withModelLine, int al
     if (withModelLine)
     {
         const int serial = m_Current.modelSerial;
-        text.Format("%s\t%s", CViewSelectModel::GetModelInfoTextById(serial), FormatHourMin(GetModelFlightTimeTotal(serial)));
+        TCatalogueModel model;
+        text.Format("%s\t%s", FindCatalogueModel(serial, &model) ? model.infoName : "?",
+                    FormatHourMin(GetModelFlightTimeTotal(serial)));
         Line(lineY, text, green, alpha);
         lineY += 16;
     }

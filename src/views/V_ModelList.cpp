@@ -12,6 +12,7 @@
 #include "core/StrList.h"
 #include "parts/T_ModelInfo.h"
 #include "platform/Plat_FS.h"
+#include "records/USR_Hooks.h"
 
 namespace
 {
@@ -39,6 +40,24 @@ CStr NameOf(const char* fileName)
         name.AssignN(fileName, (int)(dot - fileName));
     return name;
 }
+
+bool FindForRecords(int serial, TCatalogueModel* pModel)
+{
+    const TModelListEntry* e = CModelList::Get().FindById(serial);
+    if (!e)
+        return false;
+    pModel->category = e->category;
+    pModel->name = e->name.c_str();
+    pModel->infoName = e->infoName.c_str();
+    pModel->icon = e->icon.c_str();
+    return true;
+}
+
+// The pilot records read the catalogue through their own hook, installed before main.
+struct TRecordsCatalogue
+{
+    TRecordsCatalogue() { SetModelCatalogue(&FindForRecords); }
+} s_RecordsCatalogue;
 }  // namespace
 
 TModelListEntry::TModelListEntry() = default;
