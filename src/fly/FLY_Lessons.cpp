@@ -316,6 +316,16 @@ public:
         if (g_pCameraMain)
             g_pCameraMain->SetPos(eye);
     }
+    void MainCameraLookAt(const TVec3& target) override
+    {
+        if (g_pCameraMain)
+            g_pCameraMain->LookAt(target);
+    }
+    void SetMainCameraZoomNorm(float norm) override
+    {
+        if (g_pCameraMain)
+            g_pCameraMain->zoomManualNorm = norm;
+    }
     bool GetMainCameraOrientation(CMatrix3* pOrientation) override
     {
         if (!g_pCameraMain)

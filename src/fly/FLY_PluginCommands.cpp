@@ -11,12 +11,14 @@
 #include "core/Log.h"
 #include "core/Str.h"
 #include "core/Translator.h"
+#include "fly/FLY_Camera.h"
 #include "fly/FLY_CommandMenu.h"
 #include "fly/FLY_OsdOverlay.h"
 #include "fly/P_ProcFly.h"
 #include "input/J2_CommandFeedback.h"
 #include "input/J2_UserCommands.h"
 #include "plugin/PluginAdmin.h"
+#include "plugin/PluginFlyHooks.h"
 #include "plugin/PluginLoaderDLL.h"
 #include "sound/DX_SoundAdmin.h"
 #include "views/V_EmptyViews.h"
@@ -24,6 +26,31 @@
 
 namespace
 {
+void PauseForPlugin(bool pause)
+{
+    if (g_pProcFly)
+        g_pProcFly->SetPluginPause(pause);
+}
+
+int OnboardCamera()
+{
+    if (g_pCameraMain && g_pCameraMain->GetMode() == MODE_RELATIVE)
+        return 1 + g_pCameraMain->GetFpvCameraIndex();
+    return 0;
+}
+
+// The plug-in host reaches the fly screen through its own hooks, installed before main.
+struct TPluginHostHooks
+{
+    TPluginHostHooks()
+    {
+        TPluginFlyHooks hooks;
+        hooks.setPause = &PauseForPlugin;
+        hooks.onboardCamera = &OnboardCamera;
+        SetPluginFlyHooks(hooks);
+    }
+} s_PluginHostHooks;
+
 // The plug-in folder a display mode names, or null.
 const char* OsdModeFolder(int mode)
 {

@@ -6,7 +6,6 @@
 #include "core/FrameClock.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
-#include "fly/FLY_Camera.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
 #include "lessons/LES_LessonCommon.h"
@@ -171,18 +170,20 @@ void CLesson_ControlOverview::PostModel()
     const TVec3 mid = start + m_vIndicatorOffset * 0.5f;
 
     // 1. The camera: orbiting, or at the pilot; it looks at the midpoint.
-    if (g_pCameraMain && m_iState != PATH_3D)
+    CLessonWorld& w = *g_pLessonWorld;
+    TVec3 eye;
+    if (m_iState != PATH_3D && w.GetMainCameraEye(&eye))
     {
         if (m_bRotatingView)
         {
             m_fOrbitAngle += 10.0f * g_SimStep;
             const float a = m_fOrbitAngle * DEG_TO_RAD, e = 10.0f * DEG_TO_RAD;
-            g_pCameraMain->SetPos(start + TVec3{std::sin(a) * std::cos(e) * 4.0f, std::cos(a) * std::cos(e) * 4.0f,
-                                                std::sin(e) * 4.0f});
+            w.SetMainCameraPos(start + TVec3{std::sin(a) * std::cos(e) * 4.0f, std::cos(a) * std::cos(e) * 4.0f,
+                                             std::sin(e) * 4.0f});
         }
         else if (g_pScenario)
-            g_pCameraMain->SetPos(g_pScenario->GetPilotPosition());
-        g_pCameraMain->LookAt(mid);
+            w.SetMainCameraPos(g_pScenario->GetPilotPosition());
+        w.MainCameraLookAt(mid);
     }
 
     // 2-4. The sticks set the held model's attitude.

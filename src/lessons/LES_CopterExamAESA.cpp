@@ -7,7 +7,6 @@
 
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
-#include "fly/FLY_Camera.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
@@ -267,8 +266,7 @@ void CLesson_Copter_Exam_AESA::SetupScene()
         placeMark(kTakeOff, 5, 10, true);
         progress->Activate(-1, 0, 0);
         SetArrowsZ(71, 71, kUnset, kUnset);   // no upper limit
-        if (g_pCameraMain)
-            g_pCameraMain->SetLerpModelShadow(0.25f, false);
+        g_pLessonWorld->SetMainCameraShadowLerp(0.25f, false);
         WideWall(wall, -50, -70);
         break;
     case FAM_RTH:

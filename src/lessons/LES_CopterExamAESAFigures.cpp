@@ -11,7 +11,6 @@
 #include "core/SignalGen.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
-#include "fly/FLY_Camera.h"
 #include "graphics/SG_SceneObject.h"
 #include "lessons/LES_CopterExamAESA.h"
 #include "lessons/LES_FeatureDirectionArrows.h"
@@ -47,16 +46,8 @@ bool Airborne(float t) { return g_pEngineDynamic->GetTimeInAir() > t; }
 bool Grounded(float t) { return g_pEngineDynamic->GetTimeOnGround() > t; }
 float HorizontalSpeed2() { return Body().m_Velocity.x * Body().m_Velocity.x + Body().m_Velocity.y * Body().m_Velocity.y; }
 
-void ZoomNorm(float norm)
-{
-    if (g_pCameraMain)
-        g_pCameraMain->zoomManualNorm = norm;
-}
-void ShadowAim(float value)
-{
-    if (g_pCameraMain)
-        g_pCameraMain->SetLerpModelShadow(value, false);
-}
+void ZoomNorm(float norm) { g_pLessonWorld->SetMainCameraZoomNorm(norm); }
+void ShadowAim(float value) { g_pLessonWorld->SetMainCameraShadowLerp(value, false); }
 void ShowAltitude(bool shown)
 {
     if (CLessonFeature_OSD* osd = GetOSDFeature())

@@ -8,7 +8,6 @@
 #include "core/SignalGen.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
-#include "fly/FLY_Camera.h"
 #include "graphics/GR_Shadow.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
@@ -250,11 +249,9 @@ void CLesson_Copter_Throttle::UpdateArrows()
 
     // 3. Left and right of the model as the pilot sees it.
     TVec3 d{0, 0, 0};
-    if (g_pCameraMain)
-    {
-        const TVec3& eye = g_pCameraMain->GetEyePos();
+    TVec3 eye;
+    if (g_pLessonWorld->GetMainCameraEye(&eye))
         d = TVec3{eye.x - M.x, eye.y - M.y, 0.0f};
-    }
     const float len = std::sqrt(d.x * d.x + d.y * d.y);
     if (len > 0.0f)
     {

@@ -7,13 +7,13 @@
 
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
-#include "fly/FLY_Camera.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Draw3D.h"
 #include "graphics/GR_Font.h"
 #include "graphics/GR_Panel.h"
 #include "graphics/GR_Sprite.h"
 #include "lessons/LES_FeaturePattern.h"
+#include "lessons/LES_LessonWorld.h"
 
 namespace
 {
@@ -99,7 +99,8 @@ void CLessonFeature_Pattern::DrawPointMarkers()
 {
     if (pointCount < 1)
         return;
-    const TVec3 eye = g_pCameraMain ? g_pCameraMain->GetEyePos() : TVec3{};
+    TVec3 eye{};
+    g_pLessonWorld->GetMainCameraEye(&eye);
     GR_BeginSprite3D(GR_FindSpriteQuiet("TRACK_POINT"));
     float b = GetPulse();
     for (int i = pointCount - 1; i >= 0; --i)

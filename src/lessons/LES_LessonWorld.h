@@ -69,6 +69,8 @@ public:
     // The manual-zoom camera's aim between the model (0) and its ground shadow (1); immediate
     // moves it there at once, otherwise it glides.
     virtual void SetMainCameraShadowLerp(float value, bool immediate) { (void)value; (void)immediate; }
+    // The manual-zoom camera's zoom, 0..1 of its range.
+    virtual void SetMainCameraZoomNorm(float norm) { (void)norm; }
     virtual void GetDisplaySize(int* pWidth, int* pHeight) { *pWidth = 1024; *pHeight = 768; }
 
     // ---- the intro camera path
@@ -78,6 +80,7 @@ public:
     // whose view travels beside the model move it each frame.
     virtual bool GetMainCameraEye(TVec3* pEye) { (void)pEye; return false; }
     virtual void SetMainCameraPos(const TVec3& eye) { (void)eye; }
+    virtual void MainCameraLookAt(const TVec3& target) { (void)target; }
     // The main camera's orientation; false without a camera.
     virtual bool GetMainCameraOrientation(CMatrix3* pOrientation) { (void)pOrientation; return false; }
     // The main camera's horizontal field of view in degrees; false without a camera.

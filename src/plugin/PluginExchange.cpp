@@ -28,8 +28,6 @@
 #include "core/TimeStatistic.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
-#include "fly/FLY_Camera.h"
-#include "fly/P_ProcFly.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Draw3D.h"
 #include "graphics/GR_Font.h"
@@ -45,6 +43,7 @@
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
 #include "parts/T_Receiver.h"
+#include "plugin/PluginFlyHooks.h"
 #include "scenario/SCN_NavWaypoints.h"
 #include "scenario/SCN_Scenario.h"
 #include "scenario/Wind.h"
@@ -278,8 +277,7 @@ void CPluginLoaderDLL::FillDataFrom()
     d.nSignalLossLevel = 0;
     d.pOsdBuffer = m_pOsdImage ? m_pOsdImage->GetData() : nullptr;
     d.nOsdBufferSize = (uint32_t)m_nOsdBufferSize;
-    if (g_pCameraMain && g_pCameraMain->GetMode() == MODE_RELATIVE)
-        d.nOnboardCamera = (uint8_t)(1 + g_pCameraMain->GetFpvCameraIndex());
+    d.nOnboardCamera = (uint8_t)GetPluginOnboardCamera();
     const double since = m_swSinceLastRun.GetElapsed();
     d.fTimeSinceLastRun = (float)since;
     m_swSinceLastRun.Restart();
@@ -351,8 +349,7 @@ void CPluginLoaderDLL::ApplyDataTo()
         g_bModelCrashInhibit = 1;
     else if (t.nCrashInhibit != 0)
         g_bModelCrashInhibit = 0;
-    if (g_pProcFly)
-        g_pProcFly->SetPluginPause(t.bPause != 0);
+    SetPluginFlyPause(t.bPause != 0);
 
     // Window requests are kept on the primary screen.
     const int screenW = m_DataFrom.nScreenWidth, screenH = m_DataFrom.nScreenHeight;

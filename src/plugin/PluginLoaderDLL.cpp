@@ -19,12 +19,12 @@
 #include "graphics/GR_Image.h"
 #include "graphics/GR_Sprite.h"
 #include "graphics/GR_Texture.h"
-#include "fly/P_ProcFly.h"
 #include "input/J2_UserCommands.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
 #include "platform/Plat_Process.h"
 #include "plugin/PluginAdmin.h"
+#include "plugin/PluginFlyHooks.h"
 
 CPluginLoaderDLL* g_pPluginLoaderDLL = nullptr;
 
@@ -484,6 +484,5 @@ void CPluginLoaderDLL::Unload()
         g_FixedFrameTime = 0.0;
     m_bChangedSleep = m_bChangedFrameTime = false;
     // A pause the plug-in asked for ends with it.
-    if (g_pProcFly)
-        g_pProcFly->SetPluginPause(false);
+    SetPluginFlyPause(false);
 }
