@@ -16,6 +16,7 @@
 #include "core/MathUtil.h"
 #include "core/Str.h"
 #include "dynamics/COL_Volumes.h"
+#include "graphics/SG_SceneCollision.h"
 
 namespace osg
 {
@@ -187,11 +188,11 @@ public:
 // of exactly (1, 0, 0), the emission colour with the type chosen by its red byte.
 void ColGetDrawableMaterial(const osg::Drawable* drawable, int* type, TColorRGBA8* colour);
 
-class CCol_DB_Object
+class CCol_DB_Object : public ISceneCollisionObject
 {
 public:
     CCol_DB_Object();
-    ~CCol_DB_Object();
+    ~CCol_DB_Object() override;
 
     CStr m_Name;                  // the scene object's file name
     bool m_bHidden = false;       // hidden objects are skipped by the queries
@@ -201,14 +202,15 @@ public:
     CCol_DB_Node* m_pRoot = nullptr;   // owned
 
     // Replaces the tree with the group's geometry in the group's own coordinates.
-    void BuildFromGroup(osg::Group* group);
+    void BuildFromGroup(osg::Group* group) override;
     // Replaces the tree with a copy of another object's, placed where that one is: what
     // BuildFromGroup gives for the same sub-graph, without walking it again (objects sharing a
     // model). The name and the hidden flag stay.
     void CopyTreeFrom(const CCol_DB_Object& source);
     // Places the triangles: as built, transformed by orientation, then moved by position.
-    void SetTransform(const TVec3& position, const CMatrix3& orientation);
-    int GetTriangleCount() const { return m_pRoot ? m_pRoot->m_TriangleCount : 0; }
+    void SetTransform(const TVec3& position, const CMatrix3& orientation) override;
+    void SetHidden(bool hidden) override { m_bHidden = hidden; }
+    int GetTriangleCount() const override { return m_pRoot ? m_pRoot->m_TriangleCount : 0; }
 };
 
 class CCol_DB_Scene

@@ -12,6 +12,7 @@
 #include "core/Random.h"
 #include "core/Translator.h"
 #include "core/Win_Services.h"
+#include "dynamics/COL_SceneCollision.h"
 #include "dynamics/ModelHooks.h"
 #include "dynamics/Part.h"
 #include "dynamics/ModelGraphicOptions.h"
@@ -461,8 +462,8 @@ void CEngineDynamic::OnFrameStart()
 {
     if (!m_pPartSet)
         return;
-    if (g_pScene && g_pScene->GetCollisionDB())
-        m_pColDB = g_pScene->GetCollisionDB();
+    if (SceneCollisionDB(g_pScene))
+        m_pColDB = SceneCollisionDB(g_pScene);
     if (m_bListsChanged)
     {
         m_pPartSet->RebuildLists(nullptr);

@@ -13,6 +13,7 @@
 #include "core/TimeStatistic.h"
 #include "dynamics/COL_CollisionDB.h"
 #include "dynamics/COL_QueryJobs.h"
+#include "dynamics/COL_SceneCollision.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_CameraShips.h"
@@ -401,7 +402,7 @@ void CCamera::Update()
 
 void CCamera::UpdateGroundUnderCamera()
 {
-    CCol_CollisionDB* db = g_pScene ? g_pScene->GetCollisionDB() : nullptr;
+    CCol_CollisionDB* db = SceneCollisionDB(g_pScene);
     if (db && Vec3NotEqual(position, lastGroundTestPos))
     {
         lastGroundTestPos = position;

@@ -6,9 +6,8 @@
 
 #include "core/ConfigSet.h"
 #include "core/Log.h"
-#include "dynamics/COL_CollisionDB.h"
-#include "dynamics/Col_DB_Scene.h"
 #include "graphics/OSG_Utils.h"
+#include "graphics/SG_SceneCollision.h"
 #include "graphics/SG_SceneObject.h"
 
 CScene* g_pScene = nullptr;
@@ -16,6 +15,15 @@ CScene* g_pSceneEditModel = nullptr;
 TSceneHooks g_SceneHooks;
 CTerrainRoughness* (*g_pfnCreateTerrainRoughness)(CScene* scene) = nullptr;
 void (*g_pfnDeleteTerrainRoughness)(CTerrainRoughness* roughness) = nullptr;
+
+namespace
+{
+// Constant-initialised: the model floor's installer runs before main.
+TSceneCollisionFactory s_CollisionFactory;
+}  // namespace
+
+void SetSceneCollisionFactory(const TSceneCollisionFactory& factory) { s_CollisionFactory = factory; }
+const TSceneCollisionFactory& GetSceneCollisionFactory() { return s_CollisionFactory; }
 
 CScene::CScene()
 {
@@ -25,8 +33,6 @@ CScene::CScene()
 
 CScene::~CScene()
 {
-    delete m_pCollisionDB;
-    m_pCollisionDB = nullptr;
     if (m_pTerrainRoughness && g_pfnDeleteTerrainRoughness)
         g_pfnDeleteTerrainRoughness(m_pTerrainRoughness);   // releases its textures first
     m_pTerrainRoughness = nullptr;
@@ -37,13 +43,13 @@ CScene::~CScene()
         CSceneObject* object = GetObject(i);
         if (!object)
             continue;
-        if (m_pColScene && object->GetCollisionObject())
-            m_pColScene->RemoveObject(object->GetCollisionObject());
+        if (m_pCollision && object->GetCollisionObject())
+            m_pCollision->RemoveObject(object->GetCollisionObject());
         delete object;
         m_Objects.SetPtr(i, nullptr);
     }
-    delete m_pColScene;
-    m_pColScene = nullptr;
+    delete m_pCollision;
+    m_pCollision = nullptr;
     m_TopRoot = nullptr;
     m_Objects.Free();
 }
@@ -56,8 +62,8 @@ void CScene::Init()
 
 void CScene::CreateRoots()
 {
-    m_pColScene = new CCol_DB_Scene();
-    m_pCollisionDB = new CCol_CollisionDB(m_pColScene);
+    const TSceneCollisionFactory& collision = GetSceneCollisionFactory();
+    m_pCollision = collision.newScene ? collision.newScene() : nullptr;
     if (g_pfnCreateTerrainRoughness)
         m_pTerrainRoughness = g_pfnCreateTerrainRoughness(this);
     m_pLights = new CSceneLights();
@@ -112,13 +118,9 @@ void CScene::Attach(CSceneObject* object, int groupChoice, bool registerCollisio
         group->addChild(object->GetRenderSwitch());
     if (object->GetCollisionSwitch())
         m_pCollisionRoot->addChild(object->GetCollisionSwitch());
-    if (registerCollision && m_pColScene && object->GetCollisionObject())
-    {
-        // The site's ground is grass (or rough ground); runways and objects are prepared.
-        object->GetCollisionObject()->m_nSurface =
-            object->GetKind() == SCENE_KIND_TERRAIN ? COL_SURFACE_GRASS : COL_SURFACE_PREPARED;
-        m_pColScene->AddObject(object->GetCollisionObject());
-    }
+    // The site's ground is grass (or rough ground); runways and objects are prepared.
+    if (registerCollision && m_pCollision && object->GetCollisionObject())
+        m_pCollision->AddObject(object->GetCollisionObject(), object->GetKind() == SCENE_KIND_TERRAIN);
 }
 
 CSceneObject* CScene::CreateSceneObject(int groupChoice, const char* file, int kind, int collisionMode, bool freshLoad,
@@ -169,8 +171,8 @@ void CScene::RemoveSceneObject(CSceneObject*& object)
     {
         if (GetObject(i) != object)
             continue;
-        if (m_pColScene && object->GetCollisionObject())
-            m_pColScene->RemoveObject(object->GetCollisionObject());
+        if (m_pCollision && object->GetCollisionObject())
+            m_pCollision->RemoveObject(object->GetCollisionObject());
         delete object;
         m_Objects.SetPtr(i, nullptr);
         object = nullptr;
@@ -215,16 +217,16 @@ void CScene::ApplyTexturesVisitor() { WarmUpSceneTextures(m_pRenderRoot); }
 
 void CScene::DrawDebug3D()
 {
-    if (m_pColScene)
-        m_pColScene->DrawDebug();
+    if (m_pCollision)
+        m_pCollision->DrawDebug();
     if (m_pLights)
         m_pLights->BuildDebugText();
 }
 
 void CScene::DrawDebugText()
 {
-    if (m_pColScene)
-        m_pColScene->DrawDebugText();
+    if (m_pCollision)
+        m_pCollision->DrawDebugText();
     if (m_pLights)
         m_pLights->DrawDebugText();
 }
@@ -245,12 +247,12 @@ void CScene::Dump(CStr& text) const
 
 bool CScene::GetTerrainHeight(float x, float y, float* height, float fromZ, float toZ) const
 {
-    if (!m_pCollisionDB)
+    if (!m_pCollision)
         return false;
     TVec3 from, to, hit;
     from.Set(x, y, fromZ);
     to.Set(x, y, toZ);
-    if (m_pCollisionDB->IntersectSegment(1, from, to, &hit, nullptr, nullptr, nullptr, nullptr, nullptr, false) <= 0)
+    if (!m_pCollision->IntersectGround(from, to, &hit))
         return false;
     *height = hit.z;
     return true;

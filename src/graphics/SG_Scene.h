@@ -13,7 +13,9 @@
 // The flight view draws renderRoot, or farPart then nearPart in its two-pass mode; the map
 // view draws staticScenery. Objects showing the same file share one loaded model.
 //
-// Ownership: the scene owns its objects, the collision database, the collision-object list,
+// The collision database is the model floor's, made through the factory of SG_SceneCollision.h.
+//
+// Ownership: the scene owns its objects, the collision database with its collision-object list,
 // the lights and the terrain-roughness object; each object owns its own collision object.
 #pragma once
 
@@ -34,8 +36,7 @@ class Node;
 class StateSet;
 }
 class CSceneObject;
-class CCol_CollisionDB;
-class CCol_DB_Scene;
+class ISceneCollision;
 class CTerrainRoughness;
 class CViewPort;
 
@@ -162,8 +163,8 @@ public:
     osg::Group* GetFarPart() const { return m_pFarPart; }
     osg::Group* GetStaticScenery() const { return m_pStaticScenery; }
     osg::Group* GetNearPart() const { return m_pNearPart; }
-    CCol_CollisionDB* GetCollisionDB() const { return m_pCollisionDB; }
-    CCol_DB_Scene* GetColScene() const { return m_pColScene; }
+    // Null while no collision factory is installed.
+    ISceneCollision* GetCollision() const { return m_pCollision; }
     CSceneLights* GetLights() const { return m_pLights; }
     CTerrainRoughness* GetTerrainRoughness() const { return m_pTerrainRoughness; }
 
@@ -180,8 +181,7 @@ private:
     osg::Group* m_pFarPart = nullptr;
     osg::Group* m_pStaticScenery = nullptr;
     osg::Group* m_pNearPart = nullptr;
-    CCol_CollisionDB* m_pCollisionDB = nullptr;   // owned
-    CCol_DB_Scene* m_pColScene = nullptr;         // owned (not its objects)
+    ISceneCollision* m_pCollision = nullptr;   // owned (not its objects)
     CSceneLights* m_pLights = nullptr;            // owned
     CTerrainRoughness* m_pTerrainRoughness = nullptr;   // owned; made by g_pfnCreateTerrainRoughness
 };

@@ -13,10 +13,10 @@
 
 #include "core/DirTable.h"
 #include "graphics/OSG_Utils.h"
+#include "graphics/SG_SceneCollision.h"
 #include "core/Log.h"
 #include "core/Stopwatch.h"
 #include "core/StrList.h"
-#include "dynamics/Col_DB_Scene.h"
 
 namespace
 {
@@ -177,12 +177,9 @@ void CSceneObject::ShareModel(CSceneObject* source, bool deepCopy)
             m_pCollisionGroup->addChild(share(source->m_pCollisionGroup->getChild(i)));
     // The same sub-graph gives the same triangles: the source's are copied, not built again
     // (a site's trees are one model placed dozens of times).
-    if (m_CollisionMode == 1 && m_pCollisionGroup && source->m_pCollisionObject)
-    {
-        m_pCollisionObject = new CCol_DB_Object();
-        m_pCollisionObject->m_Name = m_FileName;
-        m_pCollisionObject->CopyTreeFrom(*source->m_pCollisionObject);
-    }
+    const TSceneCollisionFactory& collision = GetSceneCollisionFactory();
+    if (m_CollisionMode == 1 && m_pCollisionGroup && source->m_pCollisionObject && collision.copyObject)
+        m_pCollisionObject = collision.copyObject(m_FileName.c_str(), *source->m_pCollisionObject);
     SetHidden(true);
     SetHidden(false);
     SetPositionRotation(TVec3(), CMatrix3(), false);
@@ -236,11 +233,11 @@ void CSceneObject::Unload()
 
 void CSceneObject::CreateCollisionObject()
 {
-    if (m_CollisionMode != 1 || !m_pCollisionGroup)
+    const TSceneCollisionFactory& collision = GetSceneCollisionFactory();
+    if (m_CollisionMode != 1 || !m_pCollisionGroup || !collision.newObject)
         return;
     delete m_pCollisionObject;
-    m_pCollisionObject = new CCol_DB_Object();
-    m_pCollisionObject->m_Name = m_FileName;
+    m_pCollisionObject = collision.newObject(m_FileName.c_str());
     m_pCollisionObject->BuildFromGroup(m_pCollisionGroup);
     if (m_pCollisionObject->GetTriangleCount() == 0)
     {
@@ -266,7 +263,7 @@ void CSceneObject::SetHidden(bool hidden)
             sw->setAllChildrenOn();
     }
     if (m_pCollisionObject)
-        m_pCollisionObject->m_bHidden = hidden;
+        m_pCollisionObject->SetHidden(hidden);
 }
 
 void CSceneObject::SetPositionRotation(const TVec3& position, const CMatrix3& rotation, bool updateCollision)

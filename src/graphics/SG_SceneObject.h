@@ -2,7 +2,7 @@
 // flown model, a marker, the sky, the windsock...
 //
 // Each object keeps two sub-graphs with the same transform: a render sub-graph the views draw
-// and a collision sub-graph, never drawn, from which its collision object (CCol_DB_Object) is
+// and a collision sub-graph, never drawn, from which its collision object (SG_SceneCollision.h) is
 // built, so ground contact follows the same geometry as the picture. Nodes named "ColOnly..."
 // exist only for collision, "RenderOnly..." only for drawing (collision mode 1).
 //   renderSwitch -> renderTransform -> model (or its render copy)
@@ -31,7 +31,7 @@ class DOFTransform;
 }
 class CStringListDynamic;
 class CScene;
-class CCol_DB_Object;
+class ISceneCollisionObject;
 
 // The scene of the graphic model editor, where the part markers live; null while it does not
 // exist.
@@ -116,7 +116,7 @@ public:
     osg::Group* GetCollisionGroup() const { return m_pCollisionGroup; }
     // The drawn model: the render copy, or the node as read without collision.
     osg::Node* GetModelNode() const;
-    CCol_DB_Object* GetCollisionObject() const { return m_pCollisionObject; }
+    ISceneCollisionObject* GetCollisionObject() const { return m_pCollisionObject; }
 
 private:
     void BuildNodes(const char* switchName, const char* transformName, const char* colSwitchName,
@@ -146,5 +146,5 @@ private:
     osg::Node* m_pRenderCopy = nullptr;                      // held by the render transform
     osg::Node* m_pCollisionCopy = nullptr;                   // held by the collision group
     osg::Node* m_pPlainModel = nullptr;                      // without collision: the node as read
-    CCol_DB_Object* m_pCollisionObject = nullptr;            // owned
+    ISceneCollisionObject* m_pCollisionObject = nullptr;     // owned
 };

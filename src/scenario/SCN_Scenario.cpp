@@ -13,6 +13,7 @@
 #include "core/TimeStatistic.h"
 #include "core/Win_Services.h"
 #include "dynamics/COL_CollisionDB.h"
+#include "dynamics/COL_SceneCollision.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
 #include "graphics/OSG_Utils.h"
@@ -53,10 +54,10 @@ TVec3 ToVec(const float* v) { return {v[0], v[1], v[2]}; }
 // The first hit's height on the segment, or false.
 bool GroundHit(const TVec3& from, const TVec3& to, float* z)
 {
-    if (!g_pScene || !g_pScene->GetCollisionDB())
+    if (!SceneCollisionDB(g_pScene))
         return false;
     TVec3 hit;
-    if (g_pScene->GetCollisionDB()->IntersectSegment(1, from, to, &hit, nullptr, nullptr, nullptr, nullptr, nullptr,
+    if (SceneCollisionDB(g_pScene)->IntersectSegment(1, from, to, &hit, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                      false) <= 0)
         return false;
     *z = hit.z;

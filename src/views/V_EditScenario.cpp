@@ -13,6 +13,7 @@
 #include "core/Translator.h"
 #include "core/Win_Services.h"
 #include "dynamics/COL_CollisionDB.h"
+#include "dynamics/COL_SceneCollision.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_Camera.h"
@@ -499,8 +500,8 @@ void CViewEditScenario::MoveFeatureInFrontOfCamera(CScenario& scn)
     if (object)
         object->SetHidden(true);   // the line must not stop on the feature itself
     TVec3 hit;
-    if (g_pScene && g_pScene->GetCollisionDB() &&
-        g_pScene->GetCollisionDB()->IntersectSegment(1, eye, eye + ahead * kPickRange_m, &hit, nullptr, nullptr,
+    if (SceneCollisionDB(g_pScene) &&
+        SceneCollisionDB(g_pScene)->IntersectSegment(1, eye, eye + ahead * kPickRange_m, &hit, nullptr, nullptr,
                                                      nullptr, nullptr, nullptr, true) > 0)
         target = hit;
     if (object)

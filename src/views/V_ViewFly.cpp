@@ -15,6 +15,7 @@
 #include "core/TimeStatistic.h"
 #include "core/Translator.h"
 #include "dynamics/COL_CollisionDB.h"
+#include "dynamics/COL_SceneCollision.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
@@ -79,12 +80,12 @@ float Interpolate(float x, std::initializer_list<float> points)
 // Whether anything of the scene lies between the eye and the sun.
 bool SunOccluded(const TVec3& eye, const TVec3& sun)
 {
-    if (!g_pScene || !g_pScene->GetCollisionDB())
+    if (!SceneCollisionDB(g_pScene))
         return false;
     TimeStat_Start("Camera SunOcclusion");
     TVec3 from = eye;
     from.z += 0.1f;
-    const int hits = g_pScene->GetCollisionDB()->IntersectSegmentInStages(
+    const int hits = SceneCollisionDB(g_pScene)->IntersectSegmentInStages(
         -1, from, eye + sun * 1500.0f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true);
     TimeStat_Stop("Camera SunOcclusion");
     return hits > 0;
@@ -207,7 +208,7 @@ float CViewFly::FocalLengthPixels(int viewportHeight, float vfovDeg)
 
 bool CViewFly::FindMouseIntersection(TVec3* point)
 {
-    if (!g_pScene || !g_pScene->GetCollisionDB())
+    if (!SceneCollisionDB(g_pScene))
         return false;
     int mx, my;
     ViewGetMousePos(&mx, &my);
@@ -221,7 +222,7 @@ bool CViewFly::FindMouseIntersection(TVec3* point)
     const float reach = g_pScenario ? g_pScenario->GetFarPlane() : 15000.0f;
     const TVec3 eye = m_pCamera->GetEyePos();
     TVec3 hit;
-    const int hits = g_pScene->GetCollisionDB()->IntersectSegment(-1, eye, eye + dir * reach, &hit, nullptr,
+    const int hits = SceneCollisionDB(g_pScene)->IntersectSegment(-1, eye, eye + dir * reach, &hit, nullptr,
                                                                    nullptr, nullptr, nullptr, nullptr, true);
     if (hits <= 0)
         return false;

@@ -11,6 +11,7 @@
 
 #include "core/StrList.h"
 #include "dynamics/COL_CollisionDB.h"
+#include "dynamics/COL_SceneCollision.h"
 #include "dynamics/Col_DB_Scene.h"
 #include "graphics/OSG_Utils.h"
 #include "graphics/SG_Scene.h"
@@ -44,10 +45,10 @@ TEST_F(SceneObjectTest, AMissingFileLoadsTheDummyOnceForTwoRequests)
     EXPECT_EQ(a->GetRenderSwitch()->getName(), "Dummy.ive Render");
     EXPECT_EQ(b->GetRenderSwitch()->getName(), "Dummy.ive Render");
     // Each has its own collision object over the shared dummy geometry.
-    ASSERT_NE(a->GetCollisionObject(), nullptr);
-    ASSERT_NE(b->GetCollisionObject(), nullptr);
-    EXPECT_NE(a->GetCollisionObject(), b->GetCollisionObject());
-    EXPECT_EQ(m_Scene.GetColScene()->GetCount(), 2);
+    ASSERT_NE(SceneObjectCollision(a), nullptr);
+    ASSERT_NE(SceneObjectCollision(b), nullptr);
+    EXPECT_NE(SceneObjectCollision(a), SceneObjectCollision(b));
+    EXPECT_EQ(SceneColScene(&m_Scene)->GetCount(), 2);
 }
 
 TEST_F(SceneObjectTest, SharingIsByExactFileNameAndFreshLoadReadsAgain)
@@ -93,14 +94,14 @@ TEST_F(SceneObjectTest, ColOnlyAndRenderOnlyNodesSplitBetweenDrawingAndCollision
     osg::Geode* b = OSG_FindNamedNode(collision, "Fuselage", "Geode", 1)->asGeode();
     EXPECT_NE(a, b);
     EXPECT_EQ(a->getDrawable(0), b->getDrawable(0));
-    ASSERT_NE(model->GetCollisionObject(), nullptr);
-    EXPECT_GT(model->GetCollisionObject()->GetTriangleCount(), 0);
+    ASSERT_NE(SceneObjectCollision(model), nullptr);
+    EXPECT_GT(SceneObjectCollision(model)->GetTriangleCount(), 0);
 
     // Without collision the node as read sits under the transform and nothing collides.
     CSceneObject* plain = m_Scene.CreateSceneObject(1, "Model.ive", SCENE_KIND_OBSTAC, 0, true, false);
     EXPECT_EQ(plain->GetTransform()->getChild(0)->getName(), "Model");
     EXPECT_EQ(plain->GetCollisionGroup()->getNumChildren(), 0u);
-    EXPECT_EQ(plain->GetCollisionObject(), nullptr);
+    EXPECT_EQ(SceneObjectCollision(plain), nullptr);
     EXPECT_NE(OSG_FindNamedNode(plain->GetRenderSwitch(), "ColOnly", "", 1), nullptr);
 }
 
@@ -115,8 +116,8 @@ TEST_F(SceneObjectTest, AModelWhoseGeometryIsAllRenderOnlyGetsNoCollisionObject)
     CSceneObject* glass = m_Scene.CreateSceneObject(0, "Glass.osgt", SCENE_KIND_OBSTAC, 1, false, false);
     ASSERT_FALSE(glass->IsDummy());
     EXPECT_NE(OSG_FindNamedNode(glass->GetRenderSwitch(), "Pane", "", 1), nullptr);
-    EXPECT_EQ(glass->GetCollisionObject(), nullptr);
-    EXPECT_EQ(m_Scene.GetColScene()->GetCount(), 0);
+    EXPECT_EQ(SceneObjectCollision(glass), nullptr);
+    EXPECT_EQ(SceneColScene(&m_Scene)->GetCount(), 0);
     // Moving and hiding an object without collision geometry is harmless.
     glass->SetPosition(TVec3{0, 0, 4}, true);
     glass->SetHidden(true);
@@ -130,13 +131,13 @@ TEST_F(SceneObjectTest, HidingSwitchesBothGraphsAndTheCollisionObjectOnce)
     box->SetHidden(true);
     EXPECT_FALSE(box->GetRenderSwitch()->getValue(0));
     EXPECT_FALSE(box->GetCollisionSwitch()->getValue(0));
-    EXPECT_TRUE(box->GetCollisionObject()->m_bHidden);
+    EXPECT_TRUE(SceneObjectCollision(box)->m_bHidden);
     box->GetRenderSwitch()->setValue(0, true);   // a second SetHidden(true) must not touch it
     box->SetHidden(true);
     EXPECT_TRUE(box->GetRenderSwitch()->getValue(0));
     box->SetHidden(false);
     EXPECT_TRUE(box->GetCollisionSwitch()->getValue(0));
-    EXPECT_FALSE(box->GetCollisionObject()->m_bHidden);
+    EXPECT_FALSE(SceneObjectCollision(box)->m_bHidden);
 }
 
 TEST_F(SceneObjectTest, ScaleZeroChangesNothingAndRenormalisedNormalsTakeTheScale)
@@ -210,8 +211,8 @@ namespace
 std::vector<CCol_DB_Triangle> Triangles(const CSceneObject* object)
 {
     std::vector<CCol_DB_Triangle> out;
-    if (object->GetCollisionObject() && object->GetCollisionObject()->m_pRoot)
-        object->GetCollisionObject()->m_pRoot->ForEachArray(
+    if (SceneObjectCollision(object) && SceneObjectCollision(object)->m_pRoot)
+        SceneObjectCollision(object)->m_pRoot->ForEachArray(
             [&](CCol_DB_TriangleArray& array) { out.insert(out.end(), array.m_Triangles.begin(), array.m_Triangles.end()); });
     return out;
 }
@@ -246,9 +247,9 @@ TEST_F(SceneObjectTest, ASharedModelCollidesAtEachPlaceAsItsOwnBuildWould)
     CSceneObject* shared = m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, false, false);
     CSceneObject* own = m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, true, false);
     EXPECT_EQ(Reads(), 2);
-    ASSERT_NE(shared->GetCollisionObject(), first->GetCollisionObject());
-    EXPECT_STREQ(shared->GetCollisionObject()->m_Name.Get(), "Box.ive");
-    EXPECT_EQ(m_Scene.GetColScene()->GetCount(), 3);
+    ASSERT_NE(SceneObjectCollision(shared), SceneObjectCollision(first));
+    EXPECT_STREQ(SceneObjectCollision(shared)->m_Name.Get(), "Box.ive");
+    EXPECT_EQ(SceneColScene(&m_Scene)->GetCount(), 3);
     ExpectSameTriangles(Triangles(shared), Triangles(own));   // both as built, at the origin
 
     for (const TVec3& place : {TVec3{40, 0, 0}, TVec3{0, 30, 2}})
@@ -264,10 +265,10 @@ TEST_F(SceneObjectTest, ASharedModelCollidesAtEachPlaceAsItsOwnBuildWould)
         // A segment dropped through the middle of each copy stops on it.
         for (const CSceneObject* object : {first, shared})
         {
-            const CCol_DB_BoundingBox& box = object->GetCollisionObject()->m_pRoot->m_Box;
+            const CCol_DB_BoundingBox& box = SceneObjectCollision(object)->m_pRoot->m_Box;
             const TVec3 middle = (box.m_Min + box.m_Max) * 0.5f;
             TVec3 hit;
-            ASSERT_GT(m_Scene.GetCollisionDB()->IntersectSegment(1, TVec3{middle.x, middle.y, box.m_Max.z + 5},
+            ASSERT_GT(SceneCollisionDB(&m_Scene)->IntersectSegment(1, TVec3{middle.x, middle.y, box.m_Max.z + 5},
                                                                TVec3{middle.x, middle.y, box.m_Min.z - 5}, &hit, nullptr,
                                                                nullptr, nullptr, nullptr, nullptr, false),
                       0);

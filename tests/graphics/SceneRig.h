@@ -12,6 +12,7 @@
 
 #include "core/DirTable.h"
 #include "dynamics/COL_CollisionDB.h"
+#include "dynamics/COL_SceneCollision.h"
 #include "graphics/GR_Shadow.h"
 #include "graphics/GR_ViewPort.h"
 #include "graphics/SG_Scene.h"
@@ -56,7 +57,7 @@ struct CSceneRig
         TVec3 from, to, normal;
         from.Set(modelAt.x, modelAt.y, 100);
         to.Set(modelAt.x, modelAt.y, -100);
-        scene.GetCollisionDB()->IntersectSegment(1, from, to, &shadowAt, &normal, nullptr, nullptr, nullptr, nullptr,
+        SceneCollisionDB(&scene)->IntersectSegment(1, from, to, &shadowAt, &normal, nullptr, nullptr, nullptr, nullptr,
                                                  false);
         if (normal.z < 0)
             normal = -normal;

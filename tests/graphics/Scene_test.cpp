@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ConfigSet.h"
+#include "dynamics/COL_SceneCollision.h"
 #include "dynamics/Col_DB_Scene.h"
 #include "graphics/GR_Texture.h"
 #include "graphics/SG_Scene.h"
@@ -89,12 +90,12 @@ TEST_F(SceneTest, RemovalLeavesAnEmptySlotAndTheDumpSkipsIt)
 {
     CSceneObject* a = m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, false, false);
     CSceneObject* b = m_Scene.CreateSceneObject(0, "Terrain.ive", SCENE_KIND_TERRAIN, 1, false, false);
-    EXPECT_EQ(m_Scene.GetColScene()->GetCount(), 2);
+    EXPECT_EQ(SceneColScene(&m_Scene)->GetCount(), 2);
     osg::ref_ptr<osg::Switch> aSwitch = a->GetRenderSwitch();
     m_Scene.RemoveSceneObject(a);
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(aSwitch->getNumParents(), 0u) << "the removed object leaves the graph";
-    EXPECT_EQ(m_Scene.GetColScene()->GetCount(), 1);
+    EXPECT_EQ(SceneColScene(&m_Scene)->GetCount(), 1);
     m_Scene.RemoveSceneObject(a);   // null: nothing
     CSceneObject* stranger = new CSceneObject();
     CSceneObject* strangerCopy = stranger;
@@ -120,7 +121,7 @@ TEST_F(SceneTest, CollisionDatabaseAnswersTheTerrainHeightUnderTheLoadedScene)
 {
     CSceneObject* terrain = m_Scene.CreateSceneObject(0, "Terrain.ive", SCENE_KIND_TERRAIN, 1, false, false);
     CSceneObject* box = m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, false, false);
-    ASSERT_NE(terrain->GetCollisionObject(), nullptr);
+    ASSERT_NE(SceneObjectCollision(terrain), nullptr);
     TVec3 boxAt;
     boxAt.Set(60, 40, TerrainHeight(60, 40));
     box->SetPosition(boxAt, false);

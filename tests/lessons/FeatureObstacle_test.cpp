@@ -7,6 +7,7 @@
 
 #include "core/DirTable.h"
 #include "dynamics/COL_CollisionDB.h"
+#include "dynamics/COL_SceneCollision.h"
 #include "dynamics/Col_DB_Scene.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
@@ -51,7 +52,7 @@ protected:
     float TopAt(float x, float y)
     {
         TVec3 hit;
-        m_Scene.GetCollisionDB()->IntersectSegment(0xffff, TVec3{x, y, 10}, TVec3{x, y, -1}, &hit, nullptr, nullptr,
+        SceneCollisionDB(&m_Scene)->IntersectSegment(0xffff, TVec3{x, y, 10}, TVec3{x, y, -1}, &hit, nullptr, nullptr,
                                                    nullptr, nullptr, nullptr, true);
         return hit.z;
     }
@@ -89,7 +90,7 @@ TEST_F(ObstacleTest, AHeldMoveEndsAfterItsTimeWithTheObstacleStillWhereItStood)
 
 TEST_F(ObstacleTest, ThePostCollidesWhereItStandsAndStoppingTakesItsCollisionAway)
 {
-    const int before = m_Scene.GetColScene()->GetCount();
+    const int before = SceneColScene(&m_Scene)->GetCount();
     obstacle->SetPose(TVec3{20, 30, 0}, TVec3{0, 0, 0});
     obstacle->fixedY = 5.0f;   // pinned to y = 5
     Steps(kDt);
@@ -99,7 +100,7 @@ TEST_F(ObstacleTest, ThePostCollidesWhereItStandsAndStoppingTakesItsCollisionAwa
 
     obstacle->Stop();
     EXPECT_EQ(nullptr, obstacle->object);
-    EXPECT_EQ(before - 1, m_Scene.GetColScene()->GetCount());
+    EXPECT_EQ(before - 1, SceneColScene(&m_Scene)->GetCount());
     EXPECT_EQ(0.0f, TopAt(20, 5));
     Steps(1.0f);   // nothing left to place
     CStr dump;
@@ -136,8 +137,8 @@ TEST_F(ObstacleTest, FeaturesLetGoOfTheObjectsOfASceneThatWasReplaced)
     EXPECT_EQ(nullptr, bikes->bikes[1].object);
 
     // Stopping and running them afterwards touches nothing of the new scene.
-    const int objects = m_Scene.GetColScene()->GetCount();
+    const int objects = SceneColScene(&m_Scene)->GetCount();
     g_pLessonFeatures->Run();
     g_pLessonFeatures->Stop();
-    EXPECT_EQ(objects, m_Scene.GetColScene()->GetCount());
+    EXPECT_EQ(objects, SceneColScene(&m_Scene)->GetCount());
 }

@@ -10,6 +10,7 @@
 
 #include "PartsTestSupport.h"
 #include "core/DirTable.h"
+#include "dynamics/COL_SceneCollision.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/RigidBody.h"
@@ -85,7 +86,7 @@ TEST_F(ModelSceneTest, TheModelIsDrawnInTheNearPartMovesWithItsBodyAndLeavesWith
         slot = FindObject(scene, object);
         ASSERT_GE(slot, 0) << "the model's object is listed by the scene";
         EXPECT_FALSE(object->IsDummy());
-        EXPECT_EQ(object->GetCollisionObject(), nullptr);
+        EXPECT_EQ(SceneObjectCollision(object), nullptr);
         EXPECT_TRUE(HasChild(scene.GetNearPart(), object->GetRenderSwitch()));
         ASSERT_NE(info->m_pShadow, nullptr);
         shadowNode = info->m_pShadow->GetSwitch();

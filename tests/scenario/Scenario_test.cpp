@@ -8,6 +8,7 @@
 #include "ScenarioFixture.h"
 #include "core/StrList.h"
 #include "dynamics/COL_CollisionDB.h"
+#include "dynamics/COL_SceneCollision.h"
 #include "graphics/SG_SceneObject.h"
 
 class ScenarioLoad : public scntest::CScenarioFixture
@@ -33,7 +34,7 @@ TEST_F(ScenarioLoad, IslandLoadsIntoItsSceneWithStartRowsOnTheGround)
     ASSERT_NE(g_pScene, nullptr);
     EXPECT_EQ(s.GetScene(), g_pScene);
     EXPECT_EQ(s.GetScenarioNumber(), 1);
-    EXPECT_GT(g_pScene->GetCollisionDB() ? 1 : 0, 0);
+    EXPECT_GT(SceneCollisionDB(g_pScene) ? 1 : 0, 0);
 
     // Three rows: runway, heli pad, the grass beside the pilots. Models stand on the ground,
     // the pilot's eye 1.8 m above the field.

@@ -8,6 +8,7 @@
 #include "ScenarioFixture.h"
 #include "dynamics/Airfoil.h"
 #include "dynamics/COL_CollisionDB.h"
+#include "dynamics/COL_SceneCollision.h"
 #include "graphics/SG_SceneObject.h"
 #include "parts/T_ModelInfo.h"
 #include "scenario/SCN_Installations.h"
@@ -44,7 +45,7 @@ TEST_F(Sites, FieldsAndDesertLoadWithTheirStartRowsOnTheGround)
         ASSERT_TRUE(LoadScenario(site));
         CScenario& s = *m_pScenario;
         ASSERT_NE(g_pScene, nullptr);
-        ASSERT_NE(g_pScene->GetCollisionDB(), nullptr);
+        ASSERT_NE(SceneCollisionDB(g_pScene), nullptr);
         EXPECT_NE(s.GetScenarioNumber(), 1);
         EXPECT_EQ(g_pSCN_INS, nullptr) << "only the Island has installations";
 
@@ -99,7 +100,7 @@ TEST_F(Sites, AModelSetDownAtEachStartRowComesToRestOnTheGround)
                 SCOPED_TRACE(std::string(site) + " " + m.model + " row " + std::to_string(r));
                 modeltest::CModelHarness h;
                 ASSERT_TRUE(h.LoadData(m.model));
-                h.Model().m_pColDB = g_pScene->GetCollisionDB();
+                h.Model().m_pColDB = SceneCollisionDB(g_pScene);
                 const TStartVariant& sv = m_pScenario->GetStartVariant(r, m.variant);
                 const float standing =
                     h.Model().m_pModelInfoSet->GetVec3(CPropertySet_ModelInfo::ROW_RESET_POS_POS)[2];

@@ -12,6 +12,7 @@
 #include "../common/TestSupport.h"
 #include "FieldSite.h"
 #include "dynamics/Airfoil.h"
+#include "dynamics/COL_SceneCollision.h"
 #include "graphics/GR_Texture.h"
 #include "parts/T_ModelInfo.h"
 #include "platform/Plat_Env.h"
@@ -97,7 +98,7 @@ TEST_F(GeneratedSite, TheFieldSiteLoadsWithTheTilesReliefUnderItsCollisionAndIts
     // mesh as it was read.
     modeltest::CModelHarness h;
     ASSERT_TRUE(h.LoadData("Trainer40.MDL"));
-    h.Model().m_pColDB = g_pScene->GetCollisionDB();
+    h.Model().m_pColDB = SceneCollisionDB(g_pScene);
     const float px = hx - 150, py = hy;
     const float standing = h.Model().m_pModelInfoSet->GetVec3(CPropertySet_ModelInfo::ROW_RESET_POS_POS)[2];
     h.Place({px, py, Ground(px, py) + standing + 0.5f}, 0, 0, 0);
