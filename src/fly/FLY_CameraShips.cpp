@@ -44,6 +44,8 @@ const TPageGeometry s_Geometry[SHIP_PAGE_COUNT] = {
     {106, 96, 256},    // relative
 };
 constexpr int FREE_TOP_DOWN_HEIGHT = 160;
+// A view's caption bar and margin above its client area, px.
+constexpr int kCaptionRoom_px = 20;
 }   // namespace
 
 int CameraShipPageOfMode(int mode)
@@ -240,10 +242,17 @@ void CCameraShips::SetAlpha(int alpha)
 
 bool CCameraShips::IsPointerOverPage(int /*mode*/) const { return UI_MouseRectWasHit(m_pCamera->pageMouseRect); }
 
+// A page taller than its view (the close-up window at its small size) would hang out of it over
+// the main view: it is not shown there.
+bool CCameraShips::Fits(int page) const
+{
+    return m_Pages[page].GetPageRect().h <= m_pCamera->viewRect[3] - kCaptionRoom_px;
+}
+
 bool CCameraShips::GetShownRect(int mode, TGRRect* pRect) const
 {
     const int page = CameraShipPageOfMode(mode);
-    if (page < 0 || m_Alpha <= 0 || !m_pCamera->pagesShown)
+    if (page < 0 || m_Alpha <= 0 || !m_pCamera->pagesShown || !Fits(page))
         return false;
     *pRect = m_Pages[page].GetPageRect();
     return true;
@@ -261,7 +270,7 @@ void CCameraShips::ReleaseGraphics()
 void CCameraShips::Render(int mode)
 {
     const int page = CameraShipPageOfMode(mode);
-    if (page < 0 || m_Alpha <= 0)
+    if (page < 0 || m_Alpha <= 0 || !Fits(page))
         return;
     CControlPageEx& p = m_Pages[page];
     UI_SetMouseRect(&m_pCamera->pageMouseRect, p.GetPageRect(), -1, nullptr, nullptr, nullptr, 0, 0);

@@ -67,6 +67,8 @@ public:
     bool IsPointerOverPage(int mode) const;
     // The rectangle of the mode's page while it shows; false when none does.
     bool GetShownRect(int mode, TGRRect* pRect) const;
+    // The page fits in its view's height (see FLY_CameraShips.cpp).
+    bool Fits(int page) const;
     CControlPageEx& GetPage(int page) { return m_Pages[page]; }
     CCI_Button* GetControl(int control) { return m_apControls[control]; }
 

@@ -95,6 +95,16 @@ bool OpenHelpAddress(const char* url)
     return PLAT_OpenURL(url);
 }
 
+namespace
+{
+// A line on the main board that tells the pilot what a command without an echo did.
+void ShowBoardLine(const CStr& text)
+{
+    if (g_pFeedbackText)
+        g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{170, 199, 170, 255}, text.c_str(), 3.0f);
+}
+}  // namespace
+
 void CProcFly::ShowMissing(const char* textKey)
 {
     if (!g_pFeedbackText)
@@ -132,7 +142,16 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     // ---- application and screens
     case UC_APP_DBGS: GoToProcess(PROC_DBGS); return id;
     case UC_APP_CONTROLLERS_J2: GoToProcess(PROC_CONTROLLERS_J2); return id;
-    case UC_HELP_HELP: return OpenHelpAddress(g_pConfigPropertySet->m_InternetHelpUrl) ? id : 0;
+    case UC_HELP_HELP:
+    {
+        // The browser opens beside the program, maybe behind it: the board says what happened.
+        const char* url = g_pConfigPropertySet->m_InternetHelpUrl.c_str();
+        const bool opened = OpenHelpAddress(url);
+        CStr text;
+        text.Format(TranslatedFormat(opened ? "IDS_FLY_HELP_OPENED" : "IDS_FLY_HELP_NOT_OPENED"), url);
+        ShowBoardLine(text);
+        return opened ? id : 0;
+    }
     case UC_HELP_ABOUT:
         if (GetAppHooks().showAbout)
             GetAppHooks().showAbout();
@@ -260,23 +279,30 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
         CStr key("IDS_FLY_INSTRUMENT_PANEL_");
         key.Append(SetInstrumentPanelMode(m_nInstrumentPanelMode % 3 + 1));
         CommandFeedbackSetCaption(Text(key.c_str()));
+        KeepChosenInstrumentPanelMode(m_nInstrumentPanelMode);
         return id;
     }
     case UC_VIEW_INSTRUMENT_PANEL_SET_DEFAULT_POS:
         if (!m_pInsPanel)
             return 0;
         SetInstrumentPanelMode(3);
+        KeepChosenInstrumentPanelMode(3);
         for (int i = 1; i <= 7; ++i)
             m_pInsPanel->SetInstrumentHidden(i, 0);
         m_pInsPanel->DefaultLayout();
         m_pInsPanel->Layout();
         return id;
     case UC_VIEW_INSTRUMENT_HIDE:
+    {
         if (!m_pInsPanel)
             return 0;
-        SetInstrumentPanelMode(m_nInstrumentPanelMode == 1 ? 2 : 1);
-        FeedbackOnOff(m_nInstrumentPanelMode != 1);
+        // The echo names what shows now: "Hide instruments OFF" read as the instruments shown.
+        CStr key("IDS_FLY_INSTRUMENT_PANEL_");
+        key.Append(SetInstrumentPanelMode(m_nInstrumentPanelMode == 1 ? 2 : 1));
+        CommandFeedbackSetCaption(Text(key.c_str()));
+        KeepChosenInstrumentPanelMode(m_nInstrumentPanelMode);
         return id;
+    }
     case UC_VIEW_INSTRUMENT_VARIO:
         if (!m_pInsPanel)
             return 0;
@@ -287,7 +313,10 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
         NextOsdMode();
         CommandFeedbackSetText(g_pEnumOsdMode ? g_pEnumOsdMode->GetShortText(m_nOsdMode) : "");
         return id;
-    case UC_VIEW_OSD_MODE_HIDE: SetOsdMode(m_nOsdMode == 1 ? m_nPreviousOsdMode : 1); return id;
+    case UC_VIEW_OSD_MODE_HIDE:
+        // The key hides and shows again; the menu's entry, one of the display choices, hides.
+        ShowOsd((ev.flags & KEYF_POSTED) ? false : !IsOsdShown());
+        return id;
     case UC_VIEW_OSD_MODE_STANDARD_TEXT: SetOsdMode(2); return id;
     case UC_VIEW_OSD_MODE_STANDARD_NAV: SetOsdMode(4); return id;
     case UC_VIEW_OSD_MODE_PLUGIN_DJI: SetOsdMode(5); return id;
@@ -630,8 +659,16 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     case UC_AMBIENT_WIND_PRESET_STRONG:
     case UC_AMBIENT_WIND_PRESET_HEAVY:
     case UC_AMBIENT_WIND_PRESET_CROSS:
-        if (g_pWind)
-            g_pWind->SetPreset(id - UC_AMBIENT_WIND_PRESET_CALM + 1);
+        if (!g_pWind)
+            return 0;
+        g_pWind->SetPreset(id - UC_AMBIENT_WIND_PRESET_CALM + 1);
+        // The presets have no echo of their own: the board names the wind now blowing.
+        {
+            CStr text;
+            text.Format(TranslatedFormat("IDS_FLY_WIND_PRESET_SET"), GetUserCommandShortText(id),
+                        (int)(g_pWind->GetVelocity() + 0.5f), (int)(g_pWind->GetGust() + 0.5f));
+            ShowBoardLine(text);
+        }
         return id;
     case UC_AMBIENT_TIMEOFDAY_DAY:
         SetDayNight(DAYNIGHT_DAY);

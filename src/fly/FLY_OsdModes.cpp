@@ -12,14 +12,31 @@ void CProcFly::SetOsdMode(int mode)
     ApplyOsdModePlugin(mode);
     m_nOsdMode = mode;
     if (mode != OSD_MODE_HIDE)
+    {
         m_nPreviousOsdMode = mode;
+        m_bPluginOsdHidden = false;
+    }
     ApplyOsdToViews();
 }
 
-void CProcFly::NextOsdMode()
+bool CProcFly::IsOsdShown() const
 {
-    const int next = m_nOsdMode == OSD_MODE_TEXT ? OSD_MODE_NAV : m_nOsdMode + 1;
-    SetOsdMode(next >= OSD_MODE_HIDE && next <= OSD_MODE_PLUGIN_ZUR ? next : OSD_MODE_HIDE);
+    return m_nOsdMode != OSD_MODE_HIDE || (IsPluginDisplayLoaded() && !m_bPluginOsdHidden);
+}
+
+void CProcFly::ShowOsd(bool show)
+{
+    if (!show)
+    {
+        m_bPluginOsdHidden = IsPluginDisplayLoaded() && !m_bPluginFromOsdMode;
+        SetOsdMode(OSD_MODE_HIDE);
+        return;
+    }
+    const bool pluginHidden = m_bPluginOsdHidden;
+    m_bPluginOsdHidden = false;
+    // The pilot's own plug-in's display comes back alone; otherwise the last display shown.
+    if (!(pluginHidden && IsPluginDisplayLoaded()))
+        SetOsdMode(m_nPreviousOsdMode);
 }
 
 void CProcFly::UpdateOsdSettings()

@@ -105,6 +105,7 @@ bool CProcFly::LoadPluginEntry(int index)
     SetOsdMode(OSD_MODE_HIDE);
     const bool ok = g_pPluginAdmin && g_pPluginAdmin->LoadPlugin(index, false);
     m_bPluginFromOsdMode = false;
+    m_bPluginOsdHidden = false;
     RebuildTopMenu();
     if (ok)
     {
@@ -122,6 +123,40 @@ void CProcFly::LoadStartPlugin()
     const int index = g_pPluginAdmin->FindPluginForAutoLoad(g_pPluginAdmin->GetStartFolder());
     if (index >= 0)
         LoadPluginEntry(index);
+}
+
+bool CProcFly::IsOsdModeOffered(int mode) const
+{
+    const char* folder = OsdModeFolder(mode);
+    if (!folder)
+        return true;
+    // The pilot's own plug-in stays loaded: no display plug-in is loaded beside it.
+    if (g_pPluginLoaderDLL && g_pPluginLoaderDLL->IsLoaded() && !m_bPluginFromOsdMode)
+        return false;
+    return g_pPluginAdmin && g_pPluginAdmin->FindPlugin(folder) >= 0;
+}
+
+void CProcFly::NextOsdMode()
+{
+    int next = m_nOsdMode == OSD_MODE_TEXT ? OSD_MODE_NAV : m_nOsdMode + 1;
+    // A plug-in display whose folder is not installed, or any while the pilot's own plug-in is
+    // loaded, would show nothing: the cycle passes it. A missing folder is said once a run.
+    static bool s_told[OSD_MODE_PLUGIN_ZUR + 1] = {};
+    for (; next >= OSD_MODE_PLUGIN_DJI && next <= OSD_MODE_PLUGIN_ZUR && !IsOsdModeOffered(next); ++next)
+    {
+        const char* folder = OsdModeFolder(next);
+        if (!s_told[next] && !(g_pPluginAdmin && g_pPluginAdmin->FindPlugin(folder) >= 0))
+        {
+            s_told[next] = true;
+            LOGMSG(LOGF_WARN, "PLUGIN", "On-screen display <%s> skipped: its plug-in folder is not installed", folder);
+        }
+    }
+    SetOsdMode(next >= OSD_MODE_HIDE && next <= OSD_MODE_PLUGIN_ZUR ? next : OSD_MODE_HIDE);
+}
+
+bool CProcFly::IsPluginDisplayLoaded() const
+{
+    return g_pPluginLoaderDLL && g_pPluginLoaderDLL->IsLoaded() && g_pPluginLoaderDLL->WantsOsd();
 }
 
 void CProcFly::ApplyOsdModePlugin(int mode)

@@ -35,6 +35,9 @@ const TColorRGBA8 kResetColour{128, 255, 255, 255};
 const TColorRGBA8 kKeysColour{255, 255, 255, 255};
 // How long the keys that fly stay on the board once the keyboard began to fly, s.
 const double kKeysShownFor = 20.0;
+// Above this the model flies (a model standing or rolling keeps its reference point well below
+// it, a helicopter's rotor hub included): the pilot has found the keys, m.
+const float kFlyingHeight_m = 3.0f;
 
 // The message board, in one place: post or refresh a prompt, take it off.
 void BoardUpdate(int* pHandle, float delay, const TColorRGBA8& colour, const char* text)
@@ -225,7 +228,10 @@ void CFlyPrompts::UpdateKeysPrompt()
 {
     CFunctionControlMapManager* maps = g_pFunctionControlMapManager;
     const bool keys = maps && maps->GetReadIndex() == FCMT_KEYS;
-    if (!keys)
+    const bool intro = g_pCameraMain && g_pCameraMain->IsPathPlaying();
+    if (keys && !intro && g_pEngineDynamic->m_fHeightAboveTerrain > kFlyingHeight_m)
+        m_bKeysLearnt = true;
+    if (!keys || m_bKeysLearnt)
     {
         m_KeysShown.Clear();
         for (int& handle : m_anKeysPrompt)
@@ -233,7 +239,7 @@ void CFlyPrompts::UpdateKeysPrompt()
         return;
     }
     // The time counts from the end of the site's intro flight, when the pilot takes over.
-    if (m_KeysShown.IsStopped() || (g_pCameraMain && g_pCameraMain->IsPathPlaying()))
+    if (m_KeysShown.IsStopped() || intro)
         m_KeysShown.Restart();
     if (m_KeysShown.GetElapsed() > kKeysShownFor)
     {

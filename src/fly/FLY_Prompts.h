@@ -43,6 +43,9 @@ public:
     int m_nBrakePrompt = -1;          // the wheel brakes are set while the model stands
     int m_anKeysPrompt[3] = {-1, -1, -1};   // who flies, the stick keys, start and reset
     CStopwatch m_KeysShown;           // runs from the frame the keys began to fly
+    // The keys have flown the model off the ground: their lines stay off for the rest of the
+    // run, whatever site or model is loaded next.
+    bool m_bKeysLearnt = false;
     CStopwatch m_Countdown;          // runs while the automatic hand-launch conditions hold
     bool m_bLaunchPosted = false;    // the hand launch of this countdown has been asked for
 

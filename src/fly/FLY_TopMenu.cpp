@@ -16,6 +16,7 @@
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_CommandMenu.h"
 #include "fly/FLY_GameMode.h"
+#include "fly/FLY_OsdOverlay.h"
 #include "graphics/GR_Sprite.h"
 #include "input/J2_FunctionControlMap.h"
 #include "input/J2_KeyEvent.h"
@@ -569,12 +570,18 @@ bool CProcFly::GetTopMenuEntryState(int command, bool* pChecked, bool* pEnabled)
         enabled = vc.GetViewConfig() == VIEWCONFIG_FLY;
         break;
     case UC_VIEW_SHOW_MODEL_GR_ENHANCEMENT: checked = m_bGraphicEnhancement; break;
-    case UC_VIEW_OSD_MODE_HIDE: checked = m_nOsdMode == 1; break;
+    case UC_VIEW_OSD_MODE_HIDE: checked = !IsOsdShown(); break;
     case UC_VIEW_OSD_MODE_STANDARD_TEXT: checked = m_nOsdMode == 2 || m_nOsdMode == 3; break;
     case UC_VIEW_OSD_MODE_STANDARD_NAV: checked = m_nOsdMode == 4; break;
-    case UC_VIEW_OSD_MODE_PLUGIN_DJI: checked = m_nOsdMode == 5; break;
-    case UC_VIEW_OSD_MODE_PLUGIN_IKARUS: checked = m_nOsdMode == 6; break;
-    case UC_VIEW_OSD_MODE_PLUGIN_ZUR: checked = m_nOsdMode == 7; break;
+    case UC_VIEW_OSD_MODE_PLUGIN_DJI:
+    case UC_VIEW_OSD_MODE_PLUGIN_IKARUS:
+    case UC_VIEW_OSD_MODE_PLUGIN_ZUR:
+    {
+        const int mode = OSD_MODE_PLUGIN_DJI + (command - UC_VIEW_OSD_MODE_PLUGIN_DJI);
+        checked = m_nOsdMode == mode;
+        enabled = checked || IsOsdModeOffered(mode);
+        break;
+    }
     case UC_MODEL_FUEL_BATT_FREEZE:
         checked = model && model->m_bFuelBattFreeze;
         break;

@@ -1,11 +1,14 @@
 // The fly screen's view set (see FLY_ViewConfig.h).
 #include "fly/FLY_ViewConfig.h"
 
+#include <algorithm>
+
 #include "core/ConfigSet.h"
 #include "core/DebugView.h"
 #include "core/Log.h"
 #include "dynamics/EngineDynamic.h"
 #include "fly/FLY_Camera.h"
+#include "fly/FLY_CommandMenu.h"
 #include "fly/P_ProcFly.h"
 #include "graphics/GR_Cursor.h"
 #include "graphics/Win_Window.h"
@@ -432,6 +435,29 @@ void CFlyViewConfig::SetFlyViewButtons()
     }
 }
 
+namespace
+{
+// The camera pages stand at the main view's right edge, this far in at most (the free
+// camera's, with its margin), px.
+const int kCameraPageColumn_px = 148;
+
+// A window floating over the main view keeps under the top menu bar and left of the camera
+// pages, whatever its stored place: over them it hid their buttons and its caption lay under
+// the bar.
+void KeepFloatingWindowClear(CView* view)
+{
+    int x, y, w, h;
+    view->GetRect(&x, &y, &w, &h);
+    const CCommandMenu* bar = g_pProcFly ? g_pProcFly->GetTopMenuBar() : nullptr;
+    const int barBottom = bar && !bar->collapsed && bar->h > 0 ? bar->y + bar->h + 4 : 0;
+    const int right = WIN_GetClientWidth() - kCameraPageColumn_px;
+    const int dx = x + w > right ? std::max(right - w, 0) - x : 0;
+    const int dy = y < barBottom ? barBottom - y : 0;
+    if (dx != 0 || dy != 0)
+        view->SetRect(x + dx, y + dy, w, h);
+}
+}  // namespace
+
 void CFlyViewConfig::LayoutFlyViews()
 {
     CViewLayout& layout = m_pAdmin->GetLayout();
@@ -446,7 +472,10 @@ void CFlyViewConfig::LayoutFlyViews()
             if (m_apViews[v]->IsMaximized())
                 extra[shown++] = m_apViews[v];
             else
+            {
                 m_apViews[v]->ApplyRelativeRect();
+                KeepFloatingWindowClear(m_apViews[v]);
+            }
         }
     layout.Reset();
     layout.AddView(m_apViews[FV_MAIN]);

@@ -1,10 +1,14 @@
 // The fly process: creation, the frame, drawing, the key chain and the freeze state (see
 // P_ProcFly.h).
 #include "fly/P_ProcFly.h"
+
+#include <string>
 #include "lessons/LES_Lesson.h"
 
 #include "asteroids/AST_Game.h"
 #include "core/DebugView.h"
+#include "core/DirTable.h"
+#include "core/Win_Registry.h"
 #include "core/ConfigSet.h"
 #include "core/FrameClock.h"
 #include "core/FrameClockHooks.h"
@@ -207,6 +211,7 @@ void CProcFly::Init()
         m_pOwnFeedbackTextLower = new CFeedbackText(1, F_44_ArialBold, CFeedbackText::LAYOUT_RIGHT, 0.4f);
         g_pFeedbackTextLower = m_pOwnFeedbackTextLower;
     }
+
     g_pMessageBoard = g_pFeedbackText;
     LogInit("FLY DWP");
     m_pDwpPanel = new CDwpPanel;
@@ -249,7 +254,8 @@ void CProcFly::OnEnterProcess(int previous)
     if (g_pEngineDynamic)
         g_pEngineDynamic->PauseSounds(false);
     LogProc("Engine sound");
-    SetInstrumentPanelMode(2);
+    // The panel the pilot chose last (F8), sticks and switches until one was chosen.
+    SetInstrumentPanelMode(ChosenInstrumentPanelMode());
     LogProc("InsPanel mode changed");
     if (g_pJoystickManager)
         g_pJoystickManager->SetReconnectPolicy(RECONNECT_QUIET);
@@ -352,6 +358,25 @@ int CProcFly::HandlePanelInput(const TKeyEvent& ev)
         if (int r = m_pInsPanel->DeliverKeyEvent(ev))
             return r;
     return m_pDwpPanel ? m_pDwpPanel->HandleEvent(ev) : 0;
+}
+
+namespace
+{
+const char kPanelModeName[] = "InstrumentPanelMode";
+}
+
+int CProcFly::ChosenInstrumentPanelMode()
+{
+    int mode = 2;
+    if (!RegistryReadDword(REG_ROOT_CURRENT_USER, KORVANE_REGISTRY_KEY, kPanelModeName, &mode) || mode < 1 || mode > 3)
+        mode = 2;
+    return mode;
+}
+
+void CProcFly::KeepChosenInstrumentPanelMode(int mode)
+{
+    if (mode != ChosenInstrumentPanelMode())
+        RegistryWriteString(REG_ROOT_CURRENT_USER, KORVANE_REGISTRY_KEY, kPanelModeName, std::to_string(mode).c_str());
 }
 
 void CProcFly::ShowVario(bool show)

@@ -150,8 +150,13 @@ public:
     // mode, the other one mode 1.
     void ApplyOsdToViews();
     void SetOsdMode(int mode);
-    // 1, 2, 4, 5, 6, 7 and round again.
+    // 1, 2, 4, 5, 6, 7 and round again, past the plug-in displays not offered.
     void NextOsdMode();
+    // A display shows: a built-in one, or a loaded plug-in's the pilot has not hidden.
+    bool IsOsdShown() const;
+    // Hides every display, the loaded plug-in's too, or brings back the one hidden last.
+    void ShowOsd(bool show);
+    bool IsPluginOsdHidden() const { return m_bPluginOsdHidden; }
     void UpdateOsdSettings();
     // After a trial display-mode change: the modal keep-or-revert count-down.
     void ShowGraphicSettingsConfirm();
@@ -168,6 +173,11 @@ public:
     // The display modes bound to plug-in folders (5, 6, 7): loads, replaces or unloads the
     // plug-in a display mode loaded; a plug-in loaded by hand is left alone.
     void ApplyOsdModePlugin(int mode);
+    // The display mode can show something: not a plug-in display whose folder is missing (said
+    // once in the log), nor one while a plug-in loaded by hand stays loaded.
+    bool IsOsdModeOffered(int mode) const;
+    // A plug-in is loaded and draws a display of its own.
+    bool IsPluginDisplayLoaded() const;
     // End of every frame: the menu words of the countdown after display mode 6.
     void RunPluginMenuCountdown();
     void ShowPluginHelp(bool show);
@@ -286,6 +296,10 @@ public:
     const char* SetInstrumentPanelMode(int mode);
     // Shows or hides the vario; showing it wakes an off panel into the feedback-only mode.
     void ShowVario(bool show);
+    // The panel mode the pilot chose last with its keys or menu entries, kept in the registry
+    // for the next start; 2 (sticks and switches) until one was chosen.
+    static int ChosenInstrumentPanelMode();
+    static void KeepChosenInstrumentPanelMode(int mode);
     CPilotAssists* GetPilotAssists() const { return m_pAssists; }
     CRecordReplay* GetRecorder() const { return m_pRecorder; }
 
@@ -394,6 +408,7 @@ private:
     int m_nOsdMode = 1;
     int m_nPreviousOsdMode = 2;
     bool m_bPluginFromOsdMode = false;   // the loaded plug-in came from a display mode
+    bool m_bPluginOsdHidden = false;     // the pilot hid the loaded plug-in's display
     int m_nPluginMenuCountdown = 0;
     bool m_bShowPluginDebug = false;
     bool m_bShowWindDebug = false;   // the wind's debug text in the overlays

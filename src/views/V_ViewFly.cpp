@@ -481,11 +481,30 @@ int CViewFly::MenuBarBottom() const
     return std::max(0, bar->y + bar->h + 4 - GR_GetViewport()->y);
 }
 
+// The close-up window while it floats over the main view (not side by side with it), in the
+// main view's 2-D coordinates: what the main view draws keeps out of it.
+static bool CloseUpWindowOver(const TGRRect& view, TGRRect* pRect)
+{
+    const CViewFly* closeUp = g_pProcFly ? g_pProcFly->GetViewConfig().GetCloseUpView() : nullptr;
+    if (!closeUp || !closeUp->IsVisible() || closeUp->IsMaximized())
+        return false;
+    int x, y, w, h;
+    closeUp->GetRect(&x, &y, &w, &h);
+    *pRect = TGRRect{x - view.x, y - view.y, w, h};
+    return true;
+}
+
 void CViewFly::LayOutBoards(int panelTop, int osdLeft)
 {
     const TGRRect view = *GR_GetViewport();
     TGRRect page;
-    const int pageLeft = m_pCamera->GetShownPageRect(&page) ? page.x - view.x - 10 : 0;
+    int pageLeft = m_pCamera->GetShownPageRect(&page) ? page.x - view.x - 10 : 0;
+    // The boards end left of a close-up window floating over the view, centred in the room
+    // left to them.
+    TGRRect window;
+    const bool windowed = m_nKind == VIEW_FLY_MAIN && CloseUpWindowOver(view, &window) && window.x > view.w / 3;
+    if (windowed)
+        pageLeft = pageLeft > 0 ? std::min(pageLeft, window.x - 10) : window.x - 10;
     // Below the menu bar and the OSD's top rows (the OSD's own viewport starts under the bar).
     const int barBottom = MenuBarBottom();
     int top = barBottom;
@@ -518,7 +537,9 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
     g_pFeedbackText->m_nBottomLimit = bottom;
     g_pFeedbackText->m_nRightEdge = osdLeft > 0 ? osdLeft - 10 : pageLeft;
     g_pFeedbackText->m_nLeftEdge = left;
-    g_pFeedbackText->m_nCentreX = osdLeft > 0 ? ((left > 0 ? left : 20) + osdLeft - 10) / 2 : 0;
+    g_pFeedbackText->m_nCentreX = osdLeft > 0   ? ((left > 0 ? left : 20) + osdLeft - 10) / 2
+                                  : windowed ? ((left > 0 ? left : 20) + pageLeft) / 2
+                                             : 0;
 }
 
 void CViewFly::Render2D()
@@ -527,6 +548,13 @@ void CViewFly::Render2D()
         return;
     if (g_pCameraMain && g_pCameraMain->IsPathPlaying() && !g_bLessonRunning)
         return;
+    // The close-up view's whole rectangle, caption included, for the tests that lay the fly
+    // screen's texts out against each other: what lies under it and is not its own is hidden.
+    if (m_nKind != VIEW_FLY_MAIN)
+    {
+        SetViewport2DView("ViewFly area");
+        GR_NoteArea(TGRRect{0, 0, GR_GetViewport()->w, GR_GetViewport()->h}, "close-up view");
+    }
     SetViewport2DClient("ViewFly");
     if (m_nKind == VIEW_FLY_MAIN)
         RenderNightSkyLabels();
@@ -544,11 +572,18 @@ void CViewFly::Render2D()
         above.y += barBottom;
         above.h -= barBottom;
     }
+    // In the close-up view the display keeps left of its camera page.
+    TGRRect closePage;
+    if (m_nKind != VIEW_FLY_MAIN && m_pCamera->GetShownPageRect(&closePage) && closePage.x - 10 < above.w)
+        above.w = std::max(closePage.x - 10, 0);
     GR_SetViewport2D(above, "ViewFly OSD");
     m_pOsd->Render(m_nOsdMode);
     const int osdLeft = m_pOsd->mapDrawn ? above.x + m_pOsd->layout.area.x - GR_GetViewport()->x : 0;
-    // The plug-in's overlay in the view that carries the on-screen display.
-    if (g_pPluginLoaderDLL && m_bPluginOverlay && g_pPluginLoaderDLL->WantsOsd())
+    // The plug-in's overlay in the view that carries the on-screen display, unless a built-in
+    // display shows there (the two would write over each other) or the pilot hid it.
+    const bool builtIn = m_nOsdMode >= OSD_MODE_TEXT && m_nOsdMode <= OSD_MODE_NAV;
+    if (g_pPluginLoaderDLL && m_bPluginOverlay && g_pPluginLoaderDLL->WantsOsd() && !builtIn &&
+        !(g_pProcFly && g_pProcFly->IsPluginOsdHidden()))
         g_pPluginLoaderDLL->UpdateOverlayTexture(255);
     SetViewport2DClient("ViewFly");
     if (g_pPluginLoaderDLL)

@@ -194,8 +194,8 @@ TEST(OsdPluginE2e, SplashRunwayAndBankedTurnWithPluginOnTheCommandLine)
 }
 
 // Display mode 7 loads the display from its folder (F9 steps through the modes: hidden, text,
-// navigation, the two plug-in folders this program does not ship, then VELTRIX27); the next
-// step hides it and unloads the plug-in.
+// navigation, then VELTRIX27, passing the two plug-in displays this program does not ship, with
+// a line in the log); the next step hides it and unloads the plug-in.
 TEST(OsdPluginE2e, DisplayModeSevenLoadsTheDisplayAndTheNextModeUnloadsIt)
 {
     CPrivateX x;
@@ -207,7 +207,7 @@ TEST(OsdPluginE2e, DisplayModeSevenLoadsTheDisplayAndTheNextModeUnloadsIt)
     ASSERT_TRUE(fly.Start());
     ASSERT_TRUE(fly.Fly(0.5));
     EXPECT_FALSE(PluginDebug(run.Shoot("osdplugin_mode_none")).found) << "no plug-in before mode 7";
-    for (int i = 0; i < 5; i++)
+    for (int i = 0; i < 3; i++)
     {
         fly.Xdo({"key", "F9"});
         fly.Fly(0.2);
@@ -230,4 +230,5 @@ TEST(OsdPluginE2e, DisplayModeSevenLoadsTheDisplayAndTheNextModeUnloadsIt)
     ASSERT_TRUE(fly.Fly(0.5));
     EXPECT_FALSE(PluginDebug(run.Shoot("osdplugin_mode_hidden")).found) << "unloaded";
     EXPECT_EQ(0, fly.Exit()) << fly.Program().Stderr();
+    EXPECT_NE(std::string::npos, home.LogText().find("On-screen display <IkarusOSD> skipped"));
 }

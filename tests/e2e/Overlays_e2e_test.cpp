@@ -40,10 +40,12 @@ std::string Name(const TDrawn& d)
 std::vector<std::string> Faults(const std::vector<TDrawn>& drawn, int w, int h)
 {
     // The area each text belongs to: the last one noted before it that holds it, -1 for none.
+    // An area drawn inside a view's (a camera page in the close-up view) is the view's own.
     std::vector<int> owner(drawn.size(), -1);
     for (size_t i = 0; i < drawn.size(); ++i)
-        for (size_t a = 0; a < i && !drawn[i].area; ++a)
-            if (drawn[a].area && Inside(drawn[i], drawn[a].x, drawn[a].y, drawn[a].w, drawn[a].h))
+        for (size_t a = 0; a < i; ++a)
+            if (drawn[a].area && (!drawn[i].area || drawn[a].text.find(" view") != std::string::npos) &&
+                Inside(drawn[i], drawn[a].x, drawn[a].y, drawn[a].w, drawn[a].h))
                 owner[i] = (int)a;
     std::vector<std::string> faults;
     for (size_t i = 0; i < drawn.size(); ++i)
@@ -60,8 +62,8 @@ std::vector<std::string> Faults(const std::vector<TDrawn>& drawn, int w, int h)
                 continue;
             if (!a.area && !b.area && a.x == b.x && a.y == b.y && a.text == b.text)
                 continue;   // the same text drawn again (an outline)
-            if (a.area && !b.area && owner[j] == (int)i)
-                continue;   // the area's own text
+            if (a.area && owner[j] == (int)i)
+                continue;   // the area's own text, or a view's own area
             if (!a.area && !b.area && owner[i] >= 0 && owner[i] == owner[j])
                 continue;   // the layout inside one area (a dial's face) is the area's own
             if (!a.area && !b.area && a.vy > 0 && a.vx == b.vx && a.vy == b.vy && a.vw == b.vw && a.vh == b.vh)
@@ -182,6 +184,41 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
         for (const std::string& f : Faults(p.drawn, w, h))
             ADD_FAILURE() << f;
     }
+}
+
+// The close-up view floating over the main view (F7) at the start, the board full of its
+// prompts: the main view's boards and camera page keep out of it, and it keeps under the menu
+// bar; its own camera page, taller than the small window, is not shown hanging out of it.
+TEST_P(OverlaysE2e, TheCloseUpWindowKeepsClearOfTheMainViewsOverlays)
+{
+    const int w = GetParam().first, h = GetParam().second;
+    if (w == 1024)
+        GTEST_SKIP() << "the three sizes of the fly screen's checks";
+    CPrivateX x;
+    if (!x.Start(w, h))
+        GTEST_SKIP() << "no Xvfb of " << w << " x " << h;
+    CE2eHome home;
+    WriteConfig(home, {{"SELECTED_CONTROLLER", "\"Keys\""}});
+    CFlyRun fly(home, home.Root() + "/closeup", 30);
+    ASSERT_TRUE(fly.Start());
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    fly.Program().MoveTo(w - 3, h - 3);
+    ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_board", 150).valid());
+    fly.Xdo({"key", "F7"});
+    ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_closeup", fly.Frame() + fly.Frames(1.0)).valid());
+    const std::vector<TDrawn> window = fly.Drawn();
+    ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    SCOPED_TRACE("the close-up window at " + size);
+    bool view = false, board = false;
+    for (const TDrawn& d : window)
+    {
+        view |= d.area && d.text == "close-up view";
+        board |= d.text.find("Engine is") != std::string::npos;
+    }
+    EXPECT_TRUE(view) << "the close-up view";
+    EXPECT_TRUE(board) << "the board";
+    for (const std::string& f : Faults(window, w, h))
+        ADD_FAILURE() << f;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, OverlaysE2e,

@@ -256,6 +256,79 @@ TEST_F(FlyCommands, CourseLockAndCameraStabiliserToggleTheirChannels)
     }
 }
 
+// Commands without an echo of their own tell the pilot on the board what they did; the
+// instruments' entries name the panel that shows now.
+TEST_F(FlyCommands, WindPresetsHelpAndTheInstrumentEntriesSayWhatTheyDid)
+{
+    CTranslator texts;
+    ASSERT_TRUE(texts.LoadFile(CTranslator::LANGUAGE_EN, "LANG_EN.txt", KORVANE_DATA_DIR));
+    // The commands' names in English, and as they were again afterwards.
+    struct TRestore
+    {
+        CTranslator* saved = g_pTranslator;
+        ~TRestore()
+        {
+            g_pTranslator = saved;
+            InitUserCommandTable();
+        }
+    } restore;
+    g_pTranslator = &texts;
+    InitUserCommandTable();
+    // A command as the main loop runs it, with its echo.
+    auto run = [this](int command) {
+        const int result = Command(command);
+        if (result)
+        {
+            CommandFeedbackSetCommand(result);
+            CommandFeedbackShow();
+        }
+        return result;
+    };
+    Enter();
+    const struct
+    {
+        int command;
+        const char* line;
+    } winds[] = {
+        {UC_AMBIENT_WIND_PRESET_CALM, "Calm: wind 0 m/s, gusts 0 %"},
+        {UC_AMBIENT_WIND_PRESET_HEAVY, "Heavy wind: wind 8 m/s, gusts 60 %"},
+        {UC_AMBIENT_WIND_PRESET_CROSS, "Cross wind: wind 5 m/s, gusts 30 %"},
+    };
+    for (const auto& w : winds)
+    {
+        EXPECT_EQ(run(w.command), w.command);
+        EXPECT_GE(g_pFeedbackText->Find(w.line), 0) << w.line;
+    }
+    g_pConfigPropertySet->m_InternetHelpUrl = "/usr/bin/xterm";
+    EXPECT_EQ(run(UC_HELP_HELP), 0);
+    EXPECT_GE(g_pFeedbackText->Find("The help page could not be opened: /usr/bin/xterm"), 0);
+
+    ASSERT_EQ(m_pFly->m_nInstrumentPanelMode, 2);
+    run(UC_VIEW_INSTRUMENT_HIDE);
+    EXPECT_STREQ(GetLastCommandFeedback(), "Instrument panel off");
+    run(UC_VIEW_INSTRUMENT_HIDE);
+    EXPECT_STREQ(GetLastCommandFeedback(), "Instrument panel: sticks and switches");
+}
+
+// The panel chosen with its key is the one the next start shows.
+TEST_F(FlyCommands, TheChosenInstrumentPanelComesBackAtTheNextStart)
+{
+    Enter();
+    ASSERT_EQ(m_pFly->m_nInstrumentPanelMode, 2);
+    Command(UC_VIEW_INSTRUMENT_PANEL_NEXT);
+    ASSERT_EQ(m_pFly->m_nInstrumentPanelMode, 3);
+    // A lesson or the settings page setting the panel for a while is not the pilot's choice.
+    m_pFly->SetInstrumentPanelMode(1);
+    delete m_pFly;
+    m_pFly = nullptr;
+    Enter();
+    EXPECT_EQ(m_pFly->m_nInstrumentPanelMode, 3);
+    // Back to the first start's panel for the tests that follow.
+    Command(UC_VIEW_INSTRUMENT_PANEL_NEXT);
+    Command(UC_VIEW_INSTRUMENT_PANEL_NEXT);
+    EXPECT_EQ(CProcFly::ChosenInstrumentPanelMode(), 2);
+}
+
 TEST_F(FlyCommands, HelpOpensOnlyWebAddresses)
 {
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "http://a b", "", "ftp://x"})

@@ -194,7 +194,8 @@ TEST_F(FlyOsd, TheOsdKeyCyclesTheModesWithoutTheSettingModeAndHideReturnsToTheLa
 {
     CProcFly& fly = Enter();
     EXPECT_EQ(fly.GetOsdMode(), OSD_MODE_HIDE);
-    const int expected[] = {2, 4, 5, 6, 7, 1, 2};
+    // No plug-in display is installed here: the cycle passes them.
+    const int expected[] = {2, 4, 1, 2};
     for (int mode : expected)
     {
         EXPECT_EQ(Command(UC_VIEW_OSD_MODE_NEXT), UC_VIEW_OSD_MODE_NEXT);

@@ -120,6 +120,34 @@ TEST_F(FlyPrompts, TheKeysLinesNameWhatEachKindOfModelIsFlownAndStartedWith)
     g_pFunctionControlMapManager = nullptr;
 }
 
+// The lines naming the keys stand in the middle of the view: once the keys have flown the model
+// off the ground they go at once, and a site loaded later does not bring them back.
+TEST_F(FlyPrompts, TheKeysLinesGoOnceTheModelFliesAndStayOffAfterASiteLoad)
+{
+    modeltest::CEnglishEnums english;
+    ASSERT_TRUE(english.Load());
+    CFunctionControlMapManager maps;
+    g_pFunctionControlMapManager = &maps;
+    maps.SelectMap("Keys");
+    CProcFly& fly = Enter("Trainer40");
+    PromptFrame();
+    ASSERT_EQ(Shown(m_Prompts.m_anKeysPrompt[0]), "The keys fly the model");
+    // Rolling on the ground is not flying yet.
+    PromptFrame();
+    EXPECT_EQ(Shown(m_Prompts.m_anKeysPrompt[2]), "Start or arm 5, reset Space");
+    fly.StartInTheAir(20.0f);
+    PromptFrame();
+    for (int handle : m_Prompts.m_anKeysPrompt)
+        EXPECT_EQ(handle, -1);
+    // A site load puts the model back on the ground, with the keys still flying it.
+    ASSERT_TRUE(fly.LoadScenario("Island", true));
+    for (int i = 0; i < 5; ++i)
+        PromptFrame();
+    for (int handle : m_Prompts.m_anKeysPrompt)
+        EXPECT_EQ(handle, -1);
+    g_pFunctionControlMapManager = nullptr;
+}
+
 TEST_F(FlyPrompts, TheGliderInTheHandAsksForTheThrowWithTheKeyBoundNow)
 {
     Enter("Glider");

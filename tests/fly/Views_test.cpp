@@ -2,6 +2,8 @@
 // showing, modal views, the 28 slots, placement, the border handles, the configurations.
 #include "FlyFixture.h"
 
+#include <algorithm>
+
 #include "views/V_EmptyViews.h"
 #include "views/V_ViewAdmin.h"
 #include "views/V_ViewFly.h"
@@ -254,11 +256,13 @@ TEST_F(FlyViewSet, TheViewsHoldTheirAdminIndicesAndTheFlyConfigurationShowsTheMa
     int mx, my, mw, mh, cx, cy, cw, ch;
     vc.GetView(FV_MAIN)->GetRect(&mx, &my, &mw, &mh);
     vc.GetView(FV_CLOSEUP)->GetRect(&cx, &cy, &cw, &ch);
-    // Placed against the window: 0.7 of its width across, a quarter of it wide, near its top
-    // (the main view's own rectangle is empty when no frame has laid it out yet).
+    // Placed against the window: 0.7 of its width across, but left of the camera pages' column
+    // (148 px at the right edge), a quarter of it wide, near its top (the main view's own
+    // rectangle is empty when no frame has laid it out yet).
     if (cw > 0 && mw > 0)
     {
-        EXPECT_NEAR(cx, cw * 0.7f / 0.25f, 4.0f);
+        const float across = cw * 0.7f / 0.25f;
+        EXPECT_NEAR(cx, std::min(across, across / 0.7f - 148.0f - cw), 4.0f);
         EXPECT_LT(cy, ch) << "near the top of the window";
         EXPECT_EQ(cw, int(0.25f * mw));
     }

@@ -13,6 +13,8 @@
 #include "fly/FLY_OsdOverlay.h"
 #include "input/J2_UserCommands.h"
 #include "views/V_StartOptions.h"
+#include "views/V_ViewFly.h"
+#include "input/J2_KeyEvent.h"
 
 using namespace plugintest;
 
@@ -76,6 +78,66 @@ TEST_F(PluginCommands, DisplayModesAndTheirPlugins)
     }
     // A display mode passing a folder that is not installed says nothing.
     EXPECT_EQ(std::string::npos, m_pEnv->NewLog().find("<DJI_iOSD> not found"));
+}
+
+// The display key passes the plug-in displays whose folders are not installed (said once in the
+// log, however many rounds), and every plug-in display while the pilot's own plug-in is loaded.
+TEST_F(PluginCommands, TheDisplayCyclePassesDisplaysThatWouldShowNothing)
+{
+    CProcFly& fly = Start();   // IkarusOSD and VELTRIX27 installed, DJI_iOSD not
+    for (int mode : {2, 4, 6, 7, 1, 2, 4, 6, 7, 1})
+    {
+        Command(UC_VIEW_OSD_MODE_NEXT);
+        Frame();
+        EXPECT_EQ(mode, fly.GetOsdMode());
+    }
+    const std::string log = m_pEnv->NewLog();
+    const std::string line = "On-screen display <DJI_iOSD> skipped: its plug-in folder is not installed";
+    const size_t first = log.find(line);
+    EXPECT_NE(std::string::npos, first);
+    EXPECT_EQ(std::string::npos, log.find(line, first + 1));
+    bool checked = false, enabled = true;
+    ASSERT_TRUE(fly.GetTopMenuEntryState(UC_VIEW_OSD_MODE_PLUGIN_DJI, &checked, &enabled));
+    EXPECT_FALSE(enabled);
+    Command(UC_PLUGIN_MENU_ITEM_0 + m_Admin.FindPlugin("Hand"));
+    for (int mode : {2, 4, 1})
+    {
+        Command(UC_VIEW_OSD_MODE_NEXT);
+        EXPECT_EQ(mode, fly.GetOsdMode());
+        EXPECT_EQ("Hand", Loaded());
+    }
+}
+
+// Hiding the display hides a plug-in's display as well, and the key brings back what it hid;
+// the menu's entry only ever hides.
+TEST_F(PluginCommands, HideTakesThePluginsDisplayAwayAndTheKeyBringsItBack)
+{
+    CProcFly& fly = Start();
+    m_pEnv->Install("Hand", "standard", "osd 64 64\n");
+    Command(UC_PLUGIN_MENU_ITEM_0 + m_Admin.FindPlugin("Hand"));
+    Frames(2);
+    ASSERT_TRUE(fly.IsPluginDisplayLoaded());
+    EXPECT_TRUE(fly.IsOsdShown());
+    Command(UC_VIEW_OSD_MODE_HIDE);
+    EXPECT_FALSE(fly.IsOsdShown());
+    EXPECT_TRUE(fly.IsPluginOsdHidden());
+    bool checked = false, enabled = false;
+    ASSERT_TRUE(fly.GetTopMenuEntryState(UC_VIEW_OSD_MODE_HIDE, &checked, &enabled));
+    EXPECT_TRUE(checked);
+    // The menu's entry again: still hidden.
+    TKeyEvent ev;
+    ev.Init(KEY_NO_KEY, KEYF_PRESS | KEYF_POSTED, 0.0f);
+    ev.SetCommand(UC_VIEW_OSD_MODE_HIDE, UCG_NONE);
+    fly.DeliverKeyEvent(ev);
+    EXPECT_FALSE(fly.IsOsdShown());
+    // The key: the plug-in's display alone comes back, not the program's own as well.
+    Command(UC_VIEW_OSD_MODE_HIDE);
+    EXPECT_TRUE(fly.IsOsdShown());
+    EXPECT_EQ(OSD_MODE_HIDE, fly.GetOsdMode());
+    // The program's own display chosen: the plug-in's gives way to it rather than lie under it.
+    Command(UC_VIEW_OSD_MODE_STANDARD_TEXT);
+    EXPECT_FALSE(fly.IsPluginOsdHidden());
+    EXPECT_EQ(OSD_MODE_TEXT, fly.GetMainView()->GetOsdMode());
 }
 
 // Display mode 6 sets the menu word at once and again after the countdown.
