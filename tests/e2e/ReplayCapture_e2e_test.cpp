@@ -219,7 +219,7 @@ TEST(ReplayCaptureE2e, ARecordingOfAKilledRunIsRecoveredAtTheNextStartAndReplays
 
     const std::string log = home.LogText();
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(log, m, std::regex("recovered as <[^>]*-recovered\\.bin>: (\\d+) frames"))) << log;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("recovered as <[^>]*-recovered\\.bin>: (\\d+) whole frames"))) << log;
     ASSERT_TRUE(std::regex_search(log, m, std::regex("Replay of <[^>]*-recovered\\.bin> started at frame (\\d+) \\(([0-9.]+) s"))) << log;
     const long start = std::stol(m[1]);
     EXPECT_NEAR(std::stod(m[2]), length, 0.01);
