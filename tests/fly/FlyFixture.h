@@ -23,6 +23,7 @@
 #include "input/J2_KeyEvent.h"
 #include "input/J2_KeyboardAxes.h"
 #include "platform/Plat_KeyCodes.h"
+#include "platform/Plat_Registry.h"
 #include "platform/Plat_Time.h"
 #include "scenario/SCN_FeatureClass.h"
 #include "scenario/SCN_Scenario.h"
@@ -55,6 +56,9 @@ protected:
         for (int slot : {DIR_3D, DIR_TEXTURES, DIR_CONFIG, DIR_MODEL, DIR_AIRFOIL, DIR_SOUND})
             g_DirTable[slot] = KORVANE_DATA_DIR;
         g_DirTable[DIR_OUTPUT] = m_Out.c_str();
+        // A registry of the test's own: what one test keeps there (the chosen instrument panel,
+        // say) is not read by another running beside it.
+        PLAT_RegSetFilePath((m_Out + "/registry.txt").c_str());
         PLAT_SetTimeSource(&m_Time);
         g_pConfigPropertySet = &m_Config;
         // The tests start on the runway in the pilot's view; the site's intro has its own.
@@ -90,6 +94,7 @@ protected:
         g_TimeScale = 1.0f;
         UpdateTimeScaleLabel();
         PLAT_SetTimeSource(nullptr);
+        PLAT_RegSetFilePath(nullptr);
         for (int slot = 0; slot < DIR_COUNT; slot++)
             g_DirTable[slot] = m_Saved[slot];
         std::error_code ec;
