@@ -1,6 +1,8 @@
 // The save-model window (see V_SaveModel.h).
 #include "views/V_SaveModel.h"
 
+#include <string>
+
 #include "core/Config.h"
 #include "core/DirTable.h"
 #include "core/F_FileSystem.h"
@@ -45,10 +47,10 @@ CViewSaveModel::CViewSaveModel()
     page->Init("ViewSaveModel");
     page->SetRect(TGRRect{0, 0, GetWidth(), GetHeight()});
     m_pList->Init(10, 10, 280, 105, "", &m_UserModels);
-    m_pName->Init(60, 125, 220, Text("IDS_WIN_SAVE_MODEL__NAME"));
+    m_pName->Init(60, 125, 180, Text("IDS_WIN_SAVE_MODEL__NAME"));
     m_pName->SetMaxLength(MAX_NAME);
     m_pName->SetAllowedChars(kNameChars);
-    m_pDelete->Init(293, 119, 32, 32, "APP_BIN");
+    m_pDelete->Init(254, 119, 32, 32, "APP_BIN");
     m_pDelete->SetText("", Text("IDS_WIN_SAVE_MODEL__DELETE_S"));
     m_pDelete->SetTwoStage(true);
     m_pThumb->Init(300, 10, "", CCI_StaticText::TYPE_TEXTURE);
@@ -199,8 +201,12 @@ void CViewSaveModel::Render2D()
     SetViewport2DView("ViewSaveModel message");
     g_GRColor = m_bNameInvalid ? TColorRGBA8{255, 190, 60, 255} : TColorRGBA8{230, 230, 230, 255};
     g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_LEFT;
-    GR_DrawText(F_10_Arial_W, 10, GetCaptionHeight() + CLIENT_H + 14,
-                Text(m_bNameInvalid ? "IDS_MODEL_NAME_OT_VALID" : "IDS_MODEL_OVERWRITE_CONFIRM"));
+    // Broken after its first clause so that it stays left of the buttons.
+    std::string text = Text(m_bNameInvalid ? "IDS_MODEL_NAME_OT_VALID" : "IDS_MODEL_OVERWRITE_CONFIRM");
+    const size_t clause = text.find_first_of(":;");
+    if (clause != std::string::npos && clause + 2 < text.size())
+        text.replace(clause + 1, text[clause + 1] == ' ' ? 1 : 0, "\n");
+    GR_DrawText(F_10_Arial_W, 10, GetCaptionHeight() + CLIENT_H + 6, text.c_str());
 }
 
 void CViewSaveModel::Show(bool show)
