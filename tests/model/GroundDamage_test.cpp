@@ -41,6 +41,8 @@ protected:
         float travelled = 0.0f;
         float endSpeed = 0.0f;
         float endHeight = 0.0f;   // of the reference point above the ground
+        int crashes = 0;
+        int boardLines = 0;
     };
     // The model above the ground at `height` (m above its standing height), pitched, moving
     // forward at `speed` and down at `sink`, its engine running when `arm` with the throttle
@@ -71,6 +73,24 @@ protected:
         run.endHeight = h.Body().m_Position.z - GROUND_Z;
         return run;
     }
+    // The same with a model loaded from the data folder onto a level ground, counting its
+    // crashes and the board's lines.
+    TRun FlyFile(const char* file, float height, float pitchDeg, float speed, float sink, bool arm, float thr,
+                 float seconds)
+    {
+        g_nCrashes = 0;
+        modeltest::CModelHarness h;
+        if (!h.LoadData(file))
+        {
+            ADD_FAILURE() << file << " did not load";
+            return TRun();
+        }
+        modeltest::CGroundWorld world(GROUND_Z);
+        TRun run = Fly(h, world, height, pitchDeg, speed, sink, arm, thr, seconds);
+        run.crashes = g_nCrashes;
+        run.boardLines = h.Board().CountShown();
+        return run;
+    }
 };
 
 TEST_F(GroundDamage, OrdinaryLandingsTakeOffRunsAndRestingModelsDoNoDamage)
@@ -83,39 +103,51 @@ TEST_F(GroundDamage, OrdinaryLandingsTakeOffRunsAndRestingModelsDoNoDamage)
         bool arm;
         float thr, seconds;
     };
-    // Touch-downs at each model's landing speed with a firm sink; the jet's run from standing
-    // at full power to lift-off; models left standing for a minute.
+    // Touch-downs at each model's landing speed with a firm sink (the glider on its skid with
+    // the tail low, and flat); the jet's run from standing at full power to lift-off; models
+    // left standing.
     const TCase kCases[] = {
         {"trainer lands at 18 m/s", "Trainer40.MDL", 0.3f, 4.0f, 18.0f, 1.0f, true, -1.0f, 8.0f},
         {"park flyer lands at 11 m/s", "ParkFlyer.MDL", 0.3f, 3.0f, 11.0f, 0.8f, true, -1.0f, 8.0f},
         {"jet lands at 25 m/s", "SportJet.MDL", 0.3f, 5.0f, 25.0f, 1.2f, true, -1.0f, 10.0f},
         {"jet's take-off run", "SportJet.MDL", 0.02f, 0.0f, 0.0f, 0.0f, true, 1.0f, 12.0f},
         {"trainer idling at rest", "Trainer40.MDL", 0.02f, 0.0f, 0.0f, 0.0f, true, -1.0f, 30.0f},
+        {"glider lands on its skid at 10 m/s", "Glider.MDL", 0.3f, 2.0f, 10.0f, 0.6f, false, -1.0f, 8.0f},
+        {"glider lands flat at 10 m/s", "Glider.MDL", 0.3f, 0.0f, 10.0f, 0.6f, false, -1.0f, 8.0f},
+        {"park flyer resting a minute", "ParkFlyer.MDL", 0.02f, 0.0f, 0.0f, 0.0f, true, -1.0f, 60.0f},
     };
     for (const TCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
-        g_nCrashes = 0;
-        modeltest::CModelHarness h;
-        ASSERT_TRUE(h.LoadData(c.file));
-        modeltest::CGroundWorld world(GROUND_Z);
-        const TRun run = Fly(h, world, c.height, c.pitchDeg, c.speed, c.sink, c.arm, c.thr, c.seconds);
+        const TRun run = FlyFile(c.file, c.height, c.pitchDeg, c.speed, c.sink, c.arm, c.thr, c.seconds);
         EXPECT_EQ(run.maxDamage, 0.0f);
-        EXPECT_EQ(g_nCrashes, 0);
-        EXPECT_EQ(h.Board().CountShown(), 0);
+        EXPECT_EQ(run.crashes, 0);
+        EXPECT_EQ(run.boardLines, 0);
     }
 }
 
 TEST_F(GroundDamage, AModelFlownIntoTheGroundCountsOneCrash)
 {
-    // The trainer 30 degrees nose down into the ground at 15 m/s, then left lying for half a
-    // minute: one crash however long the wreck lies.
-    modeltest::CModelHarness h;
-    ASSERT_TRUE(h.LoadData("Trainer40.MDL"));
-    modeltest::CGroundWorld world(GROUND_Z);
-    const TRun run = Fly(h, world, 0.6f, -30.0f, 15.0f, 0.0f, true, -1.0f, 30.0f);
-    EXPECT_GT(run.maxDamage, 10.0f);
-    EXPECT_EQ(g_nCrashes, 1);
+    // Flown 30 degrees nose down into the ground, then left lying for half a minute: one crash
+    // however long the wreck lies.
+    struct TCase
+    {
+        const char* name;
+        const char* file;
+        float speed;
+        bool arm;
+    };
+    const TCase kCases[] = {
+        {"trainer at 15 m/s", "Trainer40.MDL", 15.0f, true},
+        {"glider at 12 m/s", "Glider.MDL", 12.0f, false},
+    };
+    for (const TCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const TRun run = FlyFile(c.file, 0.6f, -30.0f, c.speed, 0.0f, c.arm, -1.0f, 30.0f);
+        EXPECT_GT(run.maxDamage, 10.0f);
+        EXPECT_EQ(run.crashes, 1);
+    }
 }
 
 TEST_F(GroundDamage, OnGrassTheIdlingTrainerStopsWhereOnTheRunwayItCreeps)
