@@ -94,6 +94,7 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_FDBK_HOLD_STICKS_TO_ARM", "%f%s", "To arm, hold for %g s: %s"},
     {"IDS_FDBK_PRESS_KEY_TO_ARM", "%s", "Press %s to arm the motors"},
     {"IDS_FDBK_PRESS_KEY_TO_RELEASE_BRAKES", "%s", "The wheel brakes are set: press %s to release them"},
+    {"IDS_LSS_SWITCH_WITH_KEY", "%s%s", "%s: press %s"},
     {"IDS_FDBK_DISARMED_BY_STICKS", "%s%f", "Disarmed by the sticks (%s, %g s)"},
     {"IDS_FDBK_DISARMED_THROTTLE_LOW", "%f", "Disarmed: throttle low on the ground for %g s"},
     {"IDS_FDBK_KEYS_FLY_NO_DEVICE", "%s", "%s is not connected: the keys fly the model"},

@@ -1,9 +1,13 @@
 // LES_FeatureFlightMode.cpp - the flight-mode, course-lock and return-home checks.
 #include "lessons/LES_FeatureFlightMode.h"
 
+#include "core/Config.h"
 #include "core/EnumText.h"
 #include "core/Str.h"
+#include "core/Translator.h"
 #include "dynamics/EngineDynamic.h"
+#include "input/J2_KeyDefList.h"
+#include "input/J2_UserCommands.h"
 #include "lessons/LES_Lesson.h"
 #include "lessons/LES_LessonWorld.h"
 #include "parts/T_Radio.h"
@@ -29,12 +33,40 @@ const char* ModeTextKey(int style)
     }
 }
 
+// The request on the board, with the key that does it when one is bound.
+void ShowWithKey(int& handle, const CStr& request, const char* key)
+{
+    if (!key || !key[0])
+    {
+        g_pLessonWorld->HoldMessage(handle, request.c_str(), LMSG_HINT);
+        return;
+    }
+    CStr text;
+    text.Format(TranslatedFormat("IDS_LSS_SWITCH_WITH_KEY"), request.c_str(), key);
+    g_pLessonWorld->HoldMessage(handle, text.c_str(), LMSG_HINT);
+}
+
 // "<first> <second>", both translated (an unknown second part leaves the blank at the end).
-void ShowJoined(int& handle, const char* first, const char* second)
+void ShowJoined(int& handle, const char* first, const char* second, const char* key)
 {
     CStr text;
     text.Format("%s %s", LessonText(first), second ? LessonText(second) : "");
-    g_pLessonWorld->HoldMessage(handle, text, LMSG_HINT);
+    ShowWithKey(handle, text, key);
+}
+
+const char* BoundKey(int command)
+{
+    const CKeyDefList* keys = g_pConfig ? g_pConfig->GetKeyDefList() : nullptr;
+    return keys ? keys->GetKeyText(command) : "";
+}
+
+// The key of the model's flight mode of this style ("" when it has none or no key is bound).
+const char* ModeKey(const CLessonFeature_FlightMode::TInputs& in, int style)
+{
+    for (int n = 0; n < CLessonFeature_FlightMode::TInputs::MODES; ++n)
+        if (in.modeStyles[n] == style)
+            return in.modeKeys[n];
+    return "";
 }
 
 void Release(int& handle)
@@ -71,7 +103,17 @@ CLessonFeature_FlightMode::TInputs CLessonFeature_FlightMode::ReadModel()
     {
         in.courseLock = model->m_pRadio->GetCourseLockSwitch();
         in.rthOn = model->m_pReceiver && model->m_pReceiver->IsGpsPresent() && model->m_pRadio->IsReturnHomeOn();
+        const int modeCommands[TInputs::MODES] = {UC_MODEL_FLIGHT_MODE_0, UC_MODEL_FLIGHT_MODE_1,
+                                                   UC_MODEL_FLIGHT_MODE_2, UC_MODEL_FLIGHT_MODE_3};
+        for (int n = 0; n < TInputs::MODES; ++n)
+            if (model->m_pRadio->HasFlightMode(n))
+            {
+                in.modeStyles[n] = model->m_pRadio->GetFlightModeId(n);
+                in.modeKeys[n] = BoundKey(modeCommands[n]);
+            }
     }
+    in.courseLockKey = BoundKey(UC_MODEL_COURSE_LOCK);
+    in.rthKey = BoundKey(UC_MODEL_RTH);
     return in;
 }
 
@@ -93,7 +135,7 @@ void CLessonFeature_FlightMode::Evaluate(const TInputs& in)
             modeFailTimer.Restart();
         // With a return-home requirement that check speaks for itself.
         if (requiredRTH == CRTH_DONTCARE)
-            ShowJoined(modeMessage, "IDS_LSS_SELECT", ModeTextKey(requiredMode));
+            ShowJoined(modeMessage, "IDS_LSS_SELECT", ModeTextKey(requiredMode), ModeKey(in, requiredMode));
     }
 
     // Course lock.
@@ -113,7 +155,7 @@ void CLessonFeature_FlightMode::Evaluate(const TInputs& in)
             Release(courseLockMessage);
         else
             ShowJoined(courseLockMessage, requiredCourseLock == CCL_ON ? "IDS_LSS_ENABLE" : "IDS_LSS_DISABLE",
-                       "IDS_LSS_COURSE_LOCK");
+                       "IDS_LSS_COURSE_LOCK", in.courseLockKey);
         break;
     }
     default: Release(courseLockMessage); break;
@@ -135,9 +177,9 @@ void CLessonFeature_FlightMode::Evaluate(const TInputs& in)
         if (ok)
             Release(rthMessage);
         else if (requiredRTH == CRTH_OFF_ABORT)
-            g_pLessonWorld->HoldMessage(rthMessage, LessonText("IDS_EX_CAESA__ABORT_RTH"), LMSG_HINT);
+            ShowWithKey(rthMessage, LessonText("IDS_EX_CAESA__ABORT_RTH"), in.rthKey);
         else
-            ShowJoined(rthMessage, requiredRTH == CRTH_ON ? "IDS_LSS_ENABLE" : "IDS_LSS_DISABLE", "IDS_RTH");
+            ShowJoined(rthMessage, requiredRTH == CRTH_ON ? "IDS_LSS_ENABLE" : "IDS_LSS_DISABLE", "IDS_RTH", in.rthKey);
         break;
     }
     default: Release(rthMessage); break;

@@ -19,6 +19,13 @@ public:
         int style = 0;            // the current flight mode's style (0 without a model)
         float courseLock = 0.0f;  // the course-lock switch 0..1
         bool rthOn = false;       // the model has return to home and its switch is on
+        // The keys that switch: each of the model's flight modes (by its place on the mode
+        // switch), course lock and return to home; "" where none is bound.
+        enum { MODES = 4 };
+        int modeStyles[MODES] = {0, 0, 0, 0};  // 0 where the model has no such mode
+        const char* modeKeys[MODES] = {"", "", "", ""};
+        const char* courseLockKey = "";
+        const char* rthKey = "";
     };
 
     CLessonFeature_FlightMode();

@@ -201,6 +201,52 @@ TEST_F(FlightModeTest, CourseLockAndReturnHomeFollowTheirTables)
     }
 }
 
+TEST_F(FlightModeTest, EveryRequestToSwitchNamesItsKey)
+{
+    // A quadcopter whose mode switch holds manual, attitude and GPS on W, E and R.
+    CLessonFeature_FlightMode::TInputs in;
+    const int styles[] = {10, 11, 12};
+    const char* const keys[] = {"W", "E", "R"};
+    for (int n = 0; n < 3; ++n)
+    {
+        in.modeStyles[n] = styles[n];
+        in.modeKeys[n] = keys[n];
+    }
+    in.courseLockKey = "N";
+    in.rthKey = "CTRL+H";
+    in.style = 10;
+    in.courseLock = 1.0f;
+    in.rthOn = true;
+    struct TCase
+    {
+        const char* name;
+        int mode, lock, rth;
+        const char* message;
+    };
+    const TCase cases[] = {
+        {"attitude mode", 11, CCL_DONTCARE, CRTH_DONTCARE, "IDS_LSS_SELECT IDS_LSS_ATT: press E"},
+        {"GPS mode", 12, CCL_DONTCARE, CRTH_DONTCARE, "IDS_LSS_SELECT IDS_LSS_GPS: press R"},
+        {"a mode the model lacks names no key", 14, CCL_DONTCARE, CRTH_DONTCARE, "IDS_LSS_SELECT IDS_LSS_3D"},
+        {"course lock off", 0, CCL_OFF, CRTH_DONTCARE, "IDS_LSS_DISABLE IDS_LSS_COURSE_LOCK: press N"},
+        {"return home off", 0, CCL_DONTCARE, CRTH_OFF_NORMAL, "IDS_LSS_DISABLE IDS_RTH: press CTRL+H"},
+        {"abort", 0, CCL_DONTCARE, CRTH_OFF_ABORT, "IDS_EX_CAESA__ABORT_RTH: press CTRL+H"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLessonFeature_FlightMode f;
+        f.Activate();
+        f.requiredMode = c.mode;
+        f.requiredCourseLock = c.lock;
+        f.requiredRTH = c.rth;
+        world.held.clear();
+        f.Evaluate(in);
+        ASSERT_EQ(1u, world.held.size());
+        EXPECT_EQ(c.message, world.held[0]);
+        f.Stop();
+    }
+}
+
 TEST_F(FlightModeTest, TheLessonWaitsForTheRequiredMode)
 {
     CFakeLesson l;
