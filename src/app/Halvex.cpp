@@ -52,6 +52,7 @@
 #include "scenario/SCN_FeatureClass.h"
 #include "scenario/Night_StarCatalogue.h"
 #include "scenario/SCN_Scenario.h"
+#include "scenario/Wind.h"
 #include "terraingen/P_DBGS.h"
 #include "input/J2_CommandFeedback.h"
 #include "input/J2_Input.h"
@@ -204,6 +205,9 @@ void ConnectInputHooks()
 bool IsFlyingViewShown() { return g_pProcFly != nullptr; }
 
 const TColorRGBA8 kWhite = {255, 255, 255, 255};
+// The scene dumps stop at this many characters: a site's trees alone would run far past the
+// bottom of the screen.
+const int kSceneDumpChars = 4000;
 
 // The airfoil files a model may name, on one line: a model whose wing has no lift is then
 // quickly explained. Each loads when first named (a file that fails says so then).
@@ -904,8 +908,10 @@ void CHalvex::Render()
 
 void CHalvex::RenderLowFrameRateWarning()
 {
-    // The collision debug drawing is slow on purpose: it never counts as a slow frame.
-    if (!g_ColDebugOutput.text.IsEmpty() || g_ColDebugOutput.linesDepth.GetCount() > 0 ||
+    // The collision and turbulence debug drawings are slow on purpose: they never count as a
+    // slow frame.
+    const bool windDebug = g_pWind && g_pWind->TakeTurbulenceDebugDrawn();
+    if (windDebug || !g_ColDebugOutput.text.IsEmpty() || g_ColDebugOutput.linesDepth.GetCount() > 0 ||
         g_ColDebugOutput.linesNoDepth.GetCount() > 0)
         m_LowFpsCounter = 0;
     else if (g_RenderTime > 0.2f)
@@ -949,13 +955,13 @@ void CHalvex::RenderDebug()
         if (CScene* scene = g_pScenario ? g_pScenario->GetScene() : nullptr)
         {
             g_pTempStr->Empty();
-            scene->Dump(*g_pTempStr);
+            scene->Dump(*g_pTempStr, kSceneDumpChars);
             AppDrawDebugText(*g_pTempStr, 10, 10, kWhite);
         }
         if (g_pSceneEditModel)
         {
             g_pTempStr->Empty();
-            g_pSceneEditModel->Dump(*g_pTempStr);
+            g_pSceneEditModel->Dump(*g_pTempStr, kSceneDumpChars);
             AppDrawDebugText(*g_pTempStr, 800, 10, g_StdColors[60]);
         }
     }

@@ -42,6 +42,9 @@ const float kThrottlePushed = -0.6f;
 const TBlink kLampBlink = {0.2f, 0.5f, 0.0f};
 const TBlink kAltitudeBlink = {0.8f, 0.5f, 0.0f};
 const int kThrottleHoldMode = 9;
+// After its fix the GPS read-out blinks green this long, then leaves the panel.
+const float kGpsFixShown_s = 3.0f;
+const float kGpsFixBlinksPerSecond = 5.0f;
 const int kRotorcraftCategory = 4;
 
 struct TLampDef
@@ -127,6 +130,22 @@ TDwpLampTimes DwpLampTimes(int lampClass)
     case 4: return {1.0f, 2.0f, true, true};
     default: return {0.0f, 0.0f, false, false};
     }
+}
+
+bool DwpGpsLinkShown(float sinceFix_s, bool lampTest, int* pStdColour)
+{
+    if (sinceFix_s <= 0.0f)
+    {
+        *pStdColour = COL_RED;
+        return true;
+    }
+    if (sinceFix_s < kGpsFixShown_s)
+    {
+        *pStdColour = COL_GREEN;
+        return (int)(kGpsFixBlinksPerSecond * sinceFix_s) % 2 == 0;
+    }
+    *pStdColour = COL_MAGENTA;
+    return lampTest;
 }
 
 CDwpPanel::CDwpPanel()
@@ -320,6 +339,22 @@ void CDwpPanel::DrawReturnHome(CEngineDynamic* pModel)
               GR_TEXT_CENTER | GR_TEXT_TOP, TColorRGBA8{0, 0, 0, 255});
 }
 
+void CDwpPanel::DrawGpsLink(CEngineDynamic* pModel)
+{
+    const TDwpIcon& icon = m_aIcons[GPS_LINK];
+    CPartReceiver* pReceiver = pModel ? pModel->m_pReceiver : nullptr;
+    if (!g_bLampTest && !(pReceiver && pReceiver->IsGpsPresent()))
+        return;
+    int colour = COL_RED;
+    if (!DwpGpsLinkShown(pReceiver ? pReceiver->GetTimeSinceGpsFix() : 0.0f, g_bLampTest, &colour))
+        return;
+    g_GRColor = g_StdColors[colour];
+    DrawIcon(icon.sprite, icon.x, icon.y);
+    char count[8];
+    snprintf(count, sizeof count, "%d", pReceiver ? pReceiver->GetGpsSatelliteCount() : 0);
+    DrawLabel(F_10_Arial_B, icon.x + 51, icon.y + 9, count, GR_TEXT_RIGHT | GR_TEXT_TOP, TColorRGBA8{0, 0, 0, 255});
+}
+
 void CDwpPanel::DrawBatteryGauge(CEngineDynamic* pModel)
 {
     if (!g_bLampTest && !(pModel && pModel->IsBatteryRecharging()))
@@ -457,6 +492,7 @@ void CDwpPanel::Render()
         }
     }
     DrawParachute(pModel);
+    DrawGpsLink(pModel);
     DrawLoadFactor(pModel);
     DrawPayload(pModel);
     const CPropertySet_Config* c = g_pConfigPropertySet;

@@ -2,7 +2,7 @@
 // the screen that light when the radio link weakens, fuel or battery run low, an engine stops,
 // a propeller breaks, a rotorcraft enters the vortex ring, the trim is off, the brakes are on
 // or throttle hold is active, and read-outs for the photo flash, the parachute, extra payload,
-// the flight restrictions, return to home and the battery while it recharges.
+// the flight restrictions, the GPS link, return to home and the battery while it recharges.
 //
 // A lamp's clock runs while it is on: it restarts when the lamp lights (or, for some lamps,
 // when the throttle is pushed again), so blinking and the caption replay for every new warning.
@@ -42,6 +42,11 @@ struct TDwpLampTimes
     bool captionEver;
 };
 TDwpLampTimes DwpLampTimes(int lampClass);
+
+// The GPS link read-out sinceFix_s seconds after the receiver's satellite fix (0: no fix yet):
+// red while it searches, green blinking five times a second for the first 3 s of the fix, then
+// magenta, which only the lamp test shows. True when the sprite is drawn this frame.
+bool DwpGpsLinkShown(float sinceFix_s, bool lampTest, int* pStdColour);
 
 class CDwpPanel
 {
@@ -99,6 +104,8 @@ private:
     void DrawLamp(int i, float throttle);
     void DrawRestriction(int i, bool enabled, bool violated, float value);
     void DrawReturnHome(CEngineDynamic* pModel);
+    // The satellite count of a GPS model's receiver while it searches and just after its fix.
+    void DrawGpsLink(CEngineDynamic* pModel);
     void DrawBatteryGauge(CEngineDynamic* pModel);
     void DrawParachute(CEngineDynamic* pModel);
     void DrawPayload(CEngineDynamic* pModel);

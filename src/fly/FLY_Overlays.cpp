@@ -148,6 +148,7 @@ void CProcFly::RenderDebugTexts()
     const TColorRGBA8 white = g_StdColors[COL_WHITE];
     if (m_bShowWindDebug && g_pWind)
     {
+        g_pWind->RenderTurbulenceDebug();
         CStr text;
         g_pWind->DebugText(text);
         DrawShadowed(F_08_PixelShadow_NP, 50, 600, text, 1.0f, GR_TEXT_LEFT | GR_TEXT_TOP | GR_TEXT_SHADOW1, white, 255);

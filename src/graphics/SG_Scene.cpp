@@ -231,7 +231,7 @@ void CScene::DrawDebugText()
         m_pLights->DrawDebugText();
 }
 
-void CScene::Dump(CStr& text) const
+void CScene::Dump(CStr& text, int maxChars) const
 {
     text = "SceneObjects in Scene\n";
     CStr line;
@@ -241,6 +241,8 @@ void CScene::Dump(CStr& text) const
         if (!object)
             continue;
         object->Dump(line);
+        if (maxChars >= 0 && text.GetLength() + line.GetLength() > maxChars)
+            break;
         text.AppendStr(line);
     }
 }

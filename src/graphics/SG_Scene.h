@@ -149,7 +149,9 @@ public:
     void ApplyTexturesVisitor();
     void DrawDebug3D();
     void DrawDebugText();
-    void Dump(CStr& text) const;
+    // One line per object; with a cap, the text holds only the lines that fit in maxChars
+    // characters (a scene of thousands of trees would fill the screen many times over).
+    void Dump(CStr& text, int maxChars = -1) const;
 
     // The terrain height below (x, y), searched from `fromZ` down to `toZ`; false without a hit.
     bool GetTerrainHeight(float x, float y, float* height, float fromZ = 10000.0f, float toZ = -10000.0f) const;

@@ -273,8 +273,10 @@ void CPluginLoaderDLL::FillDataFrom()
         d.nScreenWidth = (uint16_t)std::clamp(WIN_GetScreenWidth(), 0, 65535);
         d.nScreenHeight = (uint16_t)std::clamp(WIN_GetScreenHeight(), 0, 65535);
     }
-    // No radio-link loss model in the program itself: the link is never lost.
+    // The receiver's satellite count: 7 and more is a fix.
     d.nSignalLossLevel = 0;
+    if (model && model->m_pReceiver)
+        d.nSignalLossLevel = (uint8_t)std::clamp(model->m_pReceiver->GetGpsSatelliteCount(), 0, 14);
     d.pOsdBuffer = m_pOsdImage ? m_pOsdImage->GetData() : nullptr;
     d.nOsdBufferSize = (uint32_t)m_nOsdBufferSize;
     d.nOnboardCamera = (uint8_t)GetPluginOnboardCamera();

@@ -31,6 +31,13 @@ constexpr float WINDY_MPS = 0.8333333730697632f;
 constexpr float DRIFT_EXTRA_MPS = 0.5555555820465088f;
 constexpr float DEG = 0.01745329238474369f;
 constexpr float TURBULENCE_CELLS = 10;
+// The turbulence debug pictures: 100 x 100 samples 0.2 m apart, centred on the model, three
+// pictures 110 pixels apart round x = 860, 50 pixels from the top.
+constexpr int TURBULENCE_DEBUG_SAMPLES = 100;
+constexpr float TURBULENCE_DEBUG_STEP_M = 0.2f;
+constexpr int TURBULENCE_DEBUG_X = 860, TURBULENCE_DEBUG_Y = 50, TURBULENCE_DEBUG_GAP = 110;
+// The thermal's lift profile: 501 samples from the axis to twice the radius.
+constexpr int PROFILE_PLOT_SAMPLES = 501;
 
 float StartHeadingDeg() { return g_pScenario ? g_pScenario->GetModelStartOrientation().x : 0.0f; }
 
@@ -155,6 +162,7 @@ CWind::~CWind()
 {
     UnloadWindsock();
     delete m_pShadow;
+    delete m_pProfilePlot;
 }
 
 void CWind::UpdateDerived()
@@ -387,6 +395,57 @@ void CWind::RenderThermal() const
     g_GRColor.a = 20;
     for (float ring = 50.0f; ring < R - 1.0f; ring += 50.0f)
         GR_DrawCircle3DSegments(C, ring, 64);
+}
+
+void CWind::RenderTurbulenceDebug()
+{
+    m_bTurbulenceDebugDrawn = true;
+    const CRigidBody* body = g_pEngineDynamic ? g_pEngineDynamic->GetRigidBody() : nullptr;
+    if (body)
+    {
+        GR_Begin2DUntextured();
+        const float half = TURBULENCE_DEBUG_SAMPLES / 2 * TURBULENCE_DEBUG_STEP_M;
+        for (int j = 0; j < TURBULENCE_DEBUG_SAMPLES; j++)
+            for (int i = 0; i < TURBULENCE_DEBUG_SAMPLES; i++)
+            {
+                const TVec3 at{body->m_Position.x - half + i * TURBULENCE_DEBUG_STEP_M,
+                               body->m_Position.y - half + j * TURBULENCE_DEBUG_STEP_M, body->m_Position.z};
+                const float* sample = NoiseSample(at);
+                for (int c = 0; c < 3; c++)
+                {
+                    const int ramp = static_cast<int>(sample[c] * 255.0f);
+                    g_GRColor = g_GRColorRamp[ramp < 0 ? 0 : (ramp > 255 ? 255 : ramp)];
+                    GR_DrawPoint(TURBULENCE_DEBUG_X + (c - 1) * TURBULENCE_DEBUG_GAP + i, TURBULENCE_DEBUG_Y + j);
+                }
+            }
+    }
+    CThermal& t = m_Thermal;
+    if (!m_pProfilePlot)
+        m_pProfilePlot = new CTableData;
+    if (t.m_fRadius != m_fPlotRadius || t.m_fStrength != m_fPlotStrength)
+    {
+        m_pProfilePlot->Clear(PROFILE_PLOT_SAMPLES);
+        for (int k = 0; k < PROFILE_PLOT_SAMPLES; k++)
+        {
+            const float r = 2.0f * t.m_fRadius * k / (PROFILE_PLOT_SAMPLES - 1);
+            const float lift = CThermal::Profile(r, t.m_fRadius, t.m_fRadius1, t.m_fRadius2) * t.m_fStrength;
+            m_pProfilePlot->AddRow(r, &lift, 1);
+        }
+        m_pProfilePlot->m_Name = "Thermal lift over distance (m)";
+        m_pProfilePlot->m_ColumnNames[0] = "m/s";
+        m_pProfilePlot->m_ColumnColors[0] = g_StdColors[COL_YELLOW];
+        // The axes along the box's left and bottom edges, their labels outside it.
+        m_pProfilePlot->m_nXAxisPlacement = 2;
+        m_pProfilePlot->m_nYAxisPlacement = 0;
+        m_fPlotRadius = t.m_fRadius;
+        m_fPlotStrength = t.m_fStrength;
+    }
+    const TGRRect rect{100, 100, 500, 150};
+    const CTableData& plot = *m_pProfilePlot;
+    // Ticks every half radius and every half of the strength: a few labels that do not touch.
+    m_pProfilePlot->PlotRange(rect, plot.m_fXMin, plot.m_fXMax, plot.m_fValueMin, plot.m_fValueMax,
+                              0.5f * t.m_fRadius, 0.5f * t.m_fStrength);
+    m_pProfilePlot->PlotCursor(t.m_fLastDistance, rect);
 }
 
 void CWind::DebugText(CStr& out) const

@@ -126,6 +126,19 @@ public:
     // more off the wind below 10 m.
     void CheckCrosswind(bool* pWindy, bool* pCrosswind) const;
     void DebugText(CStr& out) const;
+    // In the 2-D pass: the three turbulence channels over 20 x 20 m around the model as three
+    // 100 x 100 pixel pictures at the top right (one pixel per 0.2 m, through the colour ramp),
+    // and the thermal's lift profile out to twice its radius with the model's distance marked.
+    // 30000 samples a frame: the frames it slows say so with TakeTurbulenceDebugDrawn.
+    void RenderTurbulenceDebug();
+    // True once after each RenderTurbulenceDebug: the main loop's low-frame-rate warning leaves
+    // that frame out, since the debug drawing made it slow and not the graphics driver.
+    bool TakeTurbulenceDebugDrawn()
+    {
+        const bool drawn = m_bTurbulenceDebugDrawn;
+        m_bTurbulenceDebugDrawn = false;
+        return drawn;
+    }
 
 private:
     void UpdateDerived();
@@ -160,6 +173,10 @@ private:
     CValueTracker m_DroopTracker;  // deg
     CValueTracker m_TurnTracker;   // deg
     CShadow* m_pShadow = nullptr;  // owned
+    CTableData* m_pProfilePlot = nullptr;  // owned; made on the first debug drawing
+    float m_fPlotRadius = -1.0f;    // m, the radius the plot was sampled for
+    float m_fPlotStrength = -1.0f;  // m/s, the strength the plot was sampled for
+    bool m_bTurbulenceDebugDrawn = false;
 };
 
 extern CWind* g_pWind;

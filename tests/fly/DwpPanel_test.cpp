@@ -149,4 +149,34 @@ TEST(DwpPanel, ALampBlinksAndShowsItsCaptionByItsClassAndTheThrottleRetriggersIt
     g_pTimerApp = saved;
     PLAT_SetTimeSource(nullptr);
 }
+TEST(DwpPanel, TheGpsReadOutIsRedWhileSearchingBlinksGreenAfterTheFixThenLeaves)
+{
+    const struct
+    {
+        float sinceFix_s;
+        bool lampTest, shown;
+        int colour;
+    } cases[] = {
+        {0.0f, false, true, COL_RED},        // no fix yet
+        {0.1f, false, true, COL_GREEN},      // trunc(5 t) = 0: lit
+        {0.3f, false, false, COL_GREEN},     // 1: dark
+        {2.9f, false, true, COL_GREEN},      // 14: lit
+        {3.0f, false, false, COL_MAGENTA},   // fixed for 3 s: gone
+        {50.0f, true, true, COL_MAGENTA},    // the lamp test shows it
+    };
+    for (const auto& c : cases)
+    {
+        int colour = -1;
+        EXPECT_EQ(DwpGpsLinkShown(c.sinceFix_s, c.lampTest, &colour), c.shown) << c.sinceFix_s;
+        EXPECT_EQ(colour, c.colour) << c.sinceFix_s;
+    }
+    // Only the quadcopter carries GPS among the shipped models.
+    for (const char* model : {"Quad450.MDL", "ParkFlyer.MDL"})
+    {
+        CModelHarness h;
+        ASSERT_TRUE(h.LoadData(model));
+        ASSERT_NE(h.Model().m_pReceiver, nullptr);
+        EXPECT_EQ(h.Model().m_pReceiver->IsGpsPresent(), std::string(model) == "Quad450.MDL") << model;
+    }
+}
 }  // namespace

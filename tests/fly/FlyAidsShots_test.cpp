@@ -1,8 +1,10 @@
-// Pictures of the fly screen's two flying aids, drawn in a test window and kept in the test's
-// temporary folder for a person to look at: the highlight of a far model (the trainer 400 m out,
-// a few pixels on screen) with the graphic enhancement on and off, and the thermal marker around
-// the column the model flies in. Each aid must change the picture where it is drawn, and only
-// while it is on.
+// Pictures of the fly screen's flying aids and read-outs, drawn in a test window and kept in the
+// test's temporary folder for a person to look at: the highlight of a far model (the trainer
+// 400 m out, a few pixels on screen) with the graphic enhancement on and off, the thermal marker
+// around the column the model flies in, the warning panel's GPS link while the quadcopter's
+// receiver searches for satellites and just after its fix, and the wind's turbulence debug
+// pictures with the thermal's lift profile. Each must change the picture where it is drawn, and
+// only while it is on.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -14,6 +16,8 @@
 #include "fly/FLY_Camera.h"
 #include "graphics/GR_ViewPort.h"
 #include "graphics/Win_Window.h"
+#include "input/J2_UserCommands.h"
+#include "parts/T_Receiver.h"
 #include "scenario/Wind.h"
 #include "views/V_ViewFly.h"
 
@@ -43,6 +47,24 @@ int CountPixels(const std::vector<uint8_t>& px, bool (*match)(int r, int g, int 
 bool MarkerGreen(int r, int g, int b) { return g > 200 && r < 90 && b < 90; }
 
 constexpr int W = 1280, H = 720;
+
+// The pixels of a rectangle of the picture that pass a test.
+int CountIn(const std::vector<uint8_t>& px, int x0, int y0, int w, int h, bool (*match)(int r, int g, int b))
+{
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+        {
+            const size_t i = ((size_t)y * W + x) * 3;
+            n += match(px[i], px[i + 1], px[i + 2]) ? 1 : 0;
+        }
+    return n;
+}
+bool Red(int r, int g, int b) { return r > 180 && g < 80 && b < 80; }
+bool Green(int r, int g, int b) { return g > 180 && r < 80 && b < 80; }
+bool Yellow(int r, int g, int b) { return r > 200 && g > 200 && b < 60; }
+// Every colour of the drawing layer's colour ramp has full red.
+bool OnRamp(int r, int, int) { return r >= 250; }
 
 class FlyAidsShots : public CFlyFixture
 {
@@ -145,5 +167,63 @@ TEST_F(FlyAidsShots, TheThermalMarkerRingsTheColumnTheModelFliesIn)
     // Inside the column the way to its axis and its ring are drawn in green.
     EXPECT_GT(CountPixels(shown, MarkerGreen), CountPixels(hidden, MarkerGreen) + 50);
     EXPECT_GT(CountChanged(hidden, shown), 200);
+}
+
+TEST_F(FlyAidsShots, TheGpsLinkShowsTheSatellitesUntilShortlyAfterTheFix)
+{
+    Enter("Quad450");
+    CPartReceiver* rx = g_pEngineDynamic->m_pReceiver;
+    ASSERT_NE(rx, nullptr);
+    // The lamp's square at the foot of the panel's column.
+    const int x = 20, y = 550;
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 30; ++i)
+        px = Draw(1);
+    ASSERT_FALSE(rx->HasGpsFix());
+    Shot("gps_searching.png", W, H);
+    EXPECT_GT(CountIn(px, x, y, 64, 64, Red), 100) << "red while it searches";
+
+    // The fix comes at 7 satellites (one per 0.3 s); its first fifth of a second shows green.
+    for (int i = 0; i < 600 && !rx->HasGpsFix(); ++i)
+        px = Draw(1);
+    ASSERT_TRUE(rx->HasGpsFix());
+    px = Draw(1);   // the fix's own frame is its time 0, still red
+    ASSERT_LT(rx->GetTimeSinceGpsFix(), 0.2f);
+    Shot("gps_fix.png", W, H);
+    EXPECT_GT(CountIn(px, x, y, 64, 64, Green), 100) << "green just after the fix";
+    EXPECT_EQ(CountIn(px, x, y, 64, 64, Red), 0);
+
+    // 3 s after the fix the panel lets it go.
+    while (rx->GetTimeSinceGpsFix() < 3.1f)
+        px = Draw(1);
+    EXPECT_EQ(CountIn(px, x, y, 64, 64, Green) + CountIn(px, x, y, 64, 64, Red), 0);
+}
+
+TEST_F(FlyAidsShots, TheWindDebugDrawsTheTurbulenceAroundTheModelAndTheThermalProfile)
+{
+    Enter();
+    ASSERT_NE(g_pWind, nullptr);
+    g_pWind->Set(8.0f, 0.0f, 0.0f, 60.0f);   // gusty: the three channels vary
+    const std::vector<uint8_t> off = Draw(1);
+    Command(UC_DEBUG_WIND);
+    std::vector<uint8_t> on = Draw(1);
+    on = Draw(1);
+    Shot("wind_debug.png", W, H);
+    // Three 100 x 100 pictures at x 750, 860, 970 from y 50, every pixel from the colour ramp,
+    // which the flight behind them is not.
+    for (int x0 : {750, 860, 970})
+    {
+        EXPECT_EQ(CountIn(on, x0, 50, 100, 100, OnRamp), 100 * 100) << x0;
+        EXPECT_LT(CountIn(off, x0, 50, 100, 100, OnRamp), 100 * 100 / 2) << x0;
+        // A field of noise, not one colour: the yellow half and the red half of the ramp both.
+        EXPECT_GT(CountIn(on, x0, 50, 100, 100, Yellow), 50) << x0;
+        EXPECT_LT(CountIn(on, x0, 50, 100, 100, Yellow), 100 * 100 - 50) << x0;
+    }
+    // The lift profile's curve in yellow in its box (100, 100, 500 x 150).
+    EXPECT_GT(CountIn(on, 100, 100, 500, 150, Yellow), CountIn(off, 100, 100, 500, 150, Yellow) + 300);
+
+    Command(UC_DEBUG_WIND);
+    const std::vector<uint8_t> again = Draw(1);
+    EXPECT_LT(CountIn(again, 860, 50, 100, 100, OnRamp), 100 * 100 / 2) << "switched off, gone";
 }
 }  // namespace

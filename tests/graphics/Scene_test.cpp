@@ -117,6 +117,20 @@ TEST_F(SceneTest, RemovalLeavesAnEmptySlotAndTheDumpSkipsIt)
                              "(   0.000,    0.000,    0.000)    1.00M    1.00V Model.ive\n");
 }
 
+TEST_F(SceneTest, CappedDumpKeepsOnlyWholeLinesThatFit)
+{
+    // 100 lines of 57 characters run past 4000: the dump keeps the 22-character header and
+    // the 69 lines that fit (22 + 69 x 57 = 3955; a 70th would make 4012).
+    for (int i = 0; i < 100; i++)
+        m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 0, false, false);
+    CStr text;
+    m_Scene.Dump(text);
+    EXPECT_EQ(text.GetLength(), 22 + 100 * 57);
+    m_Scene.Dump(text, 4000);
+    EXPECT_EQ(text.GetLength(), 22 + 69 * 57);
+    EXPECT_EQ(text.Get()[text.GetLength() - 1], '\n');
+}
+
 TEST_F(SceneTest, CollisionDatabaseAnswersTheTerrainHeightUnderTheLoadedScene)
 {
     CSceneObject* terrain = m_Scene.CreateSceneObject(0, "Terrain.ive", SCENE_KIND_TERRAIN, 1, false, false);

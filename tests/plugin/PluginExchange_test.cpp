@@ -224,6 +224,7 @@ TEST_F(PluginFlight, TheTrainersStateReachesThePlugin)
     CRigidBody& body = Body();
     ASSERT_NE(nullptr, model.m_pReceiver);
     model.m_pReceiver->m_fRSSI = 0.999f;
+    model.m_pReceiver->ForceGpsFix(body.m_Position);   // 7 satellites from now on
     // The state the next frame's plug-in call starts from.
     const TVec3 cg = body.m_CGPosition, vel = body.m_Velocity;
     const TVec3 velBody = body.GetInverse().Transform(vel);
@@ -266,6 +267,7 @@ TEST_F(PluginFlight, TheTrainersStateReachesThePlugin)
     ASSERT_NE(nullptr, battery);
     EXPECT_FLOAT_EQ(battery->m_Set.GetFloat(CPropertySet_Battery::ROW_CAPACITY), +d.fBatteryCapacity);
     EXPECT_EQ(99, +d.nRSSIPercent);
+    EXPECT_EQ(7, +d.nSignalLossLevel);
     ASSERT_NE(nullptr, +d.szFlightMode);   // host memory, valid in this process
     EXPECT_STREQ(model.m_pRadio->GetCurrentFlightModeText(), +d.szFlightMode);
     EXPECT_EQ(512u * 512u * 4u, +d.nOsdBufferSize);
