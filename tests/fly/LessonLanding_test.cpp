@@ -2,7 +2,8 @@
 // approach starts above the ground at its speed, and scripted pilots who dive at the runway,
 // touch down fast or line up beside the strip fail with the lesson's own reasons, and a good
 // pilot lands from every approach: straight in, from a base leg, after the engine failures with
-// a circuit or an S-turn, in mild, strong and crossed wind, and downwind.
+// a circuit or an S-turn, in mild, strong and crossed wind, and downwind. A pilot who does only
+// what the first row's words and the lesson's messages say lands it and rolls out on the runway.
 #include <cmath>
 #include <string>
 
@@ -191,5 +192,48 @@ TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproach)
             EXPECT_EQ(Stats(4, c.level).passes, ++passes);
             m_pFly->EndLesson();
         }
+    }
+}
+
+TEST_F(LessonFlight, APilotDoingWhatTheFirstRowSaysLandsOnTheRunway)
+{
+    // The pilot does only what the row's words and the lesson's messages say: the wings level
+    // and the nose a little down; just above the runway held off, the nose raised as the model
+    // slows, while the board says "Hold it off" and until it says "Land now"; then let settle.
+    // On the wheels the wings stay level and the elevator in the middle; the throttle is the
+    // lesson's idle. The model rolls out to the lesson's 10 km/h on the runway.
+    for (unsigned seed : {1u, 4u, 7u})
+    {
+        SCOPED_TRACE(seed);
+        RandomSeed(seed);
+        CLesson_Landing* l = static_cast<CLesson_Landing*>(FlyLesson(4, 0, [&](CLesson& les) {
+            const CRigidBody& b = Body();
+            if (les.GetState() != CLesson::IN_PROGRESS)
+            {
+                Sticks(0, 0, 0, 0);
+                return;
+            }
+            const auto& ld = static_cast<const CLesson_Landing&>(les);
+            const float h = g_pEngineDynamic->m_fHeightAboveTerrain;
+            const bool onGround = g_pEngineDynamic->m_nContacts != 0;
+            const float roll = b.m_Attitude.z * RAD_TO_DEG, pitch = b.m_Attitude.y * RAD_TO_DEG;
+            float pitchWant = -3.0f;
+            if (h < 2.0f)
+            {
+                // Held off at about half a metre until "Land now", the nose raised as the
+                // model slows so that it keeps that height.
+                const float holdHeight = ld.m_hLandNowMsg != -1 ? 0.0f : 0.6f;
+                const float sinkWant =
+                    landingtest::Clamp(-0.5f * (h - landingtest::TLandingPilot::kStanding_m - holdHeight), -0.6f, 0.2f);
+                pitchWant = landingtest::Clamp(2.0f + 12.0f * (sinkWant - b.m_Velocity.z), -2.0f, 12.0f);
+            }
+            const float elv = onGround ? 0.0f : landingtest::Clamp(0.08f * (pitchWant - pitch), -1.0f, 1.0f);
+            Sticks(landingtest::Clamp(0.05f * roll, -1.0f, 1.0f), elv, 0.0f, 0.0f);
+        }, 90.0f));
+        EXPECT_EQ(l->GetState(), CLesson::REPORTING);
+        EXPECT_TRUE(l->m_sResult.IsEmpty()) << l->m_sResult.Get();
+        EXPECT_GE(l->m_nTouchdowns, 1);
+        EXPECT_TRUE(g_pScenario->IsOnRunway(Body().m_Position));
+        m_pFly->EndLesson();
     }
 }
