@@ -108,11 +108,17 @@ void CSmoke::UpdateStep(const TVec3& emitter, const TVec3& emitterVelocity, floa
     const TVec3 travel = emitter - m_PrevEmitter;
     const float distance = Vec3Length(travel);
     int n = (int)MaxF(distance / 0.01f, dt / 0.0055555557f);
-    ClampIntInPlace(&n, 1, 10);
+    ClampIntInPlace(&n, 1, MAX_SUB_STEPS);
     m_nPositionSteps = n;
     const TVec3 step = travel * (1.0f / (float)n);
     const float subDt = dt / (float)n;
     TimeStat_Start("Smoke Run(n)");
+    // The emissions first, with the life faded by the end of each sub-step (an emission changes
+    // the fade time for the steps after it), then every particle through its steps at once: from
+    // the sub-step it was emitted in, or all of them.
+    float faded[MAX_SUB_STEPS + 1] = {0.0f};
+    TEmission emitted[MAX_SUB_STEPS];
+    int nEmitted = 0;
     for (int k = 0; k < n; ++k)
     {
         m_PrevEmitter += step;
@@ -125,18 +131,36 @@ void CSmoke::UpdateStep(const TVec3& emitter, const TVec3& emitterVelocity, floa
                 --m_nPuff;
             else
                 m_nPuff = (int)(Rand15() * 30.0f / 32767.0f) - 15;
-            Emit(c, dt);
+            const int index = Emit(c, dt, faded, k, emitted, nEmitted);
+            if (index >= 0)
+            {
+                int e = 0;
+                while (e < nEmitted && emitted[e].index != index)
+                    ++e;
+                emitted[e] = TEmission{index, k};
+                if (e == nEmitted)
+                    ++nEmitted;
+            }
         }
-        MoveParticles(subDt);
+        faded[k + 1] = faded[k] + subDt / m_fFadeTime;
     }
+    const TStepPlan plan = PlanSteps(subDt, n);
+    bool fresh[MAX_PARTICLES] = {};
+    for (int e = 0; e < nEmitted; ++e)
+        fresh[emitted[e].index] = true;
+    for (int i = 0; i < m_nInUse; ++i)
+        if (!fresh[i])
+            MoveParticle(m_aParticles[i], plan, faded, 0);
+    for (int e = 0; e < nEmitted; ++e)
+        MoveParticle(m_aParticles[emitted[e].index], plan, faded, emitted[e].subStep);
     UpdateOpacity();
     TimeStat_Stop("Smoke Run(n)");
 }
 
-void CSmoke::Emit(float c, float frameDt)
+int CSmoke::Emit(float c, float frameDt, const float* faded, int subStep, const TEmission* emitted, int nEmitted)
 {
     if (m_nInUse <= 0)
-        return;
+        return -1;
     const float r = Rand15() / 32767.0f;
     m_fJitter = r > 0.9f ? 0.1f : (r < 0.1f ? -0.1f : 0.0f);
     const float intensity = m_fBurst + c + m_fJitter;
@@ -149,8 +173,13 @@ void CSmoke::Emit(float c, float frameDt)
     if (++m_nEmitIndex >= m_nInUse)
         m_nEmitIndex = 0;
     TParticle& p = m_aParticles[m_nEmitIndex];
-    // Free particles lengthen the trail's life, overwritten live ones shorten it.
-    if (p.life == 0.0f)
+    // Free particles lengthen the trail's life, overwritten live ones shorten it: alive as it
+    // would be after this frame's earlier sub-steps.
+    int from = 0;
+    for (int e = 0; e < nEmitted; ++e)
+        if (emitted[e].index == m_nEmitIndex)
+            from = emitted[e].subStep;
+    if (LifeAfter(p.life, faded, from, subStep) == 0.0f)
         m_fFadeTime = MinF(m_fFadeTime + frameDt, MAX_FADE_S);
     else
         m_fFadeTime = MaxF(m_fFadeTime - frameDt, MIN_FADE_S);
@@ -161,30 +190,84 @@ void CSmoke::Emit(float c, float frameDt)
     p.life = 1.0f;
     p.size0 = p.size = START_SIZE_M;
     p.sizeEnd = 0.5f * intensity + 0.3f;
+    return m_nEmitIndex;
 }
 
 void CSmoke::StepParticles(float dt)
 {
-    MoveParticles(dt);
+    const TStepPlan plan = PlanSteps(dt, 1);
+    const float faded[2] = {0.0f, dt / m_fFadeTime};
+    for (int i = 0; i < m_nInUse; ++i)
+        MoveParticle(m_aParticles[i], plan, faded, 0);
     UpdateOpacity();
 }
 
-void CSmoke::MoveParticles(float dt)
+CSmoke::TStepPlan CSmoke::PlanSteps(float dt, int n)
 {
-    const float k = MapLinearClamped(dt, 0.0f, 0.6f, 0.0f, 1.0f);
-    const float fade = dt / m_fFadeTime;
-    for (int i = 0; i < m_nInUse; ++i)
+    // Each step relaxes the velocity toward the airflow by flowShare and then damps it by
+    // dt / 2: after m steps v = v0 * keep[m] + airflow * flow[m], and the particle has moved
+    // by v0 * reachKeep[m] + airflow * reachFlow[m] on top of the mean wind's m * dt.
+    TStepPlan plan;
+    plan.dt = dt;
+    plan.n = n;
+    plan.flowShare = MapLinearClamped(dt, 0.0f, 0.6f, 0.0f, 1.0f);
+    const float damp = dt * 0.5f;
+    float keep = 1.0f, flow = 0.0f, reachKeep = 0.0f, reachFlow = 0.0f;
+    plan.keep[0] = 1.0f;
+    plan.flow[0] = plan.reachKeep[0] = plan.reachFlow[0] = 0.0f;
+    for (int m = 1; m <= n; ++m)
     {
-        TParticle& p = m_aParticles[i];
-        if (p.life == 0.0f)
-            continue;
-        p.life -= fade;
-        if (p.life < 0.0f)
-        {
-            p.life = 0.0f;
-            continue;
-        }
-        p.velocity = p.airflow * k + p.velocity * (1.0f - k);
+        flow = plan.flowShare + flow * (1.0f - plan.flowShare);
+        keep = keep * (1.0f - plan.flowShare);
+        flow -= flow * damp;
+        keep -= keep * damp;
+        reachKeep += keep * dt;
+        reachFlow += flow * dt;
+        plan.keep[m] = keep;
+        plan.flow[m] = flow;
+        plan.reachKeep[m] = reachKeep;
+        plan.reachFlow[m] = reachFlow;
+    }
+    return plan;
+}
+
+float CSmoke::LifeAfter(float life, const float* faded, int from, int to)
+{
+    const float left = life - (faded[to] - faded[from]);
+    return left > 0.0f ? left : 0.0f;
+}
+
+void CSmoke::MoveParticle(TParticle& p, const TStepPlan& plan, const float* faded, int from) const
+{
+    if (p.life == 0.0f || from >= plan.n)
+        return;
+    const float life = LifeAfter(p.life, faded, from, plan.n);
+    if (life == 0.0f)
+    {
+        p.life = 0.0f;
+        return;
+    }
+    const int m = plan.n - from;
+    const float dt = plan.dt;
+    // Far enough above the ground that no step can press it in: every step's velocity lies
+    // between its own and the airflow's (while the damping dt / 2 is at most 1), and the particle
+    // is never larger than its grown size.
+    const float fastest = std::fabs(m_MeanWind.z) + MaxF(std::fabs(p.velocity.z), std::fabs(p.airflow.z));
+    const float reach = (float)m * dt * fastest;
+    if (dt <= 2.0f && p.position.z - reach - m_fGroundHeight - 0.5f * MaxF(p.sizeEnd, START_SIZE_M) >= 0.0f)
+    {
+        const TVec3 v0 = p.velocity;
+        p.velocity = v0 * plan.keep[m] + p.airflow * plan.flow[m];
+        p.position += m_MeanWind * ((float)m * dt) + v0 * plan.reachKeep[m] + p.airflow * plan.reachFlow[m];
+        p.life = life;
+        p.size = p.sizeEnd + life * (START_SIZE_M - p.sizeEnd);
+        return;
+    }
+    const float flowShare = plan.flowShare;
+    for (int k = from; k < plan.n; ++k)
+    {
+        p.life -= faded[k + 1] - faded[k];
+        p.velocity = p.airflow * flowShare + p.velocity * (1.0f - flowShare);
         p.velocity = p.velocity - p.velocity * (dt * 0.5f);
         p.size = p.sizeEnd + p.life * (START_SIZE_M - p.sizeEnd);
         p.position += (m_MeanWind + p.velocity) * dt;

@@ -84,11 +84,38 @@ public:
     int AlphaByte(float alpha) const { return m_aAlphaTable[(int)(alpha * 255.0f) & 255]; }
 
 private:
-    // StepParticles' two halves: motion, fading life and size; then the opacity from the size.
-    void MoveParticles(float dt);
+    enum { MAX_SUB_STEPS = 10 };
+    // A particle emitted in a frame's sub-step: it moves from that sub-step on.
+    struct TEmission
+    {
+        int index;
+        int subStep;
+    };
+    // What n equal steps of dt do to a particle's velocity and position, by the number of steps.
+    struct TStepPlan
+    {
+        float dt = 0.0f;
+        int n = 0;
+        float flowShare = 0.0f;
+        float keep[MAX_SUB_STEPS + 1];
+        float flow[MAX_SUB_STEPS + 1];
+        float reachKeep[MAX_SUB_STEPS + 1];
+        float reachFlow[MAX_SUB_STEPS + 1];
+    };
+    static TStepPlan PlanSteps(float dt, int n);
+    // One particle's motion, fading life and size over the plan's sub-steps from `from` on;
+    // faded[k] is the life the frame's first k sub-steps take (an emission changes the fade time
+    // between them). A particle whose life runs out dies. Away from the ground all the steps are
+    // taken at once.
+    void MoveParticle(TParticle& p, const TStepPlan& plan, const float* faded, int from) const;
+    // A life after the sub-steps from..to-1, as MoveParticle leaves it.
+    static float LifeAfter(float life, const float* faded, int from, int to);
+    // The opacity from the size, once after all of a frame's steps.
     void UpdateOpacity();
 
-    void Emit(float control, float frameDt);
+    // Emits a particle in sub-step `subStep` of a frame whose earlier emissions are `emitted`;
+    // the particle's index, -1 when no pool is chosen.
+    int Emit(float control, float frameDt, const float* faded, int subStep, const TEmission* emitted, int nEmitted);
 
     TParticle m_aParticles[MAX_PARTICLES];
     int m_nInUse = 0;
