@@ -141,10 +141,34 @@ void CalcAngleOfAttackAndSideslipCos(float* pAngleA, float* pCosAngleB, const TV
                                      const TVec3& axisB)
 {
     const TVec3 l = VelocityInAxes(velocity, axisA, axisB);
-    *pAngleA = -std::atan2(l.y, l.z);
+    *pAngleA = -ArcTangent2(l.y, l.z);
     // cos(atan2(x, z)) = z / |(x, z)|; atan2(0, 0) is 0, whose cosine is 1.
     const float across = std::sqrt(l.x * l.x + l.z * l.z);
     *pCosAngleB = across > 0.0f ? l.z / across : 1.0f;
+}
+
+float ArcTangent2(float y, float x)
+{
+    const float ax = std::fabs(x), ay = std::fabs(y);
+    const float big = std::max(ax, ay);
+    if (big == 0.0f)
+        return 0.0f;
+    // atan t for t = small / big in [0, 1], then the octant and the quadrant.
+    const float t = std::min(ax, ay) / big;
+    const float t2 = t * t;
+    float a = -0.0161657367f + t2 * 0.0028662257f;
+    a = 0.0429096138f + t2 * a;
+    a = -0.0752896400f + t2 * a;
+    a = 0.1065626393f + t2 * a;
+    a = -0.1420889944f + t2 * a;
+    a = 0.1999355085f + t2 * a;
+    a = -0.3333314528f + t2 * a;
+    a = t + t * t2 * a;
+    if (ay > ax)
+        a = 1.57079633f - a;
+    if (x < 0.0f || (x == 0.0f && std::signbit(x)))
+        a = 3.14159265f - a;
+    return std::copysign(a, y);
 }
 
 float DiscGroundInflowFactor(float height, float radius, float minHeightR)

@@ -43,6 +43,12 @@ float DiscGroundInflowFactor(float height, float radius, float minHeightR = DISC
 // axis these are the angle of attack and the sideslip.
 void CalcAngleOfAttackAndSideslip(float* pAngleA, float* pAngleB, const TVec3& velocity, const TVec3& axisA,
                                   const TVec3& axisB);
-// The same angle A with the cosine of angle B in place of the angle (one arc tangent fewer).
+// The same angle A with the cosine of angle B in place of the angle (one arc tangent fewer); the
+// angle from ArcTangent2.
 void CalcAngleOfAttackAndSideslipCos(float* pAngleA, float* pCosAngleB, const TVec3& velocity, const TVec3& axisA,
                                      const TVec3& axisB);
+
+// atan2(y, x) to within a few parts in 10^7 of a radian (the arc tangent's polynomial on [0, 1]
+// of Abramowitz and Stegun, 4.4.49), at a fraction of the library's cost: the blade elements take
+// one for every segment and sub-step. 0 for (0, 0); +-pi for y = +-0 and x < 0.
+float ArcTangent2(float y, float x);

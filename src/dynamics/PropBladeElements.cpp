@@ -232,7 +232,8 @@ void CPropBladeElements::SectionForces(float r_m, float pitchAngle_rad, float le
     // speed) meets the air from its trailing edge (gamma near pi), so the angle of attack turns by
     // 180 degrees, the drag reverses with the motion and the lift - now pointing the other way -
     // pulls the model backwards, as a reversed propeller does.
-    const float gamma = std::atan2(axial_mps, vRot + inPlane_mps);
+    const float across = vRot + inPlane_mps;
+    const float gamma = ArcTangent2(axial_mps, across);
     float alpha = beta - gamma - m_pAirfoil->GetZeroLiftAngle_deg() * DEG_TO_RAD;
     WrapAnglePi(alpha);
     if (pAoA)
@@ -248,7 +249,9 @@ void CPropBladeElements::SectionForces(float r_m, float pitchAngle_rad, float le
     const float q = 0.5f * density * len_m * chord_m * v2;
     const float lift = q * cl;
     const float drag = q * cd * kDrag;
-    const float cg = std::cos(gamma), sg = std::sin(gamma);
+    // cos and sin of gamma from the two speeds it is the angle of (gamma 0 with no flow).
+    const float h = std::sqrt(across * across + axial_mps * axial_mps);
+    const float cg = h > 0.0f ? across / h : 1.0f, sg = h > 0.0f ? axial_mps / h : 0.0f;
     *pThrust_N = lift * cg - drag * sg;
     *pTorque_Nm = r_m * (lift * sg + drag * cg);
 }

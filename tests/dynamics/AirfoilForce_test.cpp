@@ -1,6 +1,7 @@
 // Forces of one lifting element: angles, control-surface lift, ground effect, thresholds, frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/MathUtil.h"
@@ -212,4 +213,26 @@ TEST(AirfoilForce, AngleOfAttackAndSideslipAroundChordAndNormalAxes)
     float a = 9, cosB = 9;
     CalcAngleOfAttackAndSideslipCos(&a, &cosB, TVec3{0, 0, 0}, chordAxis, normalAxis);
     EXPECT_EQ(cosB, 1.0f);
+}
+
+TEST(AirfoilForce, ArcTangentFollowsTheLibrarysAllRoundAndAtTheAxes)
+{
+    // Every direction around the circle, at magnitudes from the tiny to the large.
+    double worst = 0.0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const double angle = -3.14159265358979 + 6.28318530717959 * (i + 0.37) / 20000.0;
+        for (float r : {1e-6f, 1.0f, 250.0f})
+        {
+            const float y = r * float(std::sin(angle)), x = r * float(std::cos(angle));
+            worst = std::max(worst, std::fabs(double(ArcTangent2(y, x)) - std::atan2(double(y), double(x))));
+        }
+    }
+    EXPECT_LT(worst, 5e-7);
+    const struct { float y, x, expected; } axes[] = {
+        {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 1.5707964f}, {-1.0f, 0.0f, -1.5707964f}, {0.0f, -1.0f, 3.1415927f},
+        {-0.0f, -1.0f, -3.1415927f}, {1.0f, 1.0f, 0.7853982f}, {-2.0f, -2.0f, -2.3561945f}, {0.0f, 0.0f, 0.0f}};
+    for (const auto& c : axes)
+        EXPECT_NEAR(ArcTangent2(c.y, c.x), c.expected, 3e-7f) << c.y << ", " << c.x;
+    EXPECT_TRUE(std::signbit(ArcTangent2(-0.0f, 1.0f)));
 }
