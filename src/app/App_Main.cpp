@@ -314,7 +314,8 @@ int AppStartUp(int argc, const char* const* argv)
     if (!sw.download && !sw.upload && LockOutputFolder() == 0)
     {
         CStr text;
-        text.Format(TranslatedFormat("IDS_MSG_ALREADY_RUNNING"), g_DirTable[DIR_OUTPUT]);
+        text.Format(TranslatedFormat("IDS_MSG_ALREADY_RUNNING"),
+                    PLAT_NativePath(g_DirTable[DIR_OUTPUT]).c_str());
         ShowMessageBox(text, kCaption);   // no log: the log is the running program's
         return EndEarly(1);
     }

@@ -219,14 +219,14 @@ void CModelGraphicOptions::Init(osg::Group* root, const char* modelName, const c
     for (int i = 0; i < m_nSwitches; ++i)
     {
         const CStr tag = RowTag("SW_", m_aSwitches[i].name.Get());
-        const uint32_t flags = i == m_nSwitches - 1 ? PF_SPACE_AFTER : 0;
+        const uint32_t flags = i == m_nSwitches - 1 ? uint32_t(PF_SPACE_AFTER) : 0u;
         m_aSwitches[i].nProperty = m_pSet->AddProperty(true, PT_LIST, tag.Get(), flags, 0.0f, 0.0f, 0.0f, "", width);
         m_pSet->GetProperty(m_aSwitches[i].nProperty)->SetList(m_apOptionLists[i]);
     }
     for (int i = 0; i < m_nColours; ++i)
     {
         const CStr tag = RowTag("C_", m_aColours[i].name.Get());
-        const uint32_t flags = PF_VEC3_RGB | (i == m_nColours - 1 ? PF_SPACE_AFTER : 0);
+        const uint32_t flags = PF_VEC3_RGB | (i == m_nColours - 1 ? uint32_t(PF_SPACE_AFTER) : 0u);
         m_aColours[i].nProperty = m_pSet->AddProperty(true, PT_VEC3, tag.Get(), flags, 0.1f, 0.0f, 1.0f, "", width);
     }
     LOGMSG(LOGF_INFO, "GROPT", "Init done");

@@ -20,6 +20,9 @@ TEST(InstancesE2e, SecondStartOnTheSameOutputFolderIsRefusedAndTouchesNothing)
     CE2eProgram second(home, {});
     EXPECT_NE(second.WaitExit(), 0);
     EXPECT_NE(second.Stderr().find("already running"), std::string::npos) << second.Stderr();
+    // The folder is named as the system writes it.
+    EXPECT_NE(second.Stderr().find(home.Output()), std::string::npos) << second.Stderr();
+    EXPECT_EQ(second.Stderr().find('\\'), std::string::npos) << second.Stderr();
     // It ends while its warm-ups are under way: it waits for them and closes the sound device
     // they opened (the sound library complains of a device left open; a sanitizer build reports
     // the heap of a driver still loading at exit).

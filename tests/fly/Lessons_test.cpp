@@ -316,7 +316,9 @@ TEST_F(LessonFlight, TheCommonParametersReachTheWorldAndLeaveWithTheLesson)
         EXPECT_FLOAT_EQ(g_pCameraMain->followElevation, 12.0f);
     }
     if (g_pCameraCloseUp)
+    {
         EXPECT_FLOAT_EQ(g_pCameraCloseUp->followHeading, -45.0f);
+    }
     const CDwpPanel* dwp = m_pFly->GetDwpPanel();
     ASSERT_NE(dwp, nullptr);
     EXPECT_TRUE(dwp->GetIcon(CDwpPanel::RADIO_RANGE).suppressed) << "the lesson's default hides the radio lamp";

@@ -152,7 +152,9 @@ TEST(ModelTuneTiles, ATileIsClearAtZeroAndFullyColouredAtTheEnds)
         EXPECT_EQ(CViewModelTune::TileColour(row, 0.0f).a, 0) << row;
         EXPECT_EQ(CViewModelTune::TileColour(row, 100.0f).a, 255) << row;
         if (row != CViewModelTune::ROW_TRIM)
+        {
             EXPECT_EQ(CViewModelTune::TileColour(row, -100.0f).a, 255) << row;
+        }
     }
     // Engine power warm when low, blue when high; the centre of gravity the other way round.
     EXPECT_GT(CViewModelTune::TileColour(0, -100.0f).r, 200);

@@ -386,7 +386,7 @@ TEST_F(ScenarioBrowserTest, HostileArchivesAreRefusedAndChangeNothing)
         const char* name;
         std::function<bool()> build;
         int64_t limit = int64_t(1) << 30;
-        std::string archive;
+        std::string archive = {};
     };
     std::vector<TCase> cases = {
         {"climbing path", [&] { return make({"-spf", a, "../SCN_Pond.txt"}, src / "sub"); }},

@@ -324,7 +324,9 @@ TEST(SceneGraphOpaque, OnlyDrawablesWhosePixelsAllComeOutOpaqueDrawWithoutBlendi
         MarkOpaqueDrawables(root.get());
         EXPECT_EQ(BlendOff(g), c.off) << c.what;
         if (c.ownBlend)
+        {
             EXPECT_EQ(g->getStateSet()->getMode(GL_BLEND), (unsigned)osg::StateAttribute::ON) << c.what;
+        }
     }
 }
 

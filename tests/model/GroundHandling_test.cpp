@@ -120,7 +120,9 @@ TEST_F(GroundHandling, FullBrakesStopTheJetFromFiveMetresASecondWithinTheBraking
         // (Rolling backwards the jet, its centre of gravity 14 cm ahead of the main wheels and
         // 0.3 m up, rocks back onto its tail under full brakes, and the tail's skid drags too.)
         if (speed > 0.0f)
+        {
             EXPECT_GT(travelled, speed * speed / (2.0f * 9.80665f));
+        }
     }
 }
 

@@ -584,7 +584,9 @@ TEST_F(HelicopterRadio, ThrottleHoldAutorotatesFromThirtyMetresAndTheFlareLandsI
         pilot.Fly(h, DT, false);
         h.Frame(DT);
         if (k > 30)
+        {
             EXPECT_NEAR(pThrottle->GetPosition(), -1.0f, 0.01f) << k;
+        }
         if (!flare && k > 30)
         {
             lo = std::min(lo, HeadRpm());

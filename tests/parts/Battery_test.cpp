@@ -69,7 +69,9 @@ TEST_F(BatteryTest, VoltageSagsAndRecoversNoFasterThanItsSlewRates)
         ASSERT_GE(change, -5.0f * dt - 1e-4f) << "step " << i;
         ASSERT_LE(change, 1e-4f) << "step " << i;
         if (i == 29)  // 0.1 s: still on its way down
+        {
             EXPECT_NEAR(b.GetVoltage(), rest - 0.5f, 0.01f);
+        }
         sagged = b.GetVoltage();
     }
     EXPECT_NEAR(sagged, b.GetInstantVoltage(), 1e-3f);

@@ -177,7 +177,8 @@ TEST_F(ShippedObjectsTest, EachModelLoadsItsOwnObjectWithEveryNodeItsPartsName)
             const osgSim::MultiSwitch::ValueList& values = s->getValueList(0);
             ASSERT_EQ(values.size(), s->getNumChildren());
             const bool shown = std::find(values.begin(), values.end(), true) != values.end();
-            EXPECT_EQ(shown, s->getName() != "Enhance" && s->getName().rfind("Tank-", 0) != 0 || s->getName() == "Tank-Full");
+            EXPECT_EQ(shown, (s->getName() != "Enhance" && s->getName().rfind("Tank-", 0) != 0) ||
+                                  s->getName() == "Tank-Full");
         }
 
         // The highlight with its material, and the fuel gauge of models that carry fuel.

@@ -88,7 +88,9 @@ TEST(PlatListDir, FiltersMixedCaseNamesAndMarksFolders)
         ASSERT_TRUE(PLAT_ListDir(tmp.Path().c_str(), c.pattern, found)) << c.pattern;
         EXPECT_EQ(Names(found), c.names) << c.pattern;
         if (!found.empty())
+        {
             EXPECT_EQ(found[0].isDir, c.isDir) << c.pattern;
+        }
     }
 
     std::vector<TPlatDirEntry> none;

@@ -234,7 +234,9 @@ TEST_F(PluginLoader, SpanishHelpFallsBackToEnglish)
         m_Admin.ScanPluginFolders();
         EXPECT_EQ(1, m_Admin.GetCount());
         if (m_Admin.GetCount() == 1)
+        {
             EXPECT_STREQ(c.shown, m_Admin.GetEntry(0).strHelp);
+        }
     }
     g_pConfigLanguage = nullptr;
 }
