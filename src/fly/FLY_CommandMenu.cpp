@@ -42,13 +42,21 @@ TCommandMenuMouse ReadMouse()
 
 int Sprite(int id) { return g_SpriteIds[id]; }
 
+// The caption's font: the smaller one on a bar that would not fit its window in one row.
+int CaptionFont(bool highlighted, bool compact)
+{
+    if (compact)
+        return highlighted ? F_08_Arial_W : F_08_Arial_B;
+    return highlighted ? F_10_Arial_W : F_10_Arial_B;
+}
+
 // Captions are drawn bold while not highlighted: measured in the wider of the two fonts so
 // that neighbours never overlap.
-int TextWidth(const char* text)
+int TextWidth(const char* text, bool compact = false)
 {
     int regular = 0, bold = 0;
-    GR_MeasureText(F_10_Arial_W, text, &regular, nullptr);
-    GR_MeasureText(F_10_Arial_B, text, &bold, nullptr);
+    GR_MeasureText(CaptionFont(true, compact), text, &regular, nullptr);
+    GR_MeasureText(CaptionFont(false, compact), text, &bold, nullptr);
     return regular > bold ? regular : bold;
 }
 
@@ -201,7 +209,7 @@ void CCommandMenuItem::GetHelp(CStr* pText) const
     }
 }
 
-void CCommandMenuItem::GetOwnSize(int menuType, int* pW, int* pH) const
+void CCommandMenuItem::GetOwnSize(int menuType, int* pW, int* pH, bool compact) const
 {
     if (kind == CMI_BUTTON && button)
     {
@@ -210,7 +218,7 @@ void CCommandMenuItem::GetOwnSize(int menuType, int* pW, int* pH) const
         return;
     }
     if (menuType == 0)
-        *pW = TextWidth(caption.Get()) + 16;
+        *pW = TextWidth(caption.Get(), compact) + (compact ? 10 : 16);
     else
         *pW = TextWidth(caption.Get()) + TextWidth(UI_GetCommandKeyText(command)) + 58;
     *pH = (menuType == 1 ? 16 + 6 : 16 + 2) + (separator ? 8 : 0);
@@ -296,22 +304,37 @@ CCommandMenuItem* CCommandMenu::FindItem(int command)
 void CCommandMenu::Layout(int px, int py)
 {
     // Own sizes first: they decide whether anything changed since the last layout.
-    std::vector<int32_t> sizes;
-    sizes.reserve(m_Items.size() * 2);
-    int widest = 0;
-    for (CCommandMenuItem* item : m_Items)
-    {
-        int iw = 0, ih = 0;
-        item->GetOwnSize(type, &iw, &ih);
-        widest = iw > widest ? iw : widest;
-        sizes.push_back(iw);
-        sizes.push_back(ih);
-    }
-    // The bar wraps its entries into rows at the window's right edge, so that every group stays
-    // reachable in a narrow window; the width takes part in the check for a changed layout.
+    // A bar too wide for its window in one row takes the smaller captions; one still too wide
+    // wraps its entries into rows at the window's right edge, so that every group stays
+    // reachable in a narrow window. The width takes part in the check for a changed layout.
     const int limit = type == 0 ? GR_GetScreenWidth() : 0;
-    sizes.push_back(limit);
     const int tab = hasTab ? TAB_WIDTH : 0;
+    std::vector<int32_t> sizes;
+    int widest = 0;
+    const auto measure = [&](bool small) {
+        sizes.clear();
+        widest = 0;
+        int row = px + tab;
+        for (CCommandMenuItem* item : m_Items)
+        {
+            int iw = 0, ih = 0;
+            item->GetOwnSize(type, &iw, &ih, small);
+            widest = iw > widest ? iw : widest;
+            row += iw;
+            sizes.push_back(iw);
+            sizes.push_back(ih);
+        }
+        return row;
+    };
+    compact = false;
+    if (limit > 0 && measure(false) > limit)
+    {
+        compact = true;
+        measure(true);
+    }
+    else if (limit <= 0)
+        measure(false);
+    sizes.push_back(limit);
     if (px + tab == x && py == y && sizes == m_LaidOutSizes && sizes.size() > 1)
     {
         // Still in place; the sub-menus check their own captions.
@@ -539,7 +562,7 @@ void CCommandMenu::RenderItem(CCommandMenuItem* item, bool isHighlighted)
             GR_FillRect(tx - 2, iy + 3, tw + 1, 18);
         }
         // Dark text on the grey panel, white on the dark highlight.
-        const int font = isHighlighted ? F_10_Arial_W : F_10_Arial_B;
+        const int font = CaptionFont(isHighlighted, compact && !inList);
         g_GRColor = isHighlighted ? TColorRGBA8{255, 255, 255, alpha} : TColorRGBA8{20, 20, 30, alpha};
         g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_TOP;
         GR_DrawText(font, tx, iy + 3, item->caption.Get());
@@ -652,8 +675,7 @@ void CCommandMenu::Render()
         GR_DrawDropShadow(x, y - a, w, h + a, true);
         g_GRColor = g_StdColors[COL_GREY_080];
         GR_FillRect(x, y - a, w, h + a);
-        if (!parent)
-            GR_NoteArea(TGRRect{x, y - a, w, h + a}, "menu bar");
+        GR_NoteArea(TGRRect{x, y - a, w, h + a}, parent ? "menu list" : "menu bar");
     }
     if (!noHighlight && !sliding)
         HoverSelect(ReadMouse());

@@ -61,7 +61,7 @@ public:
     // The text shown on hover: the long text, and the extra help after an empty line.
     void GetHelp(CStr* pText) const;
     // Width and height the item asks for in a menu of its type (before a list evens widths).
-    void GetOwnSize(int menuType, int* pW, int* pH) const;
+    void GetOwnSize(int menuType, int* pW, int* pH, bool compact = false) const;
 
     int32_t kind = -1;
     CStr caption;
@@ -160,6 +160,9 @@ public:
     bool autoHide = false;
     bool escapeToggles = false;
     bool hoverSeen = true;
+    // The bar's captions in the smaller font: in one row at their usual size they would not fit
+    // the window.
+    bool compact = false;
 
 private:
     bool HoverSelect(const TCommandMenuMouse& mouse);

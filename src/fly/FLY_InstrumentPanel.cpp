@@ -142,6 +142,17 @@ void CInstrumentPanel::GetViewSize(int* pW, int* pH) const
     *pH = viewH > 0 ? viewH : GR_GetScreenHeight();
 }
 
+void CInstrumentPanel::FitToView(int w, int h)
+{
+    if (w >= GR_GetScreenWidth() && h >= GR_GetScreenHeight())
+        w = h = 0;
+    if (w == viewW && h == viewH)
+        return;
+    viewW = w;
+    viewH = h;
+    Layout();
+}
+
 void CInstrumentPanel::ReadMouse(int* pX, int* pY) const
 {
     *pX = *pY = 0;
@@ -164,6 +175,16 @@ void CInstrumentPanel::Run()
     }
     for (CBInstrument* p : instruments)
         p->Update();
+}
+
+bool CInstrumentPanel::FitsView(const CBInstrument* p) const
+{
+    // In a view smaller than the window (beside the close-up view, in the model editor) the
+    // dials keep to its lower two thirds, where the board leaves them room: one that does not
+    // fit there is left out rather than drawn over the board or cut off.
+    if (viewW <= 0 || viewH <= 0)
+        return true;
+    return p->x >= 0 && p->x + p->GetWidth() <= viewW && p->y >= viewH / 3 && p->y + p->GetHeight() <= viewH;
 }
 
 void CInstrumentPanel::RenderInstrument(CBInstrument* p)
@@ -190,7 +211,7 @@ void CInstrumentPanel::Render(bool show)
     for (int i = 0; i <= last; ++i)
     {
         CBInstrument* p = instruments[i];
-        if (p->hidden && mode == 1)
+        if ((p->hidden && mode == 1) || !FitsView(p))
             p->ReleaseHelpRect();
         else
             RenderInstrument(p);
@@ -212,7 +233,7 @@ int CInstrumentPanel::GetDrawnRects(TGRRect* pRects, int max) const
     for (int i = 0; i < INS_COUNT && n < max; ++i)
     {
         const CBInstrument* p = instruments[i];
-        const bool drawn = p && (i == INS_RADIO || (!p->hidden && (i == INS_VARIO || mode != 0)));
+        const bool drawn = p && (i == INS_RADIO || (!p->hidden && (i == INS_VARIO || mode != 0))) && FitsView(p);
         if (drawn)
             pRects[n++] = p->GetDrawnRect();
     }
@@ -326,17 +347,30 @@ void CInstrumentPanel::FillDefaultLayout(TInstrumentPos* pEntry, int w, int h)
         for (int i = 0; i < 7; ++i) ox[i] = a[i];
         oy[6] = -128;
     }
-    else
+    else if (c >= 320)
     {
         const int a[7] = {-320, -192, -64, 64, 192, 192, 64};
         for (int i = 0; i < 7; ++i) ox[i] = a[i];
         oy[5] = oy[6] = -128;
     }
+    else
+    {
+        // A view narrower than five dials (beside the close-up view in a small window): the
+        // stick display with its lamps alone at the foot, the horizon, the airspeed and the
+        // altimeter above it (room between for the stick display's name), then the climb rate,
+        // the engine and the fuel, then the compass.
+        const int a[7] = {-64, 64, -64, -192, -192, 64, -64};
+        const int b[7] = {-272, -272, -144, -144, -272, -144, -400};
+        for (int i = 0; i < 7; ++i) ox[i] = a[i], oy[i] = b[i];
+    }
     int32_t* pairs[7] = {pEntry->engPos, pEntry->fuelPos, pEntry->airspeedPos, pEntry->horPos,
                          pEntry->climbPos, pEntry->altPos, pEntry->compPos};
     for (int i = 0; i < 7; ++i)
         SetPair(pairs[i], c + ox[i], r + oy[i]);
-    if (h >= 600)
+    // The stick display above the row, clear of the dials raised above it.
+    if (c < 320)
+        SetPair(pEntry->radioPosEtal, c - 144, r);
+    else if (h >= 600 && c >= 384)
         SetPair(pEntry->radioPosEtal, c - 128, r - 136);
     else if (c >= 472)
         SetPair(pEntry->radioPosEtal, c - 472, r - 136);

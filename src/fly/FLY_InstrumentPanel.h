@@ -234,6 +234,9 @@ public:
     // The size of the flight view the layout is made for. The fly screen sets it; until then
     // (0, 0) stands for the whole window.
     void SetViewSize(int w, int h) { viewW = w; viewH = h; }
+    // The main view's size as drawn: the panel is laid out again when it changed (the window
+    // split with the close-up view). The whole window counts as (0, 0).
+    void FitToView(int w, int h);
     void GetViewSize(int* pW, int* pH) const;
     // The mouse position a drag follows; null reads the input hub (tests give their own).
     void SetMouseSource(void (*source)(int* pX, int* pY)) { mouseSource = source; }
@@ -253,6 +256,7 @@ public:
 private:
     // Draws one instrument and notes its face's area for the text sink.
     void RenderInstrument(CBInstrument* p);
+    bool FitsView(const CBInstrument* p) const;
     TInstrumentPos* CurrentEntry(bool* pCreated);
     void ReadMouse(int* pX, int* pY) const;
     int viewW = 0, viewH = 0;

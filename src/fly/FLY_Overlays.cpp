@@ -81,8 +81,9 @@ void CProcFly::RenderOverlays()
     const TGRRect* vp = GR_GetViewport();
     const int w = vp->w, h = vp->h;
 
-    if ((m_bFrozen || m_bPluginPause) && m_bPauseOverlay && !g_bAsteroidsActive)
-        DrawShadowed(F_44_ArialBold, w / 2, h - 40, m_bPluginPause ? "Plugin Pause" : Text("IDS_PAUSE"), 1.5f,
+    TGRRect pause;
+    if (GetPauseTextRect(w, h, &pause))
+        DrawShadowed(F_44_ArialBold, w / 2, pause.y + pause.h, PauseText(), 1.5f,
                      GR_TEXT_CENTER | GR_TEXT_BOTTOM | GR_TEXT_SHADOW1, TColorRGBA8{255, 20, 25, 150}, 255);
 
     if (m_pDwpPanel)
@@ -286,6 +287,29 @@ bool CProcFly::PlaceUserBox(int w, int h, TGRRect* pBox) const
     return false;
 }
 
+const char* CProcFly::PauseText() const { return m_bPluginPause ? "Plugin Pause" : Text("IDS_PAUSE"); }
+
+bool CProcFly::GetPauseTextRect(int w, int h, TGRRect* pRect) const
+{
+    if (!(m_bFrozen || m_bPluginPause) || !m_bPauseOverlay || g_bAsteroidsActive)
+        return false;
+    // At the window's foot, or above the instrument panel and the pilot box where they are in
+    // its way: it was drawn over the dials.
+    int bottom = h - 40;
+    const int panelTop = m_pInsPanel && g_pEngineDynamic ? m_pInsPanel->GetDrawnTop() : -1;
+    if (panelTop > 0)
+        bottom = std::min(bottom, panelTop - 4);
+    const uint32_t flags = g_GRTextFlags;
+    g_GRTextFlags = GR_TEXT_CENTER | GR_TEXT_BOTTOM;
+    GR_MeasureTextRect(F_44_ArialBold, w / 2, bottom, PauseText(), 1.5f, pRect);
+    TGRRect box;
+    if (GetShownUserBox(w, h, &box) && box.x < pRect->x + pRect->w && pRect->x < box.x + box.w &&
+        box.y < pRect->y + pRect->h)
+        GR_MeasureTextRect(F_44_ArialBold, w / 2, std::min(bottom, box.y - 4), PauseText(), 1.5f, pRect);
+    g_GRTextFlags = flags;
+    return true;
+}
+
 bool CProcFly::GetShownUserBox(int w, int h, TGRRect* pBox) const
 {
     return g_pUserAdmin && g_pUserAdmin->HasUser() && m_fUserBoxFade > 0.0f && PlaceUserBox(w, h, pBox);
@@ -313,6 +337,9 @@ void CProcFly::UpdateUserBoxFade()
 void CProcFly::RenderInstrumentPanel()
 {
     TimeStat_Start("Instrument Panel");
+    // Laid out for the main view as drawn: the whole window, or its half beside the close-up.
+    if (m_pInsPanel && GR_GetViewport())
+        m_pInsPanel->FitToView(GR_GetViewport()->w, GR_GetViewport()->h);
     if (m_pInsPanel && g_pEngineDynamic)
         m_pInsPanel->Render(m_nInstrumentPanelMode == 2 || m_nInstrumentPanelMode == 3);
     TimeStat_Stop("Instrument Panel");

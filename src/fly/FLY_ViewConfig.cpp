@@ -121,6 +121,44 @@ uint32_t CFlyViewConfig::GetMaskBit(int view) { return (view >= 0 && view < FV_C
 
 int CFlyViewConfig::GetAdminIndex(int view) { return (view >= 0 && view < FV_COUNT) ? kViews[view].adminIndex : -1; }
 
+namespace
+{
+// The camera pages stand at the main view's right edge, this far in at most (the free
+// camera's, with its margin), px.
+const int kCameraPageColumn_px = 148;
+
+// A window floating over the main view keeps under the top menu bar and left of the camera
+// pages, whatever its stored place: over them it hid their buttons and its caption lay under
+// the bar.
+int MenuBarBottom()
+{
+    const CCommandMenu* bar = g_pProcFly ? g_pProcFly->GetTopMenuBar() : nullptr;
+    return bar && !bar->collapsed && bar->h > 0 ? bar->y + bar->h + 4 : 0;
+}
+
+// A view laid out side by side with others starts under the menu bar.
+void KeepUnderMenuBar(CView* view)
+{
+    const int barBottom = MenuBarBottom();
+    int x, y, w, h;
+    view->GetRect(&x, &y, &w, &h);
+    if (y < barBottom && h > barBottom - y)
+        view->SetRect(x, barBottom, w, h - (barBottom - y));
+}
+
+void KeepFloatingWindowClear(CView* view)
+{
+    int x, y, w, h;
+    view->GetRect(&x, &y, &w, &h);
+    const int barBottom = MenuBarBottom();
+    const int right = WIN_GetClientWidth() - kCameraPageColumn_px;
+    const int dx = x + w > right ? std::max(right - w, 0) - x : 0;
+    const int dy = y < barBottom ? barBottom - y : 0;
+    if (dx != 0 || dy != 0)
+        view->SetRect(x + dx, y + dy, w, h);
+}
+}  // namespace
+
 CFlyViewConfig::CFlyViewConfig() = default;
 
 CFlyViewConfig::~CFlyViewConfig()
@@ -353,11 +391,15 @@ void CFlyViewConfig::Run()
     if (m_apViews[FV_MAIN]->IsMaximized() &&
         (m_apViews[FV_CLOSEUP]->GetState() == 0 || !m_apViews[FV_MAP]->IsVisible()))
         m_apViews[FV_MAIN]->SetMaximized(true);
-    if ((relayout || maximizeChanged) && IsFlyLayoutConfig())
+    // The menu bar grew or shrank (another row, the bar hidden): the views keep under it.
+    const bool barMoved = MenuBarBottom() != m_nLaidOutBarBottom;
+    if ((relayout || maximizeChanged || barMoved) && IsFlyLayoutConfig())
     {
         LayoutFlyViews();
         SetFlyViewButtons();
     }
+    else if (barMoved && m_nConfig == VIEWCONFIG_EDIT_MODEL)
+        LayoutEditViews();
 }
 
 int CFlyViewConfig::HandleEvent(const TKeyEvent& ev)
@@ -435,28 +477,6 @@ void CFlyViewConfig::SetFlyViewButtons()
     }
 }
 
-namespace
-{
-// The camera pages stand at the main view's right edge, this far in at most (the free
-// camera's, with its margin), px.
-const int kCameraPageColumn_px = 148;
-
-// A window floating over the main view keeps under the top menu bar and left of the camera
-// pages, whatever its stored place: over them it hid their buttons and its caption lay under
-// the bar.
-void KeepFloatingWindowClear(CView* view)
-{
-    int x, y, w, h;
-    view->GetRect(&x, &y, &w, &h);
-    const CCommandMenu* bar = g_pProcFly ? g_pProcFly->GetTopMenuBar() : nullptr;
-    const int barBottom = bar && !bar->collapsed && bar->h > 0 ? bar->y + bar->h + 4 : 0;
-    const int right = WIN_GetClientWidth() - kCameraPageColumn_px;
-    const int dx = x + w > right ? std::max(right - w, 0) - x : 0;
-    const int dy = y < barBottom ? barBottom - y : 0;
-    if (dx != 0 || dy != 0)
-        view->SetRect(x + dx, y + dy, w, h);
-}
-}  // namespace
 
 void CFlyViewConfig::LayoutFlyViews()
 {
@@ -482,6 +502,11 @@ void CFlyViewConfig::LayoutFlyViews()
     for (int i = 0; i < shown; ++i)
         layout.AddView(extra[i]);
     layout.SetLayout(shown == 0 ? 1 : shown == 1 ? 2 : 4);
+    // The views beside the main view start under the menu bar: their captions lay under it.
+    for (int i = 0; i < shown; ++i)
+        KeepUnderMenuBar(extra[i]);
+    layout.PlaceHandles();
+    m_nLaidOutBarBottom = MenuBarBottom();
     m_pAdmin->SendToBack(m_pAdmin->IndexOf(m_apViews[FV_MAIN]));
     for (int i = 0; i < shown; ++i)
         m_pAdmin->SendToBack(m_pAdmin->IndexOf(extra[i]));
@@ -505,6 +530,12 @@ void CFlyViewConfig::LayoutEditViews()
         layout.AddView(m_apViews[FV_DIALOG_EDIT_MODEL]);
         layout.SetLayout(6);
     }
+    // The editor's views at the top start under the menu bar, which hid the part tree and
+    // the fly view's caption.
+    for (int v : {FV_DIALOG_EDIT_MODEL, FV_MAIN, FV_GRAPHIC_EDIT_MODEL})
+        KeepUnderMenuBar(m_apViews[v]);
+    layout.PlaceHandles();
+    m_nLaidOutBarBottom = MenuBarBottom();
 }
 
 void CFlyViewConfig::ResetFlyViewRects()

@@ -131,6 +131,8 @@ private:
 
     int m_nConfig = VIEWCONFIG_FLY;
     int m_nPending = 0;
+    // The menu bar's bottom when the views were last laid out.
+    int m_nLaidOutBarBottom = 0;
     int m_nConfigBeforeEditor = VIEWCONFIG_FLY;
     CViewAdmin* m_pAdmin = nullptr;   // owned
     CView* m_pMainView = nullptr;

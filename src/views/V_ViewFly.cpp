@@ -498,7 +498,8 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
 {
     const TGRRect view = *GR_GetViewport();
     TGRRect page;
-    int pageLeft = m_pCamera->GetShownPageRect(&page) ? page.x - view.x - 10 : 0;
+    // The page's rectangle is in the view's own coordinates already.
+    int pageLeft = m_pCamera->GetShownPageRect(&page) ? page.x - 10 : 0;
     // The boards end left of a close-up window floating over the view, centred in the room
     // left to them.
     TGRRect window;
@@ -532,6 +533,8 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
         bottom = std::min(bottom, m_pOsd->bottomRowsTop + barBottom);
     TGRRect box;
     if (g_pProcFly->GetShownUserBox(GR_GetScreenWidth(), GR_GetScreenHeight(), &box))
+        bottom = std::min(bottom, box.y - view.y - 4);
+    if (g_pProcFly->GetPauseTextRect(GR_GetScreenWidth(), GR_GetScreenHeight(), &box))
         bottom = std::min(bottom, box.y - view.y - 4);
     g_pFeedbackText->m_nTopLimit = osdLeft > 0 ? barBottom : top;
     g_pFeedbackText->m_nBottomLimit = bottom;

@@ -119,9 +119,9 @@ TEST(ControllerScreensE2e, AKeyBoundTwiceIsWarnedAboutAndOkWritesItAtOnce)
 
 namespace
 {
-// The screens in the window of a small screen, 800 x 600, where the menu bar takes two lines:
-// "Controls" starts the second.
-void ClickSmallControlsEntry(CFlyRun& fly, int y) { ClickControlsEntry(fly, y, 50, 30, 100); }
+// The screens in the window of a small screen, 800 x 600, where the menu bar keeps to one row
+// in its smaller captions.
+void ClickSmallControlsEntry(CFlyRun& fly, int y) { ClickControlsEntry(fly, y, 660, 12, 690); }
 
 // The lines of the keyboard axes' settings in the configuration file.
 std::string AxisSettings(const std::string& config)
@@ -156,7 +156,7 @@ TEST(ControllerScreensE2e, TheKeyboardAxesScreenTriesKeysAtOnceAndCancelBringsBa
     ASSERT_TRUE(fly.Start());
     const std::string config = home.Output() + "/Config_v0600.txt";
     const std::string shipped = AxisSettings(CE2eHome::ReadAll(config));
-    ClickSmallControlsEntry(fly, 181);   // "Keyboard axes", the last entry
+    ClickSmallControlsEntry(fly, 163);   // "Keyboard axes", the last entry
     EXPECT_NE(home.LogText().find("OnEnterProcess CProcMenuKeyAxis"), std::string::npos);
     osg::ref_ptr<osg::Image> before = fly.Picture("axes_800x600");
     ASSERT_TRUE(before.valid());
@@ -200,7 +200,7 @@ TEST(ControllerScreensE2e, TheKeyboardAxesScreenTriesKeysAtOnceAndCancelBringsBa
     EXPECT_NE(afterOk, shipped);
 
     // Again: axis 1's auto-centre off, axis 3's time 7 s, axis 4's increment key F9; Cancel.
-    ClickSmallControlsEntry(fly, 181);
+    ClickSmallControlsEntry(fly, 163);
     ASSERT_TRUE(run.Click(88, 170));
     ASSERT_TRUE(run.Click(300, 308));
     ASSERT_TRUE(run.SendKey("End"));
@@ -215,7 +215,7 @@ TEST(ControllerScreensE2e, TheKeyboardAxesScreenTriesKeysAtOnceAndCancelBringsBa
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
     EXPECT_EQ(AxisSettings(CE2eHome::ReadAll(config)), afterOk) << "Cancel writes nothing";
     // What the program now holds is written by the next OK: what the first OK wrote.
-    ClickSmallControlsEntry(fly, 181);
+    ClickSmallControlsEntry(fly, 163);
     fly.Picture("axes_after_cancel");
     ASSERT_TRUE(run.Click(712, 486));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
@@ -238,7 +238,7 @@ TEST(ControllerScreensE2e, EachSetUpScreenHasASmallLayoutThatFitsEightHundredByS
     CE2eProgram& run = fly.Program();
     ASSERT_TRUE(fly.Start());
     auto entered = [&](const char* screen) { return home.LogText().find(std::string("OnEnterProcess ") + screen); };
-    ClickSmallControlsEntry(fly, 55);   // "Controllers"
+    ClickSmallControlsEntry(fly, 37);   // "Controllers"
     ASSERT_NE(entered("CProcMenuFnMaps_J2"), std::string::npos);
     ASSERT_TRUE(fly.Picture("small_controller_list").valid());
     // The transmitter's line: Configuration, then the map editor.
@@ -282,7 +282,7 @@ TEST(ControllerScreensE2e, EachSetUpScreenHasASmallLayoutThatFitsEightHundredByS
         ASSERT_TRUE(run.SendKey("Escape"));
         ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
     }
-    ClickSmallControlsEntry(fly, 159);   // "Key definitions"
+    ClickSmallControlsEntry(fly, 141);   // "Key definitions"
     ASSERT_NE(entered("CProcMenuKeyDef2"), std::string::npos);
     ASSERT_TRUE(fly.Picture("small_key_definitions").valid());
     ASSERT_TRUE(run.Click(734, 574));   // OK

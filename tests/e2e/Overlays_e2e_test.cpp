@@ -12,6 +12,8 @@
 
 #include "../common/PrivateX.h"
 
+#include <functional>
+
 namespace
 {
 // Two texts' cells may share the blank pixels at their edges: they meet when they share more.
@@ -37,7 +39,7 @@ std::string Name(const TDrawn& d)
 // Every way the frame's texts get in each other's way: a text cut off by the window or its
 // viewport, two texts of different overlays over each other, a text under an area (a text drawn
 // inside an area after it is the area's own), two areas over each other.
-std::vector<std::string> Faults(const std::vector<TDrawn>& drawn, int w, int h)
+std::vector<std::string> Faults(const std::vector<TDrawn>& drawn, int w, int h, bool viewsScroll = false)
 {
     // The area each text belongs to: the last one noted before it that holds it, -1 for none.
     // An area drawn inside a view's (a camera page in the close-up view) is the view's own.
@@ -47,23 +49,43 @@ std::vector<std::string> Faults(const std::vector<TDrawn>& drawn, int w, int h)
             if (drawn[a].area && (!drawn[i].area || drawn[a].text.find(" view") != std::string::npos) &&
                 Inside(drawn[i], drawn[a].x, drawn[a].y, drawn[a].w, drawn[a].h))
                 owner[i] = (int)a;
+    // Whether area a holds b, itself or through the areas in between (a view's camera page's
+    // texts are the view's own).
+    const auto holds = [&](size_t a, size_t b) {
+        for (int o = owner[b]; o >= 0; o = owner[(size_t)o])
+            if ((size_t)o == a)
+                return true;
+        return false;
+    };
+    // A text wholly outside its viewport (a list scrolled past its view's edge) is not seen.
+    const auto unseen = [&](const TDrawn& d) {
+        return !d.area && (d.x >= d.vx + d.vw || d.y >= d.vy + d.vh || d.x + d.w <= d.vx || d.y + d.h <= d.vy);
+    };
     std::vector<std::string> faults;
     for (size_t i = 0; i < drawn.size(); ++i)
     {
         const TDrawn& a = drawn[i];
+        if (unseen(a) || (viewsScroll && !a.area && !Inside(a, a.vx, a.vy, a.vw, a.vh)))
+            continue;
         if (!a.area && !Inside(a, 0, 0, w, h))
             faults.push_back(Name(a) + " runs off the window");
-        else if (!a.area && !Inside(a, a.vx, a.vy, a.vw, a.vh))
+        else if (!a.area && !viewsScroll && !Inside(a, a.vx, a.vy, a.vw, a.vh))
             faults.push_back(Name(a) + " is cut off by its viewport");
         for (size_t j = i + 1; j < drawn.size(); ++j)
         {
             const TDrawn& b = drawn[j];
-            if (!Intersect(a, b))
+            if (unseen(b) || !Intersect(a, b))
                 continue;
             if (!a.area && !b.area && a.x == b.x && a.y == b.y && a.text == b.text)
                 continue;   // the same text drawn again (an outline)
-            if (a.area && owner[j] == (int)i)
+            if (a.area && holds(i, j))
                 continue;   // the area's own text, or a view's own area
+            // An open drop-down list hides what was drawn before it.
+            bool covered = false;
+            for (size_t p = i + 1; p < drawn.size() && !covered; ++p)
+                covered = drawn[p].area && drawn[p].text == "menu list" && (p == j || holds(p, j)) && Intersect(a, drawn[p]);
+            if (covered)
+                continue;
             if (!a.area && !b.area && owner[i] >= 0 && owner[i] == owner[j])
                 continue;   // the layout inside one area (a dial's face) is the area's own
             if (!a.area && !b.area && a.vy > 0 && a.vx == b.vx && a.vy == b.vy && a.vw == b.vw && a.vh == b.vh)
@@ -133,7 +155,7 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
         return left;
     };
     for (const TDrawn& d : nav)
-        for (const char* line : {"Engine is stopped", "The keys fly the model", "Start or arm"})
+        for (const char* line : {"Engine is", "The keys fly", "Start or arm"})
         {
             if (!d.area && d.text.find(line) != std::string::npos)
             {
@@ -172,7 +194,8 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
         bool board = false, keys = false, dial = false;
         for (const TDrawn& d : p.drawn)
         {
-            for (const char* line : {"Engine is stopped", "The keys fly the model", "Start or arm"})
+            // Beside the navigation map the lines are broken as narrow as the room left of it.
+            for (const char* line : {"Engine is", "The keys fly", "Start or arm"})
                 board |= d.text.find(line) != std::string::npos;
             keys |= d.text.find("Start or arm") != std::string::npos;
             dial |= d.area && d.text == "INS_AIRSPEED";
@@ -219,6 +242,68 @@ TEST_P(OverlaysE2e, TheCloseUpWindowKeepsClearOfTheMainViewsOverlays)
     EXPECT_TRUE(board) << "the board";
     for (const std::string& f : Faults(window, w, h))
         ADD_FAILURE() << f;
+}
+
+// The fly screen's states one after another in one run, each left before the next, with every
+// instrument shown and the board full of the start's prompts: each camera, the close-up view
+// floating and then sharing the window (F7 twice), pause, the top menu open, the model editor.
+// In none of them may two texts or panels lie over each other.
+TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
+{
+    const int w = GetParam().first, h = GetParam().second;
+    if (w == 1024)
+        GTEST_SKIP() << "the three sizes of the fly screen's checks";
+    CPrivateX x;
+    if (!x.Start(w, h))
+        GTEST_SKIP() << "no Xvfb of " << w << " x " << h;
+    CE2eHome home;
+    WriteConfig(home, {{"SELECTED_CONTROLLER", "\"Keys\""}});
+    CFlyRun fly(home, home.Root() + "/states", 30);
+    ASSERT_TRUE(fly.Start());
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    CE2eProgram& run = fly.Program();
+    const auto rest = [&] { return run.MoveTo(w - 3, h - 3); };
+    rest();
+    ASSERT_TRUE(run.WaitForFrame(150));
+    fly.Xdo({"key", "F8"});   // every instrument
+    ASSERT_TRUE(fly.Fly(3.0)); // past the echo of the key
+    const auto keys = [&](std::vector<const char*> list) {
+        for (const char* k : list)
+        {
+            fly.Xdo({"key", k});
+            fly.Fly(0.3);
+        }
+        return true;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<bool()> enter, leave;
+    } states[] = {
+        {"manual_zoom", [&] { return keys({"F1"}); }, [&] { return true; }},
+        {"follow", [&] { return keys({"F2"}); }, [&] { return true; }},
+        {"relative", [&] { return keys({"F3"}); }, [&] { return true; }},
+        {"free", [&] { return keys({"F4"}); }, [&] { return keys({"F1"}); }},
+        {"split", [&] { return keys({"F7", "F7"}); }, [&] { return keys({"F7"}); }},
+        {"pause", [&] { return keys({"Pause"}); }, [&] { return keys({"Pause"}); }},
+        {"menu", [&] { return run.Hover(w / 2, h / 2, 3) && run.Hover(30, 12, 2) && run.Hover(32, 13, 3); },
+         [&] { return rest() && run.WaitFrames(3); }},
+        {"editor", [&] { return keys({"F12"}); }, [&] { return keys({"F12"}); }},
+    };
+    for (const auto& s : states)
+    {
+        SCOPED_TRACE(std::string(s.name) + " at " + size);
+        ASSERT_TRUE(s.enter());
+        if (std::string(s.name) != "menu")
+            rest();
+        // Past the echo of the key that chose the state.
+        ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_" + s.name, fly.Frame() + fly.Frames(3.0)).valid());
+        // The editors' lists scroll under their views' edges.
+        for (const std::string& f : Faults(fly.Drawn(), w, h, std::string(s.name) == "editor"))
+            ADD_FAILURE() << f;
+        ASSERT_TRUE(s.leave());
+    }
+    ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, OverlaysE2e,

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "../model/ModelHarness.h"
@@ -457,3 +458,37 @@ TEST_F(InstrumentPanelTest, EntryWithoutFeedbackPlaceIsRefilledAndLowRowMovesUp)
     EXPECT_EQ(m_panel.instruments[CInstrumentPanel::INS_VARIO]->y, 340);
 }
 }  // namespace
+
+// The default arrangement for views from the half of a small window (beside the close-up view)
+// up to a large window: no two dials, nor a dial and the stick display with its lamps, lie over
+// each other, and every one starts inside the view's width.
+TEST(InstrumentLayout, NoTwoInstrumentsOfTheDefaultArrangementOverlap)
+{
+    const int sizes[][2] = {{400, 600}, {400, 270}, {640, 720}, {700, 600}, {800, 600}, {1024, 768}, {1920, 1080}};
+    for (const auto& size : sizes)
+    {
+        const int w = size[0], h = size[1];
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        TInstrumentPos pos{};
+        CInstrumentPanel::FillDefaultLayout(&pos, w, h);
+        struct TBox { const char* name; int x, y, w, h; };
+        const TBox boxes[] = {{"airspeed", pos.airspeedPos[0], pos.airspeedPos[1], 128, 128},
+                              {"altimeter", pos.altPos[0], pos.altPos[1], 128, 128},
+                              {"horizon", pos.horPos[0], pos.horPos[1], 128, 128},
+                              {"climb", pos.climbPos[0], pos.climbPos[1], 128, 128},
+                              {"compass", pos.compPos[0], pos.compPos[1], 128, 128},
+                              {"engine", pos.engPos[0], pos.engPos[1], 128, 128},
+                              {"fuel", pos.fuelPos[0], pos.fuelPos[1], 128, 128},
+                              // the stick display, its lamps at its right and its name above it
+                              {"sticks", pos.radioPosEtal[0], pos.radioPosEtal[1] - 16, 256 + 32, 128 + 16}};
+        for (const TBox& a : boxes)
+        {
+            EXPECT_GE(a.x, 0) << a.name;
+            EXPECT_LE(a.x + (std::string(a.name) == "sticks" ? 256 : 128), w) << a.name;
+            for (const TBox& b : boxes)
+                if (&a < &b)
+                    EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+                        << a.name << " and " << b.name;
+        }
+    }
+}
