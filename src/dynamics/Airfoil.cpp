@@ -380,28 +380,38 @@ void CAirfoil::BuildTables(const TAirfoilFile& file)
     }
 }
 
-void CAirfoil::LookupBuilt(int table, float deg, float* out) const
+bool CAirfoil::GridRow(float deg, int* pRow, float* pWeight) const
 {
     // A NaN angle goes through the table's own search, which answers NaN as before.
     if (!m_pGrid || deg != deg)
-    {
-        m_pTables[table]->Interpolate(deg, out, AFL_COL_COUNT);
-        return;
-    }
+        return false;
     if (deg < -180.0f)
         deg = -180.0f;
     else if (deg > 180.0f)
         deg = 180.0f;
     // The same rows and weight as the table's search: rows a and a + 1 around the angle, the
     // last pair at +180.
-    static_assert(AFL_COL_COUNT == 4, "a grid row holds CL, CD, CP and CM");
     // The whole degree at or below the angle (truncation rounds negative angles up).
     int whole = static_cast<int>(deg);
     if (float(whole) > deg)
         whole -= 1;
     const int a = whole < 180 ? whole + 180 : AIRFOIL_TABLE_ROWS - 2;
-    const float t = deg - float(a - 180);
-    const float* ra = m_pGrid + (static_cast<size_t>(table) * AIRFOIL_TABLE_ROWS + a) * AFL_COL_COUNT;
+    *pRow = a;
+    *pWeight = deg - float(a - 180);
+    return true;
+}
+
+const float* CAirfoil::GridRowOf(int table, int row) const
+{
+    return m_pGrid + (static_cast<size_t>(table) * AIRFOIL_TABLE_ROWS + row) * AFL_COL_COUNT;
+}
+
+namespace
+{
+static_assert(AFL_COL_COUNT == 4, "a grid row holds CL, CD, CP and CM");
+// Between grid rows ra and the next one, at weight t toward the next.
+void BlendRows(const float* ra, float t, float* out)
+{
     const float* rb = ra + AFL_COL_COUNT;
     const float s = 1.0f - t;
     out[0] = s * ra[0] + t * rb[0];
@@ -409,6 +419,7 @@ void CAirfoil::LookupBuilt(int table, float deg, float* out) const
     out[2] = s * ra[2] + t * rb[2];
     out[3] = s * ra[3] + t * rb[3];
 }
+}  // namespace
 
 void CAirfoil::GetCoefficients(float angle_rad, bool relativeToZeroLift, float reynolds, float disturbance,
                                float* pCL, float* pCD, float* pCP, float* pCM) const
@@ -419,20 +430,30 @@ void CAirfoil::GetCoefficients(float angle_rad, bool relativeToZeroLift, float r
     if (relativeToZeroLift)
         deg += m_fZeroLiftAngle_deg;
 
+    // The row and weight of the angle are found once for both Reynolds numbers' tables.
+    int row = 0;
+    float t = 0.0f;
+    const bool onGrid = GridRow(deg, &row, &t);
+    auto lookup = [&](int table, float* out) {
+        if (onGrid)
+            BlendRows(GridRowOf(table, row), t, out);
+        else
+            m_pTables[table]->Interpolate(deg, out, AFL_COL_COUNT);
+    };
     float v[AFL_COL_COUNT] = {};
     const int last = m_nTables - 1;
     if (m_nTables == 1 || reynolds <= m_fReynolds[0])
-        LookupBuilt(0, deg, v);
+        lookup(0, v);
     else if (reynolds >= m_fReynolds[last])
-        LookupBuilt(last, deg, v);
+        lookup(last, v);
     else
     {
         int h = 0;
         while (h < last - 1 && m_fReynolds[h + 1] <= reynolds)
             h++;
         float vh[AFL_COL_COUNT], vl[AFL_COL_COUNT];
-        LookupBuilt(h, deg, vh);
-        LookupBuilt(h + 1, deg, vl);
+        lookup(h, vh);
+        lookup(h + 1, vl);
         const float w = (m_fReynolds[h + 1] - reynolds) / (m_fReynolds[h + 1] - m_fReynolds[h]);
         for (int c = 0; c < AFL_COL_COUNT; c++)
             v[c] = w * vh[c] + (1.0f - w) * vl[c];

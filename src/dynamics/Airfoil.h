@@ -151,9 +151,11 @@ private:
     CStr m_Name;
     CStr m_Description;
     CStr m_FileName;
-    // Built table `table` at angle deg (degrees), its AFL_COL_COUNT values into out: read by
-    // index from the grid when there is one, else through the table's own search.
-    void LookupBuilt(int table, float deg, float* out) const;
+    // The built tables are read by index from the grid (AFL_COL_COUNT values a row): the row at
+    // or below angle deg (degrees, clamped to +-180) and the weight toward the next; false when
+    // there is no grid or the angle is NaN, and the table's own search answers.
+    bool GridRow(float deg, int* pRow, float* pWeight) const;
+    const float* GridRowOf(int table, int row) const;
 
     CTableData* m_pTables[AIRFOIL_MAX_TABLES];  // owned
     float m_fReynolds[AIRFOIL_MAX_TABLES];      // -1 in empty slots; ascending

@@ -125,8 +125,11 @@ float CPartRotor::CalcBlade(CStr* pDebug, int blade, float deflection, float w, 
     // every segment.
     float kA = 1.0f, kD = 1.0f;
     CalcGroundEffectFactors(&kA, &kD, std::fabs(height), m_fChord, m_fRadius, scale);
-    TVec3 axisBody;
-    pBody->WorldToBodyDir(&axisBody, U);
+    // A segment at r sits at hubWorld + S r from the model's centre (world axes), so its place,
+    // the velocity the model's rotation gives it and its lever are linear in r.
+    const TVec3 hubWorld = pBody->m_Orientation.Transform(hub);
+    const TVec3 rotHub = Vec3Cross(pBody->m_AngularVelocity, hubWorld);
+    const TVec3 rotSpan = Vec3Cross(pBody->m_AngularVelocity, S);
 
     float torque = 0.0f;
     for (int j = 0; j < SEGMENTS; ++j)
@@ -134,15 +137,16 @@ float CPartRotor::CalcBlade(CStr* pDebug, int blade, float deflection, float w, 
         const float r = SEGMENT_POSITION[j] * m_fRadius;
         const TVec3 P = hub + sBody * r;
         const float area = SEGMENT_AREA[j] * m_fBladeArea;
-        TVec3 world;
-        pBody->BodyToWorldPoint(&world, P);
-        TVec3 wind;
+        const TVec3 lever = hubWorld + S * r;
+        float windAxial = 0.0f, windAcross = 0.0f;
         if (g_pWind)
-            g_pWind->GetWindAt(&wind, world);
-        const float windAxial = Vec3Dot(wind, U);
-        const float windAcross = Vec3Length(wind - U * windAxial);
-        TVec3 rot;
-        pBody->GetPointRotationalVelocity(&rot, P);
+        {
+            TVec3 wind;
+            g_pWind->GetWindAt(&wind, pBody->m_Position + lever);
+            windAxial = Vec3Dot(wind, U);
+            windAcross = Vec3Length(wind - U * windAxial);
+        }
+        const TVec3 rot = rotHub + rotSpan * r;
         // The segment's velocity through the air. The speeds across the disc (the model's and
         // the wind's) are laid along the blade's motion: forward flight raises every blade's
         // speed alike, with no advancing or retreating side.
@@ -183,9 +187,8 @@ float CPartRotor::CalcBlade(CStr* pDebug, int blade, float deflection, float w, 
         lift = liftDir * L;
         drag = dragDir * (Di * kD + D);
 
-        TVec3 fBody;
-        pBody->WorldToBodyDir(&fBody, lift + drag);
-        const float segTorque = Vec3Dot(Vec3Cross(P, fBody), axisBody);
+        // The moment about the shaft, taken in world axes.
+        const float segTorque = Vec3Dot(Vec3Cross(lever, lift + drag), U);
         torque += segTorque;
 
         if (pDebug)
