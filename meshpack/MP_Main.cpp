@@ -200,7 +200,22 @@ bool TextSceneWhole(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    return MeshpackBracesClose(text.str());
+    if (!MeshpackBracesClose(text.str()))
+        return false;
+    // The offending word as printed: a word of a damaged file may be of any length.
+    std::string bad;
+    const auto shown = [&bad]() { return bad.size() > 40 ? bad.substr(0, 40) + "..." : bad; };
+    if (!MeshpackIndexListsNumeric(text.str(), &bad))
+    {
+        std::printf("A list of indices holds <%s>, not a number\n", shown().c_str());
+        return false;
+    }
+    if (!MeshpackNoObjectInsideItself(text.str(), &bad))
+    {
+        std::printf("The object <%s> is used inside itself\n", shown().c_str());
+        return false;
+    }
+    return true;
 }
 
 // A name beside `output` that keeps its extension, so the library still picks the writer by it.

@@ -1,8 +1,11 @@
 #include "MP_Names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cctype>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 const TMeshpackMode g_meshpackModes[6] = {
     {"IMAGE", 0, "IMAGE"}, {"ARB", 2, "ARB  "}, {"DXT1", 3, "DXT1 "},
@@ -105,4 +108,108 @@ bool MeshpackBracesClose(const std::string& text)
             return false;
     }
     return depth == 0 && !quoted;
+}
+
+namespace
+{
+// The next word of a text scene from `pos` on: a quoted text whole, a brace on its own, or a run
+// of characters up to a blank or a brace. Empty at the end.
+std::string NextSceneWord(const std::string& text, size_t& pos)
+{
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
+        ++pos;
+    const size_t start = pos;
+    if (pos >= text.size())
+        return std::string();
+    if (text[pos] == '{' || text[pos] == '}')
+        return text.substr(pos++, 1);
+    if (text[pos] == '"')
+    {
+        for (++pos; pos < text.size() && text[pos] != '"'; ++pos)
+            if (text[pos] == '\\')
+                ++pos;
+        pos = std::min(pos + 1, text.size());
+        return text.substr(start, pos - start);
+    }
+    while (pos < text.size() && !std::isspace(static_cast<unsigned char>(text[pos])) && text[pos] != '{' &&
+           text[pos] != '}')
+        ++pos;
+    return text.substr(start, pos - start);
+}
+
+// A whole number as the library reads one: decimal digits, or hexadecimal after "0x".
+bool WholeNumberWord(const std::string& word)
+{
+    size_t i = 0;
+    const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+    if (hex)
+        i = 2;
+    if (i >= word.size())
+        return false;
+    for (; i < word.size(); ++i)
+        if (!(hex ? std::isxdigit(static_cast<unsigned char>(word[i])) : std::isdigit(static_cast<unsigned char>(word[i]))))
+            return false;
+    return true;
+}
+}   // namespace
+
+bool MeshpackIndexListsNumeric(const std::string& text, std::string* bad)
+{
+    size_t pos = 0;
+    for (std::string word = NextSceneWord(text, pos); !word.empty(); word = NextSceneWord(text, pos))
+    {
+        // The reader takes a word that begins with one of these names for it.
+        bool list = false;
+        for (const char* name : {"DrawElementsUByte", "DrawElementsUShort", "DrawElementsUInt", "DrawArrayLengths"})
+            list = list || word.compare(0, std::strlen(name), name) == 0;
+        if (!list)
+            continue;
+        // The mode and counts up to the list's opening brace; a closing one first means no list.
+        do
+            word = NextSceneWord(text, pos);
+        while (!word.empty() && word != "{" && word != "}");
+        if (word != "{")
+            continue;
+        for (word = NextSceneWord(text, pos); !word.empty() && word != "}"; word = NextSceneWord(text, pos))
+            if (!WholeNumberWord(word))
+            {
+                if (bad)
+                    *bad = word;
+                return false;
+            }
+    }
+    return true;
+}
+
+bool MeshpackNoObjectInsideItself(const std::string& text, std::string* id)
+{
+    // The names of the objects whose braces are open, each with the depth its name was given at.
+    std::vector<std::pair<std::string, long>> open;
+    long depth = 0;
+    size_t pos = 0;
+    for (std::string word = NextSceneWord(text, pos); !word.empty(); word = NextSceneWord(text, pos))
+    {
+        if (word == "{")
+            ++depth;
+        else if (word == "}")
+        {
+            --depth;
+            while (!open.empty() && open.back().second > depth)
+                open.pop_back();
+        }
+        else if (word == "UniqueID" || word == "Use")
+        {
+            const std::string name = NextSceneWord(text, pos);
+            for (const auto& o : open)
+                if (o.first == name)
+                {
+                    if (id)
+                        *id = name;
+                    return false;
+                }
+            if (word == "UniqueID")
+                open.emplace_back(name, depth);
+        }
+    }
+    return true;
 }

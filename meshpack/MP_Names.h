@@ -33,8 +33,19 @@ std::string MeshpackOutputPath(const std::string& input, const std::string& form
 std::string MeshpackTextureLine(int width, int height, int targetWidth, int targetHeight, int bitsPerPixel,
                                 unsigned int pixelFormat, int mode, const bool wrapChanged[3],
                                 const std::string& imageFileName);
-// True for a scene in the library's text forms (.osg, .osgt) whose braces close and that holds
-// no control character but tabs and line ends: their readers return the part read so far from a
-// file cut short, which would be converted as if whole, and one never ends on a NUL byte.
+// True for a path in the library's text forms (.osg, .osgt), whose text is checked before the
+// reader has it: see the two checks below.
 bool MeshpackTextScene(const std::string& path);
+// True for a text scene whose braces close and that holds no control character but tabs and
+// line ends: the readers return the part read so far from a file cut short, which would be
+// converted as if whole, and one never ends on a NUL byte.
 bool MeshpackBracesClose(const std::string& text);
+// True when every list of indices or lengths in a text scene (the braces after a word beginning
+// with DrawElementsUByte, DrawElementsUShort, DrawElementsUInt or DrawArrayLengths) holds only
+// whole numbers: the library's reader never ends on any other word there. Otherwise false with
+// the word in `bad`.
+bool MeshpackIndexListsNumeric(const std::string& text, std::string* bad = nullptr);
+// True when no object of a text scene names itself or an object it lies in ("UniqueID" given
+// again or "Use" inside the object of that name): the library's reader crashes on such a loop.
+// Otherwise false with the name in `id`.
+bool MeshpackNoObjectInsideItself(const std::string& text, std::string* id = nullptr);

@@ -187,6 +187,51 @@ TEST(MeshpackNames, FormatWordsAndTextureLine)
     EXPECT_TRUE(MeshpackBracesClose("Group {\r\n\tGeode { }\n}\n"));
     EXPECT_FALSE(MeshpackBracesClose(std::string("Group {\n 0 1 \0\0 2\n}\n", 20)));
     EXPECT_FALSE(MeshpackBracesClose("Group {\x01}"));
+    // Lists of indices hold whole numbers only: the reader spun for ever on any other word there.
+    const struct
+    {
+        const char* text;
+        const char* bad;   // null: accepted
+    } lists[] = {
+        {"Geometry { PrimitiveSets 1 { DrawElementsUShort TRIANGLES 3 { 0 1 2 } } }", nullptr},
+        {"DrawElementsUInt TRIANGLES 3 {0 0x1F 2}", nullptr},
+        {"DrawArrayLengths TRIANGLES 0 1 { 3 } VertexArray Vec3Array 1 { 0.5 ? 1e3 }", nullptr},
+        {"name \"DrawElementsUShort\" Vec3Array 1 { 0.5 0 0 }", nullptr},
+        {"DrawElementsUShort TRIANGLES 3 { 0 ? 2 }", "?"},
+        {"DrawElementsUByte TRIANGLES 3 {\n 0 1 x\n}", "x"},
+        {"DrawElementsUInt TRIANGLES 3 { 0 1.5 2 }", "1.5"},
+        {"DrawElementsUShort TRIANGLES 3 { 0 \"a\" 2 }", "\"a\""},
+        {"DrawElementsUShort TRIANGLES 3 { 0 -1 2 }", "-1"},
+        {"DrawArrayLengths TRIANGLES 0 1 { 0x }", "0x"},
+        {"DrawElementsUShort TRIANGLES 3 { 0 { 1 } }", "{"},
+        // The reader takes a word that begins with the name for it (found by the fuzz target).
+        {"DrawElementsUShort$ TRIANGLES 3 {\n 0 1 2osg::ElementBufferObjec\n }", "2osg::ElementBufferObjec"},
+    };
+    for (const auto& l : lists)
+    {
+        std::string bad;
+        EXPECT_EQ(MeshpackIndexListsNumeric(l.text, &bad), l.bad == nullptr) << l.text;
+        EXPECT_EQ(bad, l.bad ? l.bad : "") << l.text;
+    }
+    // Nor may an object be used inside itself: the reader crashed on the loop (found by the fuzz
+    // target). Used beside itself, or named again once closed, it is no loop.
+    const struct
+    {
+        const char* text;
+        const char* id;   // null: accepted
+    } loops[] = {
+        {"Group { UniqueID G1 num_children 1 Geode { } } Use G1", nullptr},
+        {"Group { num_children 2 Geode { UniqueID G1 } Geode { UniqueID G1 } }", nullptr},
+        {"Group { UniqueID G1 num_children 1 Group { Use G1 } }", "G1"},
+        {"Group { UniqueID Group_0 num_children 1 Geode { UniqueID Group_0 } }", "Group_0"},
+        {"Group { UniqueID G1 name \"Use G1\" }", nullptr},
+    };
+    for (const auto& l : loops)
+    {
+        std::string id;
+        EXPECT_EQ(MeshpackNoObjectInsideItself(l.text, &id), l.id == nullptr) << l.text;
+        EXPECT_EQ(id, l.id ? l.id : "") << l.text;
+    }
     EXPECT_TRUE(MeshpackTextScene("a/b.OSGT"));
     EXPECT_FALSE(MeshpackTextScene("a.osg/b.osgb"));
 }
@@ -390,6 +435,12 @@ TEST(Meshpack, DamagedInputsFailAndKeepTheOlderOutput)
         {"cut.3ds", tds.substr(0, 4), "Failed to read Node File <"},
         {"noise.osg", noise, "Failed to read Node File <"},
         {"unclosed.osg", "Group {\n  name \"a\"\n  Geode {\n", "Failed to read Node File <"},
+        {"index.osg", "Geode {\n num_drawables 1\n Geometry {\n  PrimitiveSets 1\n  {\n   DrawElementsUShort TRIANGLES 3\n"
+                      "   {\n    0 ? 2\n   }\n  }\n  VertexArray Vec3Array 3\n  {\n   0 0 0\n   1 0 0\n   0 1 0\n  }\n }\n}\n",
+         "Failed to read Node File <"},
+        {"loop.osg", "Group {\n num_children 1\n Group {\n  UniqueID G1\n  num_children 1\n  Group {\n   num_children 1\n"
+                     "   Use G1\n  }\n }\n}\n",
+         "Failed to read Node File <"},
     };
     for (const auto& c : cases)
     {
