@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -181,6 +182,25 @@ bool CPlatChild::Poll(int* exitCode)
     if (exitCode)
         *exitCode = r < 0 ? -1 : ExitCodeOf(status);
     return true;
+}
+
+bool CPlatChild::WaitFor(double seconds, int* exitCode)
+{
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;)
+    {
+        if (Poll(exitCode))
+            return true;
+        if (m_pid <= 0)
+            return false;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if ((double)(now.tv_sec - start.tv_sec) + (double)(now.tv_nsec - start.tv_nsec) * 1e-9 >= seconds)
+            return false;
+        const timespec nap{0, 5000000};   // 5 ms
+        nanosleep(&nap, nullptr);
+    }
 }
 
 void CPlatChild::Stop()

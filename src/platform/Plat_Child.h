@@ -38,6 +38,9 @@ public:
     // Without waiting: true once it has ended (its code as Wait gives it), false while it runs
     // or when there is none.
     bool Poll(int* exitCode);
+    // As Poll, but waits up to `seconds` of real time for its end (the child runs on the system
+    // clock whatever time source is installed).
+    bool WaitFor(double seconds, int* exitCode);
     // Ends it and collects it, so nothing of it runs or lingers afterwards.
     void Stop();
     // Lets it run on without us: it is no longer watched, waited for or stopped (used at the

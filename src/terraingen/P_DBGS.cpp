@@ -79,6 +79,7 @@ CProcDBGS::CProcDBGS()
 
 CProcDBGS::~CProcDBGS()
 {
+    m_Converter.Stop();
     DestroyControls();
     ReleaseImages();
     for (CImage*& work : m_Gen.m_pWork)

@@ -23,6 +23,7 @@
 #include "core/Str.h"
 #include "terraingen/DBGS_Elevation.h"
 #include "core/MathUtil.h"
+#include "platform/Plat_Child.h"
 #include "ui/P_MenuEx.h"
 
 class CImage;
@@ -346,11 +347,17 @@ public:
     void RunGenerationStep();
     // Start pressed: cancels a running generation, else starts one.
     void PressStart();
-    bool RunConverter();
+    // Starts the converter at its first call, then waits a little for its end at each call and
+    // stops it at its time limit: 1 once it wrote the scene, 0 while it runs, -1 when it failed,
+    // -2 when it was stopped at the limit.
+    int RunConverter();
 
     // ---- state, public for the wizard and the tests
     // The converter; empty: "meshpack" in the program's DBGS folder.
     CStr m_ConverterPath;
+    CPlatChild m_Converter;           // while the converter step runs
+    CStopwatch m_ConverterClock;
+    double m_ConverterLimit = 0;      // s
     int m_Page = PAGE_NONE;
     TDBGSSettings m_Set;
     CImage* m_pPhoto = nullptr;   // owned while loaded
@@ -402,6 +409,9 @@ const char* DBGSText(const char* key);
 // Writes the text as the whole file through a temporary name; false (logged) when it could not
 // be written completely.
 bool DBGSWriteFile(const char* name, const char* folder, const std::string& text);
+// How long the converter may run on this generation's scene, in seconds: a fixed allowance for
+// starting and writing, and a time for each megapixel of texture it stores.
+double DBGSConverterLimit(const CDBGSGenerator& g);
 // A number box's text as its value (an empty or unreadable text reads 0).
 double DBGSNumber(const CStr& text);
 

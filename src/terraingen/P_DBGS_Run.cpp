@@ -1,7 +1,8 @@
 // P_DBGS_Run.cpp - the generation run of page D: a machine of 23 steps, one per frame (the tile
-// step in slices of a quarter second), that writes everything into OUTPUT\temp, runs the
-// converter there, moves the six finished files into OUTPUT, selects the new scenario and asks
-// for the program's restart four seconds later.
+// step in slices of a quarter second, the converter step over as many frames as the converter
+// runs, stopped at a limit), that writes everything into OUTPUT\temp, runs the converter there,
+// moves the six finished files into OUTPUT, selects the new scenario and asks for the program's
+// restart four seconds later.
 //
 // Nothing in OUTPUT changes before the move but the photo's session and elevation map; a run
 // first clears its output names from TEMP, so nothing an earlier run left is taken as this
@@ -31,7 +32,18 @@ namespace
 constexpr double TILE_SLICE_S = 0.25;        // tile writing returns to the frame loop this often
 constexpr double RESTART_DELAY_S = 4.0;      // the success message shows this long
 const char* const TILE_PATTERN = "????.tga";
+constexpr double CONVERTER_WAIT_S = 0.1;     // each frame of the converter step waits this long for its end
+// Its limit: it stores 20 megapixels of texture in 1.5 s on a busy machine, so these leave a wide
+// margin for a slow one while a converter that hangs is still stopped.
+constexpr double CONVERTER_BASE_S = 300;     // starting, reading the mesh and writing
+constexpr double CONVERTER_PER_MEGAPIXEL_S = 2;
 }  // namespace
+
+double DBGSConverterLimit(const CDBGSGenerator& g)
+{
+    const double pixels = (double)g.m_TilesX * g.m_TilesY * g.m_TextureSize * g.m_TextureSize;
+    return CONVERTER_BASE_S + CONVERTER_PER_MEGAPIXEL_S * pixels / 1048576.0;
+}
 
 void CProcDBGS::LogStep(const char* text)
 {
@@ -106,6 +118,7 @@ void CProcDBGS::PressStart()
     if (g.m_Step != 0)
     {
         FileSystem::Delete(TILE_PATTERN, g_DirTable[DIR_TEMP]);
+        m_Converter.Stop();
         g.m_Step = 0;
         g.m_TilesDone = 0;
         LOGMSG(LOGF_INFO, "DBGS", "Generation cancelled");
@@ -116,27 +129,39 @@ void CProcDBGS::PressStart()
     g.m_Step = 1;
 }
 
-bool CProcDBGS::RunConverter()
+int CProcDBGS::RunConverter()
 {
-    CStr program;
+    CStr path;
     if (!m_ConverterPath.IsEmpty())
-        program.Assign(m_ConverterPath.Get());
+        path.Assign(m_ConverterPath.Get());
     else
-        PathJoin(&program, g_DirTable[DIR_DBGS], "meshpack");
-    CStr log;
-    PathJoin(&log, g_DirTable[DIR_OUTPUT], "log.txt");
-    const std::vector<std::string> argv = {PLAT_NativePath(program.Get()), std::string(m_Gen.m_Name.Get()) + ".osg",
-                                           "ive", "DXT5"};
-    CPlatChild child;
-    int code = -1;
-    if (!child.StartDetached(argv, g_DirTable[DIR_TEMP], log.Get(), true))
+        PathJoin(&path, g_DirTable[DIR_DBGS], "meshpack");
+    const std::string program = PLAT_NativePath(path.Get());
+    if (!m_Converter.Running())
     {
-        LOGMSG(LOGF_ERROR_SYSERR, "DBGS", "Cannot start the converter <%s>", argv[0].c_str());
-        return false;
+        CStr log;
+        PathJoin(&log, g_DirTable[DIR_OUTPUT], "log.txt");
+        const std::vector<std::string> argv = {program, std::string(m_Gen.m_Name.Get()) + ".osg", "ive", "DXT5"};
+        if (!m_Converter.StartDetached(argv, g_DirTable[DIR_TEMP], log.Get(), true))
+        {
+            LOGMSG(LOGF_ERROR_SYSERR, "DBGS", "Cannot start the converter <%s>", program.c_str());
+            return -1;
+        }
+        m_ConverterLimit = DBGSConverterLimit(m_Gen);
+        m_ConverterClock.Restart();
     }
-    child.Wait(&code);
-    LOGMSG(LOGF_INFO, "DBGS", "Converter <%s> ended with code %d", argv[0].c_str(), code);
-    return code == 0 && FileSystem::Exists(m_Gen.m_Output[CDBGSGenerator::OUT_IVE].Get(), g_DirTable[DIR_TEMP]);
+    int code = -1;
+    if (!m_Converter.WaitFor(CONVERTER_WAIT_S, &code))
+    {
+        if (m_ConverterClock.GetElapsed() < m_ConverterLimit)
+            return 0;
+        m_Converter.Stop();
+        LOGMSG(LOGF_ERROR, "DBGS", "The converter <%s> ran for more than %.0f s and was stopped", program.c_str(),
+               m_ConverterLimit);
+        return -2;
+    }
+    LOGMSG(LOGF_INFO, "DBGS", "Converter <%s> ended with code %d", program.c_str(), code);
+    return code == 0 && FileSystem::Exists(m_Gen.m_Output[CDBGSGenerator::OUT_IVE].Get(), g_DirTable[DIR_TEMP]) ? 1 : -1;
 }
 
 void CProcDBGS::RunGenerationStep()
@@ -225,9 +250,19 @@ void CProcDBGS::RunGenerationStep()
         LogStep("Generating 3D Graphics");
         break;
     case 11:
-        if (!RunConverter())
-            return FailStep("ERROR CONVERTING THE MESH");
+    {
+        const int converted = RunConverter();
+        if (converted == 0)
+            return;   // it runs on: the next frame waits for it again
+        if (converted < 0)
+        {
+            FailStep("ERROR CONVERTING THE MESH");
+            if (converted == -2)
+                g.m_Status.Assign(DBGSText("IDS_DBGS_CONVERTER_STOPPED"));
+            return;
+        }
         break;
+    }
     case 12:
         LogStep("Generating Scenario Config Files");
         break;

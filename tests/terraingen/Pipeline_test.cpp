@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <signal.h>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -239,4 +241,48 @@ TEST_F(DBGSRun, TilesAreWrittenInQuarterSecondSlicesAndStartCancels)
     EXPECT_EQ(m_Gen->m_Gen.m_TilesDone, 0);
     EXPECT_EQ(TilesInTemp(), 0);
     EXPECT_TRUE(fs::exists(m_Temp + "/Detail.tga"));
+}
+
+// A converter that never ends is stopped at its time limit, which grows with the texture it
+// stores, and the page says why; Start pressed while it runs stops it too. Frames keep coming
+// meanwhile: each one waits only a moment for it.
+TEST_F(DBGSRun, AConverterThatNeverEndsIsStoppedAtItsLimit)
+{
+    const double limit = DBGSConverterLimit(m_Gen->m_Gen);
+    CDBGSGenerator larger = m_Gen->m_Gen;
+    larger.m_TilesX *= 4;
+    EXPECT_GT(DBGSConverterLimit(larger), limit);
+
+    Converter("echo $$ > \"" + m_Dir.Path() + "/pid\"\nexec sleep 600");
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel ? "cancelled" : "at the limit");
+        std::filesystem::remove(m_Dir.Path() + "/pid");
+        testsupport::CLogCapture log;
+        m_Gen->PressStart();
+        for (int frame = 0; frame < 100 && m_Gen->m_Gen.m_Step != 11; frame++)
+            m_Gen->RunGenerationStep();
+        int frames = 0;
+        for (; frames < 400 && m_Dir.Read("pid").find('\n') == std::string::npos; frames++)
+            m_Gen->RunGenerationStep();
+        ASSERT_EQ(m_Gen->m_Gen.m_Step, 11);
+        const pid_t pid = (pid_t)std::stol(m_Dir.Read("pid"));
+        ASSERT_EQ(kill(pid, 0), 0);
+        if (cancel)
+            m_Gen->PressStart();
+        else
+        {
+            m_Time.Advance(limit - 1);
+            m_Gen->RunGenerationStep();
+            EXPECT_EQ(m_Gen->m_Gen.m_Step, 11);
+            m_Time.Advance(2);
+            m_Gen->RunGenerationStep();
+            EXPECT_TRUE(log.Has("was stopped")) << log.Text();
+            EXPECT_STREQ(m_Gen->m_Gen.m_Status.Get(), "IDS_DBGS_CONVERTER_STOPPED");
+        }
+        EXPECT_EQ(m_Gen->m_Gen.m_Step, 0);
+        EXPECT_NE(kill(pid, 0), 0) << "the converter still runs";
+        EXPECT_FALSE(InOutput("Farm1.ive"));
+        EXPECT_FALSE(m_Gen->m_Gen.m_bSuccess);
+    }
 }
