@@ -6,6 +6,7 @@
 // failure, and Windows' wildcard rules.
 #include "core/F_FileSystem.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
@@ -158,7 +159,11 @@ int CFileDisk::Write(const void* buffer, int n)
 {
     if (!m_pStream || n <= 0)
         return 0;
-    return (int)fwrite(buffer, 1, (size_t)n, m_pStream);
+    errno = 0;
+    const int written = (int)fwrite(buffer, 1, (size_t)n, m_pStream);
+    if (written < n && errno != 0)
+        PLAT_SetLastError(errno);   // a full disk: the caller's message gives the reason
+    return written;
 }
 
 void CFileDisk::WriteLine(const char* text)
@@ -193,7 +198,15 @@ void CFileDisk::Truncate(int64_t position)
         LogMsg(__LINE__, __FILE__, LOGF_ERROR_SYSERR, "File", "SetEndOfFile()");
 }
 
-bool CFileDisk::Flush() { return m_pStream && std::fflush(m_pStream) == 0; }
+bool CFileDisk::Flush()
+{
+    if (!m_pStream)
+        return false;
+    if (std::fflush(m_pStream) == 0)
+        return true;
+    PLAT_SetLastError(errno);
+    return false;
+}
 
 bool CFileDisk::CloseChecked()
 {
@@ -292,7 +305,10 @@ CFile* FileSystem::Open(const char* name, const char* folder, int mode)
     CFileDisk* file = new CFileDisk;
     if (!file->Open(path, mode))
     {
-        LogMsg(__LINE__, __FILE__, LOGF_ASSERT, "FILE", "Cannot open file <%s>", path.Get());
+        // The reason stays set for the caller's own message.
+        const int error = PLAT_GetLastError();
+        LogMsg(__LINE__, __FILE__, LOGF_ASSERT, "FILE", "Cannot open file <%s>%s%s", path.Get(), error ? ": " : "",
+               PLAT_ErrorText(error).c_str());
         delete file;
         return nullptr;
     }

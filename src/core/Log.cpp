@@ -288,7 +288,8 @@ bool OpenLog(const char* path)
     s.pending = false;
     if (s.fd < 0)
     {
-        LogMsg(__LINE__, __FILE__, LOGF_ERROR, "LOG", "Cannot open file %s", status.Get());
+        LogMsg(__LINE__, __FILE__, LOGF_ERROR, "LOG", "Cannot open file %s: %s", status.Get(),
+               openError ? PLAT_ErrorText(openError).c_str() : "reason unknown");
         return false;
     }
     LogMsg(__LINE__, __FILE__, LOGF_INFO, "LOG", "Hello World! Log file opened");

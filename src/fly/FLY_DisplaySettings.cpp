@@ -11,6 +11,7 @@
 #include "fly/FLY_RecordFile.h"
 #include "graphics/GR_Image.h"
 #include "graphics/Win_Window.h"
+#include "platform/Plat_FS.h"
 #include "platform/Plat_Time.h"
 #include "sound/DX_SoundAdmin.h"
 
@@ -70,11 +71,13 @@ void CProcFly::SaveScreenshot()
     FreeFileName(&name, folder, base, ".jpg");
     // Save writes it whole under a temporary name, then gives it its own.
     PathJoin(&path, folder, name);
+    PLAT_SetLastError(0);
     if (!m_pScreenshot->Save(path))
     {
-        LogMsg(__LINE__, kSrc, LOGF_ERROR, "SNAPSHOT", "Screenshot <%s> could not be written", path.Get());
+        const std::string text = PLAT_WithLastErrorText("The screenshot could not be saved");
+        LogMsg(__LINE__, kSrc, LOGF_ERROR, "SNAPSHOT", "%s <%s>", text.c_str(), path.Get());
         if (g_pFeedbackText)
-            g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 120, 120, 255}, "The screenshot could not be saved", 3.0f);
+            g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 120, 120, 255}, text.c_str(), 3.0f);
         return;
     }
     m_LastScreenshot = name;

@@ -132,6 +132,13 @@ std::string PLAT_ErrorText(int code)
 }
 void PLAT_SetLastError(int code) { t_lastError = code; }
 
+std::string PLAT_WithLastErrorText(const std::string& text)
+{
+    const int error = t_lastError;
+    t_lastError = 0;
+    return error ? text + ": " + PLAT_ErrorText(error) : text;
+}
+
 const char* PLAT_ErrorName(int code)
 {
     switch (code)

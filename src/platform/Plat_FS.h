@@ -26,6 +26,9 @@ void PLAT_SetLastError(int code);
 const char* PLAT_ErrorName(int code);
 // The system's words for the code ("No space left on device"); "" for 0.
 std::string PLAT_ErrorText(int code);
+// `text` and ": " with the system's words for the last error when there is one, which is then
+// reset: "Cannot create the file: No space left on device".
+std::string PLAT_WithLastErrorText(const std::string& text);
 
 // ---- Paths -------------------------------------------------------------------------------
 // `\` -> `/`; nothing else changes.

@@ -67,8 +67,27 @@ TEST_F(FileSystemTest, OpenLogsSuccessAndFailure)
     std::string log = NewText();
     EXPECT_NE(log.find("INFO\t"), std::string::npos);
     EXPECT_NE(log.find("FILE\tFile opened <" + m_folder + "\\a.txt>\r\n"), std::string::npos);
-    EXPECT_NE(log.find("FILE\tASSERT\tCannot open file <" + m_folder + "\\missing.txt>\r\n"), std::string::npos);
+    // The system's reason is said, and stays set for the caller's own message.
+    EXPECT_NE(log.find("FILE\tASSERT\tCannot open file <" + m_folder + "\\missing.txt>: No such file or directory\r\n"),
+              std::string::npos) << log;
     EXPECT_EQ(CountOf(log, "ERROR\t"), 2);
+    PLAT_SetLastError(0);
+    EXPECT_EQ(FileSystem::Open("missing.txt", m_folder.c_str(), FILE_MODE_READ), nullptr);
+    EXPECT_EQ(PLAT_WithLastErrorText("Cannot read it"), "Cannot read it: No such file or directory");
+    EXPECT_EQ(PLAT_WithLastErrorText("Cannot read it"), "Cannot read it");
+}
+
+// A write that fails on a full disk keeps the system's reason for the caller's message.
+TEST_F(FileSystemTest, AFullDiskIsNamedAsTheReason)
+{
+    CFile* file = FileSystem::Open("/dev/full", nullptr, FILE_MODE_APPEND);
+    ASSERT_NE(file, nullptr);
+    PLAT_SetLastError(0);
+    const std::string block(1 << 16, 'x');
+    const bool written = file->Write(block.data(), (int)block.size()) == (int)block.size() && file->Flush();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(PLAT_WithLastErrorText("Recording stopped"), "Recording stopped: No space left on device");
+    FileSystem::Close(&file);
 }
 
 TEST_F(FileSystemTest, NamesThatClimbOutOfTheirFolderAreRefused)
