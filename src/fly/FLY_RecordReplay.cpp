@@ -16,6 +16,7 @@
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_FeedbackText.h"
 #include "parts/T_Radio.h"
+#include "platform/Plat_FS.h"
 #include "platform/Plat_Time.h"
 
 namespace
@@ -181,12 +182,14 @@ bool CRecordReplay::CreateFile()
     RecMakeFileName(&base, now.year, now.month, now.day, now.hour, now.minute, now.second);
     base.Delete(base.GetLength() - 4, 4);
     FreeFileName(&name, g_DirTable[DIR_OUTPUT], base, ".bin");
+    PLAT_SetLastError(0);
     m_pFile = FileSystem::Open(name, g_DirTable[DIR_OUTPUT], FILE_MODE_WRITE);
     if (!m_pFile)
     {
-        LOGMSG(LOGF_ERROR, "REC", "Cannot create the recording file <%s>", name.Get());
+        const std::string text = PLAT_WithLastErrorText("Cannot create the recording file");
+        LOGMSG(LOGF_ERROR, "REC", "%s <%s>", text.c_str(), name.Get());
         if (g_pFeedbackText)
-            g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 120, 120, 255}, "Cannot create the recording file", 3.0f);
+            g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 120, 120, 255}, text.c_str(), 3.0f);
         return false;
     }
     m_CurrentFileName = name;
@@ -226,9 +229,10 @@ void CRecordReplay::CloseAndDelete()
 
 void CRecordReplay::StopOnWriteError()
 {
-    LOGMSG(LOGF_ERROR, "REC", "Writing the recording <%s> failed: recording stopped", m_CurrentFileName.Get());
+    const std::string text = PLAT_WithLastErrorText("Recording stopped: the file could not be written");
+    LOGMSG(LOGF_ERROR, "REC", "%s <%s>", text.c_str(), m_CurrentFileName.Get());
     if (g_pFeedbackText)
-        g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 120, 120, 255}, "Recording stopped: the file could not be written", 3.0f);
+        g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 120, 120, 255}, text.c_str(), 3.0f);
     CloseFile();
 }
 
@@ -374,7 +378,8 @@ bool CRecordReplay::LoadFile(const CPropertySet_Rec* pRec)
     for (int n; got < size && (n = pFile->Read(m_FileBuffer.data() + got, std::min(size - got, 1 << 20))) > 0;)
         got += n;
     FileSystem::Close(&pFile);
-    if (!m_Index.Parse(m_FileBuffer.data(), got))
+    const bool whole = m_Index.Parse(m_FileBuffer.data(), got);
+    if (!whole)
         LOGMSG(LOGF_WARN, "REC", "Recording <%s> is damaged: %d complete frames are used", name,
                (int)m_Index.m_Frames.size());
     // Frame times must rise, or the search for the frames around a time has no answer.
@@ -395,13 +400,22 @@ bool CRecordReplay::LoadFile(const CPropertySet_Rec* pRec)
             m_Index.m_Frames.resize(i);
             break;
         }
-    if (!m_Index.m_Frames.empty())
-        m_ReplayLength = (float)m_Index.m_Frames.back().time;
-    if (m_Index.m_Frames.size() < 2)
+    // A damaged file's last frame may be the one the damage cut (its part states lost): with no
+    // frame before it, nothing is known to be whole. An undamaged file of one frame (what the
+    // recovery keeps of a run killed just after it began) is shown as a still.
+    if (m_Index.m_Frames.empty() || (!whole && m_Index.m_Frames.size() < 2))
     {
-        LOGMSG(LOGF_WARN, "REC", "Recording <%s> cannot be replayed: fewer than two whole frames", name);
+        LOGMSG(LOGF_WARN, "REC", "Recording <%s> cannot be replayed: %s", name,
+               whole ? "it holds no whole frame" : "it is damaged in or before its second frame");
         ShowRefused("Recording damaged: it cannot be replayed");
         return false;
+    }
+    m_ReplayLength = (float)m_Index.m_Frames.back().time;
+    if (m_Index.m_Frames.size() == 1)
+    {
+        m_ReplayLength = std::max(m_ReplayLength, STILL_S);
+        LOGMSG(LOGF_INFO, "REC", "Recording <%s> holds one whole frame: it is shown as a still for %.1f s", name,
+               m_ReplayLength);
     }
     m_ReplayName = pRec->m_Name;
     return true;
@@ -467,7 +481,9 @@ bool CRecordReplay::ReplayStepBy(CEngineDynamic* pModel, float dt)
         return true;
     m_ReplayTime += dt;
     int a = 0, b = 0;
-    if (!FindFrame(m_ReplayTime, m_FrameHint, &a, &b))
+    // One frame is shown as it is until the still's time is over.
+    const bool still = m_Index.m_Frames.size() == 1;
+    if (!still && !FindFrame(m_ReplayTime, m_FrameHint, &a, &b))
         return !m_Index.m_Frames.empty() && m_ReplayTime >= (float)m_Index.m_Frames.back().time;
     const TRecFrame& A = m_Index.m_Frames[a];
     const TRecFrame& B = m_Index.m_Frames[b];
@@ -481,7 +497,7 @@ bool CRecordReplay::ReplayStepBy(CEngineDynamic* pModel, float dt)
         m_FrameHint++;
         return true;
     }
-    const float x = (m_ReplayTime - (float)A.time) / (float)(B.time - A.time);
+    const float x = still ? 0.0f : (m_ReplayTime - (float)A.time) / (float)(B.time - A.time);
 
     TRecBodyState::ApplyInterpolated(*A.body, *B.body, x, pModel->GetRigidBody());
     if (pModel->m_pRadio)
@@ -495,5 +511,5 @@ bool CRecordReplay::ReplayStepBy(CEngineDynamic* pModel, float dt)
     }
     // The next search starts at this frame: a replay step usually stays in it or moves one on.
     m_FrameHint = a;
-    return false;
+    return still && m_ReplayTime >= m_ReplayLength;
 }

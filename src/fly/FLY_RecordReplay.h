@@ -76,7 +76,9 @@ public:
     bool RecordFrame(CEngineDynamic* pModel);
 
     // ---- Replay ----
-    // Reads and indexes a recording; true when it has at least two frames.
+    // Reads and indexes a recording; true when it has at least one whole frame (two when it is
+    // damaged). An undamaged recording of one frame (a run killed just after it began) replays
+    // as a still for STILL_S.
     bool LoadFile(const CPropertySet_Rec* pRec);
     void ResetReplay();
     // Advances by the smoothed, time-scaled frame step and applies the replay; true when it has
@@ -99,6 +101,8 @@ public:
     // ...and sooner once the summed accelerations pass these (m/s2 and rad/s2 per call).
     static constexpr float LINEAR_SUM_LIMIT = 30.0f;
     static constexpr float ANGULAR_SUM_LIMIT = 30.0f;
+    // How long the replay of a one-frame recording shows its frame.
+    static constexpr float STILL_S = 3.0f;
 
 private:
     bool WriteChunk(const uint8_t* data, int size);

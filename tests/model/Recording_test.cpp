@@ -365,6 +365,13 @@ TEST_F(RecordingTest, ARecordingLeftByAKilledRunIsRecoveredUpToItsLastWholeFrame
         EXPECT_FALSE(PLAT_Exists((std::string(m_Out.c_str()) + "/" + leftover).c_str()));
         EXPECT_EQ(PLAT_Exists((std::string(m_Out.c_str()) + "/" + name + "-recovered.bin").c_str()), c.kept);
         EXPECT_TRUE(log.Has(c.logged)) << log.Text();
+        if (c.kept)
+        {
+            // What was kept replays (as a still).
+            UserRec(set, name + "-recovered.bin");
+            ASSERT_TRUE(rec.LoadFile(&set));
+            EXPECT_EQ(rec.GetFrameCount(), 1);
+        }
     }
 }
 
@@ -403,6 +410,21 @@ TEST_F(RecordingTest, ARecordingThatCannotBeOpenedIsSaidOnTheScreen)
     }
 }
 
+// A recording that cannot be created says the system's reason on the screen: here its folder
+// lies under a plain file (the tests run as root, who may write anywhere).
+TEST_F(RecordingTest, ARecordingThatCannotBeCreatedSaysWhy)
+{
+    CModelHarness h;
+    m_Out.Write("plain", "a file, not a folder");
+    const std::string folder = std::string(m_Out.c_str()) + "/plain/out";
+    g_DirTable[DIR_OUTPUT] = folder.c_str();
+    CRecordReplay rec;
+    h.Board().RemoveTimed();
+    EXPECT_FALSE(rec.CreateFile());
+    EXPECT_GE(h.Board().Find("Cannot create the recording file: Not a directory"), 0);
+    g_DirTable[DIR_OUTPUT] = m_Out.c_str();
+}
+
 TEST_F(RecordingTest, HeadingInterpolatesTheShortWayRound)
 {
     CModelHarness h;
@@ -432,7 +454,9 @@ TEST_F(RecordingTest, HeadingInterpolatesTheShortWayRound)
     EXPECT_NEAR(heading, 0.0f, 0.2f);
 }
 
-TEST_F(RecordingTest, OneFrameCannotBeReplayed)
+// A recording of one frame (what a run killed just after the start keeps) replays as a still:
+// the model stands where that frame put it until the still's time is over.
+TEST_F(RecordingTest, OneFrameReplaysAsAStill)
 {
     CModelHarness h;
     CRecordReplay rec;
@@ -441,10 +465,24 @@ TEST_F(RecordingTest, OneFrameCannotBeReplayed)
     rec.StartClock();
     h.Frame(DT);
     rec.RecordFrame(&h.Model());
+    const TVec3 flown = h.Body().m_Position;
     ASSERT_TRUE(rec.CloseFile());
     CPropertySet_Rec set;
-        UserRec(set, rec.GetLastFileName());
-    EXPECT_FALSE(rec.LoadFile(&set));
+    UserRec(set, rec.GetLastFileName());
+    ASSERT_TRUE(rec.LoadFile(&set));
+    EXPECT_EQ(rec.GetFrameCount(), 1);
+    EXPECT_FLOAT_EQ(rec.GetReplayLength(), CRecordReplay::STILL_S);
+    h.Place({7, 8, 9}, 0, 0, 0);
+    rec.ResetReplay();
+    int frames = 0;
+    bool ended = false;
+    for (; frames < 1000 && !ended; ++frames)
+    {
+        ended = rec.ReplayStepBy(&h.Model(), DT);
+        EXPECT_NEAR(h.Body().m_Position.z, flown.z, 1e-3f) << frames;
+    }
+    EXPECT_NEAR(frames * DT, CRecordReplay::STILL_S, 2 * DT);
+    EXPECT_NEAR(h.Body().m_Position.y, flown.y, 1e-3f);
 }
 
 TEST_F(RecordingTest, HeaderNamesTheRecordingAndTheListFindsIt)
