@@ -13,6 +13,7 @@
 #include "core/Translator.h"
 #include "core/Win_Services.h"
 #include "core/WindowHooks.h"
+#include "platform/Plat_FS.h"
 
 CConfig* g_pConfig = nullptr;
 int g_SleepWhenNotActive = 1;
@@ -205,6 +206,7 @@ bool CConfig::Save()
 bool CConfig::SaveConfigFile()
 {
     // Written to a temporary name and renamed on close: a crash leaves the old file whole.
+    PLAT_SetLastError(0);
     CFile* pFile = FileSystem::Open(CONFIG_FILE, g_DirTable[DIR_OUTPUT], FILE_MODE_WRITE);
     if (!pFile)
         return false;
@@ -221,7 +223,7 @@ bool CConfig::SaveConfigFile()
     const bool ok = pDisk ? pDisk->CloseChecked() : true;
     FileSystem::Close(&pFile);
     if (!ok)
-        LOGMSG(LOGF_ERROR, "CONFIG", "Cannot write %s", CONFIG_FILE);
+        LOGMSG(LOGF_ERROR, "CONFIG", "%s", PLAT_WithLastErrorText(std::string("Cannot write ") + CONFIG_FILE).c_str());
     return ok;
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/F_FileSystem.h"
 #include "core/Log.h"
+#include "platform/Plat_FS.h"
 
 const char* TaggedFloatText(float value, char* buffer, int size)
 {
@@ -155,6 +156,7 @@ bool WriteFileIfChanged(const char* fileName, const char* folder, const char* te
         }
     }
 
+    PLAT_SetLastError(0);
     CFile* pFile = FileSystem::Open(fileName, folder, FILE_MODE_WRITE);
     if (!pFile)
         return false;
@@ -166,8 +168,10 @@ bool WriteFileIfChanged(const char* fileName, const char* folder, const char* te
     FileSystem::Close(&pFile);
     if (written != length || !closed)
     {
-        LogMsg(__LINE__, __FILE__, LOGF_ASSERT, "FILE", "Cannot write file <%s> (%d of %d bytes); the old file is kept",
-               fileName, written, length);
+        const int error = PLAT_GetLastError();
+        PLAT_SetLastError(0);
+        LogMsg(__LINE__, __FILE__, LOGF_ASSERT, "FILE", "Cannot write file <%s> (%d of %d bytes)%s%s; the old file is kept",
+               fileName, written, length, error ? ": " : "", PLAT_ErrorText(error).c_str());
         return false;
     }
     return true;

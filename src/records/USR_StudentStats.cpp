@@ -164,9 +164,10 @@ bool CUserAdmin::WriteStudentStatsFile(const char* folder, const char* name)
     CStr text, path;
     WriteStudentStatsIni(text);
     PathJoin(&path, folder, name);
+    PLAT_SetLastError(0);
     if (!PLAT_SaveFileSafely(PLAT_NativePath(path).c_str(), text.Get(), (size_t)text.GetLength()))
     {
-        LOGMSG(LOGF_ERROR, "USER", "Cannot write <%s>", path.c_str());
+        LOGMSG(LOGF_ERROR, "USER", "%s", PLAT_WithLastErrorText("Cannot write <" + std::string(path.c_str()) + ">").c_str());
         return false;
     }
     return true;
