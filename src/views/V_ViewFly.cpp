@@ -494,6 +494,26 @@ static bool CloseUpWindowOver(const TGRRect& view, TGRRect* pRect)
     return true;
 }
 
+bool CViewFly::ModelOnGroundRows(int* pTop, int* pBottom) const
+{
+    CEngineDynamic* model = g_pEngineDynamic;
+    const CViewPort* viewport = GetViewPort();
+    if (!model || !viewport || !model->IsOnGround())
+        return false;
+    const TVec3 at = model->GetRigidBody()->m_Position;
+    const CPropertySet_ModelInfo* info = model->m_pModelInfoSet;
+    const float radius = info ? std::max(info->GetFloat(CPropertySet_ModelInfo::ROW_3D_MODEL_BOUNDING_RADIUS), 0.3f) : 1.0f;
+    float x, y, ux, uy;
+    if (!viewport->WorldToViewport(at, &x, &y) || !viewport->WorldToViewport(at + TVec3{0.0f, 0.0f, radius}, &ux, &uy))
+        return false;
+    const int half = std::max(20, (int)std::fabs(y - uy)) + 8;
+    *pTop = (int)y - half;
+    *pBottom = (int)y + half;
+    // For the tests that lay the screen's texts out against the model.
+    GR_NoteArea(TGRRect{(int)x - half, *pTop, 2 * half, 2 * half}, "model on the ground");
+    return true;
+}
+
 void CViewFly::LayOutBoards(int panelTop, int osdLeft)
 {
     const TGRRect view = *GR_GetViewport();
@@ -536,7 +556,18 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
         bottom = std::min(bottom, box.y - view.y - 4);
     if (g_pProcFly->GetPauseTextRect(GR_GetScreenWidth(), GR_GetScreenHeight(), &box))
         bottom = std::min(bottom, box.y - view.y - 4);
-    g_pFeedbackText->m_nTopLimit = osdLeft > 0 ? barBottom : top;
+    int boardTop = osdLeft > 0 ? barBottom : top;
+    // On the ground the model stands where the pilot looks: the board keeps clear of it, in the
+    // larger of the rooms above and below it (its lines drawn smaller where they need to).
+    int modelTop, modelBottom;
+    if (ModelOnGroundRows(&modelTop, &modelBottom) && modelBottom > boardTop && modelTop < bottom)
+    {
+        if (modelTop - boardTop >= bottom - modelBottom)
+            bottom = modelTop;
+        else
+            boardTop = modelBottom;
+    }
+    g_pFeedbackText->m_nTopLimit = boardTop;
     g_pFeedbackText->m_nBottomLimit = bottom;
     g_pFeedbackText->m_nRightEdge = osdLeft > 0 ? osdLeft - 10 : pageLeft;
     g_pFeedbackText->m_nLeftEdge = left;

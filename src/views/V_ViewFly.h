@@ -78,6 +78,9 @@ public:
     // page, the instrument panel (its top edge, -1 when hidden), the pilot box and the OSD.
     // osdLeft: the left edge of the on-screen display while it draws its map (view pixels), else 0.
     void LayOutBoards(int panelTop, int osdLeft);
+    // The rows the model takes in the view while it stands or rolls on the ground, in view
+    // pixels; false in the air or when it is not in front of the camera.
+    bool ModelOnGroundRows(int* pTop, int* pBottom) const;
     // The first row (view pixels) under the fly screen's menu bar, 0 while the bar is hidden.
     int MenuBarBottom() const;
     void Render3D() override;

@@ -18,6 +18,9 @@ namespace
 {
 // Two texts' cells may share the blank pixels at their edges: they meet when they share more.
 const int kBlankEdge = 2;
+// Where the model stands on the ground in the main view: the board keeps its lines off it (the
+// other overlays are not laid out against it).
+const char* const kModel = "model on the ground";
 
 bool Intersect(const TDrawn& a, const TDrawn& b)
 {
@@ -45,7 +48,7 @@ std::vector<std::string> Faults(const std::vector<TDrawn>& drawn, int w, int h, 
     // An area drawn inside a view's (a camera page in the close-up view) is the view's own.
     std::vector<int> owner(drawn.size(), -1);
     for (size_t i = 0; i < drawn.size(); ++i)
-        for (size_t a = 0; a < i; ++a)
+        for (size_t a = 0; a < i && drawn[i].text != kModel; ++a)
             if (drawn[a].area && (!drawn[i].area || drawn[a].text.find(" view") != std::string::npos) &&
                 Inside(drawn[i], drawn[a].x, drawn[a].y, drawn[a].w, drawn[a].h))
                 owner[i] = (int)a;
@@ -65,7 +68,7 @@ std::vector<std::string> Faults(const std::vector<TDrawn>& drawn, int w, int h, 
     for (size_t i = 0; i < drawn.size(); ++i)
     {
         const TDrawn& a = drawn[i];
-        if (unseen(a) || (viewsScroll && !a.area && !Inside(a, a.vx, a.vy, a.vw, a.vh)))
+        if (unseen(a) || (viewsScroll && !a.area && !Inside(a, a.vx, a.vy, a.vw, a.vh)) || (a.area && a.text == kModel))
             continue;
         if (!a.area && !Inside(a, 0, 0, w, h))
             faults.push_back(Name(a) + " runs off the window");
@@ -74,7 +77,7 @@ std::vector<std::string> Faults(const std::vector<TDrawn>& drawn, int w, int h, 
         for (size_t j = i + 1; j < drawn.size(); ++j)
         {
             const TDrawn& b = drawn[j];
-            if (unseen(b) || !Intersect(a, b))
+            if (unseen(b) || (b.area && b.text == kModel) || !Intersect(a, b))
                 continue;
             if (!a.area && !b.area && a.x == b.x && a.y == b.y && a.text == b.text)
                 continue;   // the same text drawn again (an outline)
@@ -207,6 +210,21 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
         for (const std::string& f : Faults(p.drawn, w, h))
             ADD_FAILURE() << f;
     }
+    // The model stands on the runway at the start: the board's lines, the keys' among them,
+    // keep off it.
+    const TDrawn* model = nullptr;
+    for (const TDrawn& d : start)
+        if (d.area && d.text == kModel)
+            model = &d;
+    ASSERT_NE(model, nullptr) << "the model on the ground at " << size;
+    for (const TDrawn& d : start)
+        for (const char* line : {"Engine is", "The keys fly", "Throttle", "Start or arm", "Press 5"})
+        {
+            if (!d.area && d.text.find(line) != std::string::npos)
+            {
+                EXPECT_FALSE(Intersect(d, *model)) << Name(d) << " over the model at " << size;
+            }
+        }
 }
 
 // The close-up view floating over the main view (F7) at the start, the board full of its
