@@ -111,28 +111,20 @@ int CFeedbackText::Post(float delay, const TColorRGBA8& colour, const char* text
 
 void CFeedbackText::Update(int& handle, float delay, const TColorRGBA8& colour, const char* text, float duration)
 {
-    if (handle < 0 || handle >= m_nCount)
-    {
-        handle = AddOrUpdate(delay, colour, text, duration);
-        if (handle >= 0)
-            m_aSlots[handle].held = true;
-        return;
-    }
-    TFeedbackMessage& m = m_aSlots[handle];
-    m.duration = duration;
-    if (!SameText(m.text, text))
-    {
-        LogPosted(text);
-        m.wrappedFor = -1;
-    }
-    m.text.Assign(text ? text : "");
+    Revise(handle, delay, colour, text, duration, false);
 }
 
 void CFeedbackText::UpdateRunning(int& handle, float delay, const TColorRGBA8& colour, const char* text, float duration)
 {
+    Revise(handle, delay, colour, text, duration, true);
+}
+
+void CFeedbackText::Revise(int& handle, float delay, const TColorRGBA8& colour, const char* text, float duration,
+                           bool running)
+{
     if (handle < 0 || handle >= m_nCount)
     {
-        handle = Post(delay, colour, text, duration, true);
+        handle = Post(delay, colour, text, duration, running);
         if (handle >= 0)
             m_aSlots[handle].held = true;
         return;
@@ -140,9 +132,14 @@ void CFeedbackText::UpdateRunning(int& handle, float delay, const TColorRGBA8& c
     TFeedbackMessage& m = m_aSlots[handle];
     m.duration = duration;
     if (!SameText(m.text, text))
+    {
+        if (!running)
+            LogPosted(text);
         m.wrappedFor = -1;
+    }
     m.text.Assign(text ? text : "");
-    m.logAtEnd = true;
+    if (running)
+        m.logAtEnd = true;
 }
 
 void CFeedbackText::EndLog(TFeedbackMessage& m)

@@ -138,6 +138,9 @@ private:
     // A line "BOARD <text>" in the log for each new text posted.
     // Posts as AddOrUpdate; a running figure is logged when it ends instead of now.
     int Post(float delay, const TColorRGBA8& colour, const char* text, float duration, bool running);
+    // Update and UpdateRunning: rewrites the held message, posting it first when it is gone.
+    void Revise(int& handle, float delay, const TColorRGBA8& colour, const char* text, float duration,
+                bool running);
     static void LogPosted(const char* text);
     // Logs a running figure's last text, once.
     static void EndLog(TFeedbackMessage& m);
