@@ -319,7 +319,8 @@ void CLesson::RenderOverlay()
     if (!RecordReplayShown())
         DrawTallies(*this, vp.w, 0, 90);
     Text(F_44_ArialBold, 10, 20, GetLessonTitle(), 0.5f, GR_TEXT_LEFT | GR_TEXT_TOP, TColorRGBA8{255, 255, 255, 255});
-    Text(F_44_ArialBold, 10, 50, GetSubLessonTitle(), 0.4f, GR_TEXT_LEFT | GR_TEXT_TOP, TColorRGBA8{115, 217, 255, 255});
+    // The sub-lesson's title under the lesson's, clear of its line.
+    Text(F_44_ArialBold, 10, 54, GetSubLessonTitle(), 0.4f, GR_TEXT_LEFT | GR_TEXT_TOP, TColorRGBA8{115, 217, 255, 255});
     {
         const float p = (float)m_swProgress.GetElapsed();
         const int alpha = p <= 0.0f ? 255 : (p >= 1.0f ? 0 : (int)(255.0f * (1.0f - p)));

@@ -68,7 +68,8 @@ std::vector<std::string> Faults(const std::vector<TDrawn>& drawn, int w, int h, 
     for (size_t i = 0; i < drawn.size(); ++i)
     {
         const TDrawn& a = drawn[i];
-        if (unseen(a) || (viewsScroll && !a.area && !Inside(a, a.vx, a.vy, a.vw, a.vh)) || (a.area && a.text == kModel))
+        if (unseen(a) || (viewsScroll && !a.area && (!Inside(a, a.vx, a.vy, a.vw, a.vh) || !Inside(a, 0, 0, w, h))) ||
+            (a.area && a.text == kModel))
             continue;
         if (!a.area && !Inside(a, 0, 0, w, h))
             faults.push_back(Name(a) + " runs off the window");
@@ -264,7 +265,8 @@ TEST_P(OverlaysE2e, TheCloseUpWindowKeepsClearOfTheMainViewsOverlays)
 
 // The fly screen's states one after another in one run, each left before the next, with every
 // instrument shown and the board full of the start's prompts: each camera, the close-up view
-// floating and then sharing the window (F7 twice), pause, the top menu open, the model editor.
+// floating and then sharing the window (F7 twice), pause, the top menu open, the model editor,
+// the lessons' page and a lesson flown.
 // In none of them may two texts or panels lie over each other.
 TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
 {
@@ -293,6 +295,15 @@ TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
         }
         return true;
     };
+    // Clicks the middle of a text the next frame shows.
+    const auto clickText = [&](const std::string& text) {
+        if (!fly.Picture("overlays_" + size + "_click").valid())
+            return false;
+        const std::vector<TDrawn> drawn = fly.Drawn();
+        const TDrawn* d = FindDrawn(drawn, text);
+        EXPECT_NE(d, nullptr) << "\"" << text << "\" at " << size;
+        return d && run.Click(d->x + d->w / 2, d->y + d->h / 2);
+    };
     const struct
     {
         const char* name;
@@ -307,6 +318,15 @@ TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
         {"menu", [&] { return run.Hover(w / 2, h / 2, 3) && run.Hover(30, 12, 2) && run.Hover(32, 13, 3); },
          [&] { return rest() && run.WaitFrames(3); }},
         {"editor", [&] { return keys({"F12"}); }, [&] { return keys({"F12"}); }},
+        // Last: the lessons' page over the fly screen (Training, Airplane basics), then its
+        // first lesson flown.
+        {"lessons_page",
+         [&] {
+             return run.Hover(w / 2, h / 2, 3) && clickText("Training") && fly.Fly(0.5) &&
+                    clickText("Airplane basics") && fly.Fly(2.0);
+         },
+         [&] { return true; }},
+        {"lesson", [&] { return keys({"Return"}) && fly.Fly(2.0); }, [&] { return true; }},
     };
     for (const auto& s : states)
     {
@@ -316,8 +336,10 @@ TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
             rest();
         // Past the echo of the key that chose the state.
         ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_" + s.name, fly.Frame() + fly.Frames(3.0)).valid());
-        // The editors' lists scroll under their views' edges.
-        for (const std::string& f : Faults(fly.Drawn(), w, h, std::string(s.name) == "editor"))
+        // The editors' lists scroll under their views' edges; the lessons' page, made for
+        // 1024 x 768, is cut by a smaller window.
+        const bool clipped = std::string(s.name) == "editor" || (std::string(s.name) == "lessons_page" && w < 1024);
+        for (const std::string& f : Faults(fly.Drawn(), w, h, clipped))
             ADD_FAILURE() << f;
         ASSERT_TRUE(s.leave());
     }
