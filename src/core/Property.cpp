@@ -146,6 +146,50 @@ void CProperty::LoadDisplayTexts()
     m_pLongText = LookupDisplayText(key, true);
 }
 
+void PropertyTagToWords(const char* tag, CStr* pOut)
+{
+    // Abbreviations read as letters; every other word is written small, the first capitalised.
+    static const char* const kKeepUpper[] = {"GPS", "PDI", "CHT", "DOF", "RPM", "HPR", "FOV", "CG",
+                                             "LED", "BEC", "BHP", "HH",  "EN",  "ID",  "ESC"};
+    pOut->Empty();
+    const char* p = tag ? tag : "";
+    while (*p)
+    {
+        while (*p == '_')
+            ++p;
+        const char* end = p;
+        bool digit = false;
+        while (*end && *end != '_')
+            digit = digit || (*end >= '0' && *end <= '9'), ++end;
+        if (end == p)
+            break;
+        const size_t n = size_t(end - p);
+        bool upper = digit;
+        for (const char* k : kKeepUpper)
+            upper = upper || (std::strlen(k) == n && std::strncmp(k, p, n) == 0);
+        if (!pOut->IsEmpty())
+            pOut->Append(" ");
+        const bool first = pOut->IsEmpty();
+        for (const char* c = p; c < end; ++c)
+        {
+            char ch = *c;
+            if (!upper && !(first && c == p) && ch >= 'A' && ch <= 'Z')
+                ch = char(ch - 'A' + 'a');
+            const char one[2] = {ch, 0};
+            pOut->Append(one);
+        }
+        p = end;
+    }
+}
+
+void CProperty::GetCaption(CStr* pOut) const
+{
+    if (m_pShortText && *m_pShortText)
+        pOut->Assign(m_pShortText);
+    else
+        PropertyTagToWords(m_Tag, pOut);
+}
+
 const char* CProperty::GetText() const
 {
     if (IsTextType(m_Type))

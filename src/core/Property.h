@@ -247,6 +247,9 @@ public:
     bool ListHoldsKeys() const { return m_bListHoldsKeys; }
     const char* GetShortText() const { return m_pShortText; }
     const char* GetLongText() const { return m_pLongText; }
+    // What an editor row is labelled with: the short display text, or where the language file
+    // has none the tag written as words ("3D_MODEL_OFFSET_POS" reads "3D model offset pos").
+    void GetCaption(CStr* pOut) const;
     float GetStep() const { return m_Step; }
     float GetMinimum() const { return m_Minimum; }
     float GetMaximum() const { return m_Maximum; }
@@ -286,6 +289,10 @@ bool WithinTolerance(float a, float b, float tolerance);
 
 // The translation of an IDS_ key ("" without a translator). Optional keys raise no alert.
 const char* LookupDisplayText(const char* key, bool bOptional);
+
+// A property tag written as words for a person: blanks for "_", abbreviations and words with
+// digits kept as they are, the rest in small letters with the first capitalised.
+void PropertyTagToWords(const char* tag, CStr* pOut);
 
 // "%g" of a float in the C numeric locale, whatever the process locale is. Returns dest.
 // Files are written and read with '.' as the decimal point on every machine.

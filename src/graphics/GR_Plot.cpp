@@ -67,11 +67,15 @@ void CRunningStats::Plot(int x, int y, int w, int h)
     if (zero > y && zero < y + h)
         GR_DrawLine(x, zero, x + w, zero);
     char text[64];
-    g_GRColor.SetBytes(255, 255, 255, 200);
-    std::snprintf(text, sizeof(text), m_pLabelFormat, hi);
-    DrawLabel(F_08_PixelShadow_NP, x, y, FLAGS_TOP_LEFT, text);
-    std::snprintf(text, sizeof(text), m_pLabelFormat, lo);
-    DrawLabel(F_08_PixelShadow_NP, x, y + h, FLAGS_BOTTOM_LEFT, text);
+    // A graph drawn without a background lies over another's panel, which labels the range.
+    if (m_BackgroundColor.a != 0)
+    {
+        g_GRColor.SetBytes(255, 255, 255, 200);
+        std::snprintf(text, sizeof(text), m_pLabelFormat, hi);
+        DrawLabel(F_08_PixelShadow_NP, x, y, FLAGS_TOP_LEFT, text);
+        std::snprintf(text, sizeof(text), m_pLabelFormat, lo);
+        DrawLabel(F_08_PixelShadow_NP, x, y + h, FLAGS_BOTTOM_LEFT, text);
+    }
     const int count = GetWindowCount();
     if (!m_pValues || count <= 0)
         return;   // nothing pushed yet: no curve and no newest value to label

@@ -58,12 +58,6 @@ void ComponentValues(const CProperty& p, const CPropertyValue& v, float* out)
     }
 }
 
-const char* Caption(const CProperty& p)
-{
-    const char* s = p.GetShortText();
-    return s && *s ? s : p.GetTag();
-}
-
 double StepOf(const CProperty& p)
 {
     if (p.GetStep() > 0.0f)
@@ -79,7 +73,9 @@ void UI_InstallPropertyRows()
 
 CPropertyRow::CPropertyRow(CProperty& prop, CControlPageEx* pPage, int x, int y) : m_Type(prop.GetType())
 {
-    const char* caption = Caption(prop);
+    CStr captionText;
+    prop.GetCaption(&captionText);
+    const char* caption = captionText.c_str();
     const char* help = prop.GetLongText();
     const bool readOnly = prop.HasFlag(PF_READ_ONLY);
     const char* letters = "";

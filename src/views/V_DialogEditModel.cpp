@@ -21,6 +21,7 @@
 #include "fly/P_ProcFly.h"
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Font.h"
 #include "graphics/GR_Sprite.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_MouseRect.h"
@@ -74,6 +75,33 @@ bool IsEditableRow(const CProperty* p)
 }
 
 int VecCount(int type) { return type == PT_VEC2 ? 2 : type == PT_VEC3 ? 3 : 1; }
+
+// The page's columns: labels from the left, values from kControlX; a vector's boxes on their
+// own line, a letter before each.
+const int kControlX = 190;
+const int kVectorX = 30;
+const int kVectorStep = 110;
+const int kVectorBoxW = 80;
+
+// The label cut to the width with "..." when it is wider; the row's hover help keeps all of it.
+CStr FitLabel(const CStr& text, int width)
+{
+    int w = 0;
+    GR_MeasureText(F_10_Arial_W, text, &w, nullptr);
+    if (w <= width)
+        return text;
+    CStr cut(text.c_str());
+    while (cut.GetLength() > 1)
+    {
+        cut.CutRight(1);
+        CStr shown(cut.c_str());
+        shown.Append("...");
+        GR_MeasureText(F_10_Arial_W, shown, &w, nullptr);
+        if (w <= width)
+            return shown;
+    }
+    return cut;
+}
 }  // namespace
 
 bool CViewDialogEditModel::s_bFailNextReload = false;
@@ -236,10 +264,15 @@ void CViewDialogEditModel::BuildPage(CPart* part)
             continue;
         TRow r;
         r.property = i;
+        CStr caption;
+        p->GetCaption(&caption);
         r.label = new CCI_StaticText;
-        r.label->Init(10, y + 2, p->GetTag(), CCI_StaticText::TYPE_LEFT);
+        r.label->Init(10, y + 2, FitLabel(caption, kControlX - 20).c_str(), CCI_StaticText::TYPE_LEFT);
+        // The whole label and the longer explanation on hover, on the label and on its boxes.
+        const char* help = p->GetLongText() && *p->GetLongText() ? p->GetLongText() : caption.c_str();
+        r.label->CBControlItem::SetText(caption, help);
         m_pPartPage->AddItem(r.label);
-        const int x = 190;
+        const int x = kControlX;
         const bool readOnly = p->HasFlag(PF_READ_ONLY);
         switch (p->GetType())
         {
@@ -247,6 +280,7 @@ void CViewDialogEditModel::BuildPage(CPart* part)
             r.check = new CCI_CheckBox;
             r.check->Init(x, y, "", CCI_CheckBox::LABEL_RIGHT, -1, -1);
             r.check->SetChecked(p->GetBool());
+            r.check->SetText("", help);
             r.check->SetEnabled(!readOnly);
             m_pPartPage->AddItem(r.check);
             break;
@@ -255,6 +289,7 @@ void CViewDialogEditModel::BuildPage(CPart* part)
             r.combo = new CCI_ComboBox;
             r.combo->Init(x, y, 170, 18, p->GetList());
             r.combo->SetTranslate(p->ListHoldsKeys());
+            r.combo->SetText(caption, help);
             r.combo->SelectText(p->GetText(), nullptr);
             r.combo->PollChanged();
             r.combo->SetEnabled(!readOnly);
@@ -265,6 +300,7 @@ void CViewDialogEditModel::BuildPage(CPart* part)
             r.text = new CCI_EditString;
             r.text->Init(x, y, 180, "");
             r.text->SetIdentifierMode(p->GetType() == PT_TEMPLATE_NAME);
+            r.text->SetText(caption, help);
             r.text->SetEditText(p->GetText());
             r.text->PollChanged();
             m_pPartPage->AddItem(r.text);
@@ -273,10 +309,23 @@ void CViewDialogEditModel::BuildPage(CPart* part)
         {
             const int n = VecCount(p->GetType());
             const float* v = n == 2 ? p->GetVec2() : n == 3 ? p->GetVec3() : nullptr;
+            // A vector's boxes go on the line below its label, each after its letter.
+            const char* letters = p->HasFlag(PF_VEC3_HPR) ? "HPR" : p->HasFlag(PF_VEC3_RGB) ? "RGB" : "XYZ";
+            if (v)
+                y += 20;
             for (int k = 0; k < n; ++k)
             {
+                const char letter[2] = {letters[k], 0};
                 r.numbers[k] = new CCI_EditNumber;
-                r.numbers[k]->Init(x + k * 62, y, 58, "", p->GetStep(), p->GetMinimum(), p->GetMaximum());
+                if (v)
+                {
+                    r.numbers[k]->Init(kVectorX + k * kVectorStep, y, kVectorBoxW, letter, p->GetStep(),
+                                       p->GetMinimum(), p->GetMaximum());
+                    r.numbers[k]->SetLabelSide(TControlLabel::LEFT);
+                }
+                else
+                    r.numbers[k]->Init(x, y, 80, "", p->GetStep(), p->GetMinimum(), p->GetMaximum());
+                r.numbers[k]->SetText(caption, help);
                 if (p->GetType() == PT_INT)
                     r.numbers[k]->SetNumberMode(CCI_EditNumber::MODE_INTEGER);
                 const double value = v ? v[k] : p->GetType() == PT_INT ? (double)p->GetInt() : (double)p->GetFloat();

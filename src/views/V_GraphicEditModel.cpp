@@ -1019,8 +1019,10 @@ void CViewGraphicEditModel::Render2D()
     CRigidBody* body = g_pEngineDynamic->GetRigidBody();
     CPart* part = SelectedPart();
     CStr line;
-    // The right end of the read-outs' first line: the line on leaving the editor keeps clear of it.
+    // The right end and the top of the read-outs' first line: the line on leaving the editor
+    // keeps clear of it.
     int firstRight = 0;
+    const int firstTop = y;
     if (body)
     {
         line.Format("Mass %3.6fkg CG(%3.6g, %3.6g, %3.6g)", (double)body->m_Mass, (double)body->m_CGOffset.x,
@@ -1041,8 +1043,11 @@ void CViewGraphicEditModel::Render2D()
     {
         line.Empty();
         part->PrintSummary(line);
+        // Long lines break at a blank, so that they stay inside the view.
+        CStr wrapped;
+        wrapped.AssignWordWrapped(line, w - 40, F_10_Arial_W, 1.0f);
         TGRRect extent;
-        if (!line.IsEmpty() && GR_DrawText(F_10_Arial_W, 20, y, line, 1.0f, &extent))
+        if (!wrapped.IsEmpty() && GR_DrawText(F_10_Arial_W, 20, y, wrapped, 1.0f, &extent))
             y = extent.y + extent.h;
     }
     // How to leave.
@@ -1051,7 +1056,7 @@ void CViewGraphicEditModel::Render2D()
     GR_MeasureText(F_10_Arial_W, line, &leaveW, nullptr);
     // In a narrow view it goes below the read-outs rather than over their first line, and the
     // part's plots below it.
-    const bool below = firstRight + 10 > w - 10 - leaveW;
+    const bool below = firstTop < 24 + 16 && firstRight + 10 > w - 10 - leaveW;
     const int leaveY = below ? y + 8 : 24;
     g_GRTextFlags = 0x121;
     g_GRColor = TColorRGBA8{255, 255, 255, 255};

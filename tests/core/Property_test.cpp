@@ -259,3 +259,22 @@ TEST(Property, DisplayTextEqualityAndCopy)
     }
     EXPECT_EQ(d.m_Source, "MOTOR:rpm");
 }
+
+TEST(Property, TagsWithoutADisplayTextReadAsWords)
+{
+    const struct { const char* tag; const char* words; } kCases[] = {
+        {"ARTISTIC_NAME", "Artistic name"},
+        {"3D_MODEL_OFFSET_POS", "3D model offset pos"},
+        {"GPS_PDI_SPEED_FAST", "GPS PDI speed fast"},
+        {"DESCRIPTION_EN", "Description EN"},
+        {"FM1_CURVE", "FM1 curve"},
+        {"_MASS__", "Mass"},
+        {"", ""},
+    };
+    for (const auto& c : kCases)
+    {
+        CStr words;
+        PropertyTagToWords(c.tag, &words);
+        EXPECT_STREQ(words.c_str(), c.words) << c.tag;
+    }
+}

@@ -11,6 +11,7 @@
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
+#include <cctype>
 #include <filesystem>
 #include <algorithm>
 #include <cstdio>
@@ -227,6 +228,22 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     ASSERT_TRUE(run.WaitFrames(fly.Frames(2.0)));
     osg::ref_ptr<osg::Image> receiver = fly.Picture("models_editor_receiver");
     ASSERT_TRUE(receiver.valid() && dragged.valid());
+    // Its read-out lines stay inside the 3-D view; the page's labels read as words, a vector's
+    // boxes each after its letter.
+    const std::vector<TDrawn> receiverTexts = fly.Drawn();
+    for (const TDrawn& d : receiverTexts)
+        if (!d.area && d.vx == leave->vx && d.vy == leave->vy && d.vw == leave->vw && d.vh == leave->vh)
+            EXPECT_LE(d.x + d.w, d.vx + d.vw) << "\"" << d.text << "\" runs off the view's right edge";
+    EXPECT_NE(FindDrawn(receiverTexts, "GPS weight stick"), nullptr);
+    EXPECT_EQ(FindDrawn(receiverTexts, "GPS_WEIGHT_STICK"), nullptr);
+    const TDrawn* position = FindDrawn(receiverTexts, "Position");
+    ASSERT_NE(position, nullptr);
+    std::string letters;
+    for (const TDrawn& d : receiverTexts)
+        if (!d.area && d.y > position->y + 8 && d.y < position->y + 30 && d.x < position->x + 300 && d.text.size() == 1 &&
+            std::isalpha((unsigned char)d.text[0]))
+            letters += d.text;
+    EXPECT_EQ(letters, "XYZ") << "the position's letters on the line below its label";
     std::smatch readouts;
     const std::string logNow = home.LogText();
     ASSERT_TRUE(std::regex_search(logNow, readouts, std::regex("Read-outs of <RECEIVER> from \\(20, ([0-9]+)\\)")));
@@ -265,7 +282,12 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     ASSERT_TRUE(run.SendKey("Return"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
     osg::ref_ptr<osg::Image> refused = fly.Picture("models_save_refused");
-    EXPECT_NE(FindDrawn(fly.Drawn(), "Name not valid: empty or a stock model's name"), nullptr);
+    // On two lines, so that it keeps left of the buttons.
+    const std::vector<TDrawn> refusedTexts = fly.Drawn();
+    const TDrawn* refusal = FindDrawn(refusedTexts, "Name not valid:");
+    const TDrawn* why = FindDrawn(refusedTexts, "empty or a stock model's name");
+    ASSERT_TRUE(refusal && why);
+    EXPECT_GT(why->y, refusal->y);
     for (int i = 0; i < 12; ++i)
         ASSERT_TRUE(run.SendKey("BackSpace"));
     ASSERT_TRUE(run.Xdo({"type", "--delay", "80", "MyPark"}));
