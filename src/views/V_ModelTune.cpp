@@ -94,8 +94,10 @@ CViewModelTune::CViewModelTune() : m_pOk(new CCI_Button), m_pCancel(new CCI_Butt
     // Escape) and OK.
     m_pOk->Init(270 - 74, 180 + 4, 64, 34, "APP_OK");
     m_pOk->SetText(nullptr, Text("IDS_OK"));
+    m_pOk->SetHint(HINT_NOTE, Text("IDS_OK"));
     m_pCancel->Init(270 - 74 - 54, 180 + 4, 48, 34, "APP_CANCEL");
     m_pCancel->SetText(nullptr, Text("IDS_CANCEL"));
+    m_pCancel->SetHint(HINT_NOTE, Text("IDS_CANCEL"));
     m_pReset->Init(10, 180 + 4, 126, 34, "");
     m_pReset->SetTextMode(Text("IDS_WIN_MODEL_TUNE__DEFAULT"));
     page->AddItem(m_pOk);

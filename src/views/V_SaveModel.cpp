@@ -58,6 +58,8 @@ CViewSaveModel::CViewSaveModel()
     // The bottom row.
     m_pOk->Init(CLIENT_W - 110, CLIENT_H + 2, 48, 38, "APP_FLOPPY");
     m_pCancel->Init(CLIENT_W - 56, CLIENT_H + 2, 48, 38, "APP_CANCEL");
+    m_pOk->SetHint(HINT_NOTE, Text("IDS_UC_APP_SAVE_MODEL_S"));
+    m_pCancel->SetHint(HINT_NOTE, Text("IDS_CANCEL"));
     page->AddItem(m_pList);
     page->AddItem(m_pName);
     page->AddItem(m_pDelete);

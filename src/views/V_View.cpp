@@ -169,10 +169,14 @@ void CView::AddBottomButtons(int y, int width)
          (m_Flags & VIEWF_BACK_BUTTON) ? "APP_LEFT_BACK" : "APP_CANCEL");
     make(&m_pResetButton, VIEWF_RESET_BUTTON, "APP_RESET");
     make(&m_pOkButton, VIEWF_OK_BUTTON, "APP_OK");
-    // Picture buttons say what they do when the pointer rests on them.
+    // Picture buttons say what they do when the pointer rests on them: a button without a
+    // caption shows its note there (its help text alone waits for the right button).
     const auto help = [](CCI_Button* b, const char* key) {
-        if (b)
-            b->SetText(nullptr, g_pTranslator ? g_pTranslator->GetText(key) : key);
+        if (!b)
+            return;
+        const char* text = g_pTranslator ? g_pTranslator->GetText(key) : key;
+        b->SetText(nullptr, text);
+        b->SetHint(HINT_NOTE, text);
     };
     help(m_pResetButton, "IDS_DEFAULT");
     help(m_pOkButton, "IDS_OK");
@@ -538,7 +542,7 @@ void CView::Render2D()
     }
     if (m_nBackdropSprite >= 0)
     {
-        SetViewport2DView("View backdrop");
+        SetViewport2DClient("View backdrop");
         g_GRColor = m_BackdropColour;
         GR_DrawSpriteEx(m_nBackdropSprite, (float)m_BackdropX, (float)m_BackdropY, m_BackdropW, m_BackdropH);
     }

@@ -83,6 +83,8 @@ public:
     // The bottom row (OK, cancel or back, reset) at y in a client `width` wide; made once.
     void AddBottomButtons(int y, int width);
     void PlaceBottomButtons(int y, int width);
+    // A picture drawn tinted behind the controls, at (x, y) of the client area so that it lies
+    // on the panel and not over the caption.
     void SetBackdrop(int sprite, int x, int y, int w, int h, const TColorRGBA8& colour);
     void StartTitleFlash();
 

@@ -18,6 +18,7 @@
 #include "views/V_ModelList.h"
 #include "views/V_ModelTune.h"
 #include "views/V_SaveModel.h"
+#include "views/V_ViewWeather.h"
 
 namespace
 {
@@ -113,6 +114,15 @@ TEST_F(ModelViewsTest, EscapeOrCancelRestoresTheValuesAtShowAndResetGivesTheDefa
     g_pEngineDynamic->m_pModelInfoSet->SetFloat(M::ROW_BIAS_CG, 1.05f);
     g_pEngineDynamic->m_pModelInfoSet->SetFloat(M::ROW_BIAS_TRIM, 0.2f);
     CViewModelTune& v = Tune();
+    // The picture buttons of the bottom row say on hover what they do, here and in a window
+    // whose row the view base makes.
+    CViewWeatherThermal thermal;
+    for (CCI_Button* b : {v.GetOkButton(), v.GetCancelButton(), thermal.CView::GetOkButton(),
+                          thermal.CView::GetCancelButton(), thermal.CView::GetResetButton()})
+    {
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->HasHint(HINT_NOTE));
+    }
     for (const char* way : {"Escape", "cancel"})
     {
         Command(UC_MODEL_TUNE);
@@ -169,6 +179,7 @@ TEST_F(ModelViewsTest, SaveNamesAreRefusedWhenEmptyOrAStockModelsAndTypingKeepsT
     EXPECT_STREQ(v.GetNameBox()->GetEditBuffer(), "Trainer40");
     EXPECT_TRUE(v.IsNameInvalid());
     EXPECT_FALSE(v.GetOkButton()->IsEnabled());
+    EXPECT_TRUE(v.GetOkButton()->HasHint(HINT_NOTE)) << "the picture button says on hover what it does";
     const struct { const char* name; bool valid; } kNames[] = {
         {"", false}, {"TRAINER40", false}, {"parkflyer", false}, {"MyPark", true}, {"Trainer40-2", true},
     };
