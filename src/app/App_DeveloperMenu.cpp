@@ -231,7 +231,8 @@ int CDeveloperMenuAdmin::DeliverKeyEvent(const TKeyEvent& ev)
     const int result = page.DeliverKeyEvent(ev, &changed, &enter);
     if (enter >= 0 && enter < PAGE_COUNT)
         m_Current = enter;
-    if (changed && page.m_Index == PAGE_AIRFOIL)
+    // The airfoil page shows its first file as soon as it opens, not only after a change.
+    if ((changed && page.m_Index == PAGE_AIRFOIL) || (enter == PAGE_AIRFOIL && !m_pAirfoil))
         ReloadAirfoil();
     return result;
 }
@@ -284,7 +285,7 @@ void CDeveloperMenuAdmin::GetPath(CStr& path) const
     }
 }
 
-void CDeveloperMenuAdmin::Render()
+void CDeveloperMenuAdmin::Render(int top)
 {
     if (!m_bShown)
         return;
@@ -293,7 +294,7 @@ void CDeveloperMenuAdmin::Render()
     {
         g_GRColor = g_GRColorRamp[i];
         g_GRColor.a = 255;
-        GR_DrawLine(500 + i, 0, 500 + i, 18);
+        GR_DrawLine(500 + i, top, 500 + i, top + 18);
     }
     const CDeveloperMenuPage& page = m_Pages[m_Current];
     if (m_Current == PAGE_FONTS && g_pFontList)
@@ -306,19 +307,19 @@ void CDeveloperMenuAdmin::Render()
                                   (int)page.GetItemValue("Font Proportional"));
     }
     else if (m_Current == PAGE_AIRFOIL)
-        RenderAirfoilPage();
+        RenderAirfoilPage(top);
 
     CStr line;
     GetPath(line);
     g_GRTextFlags = 9;
     g_GRColor = g_StdColors[COL_WHITE];
-    GR_DrawText(DEFAULT_FONT, 10, 10, line);
+    GR_DrawText(DEFAULT_FONT, 10, top + 10, line);
     for (int i = 0; i < (int)page.m_Items.size(); ++i)
     {
         const CDeveloperMenuItem* item = page.m_Items[i];
         line.Empty();
         item->Describe(line);
-        const int y = 30 + 20 * i;
+        const int y = top + 30 + 20 * i;
         if (i == page.m_Selected)
         {
             int w = 0, h = 0;
@@ -336,19 +337,19 @@ void CDeveloperMenuAdmin::Render()
     g_GRTextFlags = savedFlags;
 }
 
-void CDeveloperMenuAdmin::RenderAirfoilPage()
+void CDeveloperMenuAdmin::RenderAirfoilPage(int top)
 {
     const TGRRect* vp = GR_GetViewport();
     g_GRColor.SetBytes(50, 30, 80, 228);
-    GR_FillRect(0, 0, vp->w, vp->h);
+    GR_FillRect(0, top, vp->w, vp->h - top);
     if (!m_pAirfoil)
         return;
     const CDeveloperMenuPage& page = m_Pages[PAGE_AIRFOIL];
     TGRRect rect;
     rect.x = 20;
-    rect.y = 200;
+    rect.y = top + 200;
     rect.w = vp->w - 40;
-    rect.h = vp->h - 220;
+    rect.h = vp->h - 220 - top;
     const float angle = page.GetItemValue("Angle Attack");
     const CDeveloperMenuItem* snap = page.FindItem("Snap to Re");
     if (snap && snap->GetSwitch())

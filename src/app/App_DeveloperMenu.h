@@ -75,8 +75,9 @@ public:
 
     // First link of the key chain: 0 (not handled) or UC_UNDEFINED (consumed).
     int DeliverKeyEvent(const TKeyEvent& ev);
-    // From the debug overlays each frame: nothing while hidden.
-    void Render();
+    // From the debug overlays each frame: nothing while hidden. `top` is the first free row
+    // below the program's menu bar (0 without one).
+    void Render(int top = 0);
 
     bool IsShown() const { return m_bShown; }
     int GetCurrentPage() const { return m_Current; }
@@ -90,7 +91,7 @@ private:
     // After a change on the "Airfoil" page: the airfoil file "Airfoil #" (clamped to the files
     // there are) and its NACA section from the four digits.
     void ReloadAirfoil();
-    void RenderAirfoilPage();
+    void RenderAirfoilPage(int top);
 
     CAirfoil* m_pAirfoil = nullptr;   // the bank's; not owned
     CDeveloperMenuPage m_Pages[PAGE_COUNT];

@@ -984,7 +984,7 @@ void CHalvex::RenderDebug()
         TimeStat_Stop("Texture Info");
     }
     if (g_pDeveloperMenuAdmin)
-        g_pDeveloperMenuAdmin->Render();
+        g_pDeveloperMenuAdmin->Render(g_pProcFly ? g_pProcFly->TopMenuBarBottom() : 0);
     if (m_bDebugMouseRects && g_pMouseRectList && g_pTempStr)
     {
         g_pMouseRectList->RenderDebug();

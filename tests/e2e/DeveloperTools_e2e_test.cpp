@@ -212,10 +212,22 @@ TEST(DeveloperToolsE2e, TheHiddenSequenceUnlocksTheDeveloperMenuWithFontsAndAirf
     CFlyRun fly(home, home.Root() + "/devmenu", 30);
     CE2eProgram& run = fly.Program();
     ASSERT_TRUE(fly.Start());
-    // The menu's colour strip: the colour ramp from white through yellow to red at (500..755, 0..18).
-    auto stripShown = [](const osg::Image& image) {
-        return Near(At(image, 500, 9), {255, 255, 255}, 8) && Near(At(image, 745, 9), {255, 0, 0}, 40) &&
-               Near(At(image, 627, 9), {255, 255, 0}, 12);
+    // The menu's colour strip: the colour ramp from white through yellow to red at (500..755),
+    // 18 rows high just below the menu bar, which it leaves uncovered.
+    auto stripAt = [](const osg::Image& image, int y) {
+        return Near(At(image, 500, y), {255, 255, 255}, 8) && Near(At(image, 745, y), {255, 0, 0}, 40) &&
+               Near(At(image, 627, y), {255, 255, 0}, 12);
+    };
+    int top = -1;   // the strip's first row
+    auto stripShown = [&](const osg::Image& image) {
+        for (int y = 0; y < 80; ++y)
+            if (stripAt(image, y) && stripAt(image, y + 17))
+            {
+                if (top < 0)
+                    top = y;
+                return y == top;
+            }
+        return false;
     };
     fly.Xdo({"key", "ctrl+shift+F1"});
     ASSERT_TRUE(run.WaitFrames(3));
@@ -230,9 +242,10 @@ TEST(DeveloperToolsE2e, TheHiddenSequenceUnlocksTheDeveloperMenuWithFontsAndAirf
     ASSERT_TRUE(run.WaitFrames(3));
     shot = fly.Picture("dev_menu_main");
     ASSERT_TRUE(shot.valid());
-    EXPECT_TRUE(stripShown(*shot)) << Show(At(*shot, 500, 9)) << Show(At(*shot, 627, 9)) << Show(At(*shot, 745, 9));
-    EXPECT_GT(Whites(*shot, 10, 10, 60, 26), 10) << "the path \"Main\"";
-    EXPECT_GT(Whites(*shot, 10, 30, 200, 66), 20) << "the two submenu lines";
+    ASSERT_TRUE(stripShown(*shot)) << Show(At(*shot, 500, 9)) << Show(At(*shot, 627, 9)) << Show(At(*shot, 745, 9));
+    EXPECT_GT(top, 10) << "below the menu bar";
+    EXPECT_GT(Whites(*shot, 10, top + 10, 60, top + 26), 10) << "the path \"Main\"";
+    EXPECT_GT(Whites(*shot, 10, top + 30, 200, top + 66), 20) << "the two submenu lines";
 
     // Fonts: the test page in the chosen colours (text grey 242 on white at alpha 76).
     fly.Xdo({"key", "Return"});
@@ -249,6 +262,8 @@ TEST(DeveloperToolsE2e, TheHiddenSequenceUnlocksTheDeveloperMenuWithFontsAndAirf
     fly.Xdo({"key", "Escape"});
     fly.Xdo({"key", "Down"});
     fly.Xdo({"key", "Return"});
+    ASSERT_TRUE(run.WaitFrames(3));
+    EXPECT_NE(home.LogText().find("Airfoil viewer: #0 <"), std::string::npos) << "the first file as the page opens";
     fly.Xdo({"key", "Prior"});
     ASSERT_TRUE(run.WaitFrames(5));
     osg::ref_ptr<osg::Image> airfoil = fly.Picture("dev_menu_airfoil");
