@@ -314,7 +314,8 @@ void CProcDBGS::DrawTerrainPreview()
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glEnable(GL_SCISSOR_TEST);
     glScissor(view.x, GR_GetScreenHeight() - view.y - view.h, view.w, view.h);
-    glClearColor(1.0f, 100 / 255.0f, 1.0f, 1.0f);
+    // The fly screen's own backdrop colour: the grey terrain stands out on it.
+    glClearColor(29 / 255.0f, 50 / 255.0f, 59 / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
