@@ -514,6 +514,12 @@ void CProcMenuSelLesson::Run()
         }
         for (TGridEntry& e : m_Grid)
         {
+            if (e.button->PollRefused())
+            {
+                m_Refusal = e.button->GetHelpText() ? e.button->GetHelpText() : "";
+                m_swRefusal.Reset(true);
+                LOGMSG(LOGF_INFO, "LESSON_SEL", "A closed lesson tile pressed: %s", m_Refusal.c_str());
+            }
             uint32_t flags = 0;
             if (!e.button->PollClick(&flags))
                 continue;
@@ -689,6 +695,10 @@ void CProcMenuSelLesson::RenderLessons()
             g_GRColor = TColorRGBA8{255, 0, 0, 255};
             GR_FillRect(x, y + 6, pe.m_iFail < maxLen ? pe.m_iFail : maxLen, 4);
         }
+    // A closed tile that was pressed says why, along the grid's lower edge, for four seconds.
+    if (!m_Refusal.IsEmpty() && m_swRefusal.GetElapsed() < 4.0)
+        CentredText(F_12_Arial_W, kW / 2, 478, m_Refusal, 1.0f, GR_TEXT_CENTER | GR_TEXT_MIDDLE,
+                    TColorRGBA8{255, 200, 80, 255});
 }
 
 void CProcMenuSelLesson::RenderModelSelection()

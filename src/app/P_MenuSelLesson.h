@@ -99,6 +99,9 @@ private:
     std::vector<int> m_SectionY;
     int m_iState = STATE_LESSONS;
     CStopwatch m_swState;
+    // Why a closed lesson tile that was pressed is closed, shown for a few seconds.
+    CStr m_Refusal;
+    CStopwatch m_swRefusal;
     int m_iAdviceLines = 0;
     int m_iYesPosition = 0;
     int m_nSoundNW = 0, m_nSoundMC = 0;

@@ -275,6 +275,7 @@ int CCI_Button::HandleKeyEvent(const TKeyEvent& ev)
         if (!m_bEnabled)
         {
             UI_PlaySound("Pip1.wav");
+            m_bRefused = true;
             return UC_UNDEFINED;
         }
         m_PressState = PRESS_MOUSE;

@@ -50,6 +50,14 @@ public:
         m_HeldKeyFlags = flags;
     }
     void SetTwoStage(bool twoStage) { m_bTwoStage = twoStage; }
+    // True once after a press on the button while it was disabled (the refusal sound played),
+    // so that the screen can say why it is closed.
+    bool PollRefused()
+    {
+        const bool refused = m_bRefused;
+        m_bRefused = false;
+        return refused;
+    }
     void SetToggled(bool toggled) { m_bToggled = toggled; }
     bool IsToggled() const { return m_bToggled; }
     void SetMarker(bool marker) { m_bMarker = marker; }
@@ -103,6 +111,7 @@ private:
     CStr m_Caption;
     int32_t m_MouseRect = -1;
     bool m_bClicked = false;
+    bool m_bRefused = false;
     uint32_t m_ClickFlags = 0;
     bool m_bTwoStage = false;
     int32_t m_Stage = 0;
