@@ -324,6 +324,24 @@ void PaintIcon(CPainter& p, const std::string& n, float x, float y, float w, flo
         return;
     }
 
+    // The pilot screens' picture: a pilot with a transmitter, in white so that the screen's
+    // tint gives it its colour; the transmitter a shade darker.
+    if (n == "USER_PILOT_256")
+    {
+        const TRgba ink{255, 255, 255, 255}, tx{150, 150, 150, 255};
+        p.FillCircle(cx, y + h * 0.17f, w * 0.085f, ink);
+        p.FillRoundRect(cx - w * 0.05f, y + h * 0.24f, w * 0.10f, h * 0.06f, w * 0.02f, ink);
+        p.FillRoundRect(cx - w * 0.17f, y + h * 0.28f, w * 0.34f, h * 0.42f, w * 0.08f, ink);
+        p.FillRoundRect(cx - w * 0.15f, y + h * 0.66f, w * 0.13f, h * 0.31f, w * 0.04f, ink);
+        p.FillRoundRect(cx + w * 0.02f, y + h * 0.66f, w * 0.13f, h * 0.31f, w * 0.04f, ink);
+        for (float side : {-1.0f, 1.0f})
+            p.Line(cx + side * w * 0.15f, y + h * 0.33f, cx + side * w * 0.20f, y + h * 0.52f, w * 0.07f, ink);
+        p.Line(cx + w * 0.10f, y + h * 0.47f, cx + w * 0.22f, y + h * 0.24f, w * 0.018f, ink);
+        p.FillRoundRect(cx - w * 0.21f, y + h * 0.45f, w * 0.42f, h * 0.15f, w * 0.03f, tx);
+        for (float side : {-1.0f, 1.0f})
+            p.FillCircle(cx + side * w * 0.10f, y + h * 0.52f, w * 0.03f, ink);
+        return;
+    }
     if (n == "SUN")
     {
         for (int i = 0; i < 12; ++i)
