@@ -134,8 +134,15 @@ CLessonFeatures::~CLessonFeatures()
 
 void CLessonFeatures::DeactivateAll()
 {
+    // A feature still active here belongs to a run that was never stopped (a lesson started
+    // over a running one): it is stopped first, so that its objects leave the scene. Else the
+    // invisible wall stayed in the sky for the rest of the program's run.
     for (CLessonFeature_Common* f : m_apFeatures)
+    {
+        if (f->m_bActive)
+            f->Stop();
         f->m_bActive = 0;
+    }
 }
 
 void CLessonFeatures::Run()

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "lessons/LES_FeatureInvisibleWall.h"
 #include "lessons/LES_LessonAdmin.h"
 #include "lessons/LES_LessonFeatures.h"
 #include "lessons/LES_TrainingProgress.h"
@@ -228,6 +229,19 @@ TEST(LessonFeatures, TheCounterFlashesThreeTimesThenFadesOutByFourSeconds)
     c.Increment();
     EXPECT_STREQ(c.m_sText.Get(), "2/9");
     EXPECT_FALSE(c.m_swBlink.IsStopped());
+}
+
+TEST(LessonFeatures, DeactivatingStopsAFeatureLeftActiveSoItsObjectsLeave)
+{
+    CLessonFeatures* set = CLessonFeatures::Create();
+    auto* wall = static_cast<CLessonFeature_InvisibleWall*>(set->Get(CLessonFeatures::INVISIBLE_WALL));
+    wall->Start("InvisibleWall.tga");
+    ASSERT_NE(wall->wall, nullptr);
+    // The next lesson's set-up, with the last run never stopped.
+    set->DeactivateAll();
+    EXPECT_EQ(wall->wall, nullptr) << "the wall of the run before left the scene";
+    EXPECT_FALSE(wall->m_bActive);
+    delete set;
 }
 
 TEST(LessonFeatures, TheSetRunsOnlyActiveFeaturesAndDumpsThem)
