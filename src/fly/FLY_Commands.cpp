@@ -747,6 +747,7 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
                     ControlMapDisplayName(g_pFunctionControlMapManager->GetActiveMapName()));
         CommandFeedbackSetCaption(text.c_str());
         MarkActiveControlMap();
+        ShowControlKeysInfo();
         return id;
     }
     if (id >= UC_PLUGIN_MENU_ITEM_0 && id <= UC_PLUGIN_CUSTOM_MENU_ITEM_F)

@@ -14,6 +14,7 @@
 #include "core/FrameClockHooks.h"
 #include "core/Log.h"
 #include "core/TimeStatistic.h"
+#include "core/Translator.h"
 #include "core/Win_Services.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartSet.h"
@@ -38,6 +39,7 @@
 #include "input/J2_Joystick.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_KeyboardAxes.h"
+#include "input/J2_UserCommands.h"
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
@@ -49,9 +51,11 @@
 #include "scenario/SCN_Scenario.h"
 #include "scenario/SCN_Sky.h"
 #include "scenario/Wind.h"
+#include "ui/U_Services.h"
 #include "sound/DX_SoundAdmin.h"
 #include "views/V_ViewAdmin.h"
 #include "views/V_ViewFly.h"
+#include "views/V_ViewInfo.h"
 #include "views/V_ViewMap.h"
 #include "plugin/PluginAdmin.h"
 
@@ -257,6 +261,7 @@ void CProcFly::OnEnterProcess(int previous)
     // The panel the pilot chose last (F8), sticks and switches until one was chosen.
     SetInstrumentPanelMode(ChosenInstrumentPanelMode());
     LogProc("InsPanel mode changed");
+    ShowControlKeysInfo();
     if (g_pJoystickManager)
         g_pJoystickManager->SetReconnectPolicy(RECONNECT_QUIET);
     TopMenu_ReInit(0);
@@ -437,9 +442,11 @@ void CProcFly::SyncCameraPathViewConfig()
     if (playing && editor && (editor->IsVisible() || editor->IsShowPending()))
         return;
     m_bPathWasPlaying = playing;
+    CView* keysInfo = m_ViewConfig.GetView(FV_INFO_CONTROL_KEYS);
     if (playing)
     {
         m_ViewConfig.SetViewConfig(VIEWCONFIG_PATH3D);
+        m_ViewConfig.ShowView(keysInfo, false);
         if (g_pJoystickManager)
             g_pJoystickManager->SetReconnectPolicy(RECONNECT_PAUSED);
         return;
@@ -447,7 +454,44 @@ void CProcFly::SyncCameraPathViewConfig()
     if (g_pJoystickManager)
         g_pJoystickManager->SetReconnectPolicy(RECONNECT_QUIET);
     m_ViewConfig.SetViewConfig(g_bLessonRunning ? VIEWCONFIG_LESSON_FLY : VIEWCONFIG_FLY);
+    // The intro flight is over: the pilot takes over with the keys the window names.
+    if (keysInfo && *keysInfo->GetTitle())
+        m_ViewConfig.ShowView(keysInfo, true);
     m_ViewConfig.SetFocusView(GetMainView());
+}
+
+void CProcFly::ShowControlKeysInfo()
+{
+    CViewInfo* info = static_cast<CViewInfo*>(m_ViewConfig.GetView(FV_INFO_CONTROL_KEYS));
+    if (!info)
+        return;
+    const int map = g_pFunctionControlMapManager ? g_pFunctionControlMapManager->GetActiveIndex() : FCMT_NULL;
+    auto key = [](int command) { return UI_GetCommandKeyText(command); };
+    const char* title = "";
+    CStr text;
+    // The keys are the pilot's to change: the window names the ones bound now.
+    if (map == FCMT_KEYS)
+    {
+        title = "IDS_WIN_CONTROLLER_KEYS_S";
+        text.Format(TranslatedFormat("IDS_WIN_CONTROLLER_KEYS_INFO_TEXT"), key(UC_KEYAXIS_3_INC),
+                    key(UC_KEYAXIS_3_DEC), key(UC_KEYAXIS_2_INC), key(UC_KEYAXIS_2_DEC), key(UC_KEYAXIS_1_DEC),
+                    key(UC_KEYAXIS_1_INC), key(UC_KEYAXIS_4_DEC), key(UC_KEYAXIS_4_INC),
+                    key(UC_MODEL_START_STOP_ENGINES), key(UC_MODEL_RESET_POSITION));
+    }
+    else if (map == FCMT_MOUSE)
+    {
+        title = "IDS_WIN_CONTROLLER_MOUSE_S";
+        text.Format(TranslatedFormat("IDS_WIN_CONTROLLER_MOUSE_INFO_TEXT"), key(UC_KEYAXIS_3_INC),
+                    key(UC_KEYAXIS_3_DEC), key(UC_KEYAXIS_4_DEC), key(UC_KEYAXIS_4_INC),
+                    key(UC_MODEL_START_STOP_ENGINES), key(UC_MODEL_RESET_POSITION));
+    }
+    const char* caption = *title && g_pTranslator ? g_pTranslator->GetText(title) : "";
+    // During the site's intro flight it waits for the pilot's turn (the end of the path shows it).
+    m_ViewConfig.ShowView(info, *caption != 0 && !m_bPathWasPlaying);
+    m_ViewConfig.SetFocusView(GetMainView());
+    info->ShowMessage(caption, text, -1, GR_TEXT_TOP | GR_TEXT_LEFT, "", 0, "", 0);
+    info->PlaceOnScreen(2, 4);
+    LogProc("ViewInfoControlKeys");
 }
 
 void CProcFly::UpdateMouseHide()
@@ -727,6 +771,12 @@ void CProcFly::Render()
 
 int CProcFly::DeliverKeyEvent(const TKeyEvent& ev)
 {
+    // The pilot's first key on the flight says the control-keys window was read: it goes, so
+    // that it does not stay over the flight (a key of its own, Escape, while it has the focus).
+    CView* keysInfo = m_ViewConfig.GetView(FV_INFO_CONTROL_KEYS);
+    if (keysInfo && (keysInfo->IsVisible() || keysInfo->IsShowPending()) && !keysInfo->IsFocused() &&
+        ev.GetKey() < KEY_MOUSE_LEFT && (ev.flags & KEYF_GOING_DOWN) && !(ev.flags & KEYF_POSTED))
+        m_ViewConfig.ShowView(keysInfo, false);
     // The asteroids game sees every event first while it is shown.
     if (g_bAsteroidsActive && g_pAsteroids)
         if (int r = g_pAsteroids->DeliverKeyEvent(ev))

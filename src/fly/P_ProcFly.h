@@ -184,6 +184,10 @@ public:
     // End of every frame: the menu words of the countdown after display mode 6.
     void RunPluginMenuCountdown();
     void ShowPluginHelp(bool show);
+    // The control-keys window: the keys that fly the model while the keyboard or the mouse map
+    // is chosen (bottom right, faint once the flight has the focus); hidden for a transmitter.
+    // The pilot's first key on the flight closes it.
+    void ShowControlKeysInfo();
     void ShowPluginControls(bool show);
     bool IsPluginDebugShown() const { return m_bShowPluginDebug; }
     bool IsPluginFromOsdMode() const { return m_bPluginFromOsdMode; }

@@ -266,6 +266,26 @@ private:
     CE2eProgram m_run;
 };
 
+// The control-keys window of the keyboard or mouse map closed with its close button, as a pilot
+// does who wants it off the flight before the first key (which also closes it): the button is
+// the caption's first, just left of the title. True when the window is gone or was not there.
+inline bool CloseControlKeysWindow(CFlyRun& fly, const std::string& shot)
+{
+    if (!fly.Picture(shot).valid())
+        return false;
+    const std::vector<TDrawn> drawn = fly.Drawn();
+    const TDrawn* title = FindDrawn(drawn, "Flying with the keyboard");
+    if (!title)
+        title = FindDrawn(drawn, "Flying with the mouse");
+    if (!title)
+        return true;
+    const int x = title->x - 11, y = title->y + title->h / 2;
+    if (!fly.Program().Click(x, y) || !fly.Program().WaitFrames(3) || !fly.Picture(shot).valid())
+        return false;
+    const std::vector<TDrawn> after = fly.Drawn();
+    return !FindDrawn(after, title->text);
+}
+
 // The pilot's logbook through the top menu: Training, then its "Session" entry.
 inline bool OpenLogbook(CFlyRun& fly, const std::string& shot)
 {

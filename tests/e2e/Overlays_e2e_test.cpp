@@ -116,6 +116,8 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
     CFlyRun fly(home, base, 30);
     ASSERT_TRUE(fly.Start());
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    // The window naming the keys floats over the flight until it is closed.
+    ASSERT_TRUE(CloseControlKeysWindow(fly, "overlays_" + size + "_keys_window"));
     // The pointer in the corner, where nothing shows its help over the overlays.
     const auto rest = [&] { fly.Program().MoveTo(w - 3, h - 3); };
     rest();

@@ -1,7 +1,8 @@
 // The fly screen's situation prompts on the message board: the hand-launch prompt naming the key
 // bound to the throw, the automatic hand launch counting 3, 2, 1 and asking for the throw once,
 // the reset prompts of a crashed model and of a model in water, the models and modes that
-// never see a hand-launch prompt, and the lines naming the keys that fly each kind of model.
+// never see a hand-launch prompt, the lines naming the keys that fly each kind of model, and the
+// control-keys window of the keyboard and mouse maps.
 #include "FlyFixture.h"
 #include "../model/EnglishEnums.h"
 
@@ -15,6 +16,11 @@
 #include "parts/T_HandLaunch.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
+#include "platform/Plat_KeyCodes.h"
+#include "fly/FLY_Camera.h"
+#include "ui/U_Slider.h"
+#include "views/V_ViewFly.h"
+#include "views/V_ViewInfo.h"
 
 namespace
 {
@@ -264,5 +270,58 @@ TEST_F(FlyPrompts, ACrashedModelAndAModelInWaterAskForTheResetKeys)
     g_bModelInWater = 0;
     m_Prompts.Run();
     EXPECT_EQ(m_Prompts.m_nInWaterPrompt, -1);
+}
+// The keyboard and the mouse maps open a window at the bottom right naming the keys they fly
+// with, until the pilot's first key; a transmitter's map closes it. During the site's intro
+// flight it waits, and comes when the pilot takes over.
+TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysOfTheKeyboardOrTheMouse)
+{
+    modeltest::CEnglishEnums english;
+    ASSERT_TRUE(english.Load());
+    CFunctionControlMapManager maps;
+    g_pFunctionControlMapManager = &maps;
+    CFunctionControlMap* transmitter = new CFunctionControlMap;
+    transmitter->MAP_NAME = "FS-i6S";
+    maps.AppendMap(transmitter);
+    maps.SelectMap("Keys");
+    m_Config.m_bSkipScenarioIntro = false;
+    CProcFly& fly = Enter("Trainer40");
+    CViewInfo* info = static_cast<CViewInfo*>(fly.GetViewConfig().GetView(FV_INFO_CONTROL_KEYS));
+    ASSERT_NE(info, nullptr);
+    auto shown = [&] { return info->IsVisible() || info->IsShowPending(); };
+    Frame();
+    ASSERT_TRUE(g_pCameraMain->IsPathPlaying());
+    EXPECT_FALSE(shown()) << "not over the intro flight";
+    TKeyEvent esc;
+    esc.Init(DIK_ESCAPE, KEYF_PRESS, 1.0f);
+    fly.DeliverKeyEvent(esc);   // the intro ends: the pilot's turn
+    Frame();
+    EXPECT_TRUE(shown());
+    EXPECT_STREQ(info->GetTitle(), "Flying with the keyboard");
+    const std::string keys = info->GetLabel()->GetLabelText();
+    EXPECT_NE(keys.find("Throttle up Q, down A\nElevator Up / Down\nAilerons Left / Right\n"
+                        "Rudder Z / X\nStart the engine or arm the motors 5\nBack to the start Space"),
+              std::string::npos)
+        << keys;
+    EXPECT_TRUE(fly.GetViewConfig().IsFocused(fly.GetMainView())) << "the flight keeps the keys";
+    // The first key the pilot flies with closes it.
+    TKeyEvent q;
+    q.Init(DIK_Q, KEYF_PRESS, 1.0f);
+    fly.DeliverKeyEvent(q);
+    Frame();
+    EXPECT_FALSE(shown()) << "read: the pilot flies";
+
+    // The controls list: the transmitter's map first, then Mouse, then Keys.
+    GetKeyEventQueue().PushCommand(UC_APP_CONTROLLER_MENU_ITEM_0 + 1, KEYF_PRESS);
+    Frame();
+    ASSERT_STREQ(maps.GetActiveMapName(), "Mouse");
+    EXPECT_TRUE(shown());
+    EXPECT_STREQ(info->GetTitle(), "Flying with the mouse");
+    EXPECT_EQ(std::string(info->GetLabel()->GetLabelText()).find("The mouse moves the ailerons and the elevator\nThrottle up Q"), 0u);
+    GetKeyEventQueue().PushCommand(UC_APP_CONTROLLER_MENU_ITEM_0, KEYF_PRESS);
+    Frame();
+    ASSERT_STREQ(maps.GetActiveMapName(), "FS-i6S");
+    EXPECT_FALSE(shown()) << "a transmitter flies with its sticks";
+    g_pFunctionControlMapManager = nullptr;
 }
 }  // namespace
