@@ -112,6 +112,8 @@ TEST(BoardsE2e, MessagesAppearSlideUpWhenTheLineAboveGoesAndExpire)
     WriteConfig(home, {{"SELECTED_MODEL", "\"Glider\""}, {"SELECTED_CONTROLLER", "\"Keys\""}});
     CBoardsRun run(home, home.Root() + "/board", false);
     ASSERT_TRUE(run.Start()) << run.Program().Stderr();
+    // The window naming the keys would leave with the first key and change the picture there.
+    ASSERT_TRUE(CloseControlKeysWindow(run, "boards_keys_window"));
     // The eye's side step after the start glides back to the pilot in about 5 s; until then the
     // glider held in the thrower's hand, in the lower half of the view, moves in the picture. The
     // three lines naming the keys stay 20 s and then fade: the board is quiet after that.

@@ -280,7 +280,7 @@ inline bool CloseControlKeysWindow(CFlyRun& fly, const std::string& shot)
     if (!title)
         return true;
     const int x = title->x - 11, y = title->y + title->h / 2;
-    if (!fly.Program().Click(x, y) || !fly.Program().WaitFrames(3) || !fly.Picture(shot).valid())
+    if (!fly.Program().Click(x, y) || !fly.Program().WaitFrames(3) || !fly.Picture(shot + "_closed").valid())
         return false;
     const std::vector<TDrawn> after = fly.Drawn();
     return !FindDrawn(after, title->text);
