@@ -301,6 +301,18 @@ CCommandMenuItem* CCommandMenu::FindItem(int command)
     return nullptr;
 }
 
+void CCommandMenu::LayoutBarList(CCommandMenuItem* item, int limit)
+{
+    // Under its entry; a list that would run off the window's right edge ends at that edge.
+    // Placed from its last width, so that a list left where it is is not laid out twice a frame.
+    CCommandMenu* list = item->subMenu;
+    const int py = item->iy + item->ih + 6, tab = list->hasTab ? TAB_WIDTH : 0;
+    const auto fits = [&](int px) { return limit <= 0 || list->w <= 0 || list->w >= limit || px + tab + list->w <= limit; };
+    list->Layout(fits(item->ix) ? item->ix : limit - list->w - tab, py);
+    if (!fits(list->x - tab))
+        list->Layout(limit - list->w - tab, py);
+}
+
 void CCommandMenu::Layout(int px, int py)
 {
     // Own sizes first: they decide whether anything changed since the last layout.
@@ -342,8 +354,10 @@ void CCommandMenu::Layout(int px, int py)
             if (item->kind == CMI_SUBMENU && item->subMenu)
             {
                 const bool fromBar = type == 0;
-                item->subMenu->Layout(fromBar ? item->ix : item->ix + item->iw,
-                                      fromBar ? item->iy + item->ih + 6 : item->iy);
+                if (fromBar)
+                    LayoutBarList(item, limit);
+                else
+                    item->subMenu->Layout(item->ix + item->iw, item->iy);
             }
         return;
     }
@@ -374,7 +388,7 @@ void CCommandMenu::Layout(int px, int py)
         if (item->kind == CMI_SUBMENU && item->subMenu)
         {
             if (type == 0)
-                item->subMenu->Layout(item->ix, item->iy + item->ih + 6);
+                LayoutBarList(item, limit);
             else
                 item->subMenu->Layout(item->ix + item->iw, item->iy);
         }

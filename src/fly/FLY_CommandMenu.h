@@ -176,6 +176,7 @@ private:
     void ReleaseRects();
     void RenderItem(CCommandMenuItem* item, bool isHighlighted);
     void RenderTab();
+    void LayoutBarList(CCommandMenuItem* item, int limit);
 
 public:
     // The (w, h) of every item as the last layout set them, to see a change of size; the item
