@@ -20,10 +20,28 @@
 class CPrivateX
 {
 public:
+    // A server that does not come up (on a heavily loaded machine one can fail to get going) is
+    // tried again before the test is told.
     bool Start(int w, int h)
     {
         const char* old = std::getenv("DISPLAY");
         m_Old = old ? old : "";
+        for (int attempt = 0; attempt < 3; attempt++)
+            if (StartOnce(w, h))
+                return true;
+        return false;
+    }
+    void Stop()
+    {
+        StopServer();
+        if (!m_Old.empty())
+            setenv("DISPLAY", m_Old.c_str(), 1);
+    }
+    ~CPrivateX() { Stop(); }
+
+private:
+    bool StartOnce(int w, int h)
+    {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
             return false;
@@ -46,7 +64,7 @@ public:
         while (m_Pid > 0 && !done)
         {
             pollfd p{fds[0], POLLIN, 0};
-            const int ready = poll(&p, 1, 60000);
+            const int ready = poll(&p, 1, 90000);
             if (ready < 0 && errno == EINTR)
                 continue;
             char c = 0;
@@ -60,13 +78,13 @@ public:
         close(fds[0]);
         if (!done || number.empty())
         {
-            Stop();
+            StopServer();
             return false;
         }
         setenv("DISPLAY", (":" + number).c_str(), 1);
         return true;
     }
-    void Stop()
+    void StopServer()
     {
         if (m_Pid > 0)
         {
@@ -74,12 +92,8 @@ public:
             waitpid(m_Pid, nullptr, 0);
             m_Pid = -1;
         }
-        if (!m_Old.empty())
-            setenv("DISPLAY", m_Old.c_str(), 1);
     }
-    ~CPrivateX() { Stop(); }
 
-private:
     pid_t m_Pid = -1;
     std::string m_Old;
 };
