@@ -347,9 +347,10 @@ void CDeveloperMenuAdmin::RenderAirfoilPage(int top)
     const CDeveloperMenuPage& page = m_Pages[PAGE_AIRFOIL];
     TGRRect rect;
     rect.x = 20;
-    rect.y = top + 200;
+    // Below the page's ten lines, so that the plot's legend does not run into them.
+    rect.y = top + 240;
     rect.w = vp->w - 40;
-    rect.h = vp->h - 220 - top;
+    rect.h = vp->h - 260 - top;
     const float angle = page.GetItemValue("Angle Attack");
     const CDeveloperMenuItem* snap = page.FindItem("Snap to Re");
     if (snap && snap->GetSwitch())

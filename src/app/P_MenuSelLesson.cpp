@@ -440,6 +440,12 @@ int CProcMenuSelLesson::DeliverKeyEvent(const TKeyEvent& ev)
         }
         if (down && (ev.key == 203 || ev.key == 205))   // Left, Right
             MoveLessonFocus(ev.key == 205 ? 1 : -1);
+        // A closed tile takes a press on it itself (refusal sound, then the reason on the
+        // screen): the page hands mouse presses only to open controls.
+        if (down && ev.key == KEY_MOUSE_LEFT)
+            for (TGridEntry& e : m_Grid)
+                if (!e.button->IsEnabled() && e.button->HandleKeyEvent(ev) != 0)
+                    return UC_UNDEFINED;
         return CProcMenuEx::DeliverKeyEvent(ev);
     case STATE_CONGRATULATION:
     case STATE_CERTIFICATE_FADE:
@@ -516,7 +522,7 @@ void CProcMenuSelLesson::Run()
         {
             if (e.button->PollRefused())
             {
-                m_Refusal = e.button->GetHelpText() ? e.button->GetHelpText() : "";
+                m_Refusal = Text("IDS_UC_MENU_SEL_LESSON__LESSON_NOT_UNLOCK");
                 m_swRefusal.Reset(true);
                 LOGMSG(LOGF_INFO, "LESSON_SEL", "A closed lesson tile pressed: %s", m_Refusal.c_str());
             }
@@ -695,9 +701,10 @@ void CProcMenuSelLesson::RenderLessons()
             g_GRColor = TColorRGBA8{255, 0, 0, 255};
             GR_FillRect(x, y + 6, pe.m_iFail < maxLen ? pe.m_iFail : maxLen, 4);
         }
-    // A closed tile that was pressed says why, along the grid's lower edge, for four seconds.
+    // A closed tile that was pressed says why for four seconds, in the free room right of the
+    // model's picture.
     if (!m_Refusal.IsEmpty() && m_swRefusal.GetElapsed() < 4.0)
-        CentredText(F_12_Arial_W, kW / 2, 478, m_Refusal, 1.0f, GR_TEXT_CENTER | GR_TEXT_MIDDLE,
+        CentredText(F_12_Arial_W, 745, 560, m_Refusal, 1.0f, GR_TEXT_CENTER | GR_TEXT_MIDDLE,
                     TColorRGBA8{255, 200, 80, 255});
 }
 
