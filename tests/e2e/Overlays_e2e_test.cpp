@@ -328,7 +328,12 @@ TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
                     clickText("Airplane basics") && fly.Fly(2.0);
          },
          [&] { return true; }},
-        {"lesson", [&] { return keys({"Return"}) && fly.Fly(2.0); }, [&] { return true; }},
+        // The window naming the keys opens again over the lesson's flight until it is closed.
+        {"lesson",
+         [&] {
+             return keys({"Return"}) && fly.Fly(2.0) && CloseControlKeysWindow(fly, "overlays_" + size + "_lesson_keys");
+         },
+         [&] { return true; }},
     };
     for (const auto& s : states)
     {
