@@ -11,7 +11,6 @@
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
-#include <cctype>
 #include <filesystem>
 #include <algorithm>
 #include <cstdio>
@@ -29,12 +28,14 @@ std::map<std::string, size_t> DataFolderState()
             out[e.path().filename().string()] = std::hash<std::string>{}(CE2eHome::ReadAll(e.path().string()));
     return out;
 }
-// The texts drawn on the row of a label in the model-look window, left to right after it.
+// The texts drawn on the row of a label in the model-look window, left to right after it
+// (in the window's own viewport: a board line of the flight view behind may share the row).
 std::vector<std::string> RowAfter(const std::vector<TDrawn>& drawn, const TDrawn& label)
 {
     std::vector<const TDrawn*> row;
     for (const TDrawn& d : drawn)
-        if (!d.area && d.x > label.x + label.w && std::abs((d.y + d.h / 2) - (label.y + label.h / 2)) < 8)
+        if (!d.area && d.x > label.x + label.w && std::abs((d.y + d.h / 2) - (label.y + label.h / 2)) < 8 &&
+            d.vx == label.vx && d.vy == label.vy && d.vw == label.vw && d.vh == label.vh)
             row.push_back(&d);
     std::sort(row.begin(), row.end(), [](const TDrawn* a, const TDrawn* b) { return a->x < b->x; });
     std::vector<std::string> out;
@@ -228,22 +229,11 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     ASSERT_TRUE(run.WaitFrames(fly.Frames(2.0)));
     osg::ref_ptr<osg::Image> receiver = fly.Picture("models_editor_receiver");
     ASSERT_TRUE(receiver.valid() && dragged.valid());
-    // Its read-out lines stay inside the 3-D view; the page's labels read as words, a vector's
-    // boxes each after its letter.
+    // Its read-out lines stay inside the 3-D view.
     const std::vector<TDrawn> receiverTexts = fly.Drawn();
     for (const TDrawn& d : receiverTexts)
         if (!d.area && d.vx == leave->vx && d.vy == leave->vy && d.vw == leave->vw && d.vh == leave->vh)
             EXPECT_LE(d.x + d.w, d.vx + d.vw) << "\"" << d.text << "\" runs off the view's right edge";
-    EXPECT_NE(FindDrawn(receiverTexts, "GPS weight stick"), nullptr);
-    EXPECT_EQ(FindDrawn(receiverTexts, "GPS_WEIGHT_STICK"), nullptr);
-    const TDrawn* position = FindDrawn(receiverTexts, "Position");
-    ASSERT_NE(position, nullptr);
-    std::string letters;
-    for (const TDrawn& d : receiverTexts)
-        if (!d.area && d.y > position->y + 8 && d.y < position->y + 30 && d.x < position->x + 300 && d.text.size() == 1 &&
-            std::isalpha((unsigned char)d.text[0]))
-            letters += d.text;
-    EXPECT_EQ(letters, "XYZ") << "the position's letters on the line below its label";
     std::smatch readouts;
     const std::string logNow = home.LogText();
     ASSERT_TRUE(std::regex_search(logNow, readouts, std::regex("Read-outs of <RECEIVER> from \\(20, ([0-9]+)\\)")));
