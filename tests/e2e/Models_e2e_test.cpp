@@ -191,9 +191,13 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     }
     TEditorView view;
     ASSERT_TRUE(EditorViewFromLog(home.LogText(), &view));
-    // The wing in the tree (the tree starts below the menu bar's two rows): its page, and the
-    // grid in the 3-D view.
-    ASSERT_TRUE(run.Click(131, 394));
+    // The tree's rows lie a fixed step apart below the menu bar, whose height follows its font.
+    const auto bar = std::find_if(editorTexts.begin(), editorTexts.end(),
+                                  [](const TDrawn& d) { return d.area && d.text == "menu bar"; });
+    ASSERT_NE(bar, editorTexts.end());
+    const int treeTop = bar->y + bar->h;
+    // The wing in the tree: its page, and the grid in the 3-D view.
+    ASSERT_TRUE(run.Click(131, treeTop + 380));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
     // The 3-D view: from the left side ("Left Left", Page Up: the body's y to the left, z up),
     // zoomed in by two wheel notches to 1.2 m / 1.1^2 across, where the grid steps by 1 cm.
@@ -225,7 +229,7 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     ASSERT_TRUE(run.WaitFrames(5));
     // The receiver in the tree: its position hold's two axes plotted below its summary, the
     // model's speed in yellow along each.
-    ASSERT_TRUE(run.Click(130, 142));
+    ASSERT_TRUE(run.Click(130, treeTop + 128));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(2.0)));
     osg::ref_ptr<osg::Image> receiver = fly.Picture("models_editor_receiver");
     ASSERT_TRUE(receiver.valid() && dragged.valid());
