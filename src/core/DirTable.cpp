@@ -129,7 +129,7 @@ void CreateMissingDir(const char* folder)
 {
     if (!folder[0] || PLAT_IsDir(folder))
         return;
-    printf("INSTALLER: Create dir <%s> ", folder);
+    printf("INSTALLER: Create dir <%s> ", PLAT_NativePath(folder).c_str());
     printf(PLAT_MakeDir(folder) && PLAT_IsDir(folder) ? "OK\n" : "FAIL\n");
     fflush(stdout);
 }

@@ -55,7 +55,7 @@ TEST_F(DirTableTest, FreshAccountGetsTheUserDataFolderAndItsSubFolders)
     for (int slot : {DIR_OUTPUT, DIR_TEMP, DIR_LOG, DIR_SNAPSHOT})
     {
         EXPECT_TRUE(fs::is_directory(Native(g_DirTable[slot]))) << g_DirTable[slot];
-        EXPECT_NE(console.find(std::string("INSTALLER: Create dir <") + g_DirTable[slot] + "> OK\n"), std::string::npos);
+        EXPECT_NE(console.find("INSTALLER: Create dir <" + Native(g_DirTable[slot]) + "> OK\n"), std::string::npos);
     }
     // Nothing to create the second time.
     EXPECT_EQ(InitCapturingConsole(), "");
