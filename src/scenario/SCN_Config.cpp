@@ -11,6 +11,7 @@
 #include "core/Property.h"
 #include "core/Win_Services.h"
 #include "graphics/SG_Scene.h"
+#include "platform/Plat_FS.h"
 
 namespace
 {
@@ -443,25 +444,28 @@ void CScenarioConfig::BuildText(CStr* pOut)
             block(*feature);
 }
 
-bool CScenarioConfig::SaveTo(const char* folder, const char* fileName)
+bool CScenarioConfig::SaveTo(const char* folder, const char* fileName, std::string* pWhy)
 {
     CStr text;
     BuildText(&text);
+    // The system's reason goes to the log and to the caller, which shows it.
+    const auto fail = [&](const char* what) {
+        const std::string why = PLAT_WithLastErrorText(what);
+        LOGMSG(LOGF_ERROR, "FILE", "Scenario not saved <%s>: %s", fileName, why.c_str());
+        if (pWhy)
+            *pWhy = why;
+        return false;
+    };
+    PLAT_SetLastError(0);
     CFile* file = FileSystem::Open(fileName, folder, FILE_MODE_WRITE);
     if (!file)
-    {
-        LOGMSG(LOGF_ERROR, "FILE", "Scenario not saved <%s>: the file cannot be created", fileName);
-        return false;
-    }
+        return fail("the file cannot be created");
     const int written = file->Write(text.Get(), text.GetLength());
     CFileDisk* disk = dynamic_cast<CFileDisk*>(file);
     const bool committed = disk ? disk->CloseChecked() : true;
     FileSystem::Close(&file);
     if (written != text.GetLength() || !committed)
-    {
-        LOGMSG(LOGF_ERROR, "FILE", "Scenario not saved <%s>: the old file is kept", fileName);
-        return false;
-    }
+        return fail("the file cannot be written (the old one is kept)");
     if (folder != GetFolder())
     {
         CStr* kept = new CStr(folder ? folder : "");

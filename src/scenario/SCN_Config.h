@@ -10,6 +10,8 @@
 // Ownership: CScenarioConfig owns every set; the scene owns the objects placed for features.
 #pragma once
 
+#include <string>
+
 #include "core/MathUtil.h"
 #include "core/PropertySet.h"
 #include "core/Str.h"
@@ -142,8 +144,9 @@ public:
     // Writes SCENARIO, the three start rows and every used feature slot to the remembered
     // folder (temporary name, then renamed).
     bool Save(const char* fileName) { return SaveTo(GetFolder(), fileName); }
-    // The same into another folder, which is remembered once the file is written.
-    bool SaveTo(const char* folder, const char* fileName);
+    // The same into another folder, which is remembered once the file is written. On failure
+    // *pWhy (when given) says why, with the system's reason.
+    bool SaveTo(const char* folder, const char* fileName, std::string* pWhy = nullptr);
     // The file text Save writes.
     void BuildText(CStr* pOut);
     int FindFreeFeatureInst() const;

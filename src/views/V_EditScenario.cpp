@@ -24,6 +24,7 @@
 #include "graphics/Win_Window.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_UserCommands.h"
+#include "platform/Plat_FS.h"
 #include "platform/Plat_KeyCodes.h"
 #include "scenario/SCN_FeatureClass.h"
 #include "scenario/SCN_Installations.h"
@@ -100,12 +101,18 @@ std::string FreeEditName(const std::string& shipped)
     }
 }
 
-bool SaveScenarioAsUsers(CScenario& scn, std::string* pSavedAs)
+bool SaveScenarioAsUsers(CScenario& scn, std::string* pSavedAs, std::string* pWhy)
 {
     const std::string name = scn.GetName();
     const char* output = g_DirTable[DIR_OUTPUT];
     if (!output || !*output || name.empty())
+    {
+        const char* why = name.empty() ? "the scenario has no name" : "there is no output folder";
+        LOGMSG(LOGF_ERROR, "FILE", "Scenario not saved: %s", why);
+        if (pWhy)
+            *pWhy = why;
         return false;
+    }
     std::string saveAs = name;
     std::string fileName;
     if (IsShippedScenario(name))
@@ -120,7 +127,7 @@ bool SaveScenarioAsUsers(CScenario& scn, std::string* pSavedAs)
         const char* slash = std::max(std::strrchr(path, '\\'), std::strrchr(path, '/'));
         fileName = slash ? slash + 1 : path;
     }
-    if (!scn.GetConfig().SaveTo(output, fileName.c_str()))
+    if (!scn.GetConfig().SaveTo(output, fileName.c_str(), pWhy))
         return false;
     if (saveAs != name)
     {
@@ -136,9 +143,13 @@ bool SaveScenarioAsUsers(CScenario& scn, std::string* pSavedAs)
     if (pSavedAs)
         *pSavedAs = saveAs;
     CNavWaypoints* nav = scn.GetNavWaypoints();
+    PLAT_SetLastError(0);
     if (nav && !nav->SaveFile(output))
     {
-        LOGMSG(LOGF_ERROR, "FILE", "Navigation file of <%s> not saved", saveAs.c_str());
+        const std::string why = PLAT_WithLastErrorText("its navigation file cannot be written");
+        LOGMSG(LOGF_ERROR, "FILE", "Scenario <%s> saved, but %s", saveAs.c_str(), why.c_str());
+        if (pWhy)
+            *pWhy = why;
         return false;
     }
     return true;
@@ -336,12 +347,13 @@ void CViewEditScenario::Save()
     // The class box's choice counts even while it still has the focus.
     if (CPropertySet_SCN_FeatureInst* f = Feature(*scn, m_nFeature))
         f->ControlsToValues(nullptr);
-    std::string savedAs;
-    if (!SaveScenarioAsUsers(*scn, &savedAs))
+    std::string savedAs, why;
+    if (!SaveScenarioAsUsers(*scn, &savedAs, &why))
     {
         Play(SoundHalvex::Crash1);
+        const std::string text = "ERROR: Scenario not saved: " + why;
         if (g_pMessageBoard)
-            g_pMessageBoard->AddOrUpdate(0.0f, kWarningColour, "ERROR: Scenario not saved (see the log)", 10.0f);
+            g_pMessageBoard->AddOrUpdate(0.0f, kWarningColour, text.c_str(), 10.0f);
         return;   // the editor stays open with the edits
     }
     CStr text;

@@ -113,5 +113,6 @@ private:
 // of "<name>-edit2", "-edit3", ... that names no scenario in either folder.
 std::string FreeEditName(const std::string& shipped);
 // Saves the loaded scenario and its navigation file as the user's own (see above); the name
-// it was saved under goes to *pSavedAs. False, with a log line, when a file cannot be written.
-bool SaveScenarioAsUsers(CScenario& scn, std::string* pSavedAs);
+// it was saved under goes to *pSavedAs. False, with a log line, when a file cannot be written;
+// *pWhy (when given) then says why, with the system's reason.
+bool SaveScenarioAsUsers(CScenario& scn, std::string* pSavedAs, std::string* pWhy = nullptr);

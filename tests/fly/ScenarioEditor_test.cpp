@@ -277,6 +277,30 @@ TEST_F(ScenarioEditorTest, AUserScenarioIsSavedUnderItsOwnFileName)
     EXPECT_EQ((int)blocks, UsedFeatures()) << "the new feature is in the file";
 }
 
+// A folder the file cannot be written in (below a plain file: CI runs as root): the board and
+// the log give the system's reason, the editor stays open, and OK saves once the folder is back.
+TEST_F(ScenarioEditorTest, ASaveThatFailsSaysTheSystemsReasonAndKeepsTheEditorOpen)
+{
+    testsupport::CLogCapture log;
+    CViewEditScenario& v = Open();
+    std::ofstream(m_Dir / "plain") << "not a folder";
+    const std::string below = (m_Dir / "plain" / "out").string();
+    const char* output = g_DirTable[DIR_OUTPUT];
+    g_DirTable[DIR_OUTPUT] = below.c_str();
+    Press(*v.GetOkButton());
+    g_DirTable[DIR_OUTPUT] = output;
+    Frames(2);
+    EXPECT_TRUE(v.IsVisible());
+    EXPECT_STREQ(g_pScenario->GetName(), "Island");
+    EXPECT_TRUE(log.Has("ERROR: Scenario not saved: the file cannot be created: Not a directory")) << log.Text();
+    EXPECT_TRUE(log.Has("Scenario not saved <SCN_Island-edit.txt>: the file cannot be created: Not a directory"));
+
+    Press(*v.GetOkButton());
+    Frames(2);
+    EXPECT_FALSE(v.IsVisible());
+    EXPECT_TRUE(fs::exists(m_Dir / "SCN_Island-edit.txt"));
+}
+
 // Cancel keeps the edits in the loaded scenario and writes nothing; an unload makes the
 // next opening build a new editor in the old one's place of the view admin.
 TEST_F(ScenarioEditorTest, CancelWritesNothingAndAnUnloadMakesANewEditor)
