@@ -30,32 +30,42 @@ constexpr float INFLOW_RELAX = 0.5f;
 // Prandtl's tip-loss factor is kept above this: momentum theory breaks down where it reaches 0.
 constexpr float MIN_TIP_LOSS = 0.05f;
 
-// Momentum theory's induced speed v through an annulus whose hover value is sqrt(vh2), with the
-// axial flow V through it (positive from the front, the side the blades draw from) and the flow
-// Vp across it (Glauert): v^2 ((V + v)^2 + Vp^2) = vh2^2. Starts from the axial solution
-// v = -V/2 + sqrt(V^2/4 + vh2), which lies on or above the root, and takes Newton steps down to
-// it. In a descent the flow through the disc is kept from turning round (V + v >= 0): there the
-// momentum balance has no meaning and the propeller's own reflow takes over.
-float MomentumInflow(float V, float Vp, float vh2)
+// Momentum theory's induced speed v through each of the sections' annuli whose hover value is sqrt(vh2[i]),
+// with the axial flow V[i] through it (positive from the front, the side the blades draw from) and
+// the flow Vp across the disc (Glauert): v^2 ((V + v)^2 + Vp^2) = vh2^2. Each starts from the
+// axial solution v = -V/2 + sqrt(V^2/4 + vh2), which lies on or above the root, and takes up to
+// four Newton steps down to it. In a descent the flow through the disc is kept from turning round
+// (V + v >= 0): there the momentum balance has no meaning and the propeller's own reflow takes
+// over. An annulus with vh2 <= 0 gets 0. The annuli take their steps side by side, so the
+// processor works on all of them at once rather than waiting on one division after another.
+void MomentumInflow(const float* V, float Vp, const float* vh2, float* pV)
 {
-    if (vh2 <= 0.0f)
-        return 0.0f;
-    float v = -0.5f * V + std::sqrt(0.25f * V * V + vh2);
+    float lo[PROP_BLADE_SECTIONS];
+    bool live[PROP_BLADE_SECTIONS];
+    for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
+    {
+        live[i] = vh2[i] > 0.0f;
+        pV[i] = live[i] ? -0.5f * V[i] + std::sqrt(0.25f * V[i] * V[i] + vh2[i]) : 0.0f;
+        lo[i] = std::max(0.0f, -V[i]);
+    }
     if (Vp == 0.0f)
-        return v;
-    const float lo = std::max(0.0f, -V);
+        return;
     const float Vp2 = Vp * Vp;
     for (int k = 0; k < 4; ++k)
     {
-        const float u = V + v;
-        const float g = u * u + Vp2;
-        const float f = v * v * g - vh2 * vh2;
-        const float df = 2.0f * v * g + 2.0f * v * v * u;
-        if (df <= 0.0f)
-            break;
-        v = std::max(lo, v - f / df);
+        for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
+        {
+            const float v = pV[i];
+            const float u = V[i] + v;
+            const float g = u * u + Vp2;
+            const float f = v * v * g - vh2[i] * vh2[i];
+            const float df = 2.0f * v * g + 2.0f * v * v * u;
+            // An annulus whose slope fails stops where it is, as the others go on.
+            live[i] = live[i] && df > 0.0f;
+            if (live[i])
+                pV[i] = std::max(lo[i], v - f / df);
+        }
     }
-    return v;
 }
 }  // namespace
 
@@ -159,19 +169,20 @@ void CPropBladeElements::StepInducedInflow()
     const float rho = GetAirDensity();
     const float len = SectionLength();
     const float B = static_cast<float>(m_nBlades);
+    float sign[PROP_BLADE_SECTIONS], V[PROP_BLADE_SECTIONS], vh2[PROP_BLADE_SECTIONS], v[PROP_BLADE_SECTIONS];
     for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
     {
-        float target = 0.0f;
+        sign[i] = V[i] = vh2[i] = 0.0f;
         const float t = B * m_afSectionThrust[i];
         if (turning && t != 0.0f)
         {
             const float r = SectionRadius(i);
             // Seen from the side the blades draw their air from (behind a reversed propeller).
             const float s = t > 0.0f ? 1.0f : -1.0f;
-            const float V = s * m_fLastAxial;
+            V[i] = s * m_fLastAxial;
             // Prandtl's tip loss: near the tip the air slips round the blade's end and the
             // annulus gives its thrust for more inflow.
-            const float through = std::max(V + s * m_afInflow[i] * m_fInflowGroundFactor, 0.0f);
+            const float through = std::max(V[i] + s * m_afInflow[i] * m_fInflowGroundFactor, 0.0f);
             const float sinPhi = through / std::sqrt(through * through + m_fLastW * m_fLastW * r * r);
             float F = 1.0f;
             if (sinPhi > 0.0f)
@@ -179,11 +190,13 @@ void CPropBladeElements::StepInducedInflow()
                 const float f = 0.5f * B * (m_fRadius - r) / (r * sinPhi);
                 F = std::max(MIN_TIP_LOSS, 2.0f / PI_F * std::acos(std::exp(-f)));
             }
-            const float vh2 = std::fabs(t) / (4.0f * PI_F * rho * r * len * F);
-            target = s * MomentumInflow(V, m_fLastInPlane, vh2);
+            sign[i] = s;
+            vh2[i] = std::fabs(t) / (4.0f * PI_F * rho * r * len * F);
         }
-        m_afInflow[i] += INFLOW_RELAX * (target - m_afInflow[i]);
     }
+    MomentumInflow(V, m_fLastInPlane, vh2, v);
+    for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
+        m_afInflow[i] += INFLOW_RELAX * (sign[i] * v[i] - m_afInflow[i]);
 }
 
 void CPropBladeElements::ResetInducedInflow()
