@@ -153,6 +153,8 @@ void PropertyTagToWords(const char* tag, CStr* pOut)
                                              "LED", "BEC", "BHP", "HH",  "EN",  "ID",  "ESC"};
     pOut->Empty();
     const char* p = tag ? tag : "";
+    const char* last = nullptr;   // the word before, which a group prefix may repeat
+    size_t lastLength = 0;
     while (*p)
     {
         while (*p == '_')
@@ -164,6 +166,15 @@ void PropertyTagToWords(const char* tag, CStr* pOut)
         if (end == p)
             break;
         const size_t n = size_t(end - p);
+        // "REFLOW__REFLOW_TURBULENCE" reads "Reflow turbulence".
+        const bool repeated = last && lastLength == n && std::strncmp(last, p, n) == 0;
+        last = p;
+        lastLength = n;
+        if (repeated)
+        {
+            p = end;
+            continue;
+        }
         bool upper = digit;
         for (const char* k : kKeepUpper)
             upper = upper || (std::strlen(k) == n && std::strncmp(k, p, n) == 0);

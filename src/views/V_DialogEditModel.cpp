@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/Config.h"
 #include "core/DirTable.h"
@@ -56,9 +57,72 @@ int TypeFlags(int typeId)
     return r ? r->editorFlags : 0;
 }
 
-bool IsEditableRow(const CProperty* p)
+int VecCount(int type) { return type == PT_VEC2 ? 2 : type == PT_VEC3 ? 3 : 1; }
+
+// The page's columns: labels from the left, values from kControlX; a vector's boxes on their
+// own line, a letter before each.
+const int kControlX = 190;
+const int kVectorX = 30;
+const int kVectorStep = 110;
+const int kVectorBoxW = 80;
+
+int LabelWidth(const char* text)
 {
-    switch (p->GetType())
+    int w = 0;
+    GR_MeasureText(F_10_Arial_W, text, &w, nullptr);
+    return w;
+}
+
+// Shorter words for a label too wide for its column: units as they are written, and the long
+// words of the model file's keys as a pilot abbreviates them.
+std::string ShortWords(const char* label)
+{
+    static const char* const kShort[][2] = {
+        {" per sq meter", "/sq m"}, {" per second", "/s"}, {" per ", "/"}, {"maximum", "max"}, {"minimum", "min"},
+        {"velocity", "vel."}, {"available", "avail."}, {"electronics", "electr."}, {"proportional", "prop."},
+        {"differential", "diff."}, {"integral", "integr."}, {"deflection", "defl."}, {"symmetrical", "symm."},
+        {"fraction", "frac."}, {"control", "ctrl"}, {"rotation", "rot."}, {"saturation", "satur."},
+        {"turbulence", "turb."}, {"aircraft", "acft"}, {"position", "pos."}, {"coeft", "coef."},
+        {"correct", "corr."}, {"target", "tgt"}, {"negative", "neg."}, {"engine", "eng."}, {"degrees", "deg"}, {"motors", "mot."}};
+    std::string text = label;
+    for (const auto& s : kShort)
+        for (size_t at = text.find(s[0]); at != std::string::npos; at = text.find(s[0], at + std::strlen(s[1])))
+            text.replace(at, std::strlen(s[0]), s[1]);
+    return text;
+}
+
+// The label as it fits its column: whole; else in shorter words; else its first words, "..."
+// and its last word, which tells most rows apart ("... hover", "... V502", "... fast"); a
+// first word too long is cut. The row's hover help keeps all of it.
+CStr FitLabel(const CStr& text, int width)
+{
+    if (LabelWidth(text) <= width)
+        return text;
+    const std::string shorter = ShortWords(text.c_str());
+    if (LabelWidth(shorter.c_str()) <= width)
+        return CStr(shorter.c_str());
+    const size_t blank = shorter.rfind(' ');
+    const std::string tail = blank != std::string::npos ? " ... " + shorter.substr(blank + 1) : "...";
+    const std::string head = shorter.substr(0, blank != std::string::npos ? blank : shorter.size());
+    std::string front;
+    for (size_t end = head.find(' '); end != std::string::npos; end = head.find(' ', end + 1))
+        if (LabelWidth((head.substr(0, end) + tail).c_str()) <= width)
+            front = head.substr(0, end);
+    if (front.empty())
+    {
+        front = head;
+        while (!front.empty() && LabelWidth((front + tail).c_str()) > width)
+            front.pop_back();
+    }
+    return CStr((front + tail).c_str());
+}
+}  // namespace
+
+bool CViewDialogEditModel::s_bFailNextReload = false;
+
+bool CViewDialogEditModel::IsEditableRow(const CProperty& p)
+{
+    switch (p.GetType())
     {
     case PT_INT:
     case PT_BOOL:
@@ -69,42 +133,17 @@ bool IsEditableRow(const CProperty* p)
     case PT_LIST:
     case PT_TEXT:
     case PT_TEMPLATE_LIST:
-    case PT_TEMPLATE_NAME: return !p->HasFlag(PF_HIDDEN);
+    case PT_TEMPLATE_NAME: return !p.HasFlag(PF_HIDDEN);
     default: return false;
     }
 }
 
-int VecCount(int type) { return type == PT_VEC2 ? 2 : type == PT_VEC3 ? 3 : 1; }
-
-// The page's columns: labels from the left, values from kControlX; a vector's boxes on their
-// own line, a letter before each.
-const int kControlX = 190;
-const int kVectorX = 30;
-const int kVectorStep = 110;
-const int kVectorBoxW = 80;
-
-// The label cut to the width with "..." when it is wider; the row's hover help keeps all of it.
-CStr FitLabel(const CStr& text, int width)
+CStr CViewDialogEditModel::RowLabel(const CProperty& p)
 {
-    int w = 0;
-    GR_MeasureText(F_10_Arial_W, text, &w, nullptr);
-    if (w <= width)
-        return text;
-    CStr cut(text.c_str());
-    while (cut.GetLength() > 1)
-    {
-        cut.CutRight(1);
-        CStr shown(cut.c_str());
-        shown.Append("...");
-        GR_MeasureText(F_10_Arial_W, shown, &w, nullptr);
-        if (w <= width)
-            return shown;
-    }
-    return cut;
+    CStr caption;
+    p.GetCaption(&caption);
+    return FitLabel(caption, kControlX - 20);
 }
-}  // namespace
-
-bool CViewDialogEditModel::s_bFailNextReload = false;
 
 CViewDialogEditModel::CViewDialogEditModel()
     : m_pPartPage(new CControlPageEx), m_pTreePage(new CControlPageEx), m_pTree(new CCI_Tree),
@@ -260,14 +299,14 @@ void CViewDialogEditModel::BuildPage(CPart* part)
     for (int i = 0; set && i < set->GetCount(); ++i)
     {
         CProperty* p = set->GetProperty(i);
-        if (!IsEditableRow(p))
+        if (!IsEditableRow(*p))
             continue;
         TRow r;
         r.property = i;
         CStr caption;
         p->GetCaption(&caption);
         r.label = new CCI_StaticText;
-        r.label->Init(10, y + 2, FitLabel(caption, kControlX - 20).c_str(), CCI_StaticText::TYPE_LEFT);
+        r.label->Init(10, y + 2, RowLabel(*p).c_str(), CCI_StaticText::TYPE_LEFT);
         // The whole label and the longer explanation on hover, on the label and on its boxes.
         const char* help = p->GetLongText() && *p->GetLongText() ? p->GetLongText() : caption.c_str();
         r.label->CBControlItem::SetText(caption, help);

@@ -89,6 +89,11 @@ public:
     // The number box k of a property's page row, or null.
     CCI_EditNumber* GetNumberBox(const char* tag, int k) const;
 
+    // Whether a property has a row on the part pages, and the label the row shows: its caption,
+    // fitted into the label column.
+    static bool IsEditableRow(const CProperty& p);
+    static CStr RowLabel(const CProperty& p);
+
     // Tests: the next reload of the round trip fails (as a damaged file would make it).
     static void FailNextReloadForTest() { s_bFailNextReload = true; }
 

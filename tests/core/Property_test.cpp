@@ -269,6 +269,7 @@ TEST(Property, TagsWithoutADisplayTextReadAsWords)
         {"DESCRIPTION_EN", "Description EN"},
         {"FM1_CURVE", "FM1 curve"},
         {"_MASS__", "Mass"},
+        {"REFLOW__REFLOW_TURBULENCE_HOVER", "Reflow turbulence hover"},
         {"", ""},
     };
     for (const auto& c : kCases)

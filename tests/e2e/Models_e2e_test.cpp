@@ -236,8 +236,12 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     // Its read-out lines stay inside the 3-D view.
     const std::vector<TDrawn> receiverTexts = fly.Drawn();
     for (const TDrawn& d : receiverTexts)
+    {
         if (!d.area && d.vx == leave->vx && d.vy == leave->vy && d.vw == leave->vw && d.vh == leave->vh)
+        {
             EXPECT_LE(d.x + d.w, d.vx + d.vw) << "\"" << d.text << "\" runs off the view's right edge";
+        }
+    }
     std::smatch readouts;
     const std::string logNow = home.LogText();
     ASSERT_TRUE(std::regex_search(logNow, readouts, std::regex("Read-outs of <RECEIVER> from \\(20, ([0-9]+)\\)")));

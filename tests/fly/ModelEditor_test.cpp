@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "FlyFixture.h"
@@ -13,6 +15,7 @@
 #include "dynamics/Part.h"
 #include "platform/Plat_KeyCodes.h"
 #include "dynamics/PartSet.h"
+#include "dynamics/PartTypes.h"
 #include "core/Property.h"
 #include "core/PropertySet.h"
 #include "ui/U_EditField.h"
@@ -331,5 +334,30 @@ TEST_F(ModelEditorTest, AChoiceOfKeysShowsTheKeysTexts)
     ASSERT_TRUE(skill->SelectText("IDS_E_PS_BEGINNER", nullptr));
     EXPECT_STREQ(skill->GetCurrentText(), "IDS_E_PS_BEGINNER") << "the value stays the key the file holds";
     EXPECT_STREQ(skill->GetCurrentShownText(), "Beginner");
+}
+}  // namespace
+namespace
+{
+// Every part type's page: a label too wide for its column is written shorter or cut, and no two
+// rows of a page then read alike (the wing's two densities were both "Density kg per sq me...").
+TEST_F(ModelEditorTest, NoTwoRowsOfAPageAreLabelledAlike)
+{
+    for (int type = 0; type < PART_TYPE_COUNT; ++type)
+    {
+        CPropertySet* set = CreatePropertySet(type);
+        ASSERT_NE(set, nullptr) << type;
+        std::map<std::string, std::string> tagOf;
+        for (int i = 0; i < set->GetCount(); ++i)
+        {
+            const CProperty* p = set->GetProperty(i);
+            if (!CViewDialogEditModel::IsEditableRow(*p))
+                continue;
+            const std::string label = CViewDialogEditModel::RowLabel(*p).c_str();
+            const auto [at, added] = tagOf.emplace(label, p->GetTag());
+            EXPECT_TRUE(added) << GetPartTypeTag(type) << ": " << p->GetTag() << " and " << at->second
+                               << " both read \"" << label << "\"";
+        }
+        DeletePropertySet(set);
+    }
 }
 }  // namespace
