@@ -242,9 +242,14 @@ float CTableData::FindXForValue(int column, float value, float x0, float x1) con
 
 bool CValueTracker::Step(float dt, bool* reached)
 {
+    // The stopwatch times only the velocity mode's steps that take their time from it (dt = -1);
+    // a step given its time stays off the clock, which a model's parts would otherwise read
+    // several times in every sub-step.
+    const bool timed = TrackMode == TRACK_MODE_VELOCITY && dt == -1.0f;
     if (CurrentValue == TargetValue)
     {
-        Stopwatch.Restart();
+        if (timed)
+            Stopwatch.Restart();
         if (reached)
             *reached = false;
         return false;
@@ -253,9 +258,11 @@ bool CValueTracker::Step(float dt, bool* reached)
     switch (TrackMode)
     {
     case TRACK_MODE_VELOCITY:
-        if (dt == -1.0f)
+        if (timed)
+        {
             dt = (float)Stopwatch.GetElapsed();
-        Stopwatch.Restart();
+            Stopwatch.Restart();
+        }
         d = dt * (CurrentValue > TargetValue ? VelocityDec : VelocityInc);
         break;
     case TRACK_MODE_EXP:

@@ -156,7 +156,8 @@ public:
     float Exp_EndIfDiffSmaller = -1.0f;  // below this difference mode 3 keeps its last step
     float LastExpStep = -1.0f;
 
-    // One step; dt = -1 takes the time since the previous step from the own stopwatch.
+    // One step; dt = -1 takes the time since the previous such step from the own stopwatch (a
+    // step given its dt leaves the stopwatch alone).
     // Returns false when the value already equalled the target; *reached tells whether it
     // does now.
     bool Step(float dt, bool* reached = nullptr);
