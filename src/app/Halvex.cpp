@@ -637,6 +637,7 @@ void CHalvex::Run()
         if (g_pInput)
             g_pInput->GetMousePos(x, y);
         g_pMouseRectHitList->HitTest(*g_pMouseRectList, x, y);
+        g_pMouseRectList->NewFrame();
     }
     TraceFirstCycles("MouseRecList");
     TimeStat_Start("Keyboard Axes");

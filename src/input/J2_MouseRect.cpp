@@ -71,6 +71,7 @@ void CMouseRectList::Set(int* pHandle, int x, int y, int w, int h, int icon, con
         e.w = right - left;
         e.h = bottom - top;
         e.cursor = cursor;
+        e.frame = m_Frame;
         m_Used[i] = true;
         *pHandle = i;
         return;
@@ -247,7 +248,7 @@ void CMouseRectHitList::HitTest(CMouseRectList& list, int x, int y)
     for (int i = list.GetFirst(); i != -1; i = list.GetNext())
     {
         const TMouseRect* e = list.Get(i);
-        if (x < e->x || x >= e->x + e->w || y < e->y || y >= e->y + e->h)
+        if (!list.IsCurrent(i) || x < e->x || x >= e->x + e->w || y < e->y || y >= e->y + e->h)
             continue;
         // Past the reported count the newest hit takes the last reported place: the top
         // rectangle, the one drawn last, is always among the hits.

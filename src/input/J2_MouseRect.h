@@ -26,6 +26,7 @@ struct TMouseRect
     int icon = -1;         // sprite shown in the hint, -1 = none
     int x = 0, y = 0, w = 0, h = 0;   // window pixels, offset by the viewport and clipped to it
     int cursor = 0;        // cursor request id while the mouse is over it, 0 = none
+    unsigned frame = 0;    // the list's frame it was last registered in
 };
 
 class CMouseRectList
@@ -46,6 +47,13 @@ public:
     const TMouseRect* Get(int handle) const;
     bool IsUsed(int handle) const { return handle >= 0 && handle < CAPACITY && m_Used[handle]; }
     int GetUsedCount() const;
+    // A new frame begins (the main loop, right after its hit test). A rectangle its owner did
+    // not register again since the last frame began is not drawn any more (its screen was left,
+    // or a view covers it): the hit test passes over it until it is registered again, so it shows
+    // no help over what is drawn there now. Without calls every rectangle stays current.
+    void NewFrame() { ++m_Frame; }
+    // Whether the rectangle was registered in the frame that was last drawn.
+    bool IsCurrent(int handle) const { return IsUsed(handle) && m_Entries[handle].frame == m_Frame; }
     // The used entries in index order: GetFirst, then GetNext until -1.
     int GetFirst();
     int GetNext();
@@ -75,6 +83,7 @@ private:
     CStr m_ShownHelp;
     int m_CursorSet = 0;         // cursor request set by the list, 0 = none
     int m_PrevTop = -1;
+    unsigned m_Frame = 0;
 };
 
 class CMouseRectHitList
@@ -88,8 +97,9 @@ public:
         int dx = 0, dy = 0;   // mouse offset inside the rectangle
     };
 
-    // Fills the hits of (x, y), window pixels. Of many overlapping rectangles the first eight
-    // by index and the top one (the last hit) are reported, so the top one always is.
+    // Fills the hits of (x, y), window pixels, among the rectangles registered in the frame last
+    // drawn. Of many overlapping rectangles the first eight by index and the top one (the last
+    // hit) are reported, so the top one always is.
     void HitTest(CMouseRectList& list, int x, int y);
     // Searches the hits from the newest back; the offsets go to dx, dy when given.
     bool Find(int handle, int* pDx = nullptr, int* pDy = nullptr) const;

@@ -153,6 +153,41 @@ TEST_F(MouseRect, TheRealTopRectangleWinsHoweverManyOverlap)
     EXPECT_EQ(RenderFrame(0.2), "Rectangle 10");
 }
 
+// The fly screen's stick display keeps its rectangle when a menu screen (the lessons' grid)
+// takes the window: the main loop begins each frame after its hit test, and a rectangle not
+// registered again since shows no help and takes no click until its owner draws it again.
+TEST_F(MouseRect, ARectangleNoLongerDrawnShowsNoHelpOverWhatIsDrawnThere)
+{
+    int sticks = -1, lesson = -1;
+    // The main loop's order: the hit test and the help of what the last frame drew, the new
+    // frame, the drawing (the fly screen's or not).
+    const auto frame = [&](bool flyScreen) {
+        const std::string hint = RenderFrame(0.2);
+        m_rects.NewFrame();
+        if (flyScreen)
+            SetMouseRect(&sticks, 100, 100, 128, 128, -1, "Sticks and switches", nullptr, nullptr, 0, 0);
+        SetMouseRect(&lesson, 300, 100, 40, 40, -1, "Taxiing", nullptr, nullptr, 0, 0);
+        return hint;
+    };
+    MoveTo(110, 110);
+    frame(true);
+    frame(true);
+    EXPECT_EQ(frame(true), "Sticks and switches");
+    EXPECT_TRUE(MouseRectWasHit(sticks));
+    EXPECT_EQ(frame(false), "Sticks and switches");   // the last frame the fly screen drew
+    EXPECT_EQ(frame(false), "");
+    EXPECT_FALSE(MouseRectWasHit(sticks));
+    MoveTo(310, 110);
+    frame(false);
+    frame(false);
+    EXPECT_EQ(frame(false), "Taxiing");
+    // Back on the fly screen its help comes back.
+    MoveTo(110, 110);
+    frame(true);
+    frame(true);
+    EXPECT_EQ(frame(true), "Sticks and switches");
+}
+
 TEST_F(MouseRect, RectanglesAreClippedToTheViewportAndKeepTheirHandle)
 {
     g_GRViewport = {100, 100, 200, 100};
