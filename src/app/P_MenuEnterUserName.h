@@ -28,7 +28,7 @@ public:
     CCI_EditString& NameField() { return m_Name; }
 
 private:
-    void PlaceTitle();
+    void Place();
 
     CCI_StaticText m_Title;
     CCI_StaticText m_MouseHint;
@@ -41,4 +41,5 @@ private:
     bool m_bStartedWithoutUser = false;
     CStopwatch m_HintClock;
     const char* m_pCertificateTitle = nullptr;
+    const void* m_pPlaced = nullptr;   // the layout the page was last laid out for
 };

@@ -35,10 +35,41 @@ namespace
 const char* Text(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key, true) : key; }
 
 const int kW = 1024, kH = 768;
-const int kLabelMargin = 42;
-const int kGridTop = 122;
-const int kGridRight = 984;
-const int kGridHeight = 360;
+// Taller windows than this centre the page, its title and bottom row moved in (WindowLift).
+const int kMaxLift = 24;
+
+// Where the lessons' page puts its parts, page pixels from its top left.
+struct TPageLayout
+{
+    int w, h;
+    int titleX, titleY;
+    float titleScale;
+    int iconX, iconY;
+    TGRRect panel;              // the grid's dark ground
+    int labelX;                 // the sections' names
+    float labelScale;
+    int gridTop, gridRight, gridHeight;
+    int boxX, boxY, boxW;       // the pilot box
+    int pictureX, pictureY;     // the model's picture, the wind dial beside it (128 x 128 each)
+    int dialX;
+    int unlockX, unlockY;
+    int bottomY;                // the row of buttons at the foot
+    int backX, pilotX, nextX;   // the pilot's, logbook's, upload's and certificate's buttons 84 apart
+    int refusalX, refusalY;     // why a closed tile is closed
+};
+
+// Laid out for 1024 x 768, and for windows that cannot hold that page (800 x 600) a page of
+// their own size with the same parts closer together.
+const TPageLayout kFullPage = {1024, 768, 178, 15, 0.7f, 94, 10, {20, 95, 984, 400}, 42, 0.5f, 122, 984, 360,
+                               20, 511, 350, 390, 519, 538, 938, 499, 684, 20, 400, 940, 745, 560};
+const TPageLayout kSmallPage = {800, 600, 120, 12, 0.55f, 60, 8, {10, 56, 780, 312}, 24, 0.45f, 74, 780, 288,
+                                10, 378, 290, 316, 382, 456, 720, 382, 528, 10, 300, 726, 680, 460};
+
+const TPageLayout& PageLayout()
+{
+    const int w = GR_GetScreenWidth(), h = GR_GetScreenHeight();
+    return (w > 0 && w < kW) || (h > 0 && h < kH - 2 * kMaxLift) ? kSmallPage : kFullPage;
+}
 
 const char* const kCredits[] = {
     "*1Korvane RC",
@@ -69,8 +100,8 @@ void CentredText(int font, int x, int y, const char* text, float scale, uint32_t
 // the bottom buttons have at full height.
 int WindowLift()
 {
-    const int screenH = GR_GetScreenHeight();
-    return screenH > 0 && screenH < kH ? std::min((kH - screenH) / 2, 24) : 0;
+    const int screenH = GR_GetScreenHeight(), pageH = PageLayout().h;
+    return screenH > 0 && screenH < pageH ? std::min((pageH - screenH) / 2, kMaxLift) : 0;
 }
 
 uint8_t Alpha(float a)
@@ -231,7 +262,7 @@ void CProcMenuSelLesson::SetState(int state)
 
 int CProcMenuSelLesson::ButtonWidth(int x0, float maxUnits)
 {
-    const int w = (int)((kGridRight - x0) / maxUnits) - 2;
+    const int w = (int)((PageLayout().gridRight - x0) / maxUnits) - 2;
     return w > 100 ? 100 : w;
 }
 
@@ -243,32 +274,36 @@ void CProcMenuSelLesson::BuildPage()
     m_Grid.clear();
     m_SectionNames.clear();
     m_SectionY.clear();
+    const TPageLayout& L = PageLayout();
+    m_MenuWidth = L.w;
+    m_MenuHeight = L.h;
+    m_pPage->SetRect(TGRRect{0, 0, L.w, L.h});
     // The bottom row keeps its margin to the window's lower edge in a window shorter than the page.
-    const int bottom = 684 - WindowLift();
-    InitSpriteButton(m_Back, 20, bottom, 64, "APP_LEFT_BACK", "IDS_UC_MENU_SEL_LESSON__BUTTON_BACK_L");
-    InitSpriteButton(m_Unlock, 938, 499, 64, "APP_LOCK_CLOSED", "IDS_UC_MENU_SEL_LESSON__BUTTON_CHEAT_L");
-    InitSpriteButton(m_ChangeUser, 400, bottom, 64, "APP_PILOT", "IDS_UC_MENU_SEL_LESSON__BUTTON_CHANGE_USER_L");
-    InitSpriteButton(m_Logbook, 484, bottom, 64, "APP_LOGBOOK", "IDS_UC_APP_LOGBOOK_PRO_S");
-    InitSpriteButton(m_Upload, 568, bottom, 64, "APP_CLOUD_UPLOAD", "IDS_UC_APP_TRAINING_UPLOAD_S");
+    const int bottom = L.bottomY - WindowLift();
+    InitSpriteButton(m_Back, L.backX, bottom, 64, "APP_LEFT_BACK", "IDS_UC_MENU_SEL_LESSON__BUTTON_BACK_L");
+    InitSpriteButton(m_Unlock, L.unlockX, L.unlockY, 64, "APP_LOCK_CLOSED", "IDS_UC_MENU_SEL_LESSON__BUTTON_CHEAT_L");
+    InitSpriteButton(m_ChangeUser, L.pilotX, bottom, 64, "APP_PILOT", "IDS_UC_MENU_SEL_LESSON__BUTTON_CHANGE_USER_L");
+    InitSpriteButton(m_Logbook, L.pilotX + 84, bottom, 64, "APP_LOGBOOK", "IDS_UC_APP_LOGBOOK_PRO_S");
+    InitSpriteButton(m_Upload, L.pilotX + 168, bottom, 64, "APP_CLOUD_UPLOAD", "IDS_UC_APP_TRAINING_UPLOAD_S");
     m_Upload.SetUserCommand(UC_APP_TRAINING_UPLOAD);
-    InitSpriteButton(m_Certificate, 652, bottom, 64, "APP_CERTIFICATE", "IDS_UC_MENU_CERTIFICATE_S");
-    InitSpriteButton(m_Next, 940, bottom, 64, "APP_RRIGHT_LES", "IDS_BUTTON_NEXT_LESSON__NEXT_S");
+    InitSpriteButton(m_Certificate, L.pilotX + 252, bottom, 64, "APP_CERTIFICATE", "IDS_UC_MENU_CERTIFICATE_S");
+    InitSpriteButton(m_Next, L.nextX, bottom, 64, "APP_RRIGHT_LES", "IDS_BUTTON_NEXT_LESSON__NEXT_S");
     for (CCI_Button* b : {&m_Back, &m_Unlock, &m_ChangeUser, &m_Logbook, &m_Upload, &m_Certificate, &m_Next})
     {
         b->SetHueColours(-2.0f, -1.0f);
         AddItem(b);
     }
     const CTrainingProgramme& p = Programme();
-    m_ModelPicture.Init(390, 519, "", CCI_StaticText::TYPE_TEXTURE);
+    m_ModelPicture.Init(L.pictureX, L.pictureY, "", CCI_StaticText::TYPE_TEXTURE);
     m_ModelPicture.SetImageSize(128, 128);
     m_ModelPicture.SetDropShadow(true);
     AddItem(&m_ModelPicture);
     m_bWindDial = (p.m_iFlags & TRPF_WIND_SELECTABLE) != 0;
     if (m_bWindDial)
     {
-        m_WindLabel.Init(602, 597, Text("IDS_SCN_INS_WIND_DIRECTION_S"), CCI_StaticText::TYPE_CENTRE);
+        m_WindLabel.Init(L.dialX + 64, L.pictureY + 78, Text("IDS_SCN_INS_WIND_DIRECTION_S"), CCI_StaticText::TYPE_CENTRE);
         AddItem(&m_WindLabel);
-        m_WindDial.Init(538, 519, "INS_WIND", CCI_StaticText::TYPE_SPRITE);
+        m_WindDial.Init(L.dialX, L.pictureY, "INS_WIND", CCI_StaticText::TYPE_SPRITE);
         m_WindDial.SetImageSize(128, 128);
         m_WindDial.SetTextColour(TColorRGBA8{255, 255, 255, 100});
         m_WindDial.SetCursorId(CURSOR_HAND);
@@ -287,21 +322,21 @@ void CProcMenuSelLesson::BuildPage()
         maxUnits = units > maxUnits ? units : maxUnits;
         int tw = 0, th = 0;
         GR_MeasureText(F_44_ArialBold, sec.title, &tw, &th);
-        widest = tw / 2 > widest ? tw / 2 : widest;
+        widest = std::max(widest, (int)((float)tw * L.labelScale));
     }
     if (n == 0)
         return;
-    const int x0 = kLabelMargin + widest + 20;
+    const int x0 = L.labelX + widest + 20;
     const int w = ButtonWidth(x0, maxUnits);
     const int pitch = w + 2;
-    int rowPitch = kGridHeight / n, h = kGridHeight / n - 6;
+    int rowPitch = L.gridHeight / n, h = L.gridHeight / n - 6;
     if (n == 1)
-        h = rowPitch = w < kGridHeight ? w : kGridHeight;
+        h = rowPitch = w < L.gridHeight ? w : L.gridHeight;
     for (int s = 0; s < n; ++s)
     {
         const TTrainingSection& sec = p.m_aSections[s];
         m_SectionNames.emplace_back(sec.title.Get());
-        m_SectionY.push_back(s * rowPitch + rowPitch / 2 + kGridTop);
+        m_SectionY.push_back(s * rowPitch + rowPitch / 2 + L.gridTop);
         int gap = 0;
         for (int e = 0; e < sec.count; ++e)
         {
@@ -309,7 +344,7 @@ void CProcMenuSelLesson::BuildPage()
             entry.slot = sec.items[e].slot;
             entry.level = sec.items[e].subLesson;
             entry.button = std::make_unique<CCI_Button>();
-            entry.button->Init(x0 + e * pitch + gap, kGridTop + s * rowPitch, w, h, "APP_SQUARE_SOLID");
+            entry.button->Init(x0 + e * pitch + gap, L.gridTop + s * rowPitch, w, h, "APP_SQUARE_SOLID");
             entry.button->SetHueColours(-2.0f, -1.0f);
             AddItem(entry.button.get());
             if (sec.items[e].flag)
@@ -655,25 +690,26 @@ void CProcMenuSelLesson::Render()
 void CProcMenuSelLesson::RenderLessons()
 {
     DrawBackground(255);
-    GR_SetViewport2DCentered(4, kW, kH, "SelLesson");
+    const TPageLayout& L = PageLayout();
+    GR_SetViewport2DCentered(4, L.w, L.h, "SelLesson");
     const CTrainingProgramme& p = Programme();
     // The title and its icon move down into the room above the grid.
     const int lift = WindowLift();
-    CentredText(F_44_ArialBold, 178, 15 + lift, p.m_sName, 0.7f, GR_TEXT_LEFT | GR_TEXT_TOP,
+    CentredText(F_44_ArialBold, L.titleX, L.titleY + lift, p.m_sName, L.titleScale, GR_TEXT_LEFT | GR_TEXT_TOP,
                 TColorRGBA8{255, 255, 255, 255});
     if (int icon = GR_FindSpriteQuiet(p.m_pszIconWhite); icon >= 0)
     {
         g_GRColor = TColorRGBA8{255, 255, 255, 255};
         // Drawn about its centre: lifted, its top comes inside the window too.
-        GR_DrawSprite(icon, 94, (float)std::max(18, 10 + 2 * lift));
+        GR_DrawSprite(icon, (float)L.iconX, (float)std::max(18, L.iconY + 2 * lift));
     }
     g_GRColor = TColorRGBA8{0, 20, 40, 200};
-    GR_FillRect(20, 95, 984, 400);
+    GR_FillRect(L.panel.x, L.panel.y, L.panel.w, L.panel.h);
     if (g_pUserAdmin)
-        g_pUserAdmin->DrawUserBox(20, 511, 350, true, 255);
+        g_pUserAdmin->DrawUserBox(L.boxX, L.boxY, L.boxW, true, 255);
     for (size_t s = 0; s < m_SectionNames.size(); ++s)
-        CentredText(F_44_ArialBold, 42 + 0, m_SectionY[s], m_SectionNames[s], 0.5f, GR_TEXT_LEFT | GR_TEXT_MIDDLE,
-                    TColorRGBA8{35, 128, 250, 255});
+        CentredText(F_44_ArialBold, L.labelX, m_SectionY[s], m_SectionNames[s], L.labelScale,
+                    GR_TEXT_LEFT | GR_TEXT_MIDDLE, TColorRGBA8{35, 128, 250, 255});
     RenderPage();
     if (m_bWindDial && g_pLessonAdmin)
     {
@@ -686,7 +722,8 @@ void CProcMenuSelLesson::RenderLessons()
         if (const int sock = GR_FindSpriteQuiet("INS_COMP_WINDSOCK"); sock >= 0)
         {
             g_GRColor = TColorRGBA8{255, 255, 255, 255};
-            GR_DrawSpriteRotated(sock, 602.0f, 583.0f, -m_WindArrow.CurrentValue * DEG_TO_RAD, 12.0f, 50.0f);
+            GR_DrawSpriteRotated(sock, (float)(L.dialX + 64), (float)(L.pictureY + 64),
+                                 -m_WindArrow.CurrentValue * DEG_TO_RAD, 12.0f, 50.0f);
         }
     }
     // Pass and fail bars under each lesson button.
@@ -704,7 +741,7 @@ void CProcMenuSelLesson::RenderLessons()
     // A closed tile that was pressed says why for four seconds, in the free room right of the
     // model's picture.
     if (!m_Refusal.IsEmpty() && m_swRefusal.GetElapsed() < 4.0)
-        CentredText(F_12_Arial_W, 745, 560, m_Refusal, 1.0f, GR_TEXT_CENTER | GR_TEXT_MIDDLE,
+        CentredText(F_12_Arial_W, L.refusalX, L.refusalY, m_Refusal, 1.0f, GR_TEXT_CENTER | GR_TEXT_MIDDLE,
                     TColorRGBA8{255, 200, 80, 255});
 }
 

@@ -51,7 +51,7 @@ int CVirtualKeyboard::AddKey(int x, int y, int w, int h, const char* caption)
         return -1;
     const int i = m_Count++;
     CCI_Button& key = m_pKeys[i];
-    key.Init(x, y, w, h, nullptr);
+    key.Init(x * m_Pitch / 28, y, (w + 1) * m_Pitch / 28 - 1, h, nullptr);
     key.SetTextMode(caption);
     key.SetTabSkip(true);
     key.SetDarkCaption(true);
@@ -81,8 +81,9 @@ void CVirtualKeyboard::AddRow(int y, const char* chars, float hue, std::string* 
     }
 }
 
-void CVirtualKeyboard::Build(int x, int y, std::string* pAllowed)
+void CVirtualKeyboard::Build(int x, int y, std::string* pAllowed, int pitch)
 {
+    m_Pitch = pitch;
     delete m_pPage;
     delete[] m_pKeys;
     m_pPage = new CControlPageEx;

@@ -21,7 +21,9 @@ public:
     CVirtualKeyboard& operator=(const CVirtualKeyboard&) = delete;
 
     // *pAllowed receives every character of the character rows, for the target's allowed set.
-    void Build(int x, int y, std::string* pAllowed);
+    // Keys stand `pitch` pixels apart in a row (a narrow window takes them closer together);
+    // the rows 28 apart.
+    void Build(int x, int y, std::string* pAllowed, int pitch = 28);
     void SetTarget(CBControlItem* pTarget) { m_pTarget = pTarget; }
     CControlPageEx* GetPage() { return m_pPage; }
     // Once per frame: the clicked key becomes a queued key event.
@@ -36,8 +38,9 @@ public:
     int FindKey(const char* caption) const;
 
 private:
+    // x and w as laid out at a pitch of 28, narrowed to the keyboard's pitch.
     int AddKey(int x, int y, int w, int h, const char* caption);
-    // A row of 27 x 27 keys every 28 pixels; the byte 01 advances the hue by 60 degrees.
+    // A row of keys 27 high, one a pitch; the byte 01 advances the hue by 60 degrees.
     void AddRow(int y, const char* chars, float hue, std::string* pAllowed);
     void SetHue(CCI_Button& key, float hue);
 
@@ -46,6 +49,7 @@ private:
     CCI_Button* m_pKeys = nullptr;        // owned, MAX_KEYS
     int32_t m_Count = 0;
     int32_t m_OriginX = 0, m_OriginY = 0;
+    int32_t m_Pitch = 28;
     bool m_bExtendedShown = false;
     bool m_bUserExtended = false;
     int32_t m_FirstExtended = -1, m_LastExtended = -1;

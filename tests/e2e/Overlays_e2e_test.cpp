@@ -343,9 +343,8 @@ TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
             rest();
         // Past the echo of the key that chose the state.
         ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_" + s.name, fly.Frame() + fly.Frames(3.0)).valid());
-        // The editors' lists scroll under their views' edges; the lessons' page, made for
-        // 1024 x 768, is cut by a smaller window.
-        const bool clipped = std::string(s.name) == "editor" || (std::string(s.name) == "lessons_page" && w < 1024);
+        // The editors' lists scroll under their views' edges.
+        const bool clipped = std::string(s.name) == "editor";
         for (const std::string& f : Faults(fly.Drawn(), w, h, clipped))
             ADD_FAILURE() << f;
         ASSERT_TRUE(s.leave());

@@ -106,25 +106,38 @@ TEST(PilotsE2e, TheLogbookFitsAWindowOf720Rows)
     EXPECT_EQ(fly.Exit(), 0);
 }
 
-// The name prompt of a first start in a 1280 x 720 window, 48 rows shorter than its page: the
-// title "Welcome, pilot" is whole inside the window (its top was cut off).
-TEST(PilotsE2e, TheNamePromptsTitleIsWholeInAWindowOf720Rows)
+// The name prompt of a first start in a 1280 x 720 window, 48 rows shorter than its page, and
+// in one of 800 x 600, narrower too: the title "Welcome, pilot" is whole inside the window (its
+// top was cut off), above the name's panel, and so is every key of the on-screen keyboard (the
+// small window cut the page on every side).
+TEST(PilotsE2e, TheNamePromptFitsSmallWindows)
 {
-    CPrivateX x;
-    if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
-    CE2eHome home(false);
-    CFlyRun run(home, home.Root() + "/welcome", 30);
-    ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.Fly(1.0));
-    ASSERT_TRUE(run.Picture("name_screen_720").valid());
-    const std::vector<TDrawn> drawn = run.Drawn();
-    const TDrawn* title = FindDrawn(drawn, "Welcome, pilot");
-    ASSERT_TRUE(title);
-    EXPECT_GE(title->y, 0) << "the title's top inside the window";
-    // and above the pilot's picture and the name panel below it.
-    const TDrawn* prompt = FindDrawn(drawn, "Enter your name:");
-    ASSERT_TRUE(prompt);
-    EXPECT_LT(title->y + title->h, prompt->y);
-    EXPECT_EQ(run.Exit(), 0);
+    for (const auto& size : {std::make_pair(1280, 720), std::make_pair(800, 600)})
+    {
+        const int w = size.first, h = size.second;
+        const std::string name = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(name);
+        CPrivateX x;
+        if (!x.Start(w, h))
+            GTEST_SKIP() << "no Xvfb of " << name;
+        CE2eHome home(false);
+        CFlyRun run(home, home.Root() + "/welcome", 30);
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.Fly(1.0));
+        ASSERT_TRUE(run.Picture("name_screen_" + name).valid());
+        const std::vector<TDrawn> drawn = run.Drawn();
+        const TDrawn* title = FindDrawn(drawn, "Welcome, pilot");
+        ASSERT_TRUE(title);
+        const TDrawn* prompt = FindDrawn(drawn, "Enter your name:");
+        ASSERT_TRUE(prompt);
+        EXPECT_LT(title->y + title->h, prompt->y);
+        EXPECT_TRUE(FindDrawn(drawn, "Del")) << "the keyboard";
+        for (const TDrawn& d : drawn)
+            if (!d.area)
+            {
+                EXPECT_TRUE(d.x >= 0 && d.y >= 0 && d.x + d.w <= w && d.y + d.h <= h)
+                    << "\"" << d.text << "\" at " << d.x << ", " << d.y << " runs off the window";
+            }
+        EXPECT_EQ(run.Exit(), 0);
+    }
 }
