@@ -115,7 +115,8 @@ void CalcGroundEffectFactors(float* pLiftFactor, float* pDragFactor, float heigh
     {
         float y = above / span / 1.2f;
         ClampInPlace(&y, 0.0f, 1.0f);
-        *pDragFactor = ApplyExpo(y, 0.7f);
+        // Clear of the ground (most of a flight) the factor is 1 with no power to take.
+        *pDragFactor = y >= 1.0f ? 1.0f : ApplyExpo(y, 0.7f);
     }
 }
 

@@ -291,7 +291,8 @@ void CalcBladeGroundEffect(float* pAngleFactor, float* pDragFactor, float height
     else
         n = 1.0f - (height_m - GE_FULL_HEIGHT) / (hMax - GE_FULL_HEIGHT);
     // The effect grows with the square of the nearness: it is felt only close to the ground.
-    const float n2 = ApplyExpo(n, -0.5f);
+    // Above the effect height (most of a flight) there is no power to take.
+    const float n2 = n > 0.0f ? ApplyExpo(n, -0.5f) : 0.0f;
     // Both factors run from 1 (magnitude 0) through 0.7 (magnitude 1) to their value at 2 and stay.
     auto atMagnitude = [magnitude](float valueAtTwo) {
         if (magnitude <= 0.0f)
