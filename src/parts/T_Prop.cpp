@@ -237,7 +237,8 @@ void CPartProp::CalcReflowNorms(float inPlane_mps, float axial_mps)
         d = 1.0f;
     else
         d = InterpolateThreePoints(descent, -DESCENT_CLIMB_MPS, 0.0f, DESCENT_FULL_MPS, -1.0f, 0.0f, 1.0f);
-    m_fDescentNorm = ApplyExpo(d, -0.35f);
+    // Full climb or descent is its own power (+-1), as most of a flight out of the hover is.
+    m_fDescentNorm = (d == 1.0f || d == -1.0f) ? d : ApplyExpo(d, -0.35f);
     m_fReflowState = m_fHoverNorm + m_fDescentNorm;
     ClampInPlace(&m_fReflowState, 0.0f, 2.0f);
 }
@@ -261,7 +262,8 @@ float CPartProp::CalcReflowTurbulence(float dt)
         ClampInPlace(&gust, 0.0f, 1.0f);
         expo = 0.8f * std::min(g_pWind->GetLastSpeed() / 5.555556f, 1.0f) * gust;
     }
-    return ApplyExpo(level * signal, expo);
+    // In still air the curve is straight: no power to take.
+    return expo == 0.0f ? level * signal : ApplyExpo(level * signal, expo);
 }
 
 float CPartProp::CalcGroundTurbulence(float dt)
