@@ -131,64 +131,76 @@ float CPartRotor::CalcBlade(CStr* pDebug, int blade, float deflection, float w, 
     const TVec3 rotHub = Vec3Cross(pBody->m_AngularVelocity, hubWorld);
     const TVec3 rotSpan = Vec3Cross(pBody->m_AngularVelocity, S);
 
-    float torque = 0.0f;
+    // The segments go through in passes (the air each meets; its directions and angle of
+    // attack; its coefficients and forces), so the processor works on the four at once rather
+    // than waiting on one segment's roots and divisions after another.
+    TVec3 T[SEGMENTS], lever[SEGMENTS], liftDir[SEGMENTS], dragDir[SEGMENTS];
+    float speed[SEGMENTS], windAxial[SEGMENTS], windAcross[SEGMENTS], aoa[SEGMENTS], cosSideslip[SEGMENTS];
     for (int j = 0; j < SEGMENTS; ++j)
     {
         const float r = SEGMENT_POSITION[j] * m_fRadius;
         const TVec3 P = hub + sBody * r;
-        const float area = SEGMENT_AREA[j] * m_fBladeArea;
-        const TVec3 lever = hubWorld + S * r;
-        float windAxial = 0.0f, windAcross = 0.0f;
+        lever[j] = hubWorld + S * r;
+        windAxial[j] = windAcross[j] = 0.0f;
         if (g_pWind)
         {
             TVec3 wind;
-            g_pWind->GetWindAt(&wind, pBody->m_Position + lever);
-            windAxial = Vec3Dot(wind, U);
-            windAcross = Vec3Length(wind - U * windAxial);
+            g_pWind->GetWindAt(&wind, pBody->m_Position + lever[j]);
+            windAxial[j] = Vec3Dot(wind, U);
+            windAcross[j] = Vec3Length(wind - U * windAxial[j]);
         }
         const TVec3 rot = rotHub + rotSpan * r;
         // The segment's velocity through the air. The speeds across the disc (the model's and
         // the wind's) are laid along the blade's motion: forward flight raises every blade's
         // speed alike, with no advancing or retreating side.
-        const TVec3 T = U * (inflow + vAxial - windAxial) + M * (vAcross + windAcross + w * r) + rot;
-        m_fAxialModelSpeed = vAxial;
-
-        TVec3& lift = m_pForces[4 * (2 * j) + blade].m_Vector;
-        TVec3& drag = m_pForces[4 * (2 * j + 1) + blade].m_Vector;
+        T[j] = U * (inflow + vAxial - windAxial[j]) + M * (vAcross + windAcross[j] + w * r) + rot;
         m_pForces[4 * (2 * j) + blade].m_Point = P;
         m_pForces[4 * (2 * j + 1) + blade].m_Point = P;
-        const float speed = Vec3Length(T);
-        if (speed <= 0.0f)
+        speed[j] = Vec3Length(T[j]);
+    }
+    m_fAxialModelSpeed = vAxial;
+    for (int j = 0; j < SEGMENTS; ++j)
+    {
+        if (speed[j] <= 0.0f)
+            continue;
+        dragDir[j] = T[j] * (-1.0f / speed[j]);
+        liftDir[j] = Vec3Cross(T[j], S) * m_fSense;
+        Vec3Normalize(&liftDir[j]);
+        CalcAngleOfAttackAndSideslipCos(&aoa[j], &cosSideslip[j], T[j], chordAxis, normalAxis);
+    }
+
+    float torque = 0.0f;
+    for (int j = 0; j < SEGMENTS; ++j)
+    {
+        const float r = SEGMENT_POSITION[j] * m_fRadius;
+        const float area = SEGMENT_AREA[j] * m_fBladeArea;
+        TVec3& lift = m_pForces[4 * (2 * j) + blade].m_Vector;
+        TVec3& drag = m_pForces[4 * (2 * j + 1) + blade].m_Vector;
+        if (speed[j] <= 0.0f)
         {
             m_aafRawAoA[blade][j] = m_aafFinalAoA[blade][j] = 0.0f;
             lift = drag = TVec3();
             continue;
         }
-        const TVec3 dragDir = T * (-1.0f / speed);
-        TVec3 liftDir = Vec3Cross(T, S) * m_fSense;
-        Vec3Normalize(&liftDir);
-
-        float aoa, cosSideslip;
-        CalcAngleOfAttackAndSideslipCos(&aoa, &cosSideslip, T, chordAxis, normalAxis);
-        m_aafRawAoA[blade][j] = aoa;
-        const float finalAoA = std::fabs(cosSideslip) * aoa / kA;
+        m_aafRawAoA[blade][j] = aoa[j];
+        const float finalAoA = std::fabs(cosSideslip[j]) * aoa[j] / kA;
         m_aafFinalAoA[blade][j] = finalAoA;
 
-        const float reynolds = rho / AIR_DYNAMIC_VISCOSITY * speed * m_fChord;
+        const float reynolds = rho / AIR_DYNAMIC_VISCOSITY * speed[j] * m_fChord;
         float cl = 0.0f, cd = 0.0f, cp = 0.0f;
         m_pAirfoil->GetCoefficients(finalAoA, true, reynolds, 0.0f, &cl, &cd, &cp, nullptr);
-        const float q = 0.5f * rho * speed * speed * area;
+        const float q = 0.5f * rho * speed[j] * speed[j] * area;
         const float L = q * cl;
         const float D = q * cd;
         // The blade's induced drag is the induced power that the inflow above already takes
         // from the rotor (the lift leans back against it); counting it again as a drag would
         // charge it twice.
         const float Di = 0.0f;
-        lift = liftDir * L;
-        drag = dragDir * (Di * kD + D);
+        lift = liftDir[j] * L;
+        drag = dragDir[j] * (Di * kD + D);
 
         // The moment about the shaft, taken in world axes.
-        const float segTorque = Vec3Dot(Vec3Cross(lever, lift + drag), U);
+        const float segTorque = Vec3Dot(Vec3Cross(lever[j], lift + drag), U);
         torque += segTorque;
 
         if (pDebug)
@@ -200,14 +212,15 @@ float CPartRotor::CalcBlade(CStr* pDebug, int blade, float deflection, float w, 
                                  "V_Rot(%4.0f) V_MTransAx(%2.0f%%) V_MTransPerp(%2.0f%%) V_MRot(%2.0f%%) "
                                  "V_WindAx(%2.0f)%% V_WindPerp(%2.0f)%% \n",
                                  j, static_cast<double>(r), static_cast<double>(area),
-                                 static_cast<double>(speed * 3.6f), static_cast<double>(finalAoA * RAD_TO_DEG),
+                                 static_cast<double>(speed[j] * 3.6f), static_cast<double>(finalAoA * RAD_TO_DEG),
                                  static_cast<double>(g * RAD_TO_DEG), static_cast<double>(kA),
                                  static_cast<double>(kD), static_cast<double>(reynolds), static_cast<double>(L),
                                  static_cast<double>(D), static_cast<double>(Di), static_cast<double>(segTorque),
                                  static_cast<double>(vRot * 3.6f), static_cast<double>(std::fabs(vAxial) * pct),
-                                 static_cast<double>(vAcross * pct), static_cast<double>(Vec3Length(rot) * pct),
-                                 static_cast<double>(std::fabs(windAxial) * pct),
-                                 static_cast<double>(windAcross * pct));
+                                 static_cast<double>(vAcross * pct),
+                                 static_cast<double>(Vec3Length(rotHub + rotSpan * r) * pct),
+                                 static_cast<double>(std::fabs(windAxial[j]) * pct),
+                                 static_cast<double>(windAcross[j] * pct));
         }
     }
     return torque;
