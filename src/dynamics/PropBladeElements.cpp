@@ -145,15 +145,20 @@ void CPropBladeElements::PropBladeElementSum(float axial_mps, float inPlane_mps,
     float kAngle = 1.0f, kDrag = 1.0f;
     if (height_m != 0.0f && geMagnitude != 0.0f)
         CalcBladeGroundEffect(&kAngle, &kDrag, height_m, geMagnitude, geHeight_m);
+    // Every section's flow first, then its loads: the sections' arc tangents and roots overlap
+    // instead of each waiting on the one before.
+    TSectionFlow flow[PROP_BLADE_SECTIONS];
+    for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
+        flow[i] = SectionFlow(SectionRadius(i), m_afSectionPitchAngle[i], m_fChord, w_radps,
+                              axial_mps + m_afInflow[i] * m_fInflowGroundFactor, inPlane_mps, pitchOffset_rad);
     for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
     {
-        float t = 0.0f, q = 0.0f, aoa = 0.0f;
-        SectionForces(SectionRadius(i), m_afSectionPitchAngle[i], len, m_fChord, w_radps,
-                      axial_mps + m_afInflow[i] * m_fInflowGroundFactor, inPlane_mps, pitchOffset_rad, kAngle, kDrag,
-                      disturbance, &t, &q, &aoa, &m_afReynolds[i]);
+        float t = 0.0f, q = 0.0f;
+        SectionLoads(flow[i], SectionRadius(i), len, m_fChord, kAngle, kDrag, disturbance, &t, &q);
+        m_afReynolds[i] = flow[i].reynolds;
         m_afSectionThrust[i] = t;
         if (pAoA)
-            pAoA[i] = aoa;
+            pAoA[i] = flow[i].alpha;
         if (pSectionThrust)
             pSectionThrust[i] = t;
         thrust += t;
@@ -230,15 +235,11 @@ float CPropBladeElements::SectionPitchAngle(float r_m) const
     return m_fConstantPitch != 0.0f ? m_fConstantPitch : std::atan(m_fPitch / (2.0f * PI_F * r_m));
 }
 
-void CPropBladeElements::SectionForces(float r_m, float pitchAngle_rad, float len_m, float chord_m, float w_radps,
-                                       float axial_mps, float inPlane_mps, float pitchOffset_rad, float kAngle,
-                                       float kDrag, float disturbance, float* pThrust_N, float* pTorque_Nm,
-                                       float* pAoA, float* pReynolds) const
+CPropBladeElements::TSectionFlow CPropBladeElements::SectionFlow(float r_m, float pitchAngle_rad, float chord_m,
+                                                                 float w_radps, float axial_mps, float inPlane_mps,
+                                                                 float pitchOffset_rad) const
 {
-    *pThrust_N = 0.0f;
-    *pTorque_Nm = 0.0f;
-    if (!m_pAirfoil)
-        return;
+    TSectionFlow flow;
     const float beta = pitchAngle_rad + pitchOffset_rad;
     const float vRot = w_radps * r_m;
     // The inflow angle is taken over the full circle: a blade that runs backwards (negative shaft
@@ -249,24 +250,45 @@ void CPropBladeElements::SectionForces(float r_m, float pitchAngle_rad, float le
     const float gamma = ArcTangent2(axial_mps, across);
     float alpha = beta - gamma - m_pAirfoil->GetZeroLiftAngle_deg() * DEG_TO_RAD;
     WrapAnglePi(alpha);
-    if (pAoA)
-        *pAoA = alpha;
-    const float v2 = vRot * vRot + axial_mps * axial_mps;
-    const float v = std::sqrt(v2);
-    const float density = GetAirDensity();
-    if (pReynolds)
-        *pReynolds = density / AIR_VISCOSITY * v * chord_m;
-    float cl = 0.0f, cd = 0.0f, cp = 0.0f;
-    m_pAirfoil->GetCoefficients(alpha / kAngle, true, density / AIR_VISCOSITY * v * chord_m, disturbance, &cl, &cd,
-                                &cp, nullptr);
-    const float q = 0.5f * density * len_m * chord_m * v2;
-    const float lift = q * cl;
-    const float drag = q * cd * kDrag;
+    flow.alpha = alpha;
+    flow.v2 = vRot * vRot + axial_mps * axial_mps;
+    flow.reynolds = GetAirDensity() / AIR_VISCOSITY * std::sqrt(flow.v2) * chord_m;
     // cos and sin of gamma from the two speeds it is the angle of (gamma 0 with no flow).
     const float h = std::sqrt(across * across + axial_mps * axial_mps);
-    const float cg = h > 0.0f ? across / h : 1.0f, sg = h > 0.0f ? axial_mps / h : 0.0f;
-    *pThrust_N = lift * cg - drag * sg;
-    *pTorque_Nm = r_m * (lift * sg + drag * cg);
+    flow.cosGamma = h > 0.0f ? across / h : 1.0f;
+    flow.sinGamma = h > 0.0f ? axial_mps / h : 0.0f;
+    return flow;
+}
+
+void CPropBladeElements::SectionLoads(const TSectionFlow& flow, float r_m, float len_m, float chord_m, float kAngle,
+                                      float kDrag, float disturbance, float* pThrust_N, float* pTorque_Nm) const
+{
+    const float density = GetAirDensity();
+    float cl = 0.0f, cd = 0.0f, cp = 0.0f;
+    m_pAirfoil->GetCoefficients(flow.alpha / kAngle, true, flow.reynolds, disturbance, &cl, &cd, &cp, nullptr);
+    const float q = 0.5f * density * len_m * chord_m * flow.v2;
+    const float lift = q * cl;
+    const float drag = q * cd * kDrag;
+    *pThrust_N = lift * flow.cosGamma - drag * flow.sinGamma;
+    *pTorque_Nm = r_m * (lift * flow.sinGamma + drag * flow.cosGamma);
+}
+
+void CPropBladeElements::SectionForces(float r_m, float pitchAngle_rad, float len_m, float chord_m, float w_radps,
+                                       float axial_mps, float inPlane_mps, float pitchOffset_rad, float kAngle,
+                                       float kDrag, float disturbance, float* pThrust_N, float* pTorque_Nm,
+                                       float* pAoA, float* pReynolds) const
+{
+    *pThrust_N = 0.0f;
+    *pTorque_Nm = 0.0f;
+    if (!m_pAirfoil)
+        return;
+    const TSectionFlow flow =
+        SectionFlow(r_m, pitchAngle_rad, chord_m, w_radps, axial_mps, inPlane_mps, pitchOffset_rad);
+    if (pAoA)
+        *pAoA = flow.alpha;
+    if (pReynolds)
+        *pReynolds = flow.reynolds;
+    SectionLoads(flow, r_m, len_m, chord_m, kAngle, kDrag, disturbance, pThrust_N, pTorque_Nm);
 }
 
 void CPropBladeElements::PropBladePrintReynolds(CStr& out) const
