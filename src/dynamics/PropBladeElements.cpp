@@ -29,6 +29,11 @@ constexpr float GE_MIN_EFFECT_HEIGHT = 0.0401f;
 constexpr float INFLOW_RELAX = 0.5f;
 // Prandtl's tip-loss factor is kept above this: momentum theory breaks down where it reaches 0.
 constexpr float MIN_TIP_LOSS = 0.05f;
+// Inboard, where Prandtl's exponent f reaches this, e^-f is too small to move the arc cosine off
+// its value at 0 (checked over every float from here up): the factor is that of no loss, without
+// the two library calls.
+constexpr float NO_TIP_LOSS_F = 18.0f;
+const float NO_TIP_LOSS = 2.0f / PI_F * std::acos(0.0f);
 
 // Momentum theory's induced speed v through each of the sections' annuli whose hover value is sqrt(vh2[i]),
 // with the axial flow V[i] through it (positive from the front, the side the blades draw from) and
@@ -193,7 +198,7 @@ void CPropBladeElements::StepInducedInflow()
             if (sinPhi > 0.0f)
             {
                 const float f = 0.5f * B * (m_fRadius - r) / (r * sinPhi);
-                F = std::max(MIN_TIP_LOSS, 2.0f / PI_F * std::acos(std::exp(-f)));
+                F = f < NO_TIP_LOSS_F ? std::max(MIN_TIP_LOSS, 2.0f / PI_F * std::acos(std::exp(-f))) : NO_TIP_LOSS;
             }
             sign[i] = s;
             vh2[i] = std::fabs(t) / (4.0f * PI_F * rho * r * len * F);
