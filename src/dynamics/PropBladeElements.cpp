@@ -180,30 +180,36 @@ void CPropBladeElements::StepInducedInflow()
     const float len = SectionLength();
     const float B = static_cast<float>(m_nBlades);
     float sign[PROP_BLADE_SECTIONS], V[PROP_BLADE_SECTIONS], vh2[PROP_BLADE_SECTIONS], v[PROP_BLADE_SECTIONS];
+    // Prandtl's exponent f of each annulus (0: no tip loss to take), then its factor F, then its
+    // hover inflow: in passes, so that the sections' roots, divisions and library calls overlap.
+    float f[PROP_BLADE_SECTIONS], F[PROP_BLADE_SECTIONS];
     for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
     {
-        sign[i] = V[i] = vh2[i] = 0.0f;
+        sign[i] = V[i] = vh2[i] = f[i] = 0.0f;
         const float t = B * m_afSectionThrust[i];
         if (turning && t != 0.0f)
         {
             const float r = SectionRadius(i);
             // Seen from the side the blades draw their air from (behind a reversed propeller).
-            const float s = t > 0.0f ? 1.0f : -1.0f;
-            V[i] = s * m_fLastAxial;
+            sign[i] = t > 0.0f ? 1.0f : -1.0f;
+            V[i] = sign[i] * m_fLastAxial;
             // Prandtl's tip loss: near the tip the air slips round the blade's end and the
             // annulus gives its thrust for more inflow.
-            const float through = std::max(V[i] + s * m_afInflow[i] * m_fInflowGroundFactor, 0.0f);
+            const float through = std::max(V[i] + sign[i] * m_afInflow[i] * m_fInflowGroundFactor, 0.0f);
             const float sinPhi = through / std::sqrt(through * through + m_fLastW * m_fLastW * r * r);
-            float F = 1.0f;
             if (sinPhi > 0.0f)
-            {
-                const float f = 0.5f * B * (m_fRadius - r) / (r * sinPhi);
-                F = f < NO_TIP_LOSS_F ? std::max(MIN_TIP_LOSS, 2.0f / PI_F * std::acos(std::exp(-f))) : NO_TIP_LOSS;
-            }
-            sign[i] = s;
-            vh2[i] = std::fabs(t) / (4.0f * PI_F * rho * r * len * F);
+                f[i] = 0.5f * B * (m_fRadius - r) / (r * sinPhi);
         }
     }
+    for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
+    {
+        F[i] = 1.0f;
+        if (f[i] > 0.0f)
+            F[i] = f[i] < NO_TIP_LOSS_F ? std::max(MIN_TIP_LOSS, 2.0f / PI_F * std::acos(std::exp(-f[i]))) : NO_TIP_LOSS;
+    }
+    for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
+        if (sign[i] != 0.0f)
+            vh2[i] = std::fabs(B * m_afSectionThrust[i]) / (4.0f * PI_F * rho * SectionRadius(i) * len * F[i]);
     MomentumInflow(V, m_fLastInPlane, vh2, v);
     for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
         m_afInflow[i] += INFLOW_RELAX * (sign[i] * v[i] - m_afInflow[i]);
