@@ -169,6 +169,18 @@ float CPartRotor::CalcBlade(CStr* pDebug, int blade, float deflection, float w, 
         CalcAngleOfAttackAndSideslipCos(&aoa[j], &cosSideslip[j], T[j], chordAxis, normalAxis);
     }
 
+    float finalAoA[SEGMENTS], reynolds[SEGMENTS], cl[SEGMENTS], cd[SEGMENTS];
+    for (int j = 0; j < SEGMENTS; ++j)
+    {
+        if (speed[j] <= 0.0f)
+            continue;
+        finalAoA[j] = std::fabs(cosSideslip[j]) * aoa[j] / kA;
+        reynolds[j] = rho / AIR_DYNAMIC_VISCOSITY * speed[j] * m_fChord;
+        float cp = 0.0f;
+        cl[j] = cd[j] = 0.0f;
+        m_pAirfoil->GetCoefficients(finalAoA[j], true, reynolds[j], 0.0f, &cl[j], &cd[j], &cp, nullptr);
+    }
+
     float torque = 0.0f;
     for (int j = 0; j < SEGMENTS; ++j)
     {
@@ -183,15 +195,10 @@ float CPartRotor::CalcBlade(CStr* pDebug, int blade, float deflection, float w, 
             continue;
         }
         m_aafRawAoA[blade][j] = aoa[j];
-        const float finalAoA = std::fabs(cosSideslip[j]) * aoa[j] / kA;
-        m_aafFinalAoA[blade][j] = finalAoA;
-
-        const float reynolds = rho / AIR_DYNAMIC_VISCOSITY * speed[j] * m_fChord;
-        float cl = 0.0f, cd = 0.0f, cp = 0.0f;
-        m_pAirfoil->GetCoefficients(finalAoA, true, reynolds, 0.0f, &cl, &cd, &cp, nullptr);
+        m_aafFinalAoA[blade][j] = finalAoA[j];
         const float q = 0.5f * rho * speed[j] * speed[j] * area;
-        const float L = q * cl;
-        const float D = q * cd;
+        const float L = q * cl[j];
+        const float D = q * cd[j];
         // The blade's induced drag is the induced power that the inflow above already takes
         // from the rotor (the lift leans back against it); counting it again as a drag would
         // charge it twice.
@@ -212,9 +219,9 @@ float CPartRotor::CalcBlade(CStr* pDebug, int blade, float deflection, float w, 
                                  "V_Rot(%4.0f) V_MTransAx(%2.0f%%) V_MTransPerp(%2.0f%%) V_MRot(%2.0f%%) "
                                  "V_WindAx(%2.0f)%% V_WindPerp(%2.0f)%% \n",
                                  j, static_cast<double>(r), static_cast<double>(area),
-                                 static_cast<double>(speed[j] * 3.6f), static_cast<double>(finalAoA * RAD_TO_DEG),
+                                 static_cast<double>(speed[j] * 3.6f), static_cast<double>(finalAoA[j] * RAD_TO_DEG),
                                  static_cast<double>(g * RAD_TO_DEG), static_cast<double>(kA),
-                                 static_cast<double>(kD), static_cast<double>(reynolds), static_cast<double>(L),
+                                 static_cast<double>(kD), static_cast<double>(reynolds[j]), static_cast<double>(L),
                                  static_cast<double>(D), static_cast<double>(Di), static_cast<double>(segTorque),
                                  static_cast<double>(vRot * 3.6f), static_cast<double>(std::fabs(vAxial) * pct),
                                  static_cast<double>(vAcross * pct),
