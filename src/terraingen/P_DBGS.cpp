@@ -346,6 +346,12 @@ void CProcDBGS::Init()
     for (int r = 4; r < CDBGSCoordRecords::RECORDS; r++)
         m_Coord.m_Coords[r].pControl->SetLabelSide(TControlLabel::RIGHT);
     m_Elev.m_pFlow->SetLabelSide(TControlLabel::RIGHT);
+    // The elevation page's right column between the top map and the window's edge: each label
+    // above its control, where on the left it ran into the map.
+    m_Elev.m_pOpacity->SetLabelSide(TControlLabel::ABOVE);
+    m_Elev.m_pViewScale->SetLabelSide(TControlLabel::ABOVE);
+    m_Elev.m_pHeightScale->SetLabelSide(TControlLabel::ABOVE);
+    m_Elev.m_pMinHeight->SetLabelSide(TControlLabel::ABOVE);
 
     m_pPage->RequestFocus(m_pSelectPhoto);
     SettingsToControls();

@@ -265,6 +265,8 @@ public:
     void RunElevationPage();
     int OnElevationKey(const TKeyEvent& ev);
     void DrawElevationPage();
+    // Each shown control's rectangle noted for the screenshot's list of what was drawn where.
+    void NoteControlAreas();
     void DrawTerrainPreview();
     void CalcNormals();
     void SelectBrushSprite();

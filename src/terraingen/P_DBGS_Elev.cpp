@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 
 #include "core/FrameClock.h"
@@ -33,6 +34,11 @@ enum { DISPLAY_AREA = 4, CELLS = 40 };
 constexpr float NEAR_LIMIT = 0.6953125f;
 constexpr float MAX_ELEVATION = 1.3962634f;   // 80 degrees
 constexpr double TILE_CHECK_S = 10.0;
+// The 3-D preview in the 800 x 600 menu: under the top map, between the help button on the left
+// and the back button on the right.
+const TGRRect kPreview{144, 320, 512, 280};
+// The top map's centre: its compass letters, 134 pixels out, stay inside the menu.
+const int kMapX = 400, kMapY = 146;
 
 void ShadowText(int font, int x, int y, const char* text, uint32_t flags, uint8_t alpha = 255)
 {
@@ -201,13 +207,14 @@ void CProcDBGS::UpdateBrushModeFromKeys(uint32_t keys)
 void CProcDBGS::UpdatePointerOnMap()
 {
     CDBGSElevationState& e = m_Elev;
-    const float u = (m_MenuX - 400) / 256.0f, v = (m_MenuY - 138) / 256.0f;
+    const float u = (m_MenuX - kMapX) / 256.0f, v = (m_MenuY - kMapY) / 256.0f;
     const float a = -(e.m_AzimuthBase + e.m_AzimuthDelta) * (float)M_PI / 180;
     m_CursorX = std::cos(a) * u + std::sin(a) * v;
     m_CursorY = std::cos(a) * v - std::sin(a) * u;
     e.m_bNearTerrain = std::fabs(m_CursorX) < NEAR_LIMIT && std::fabs(m_CursorY) < NEAR_LIMIT;
     e.m_bOnTerrain = std::fabs(m_CursorX) < 0.5f && std::fabs(m_CursorY) < 0.5f;
-    e.m_bInView = m_MenuX >= 120 && m_MenuX < 680 && m_MenuY >= 320 && m_MenuY < 600;
+    e.m_bInView = m_MenuX >= kPreview.x && m_MenuX < kPreview.x + kPreview.w && m_MenuY >= kPreview.y &&
+                  m_MenuY < kPreview.y + kPreview.h;
     if (e.m_bInView)
         SetCursorShape(CURSOR_TRANSLATE, true);
 }
@@ -309,7 +316,7 @@ void CProcDBGS::DrawTerrainPreview()
     const float fov = std::clamp(e.m_FovBase + e.m_FovDelta, 30.0f, 80.0f);
 
     const TGRRect menu = GR_CenteredRect(TGRRect{0, 0, GR_GetScreenWidth(), GR_GetScreenHeight()}, 800, 600);
-    const TGRRect view{menu.x + 120, menu.y + 320, 560, 280};
+    const TGRRect view{menu.x + kPreview.x, menu.y + kPreview.y, kPreview.w, kPreview.h};
     GR_SetViewport(view, "DBGS preview");
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glEnable(GL_SCISSOR_TEST);
@@ -422,31 +429,35 @@ void CProcDBGS::DrawElevationPage()
     CDBGSElevationState& e = m_Elev;
     GR_SetViewport2DCentered(DISPLAY_AREA, 800, 600, "DBGS");
     g_GRColor = TColorRGBA8{0, 0, 50, 255};
-    GR_DrawRect(120, 320, 560, 280);
+    GR_DrawRect(kPreview.x, kPreview.y, kPreview.w, kPreview.h);
     DrawTerrainPreview();
     GR_SetViewport2DCentered(DISPLAY_AREA, 800, 600, "DBGS");
+    GR_NoteArea(kPreview, "DBGS preview");
 
     const float azimuth = (e.m_AzimuthBase + e.m_AzimuthDelta) * (float)M_PI / 180;
     g_GRColor = TColorRGBA8{255, 255, 255, 255};
     if (m_PhotoSprite >= 0)
-        GR_DrawSpriteEx(m_PhotoSprite, 400, 138, 256, 256, azimuth, 128, 128);
+        GR_DrawSpriteEx(m_PhotoSprite, kMapX, kMapY, 256, 256, azimuth, 128, 128);
     const uint8_t alpha = (uint8_t)(int)(e.m_pOpacity->GetValue() / 100 * 255);
     if (e.m_Sprite >= 0 && alpha != 0)
     {
         g_GRColor = TColorRGBA8{255, 255, 255, alpha};
-        GR_DrawSpriteEx(e.m_Sprite, 400, 138, 256, 256, azimuth, 128, 128);
+        GR_DrawSpriteEx(e.m_Sprite, kMapX, kMapY, 256, 256, azimuth, 128, 128);
     }
     const int c = (int)(134 * std::cos(azimuth)), s = (int)(134 * std::sin(azimuth));
+    // The turned photo's corners, or the compass letters round it.
+    const int half = std::max((int)(128 * (std::fabs(std::cos(azimuth)) + std::fabs(std::sin(azimuth)))), 134 + 8);
+    GR_NoteArea(TGRRect{kMapX - half, kMapY - half, 2 * half, 2 * half}, "DBGS map");
     const uint32_t centred = GR_TEXT_MIDDLE | GR_TEXT_CENTER;
     auto letter = [&](int x, int y, const char* t, uint8_t a) {
         g_GRTextFlags = centred;
         g_GRColor = TColorRGBA8{255, 255, 255, a};
         GR_DrawText(F_10_Arial_W, x, y, t);
     };
-    letter(400 - c, 138 + s, "W", 150);
-    letter(400 + c, 138 - s, "E", 150);
-    letter(400 + s, 138 + c, "S", 150);
-    letter(400 - s, 138 - c, "N", 255);
+    letter(kMapX - c, kMapY + s, "W", 150);
+    letter(kMapX + c, kMapY - s, "E", 150);
+    letter(kMapX + s, kMapY + c, "S", 150);
+    letter(kMapX - s, kMapY - c, "N", 255);
 
     if (e.m_bNearTerrain)
     {
@@ -465,7 +476,7 @@ void CProcDBGS::DrawElevationPage()
         m_pNext->SetHint(4, warning);
         g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_RIGHT;
         g_GRColor = TColorRGBA8{255, 255, 0, 255};
-        GR_DrawText(F_08_Arial_W, 790, 480, warning);
+        GR_DrawText(F_08_Arial_W, 790, 300, warning);   // under the right column, above the preview
     }
     else
         m_pNext->SetHint(4, nullptr);
@@ -492,6 +503,13 @@ void CProcDBGS::DrawElevationPage()
     {
         DrawLabel(400, 340, DBGSText("IDS_DBGS_TERRAIN_ELEVATION"));
         DrawLabel(400, 460, DBGSText("IDS_DBGS_SEE_RESULT_HERE"));
-        DrawLabel(400, 138, DBGSText("IDS_DBGS_DRAW_HERE_WITH_MOUSE"));
+        // On the photo in two lines where one would run past it into the compass letters.
+        std::string hint = DBGSText("IDS_DBGS_DRAW_HERE_WITH_MOUSE");
+        int w = 0;
+        GR_MeasureText(F_12_Arial_W, hint.c_str(), &w, nullptr);
+        const size_t blank = hint.find(' ', hint.size() / 2);
+        if (w > 240 && blank != std::string::npos)
+            hint[blank] = '\n';
+        DrawLabel(kMapX, kMapY - 18, hint.c_str());
     }
 }

@@ -264,6 +264,20 @@ int CProcDBGS::BackPage(int page, int method)
     return page == PAGE_B2 && method == 2 ? PAGE_A : back[page];
 }
 
+void CProcDBGS::NoteControlAreas()
+{
+    for (int i = 0; i < m_pPage->GetCount(); i++)
+    {
+        const CBControlItem* item = m_pPage->GetItem(i);
+        int w = 0, h = 0;
+        // A text alone is noted as the text it draws.
+        if (item && !item->IsHidden() && !dynamic_cast<const CCI_StaticText*>(item))
+            item->GetSize(&w, &h);
+        if (w > 0 && h > 0)
+            GR_NoteArea(TGRRect{item->GetAbsX(), item->GetAbsY(), w, h}, "control");
+    }
+}
+
 bool CProcDBGS::TitleFrame(double t)
 {
     if (IsTitleDue(t))
@@ -297,6 +311,7 @@ void CProcDBGS::Render()
         }
         GR_SetViewport2DCentered(DISPLAY_AREA, 800, 600, "DBGS");
         RenderPage();
+        NoteControlAreas();
         if (m_AttentionX != 0)
             GR_DrawAttentionMark(m_AttentionX, m_AttentionY);
     }

@@ -3,8 +3,9 @@
 // of the test's own, first on PATH, prints the fixture's path); the name is typed, the corner
 // coordinates typed and the corner markers dragged onto the photo's crosses; the elevation tiles
 // are imported and a brush stroke raises a hill; Start generates the site and the program comes
-// back in it. Opened again with the same photo, the generator restores the work. The program's
-// clocks count frames; pictures are kept beside the test program.
+// back in it. Opened again with the same photo, the generator restores the work. The elevation
+// page's layout at three window sizes: nothing of it over anything else. The program's clocks
+// count frames; pictures are kept beside the test program.
 #include "../common/PrivateX.h"
 #include "../common/TestSupport.h"
 #include "../terraingen/FieldSite.h"
@@ -53,9 +54,10 @@ pid_t FindProgramChild(pid_t notThis)
 class CWizardRun
 {
 public:
+    // (left, top): where the 800 x 600 menu stands in the window.
     CWizardRun(const CE2eHome& home, const std::string& shot, std::vector<std::pair<std::string, std::string>> env,
-               std::vector<std::string> args)
-        : m_shot(shot), m_run(home, args, WithShots(env, shot))
+               std::vector<std::string> args, int left = kLeft, int top = kTop)
+        : m_shot(shot), m_run(home, args, WithShots(env, shot)), m_left(left), m_top(top)
     {
     }
     CE2eProgram& Program() { return m_run; }
@@ -74,7 +76,7 @@ public:
         return ReadDrawn(m_shot + ".texts.txt");
     }
     // A click at a point of the 800 x 600 menu.
-    bool Click(int mx, int my) { return m_run.Click(kLeft + mx, kTop + my) && m_run.WaitFrames(3); }
+    bool Click(int mx, int my) { return m_run.Click(m_left + mx, m_top + my) && m_run.WaitFrames(3); }
     bool Type(const std::string& text)
     {
         return m_run.Xdo({"type", "--window", "%1", text}) && m_run.WaitFrames(3) && m_run.SendKey("Tab") &&
@@ -86,8 +88,8 @@ public:
     bool ClickTwoStage(int mx, int my)
     {
         return Click(mx, my) && m_run.WaitFrames(10) &&
-               m_run.Xdo({"mousemove", "--window", "%1", std::to_string(kLeft + mx), std::to_string(kTop + my), "click",
-                          "1"}) &&
+               m_run.Xdo({"mousemove", "--window", "%1", std::to_string(m_left + mx), std::to_string(m_top + my),
+                          "click", "1"}) &&
                m_run.WaitFrames(3);
     }
     // Click a box of the menu and type its text.
@@ -95,7 +97,9 @@ public:
     // The left button pressed at one menu point, moved to another and released.
     bool Drag(int x0, int y0, int x1, int y1, unsigned holdFrames = 6)
     {
-        auto at = [](int x, int y) { return std::vector<std::string>{std::to_string(kLeft + x), std::to_string(kTop + y)}; };
+        auto at = [this](int x, int y) {
+            return std::vector<std::string>{std::to_string(m_left + x), std::to_string(m_top + y)};
+        };
         std::vector<std::string> a = {"mousemove", "--window", "%1"}, b = a;
         for (const std::string& s : at(x0, y0))
             a.push_back(s);
@@ -117,6 +121,7 @@ private:
     }
     std::string m_shot;
     CE2eProgram m_run;
+    int m_left, m_top;
 };
 
 bool Shows(const std::vector<TDrawn>& drawn, const std::string& text) { return FindDrawn(drawn, text) != nullptr; }
@@ -129,7 +134,124 @@ std::string Texts(const std::vector<TDrawn>& drawn)
             all += d.text + " | ";
     return all;
 }
+bool Meet(const TDrawn& a, const TDrawn& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Whether a text is an area's own. A control's rectangle holds its label and value only
+// roughly (a radio button's is 6 pixels high), so a text centred over its span that meets it is
+// the control's; the map and the preview must hold their texts whole, but for the blank pixels
+// at a text's edges.
+bool Holds(const TDrawn& area, const TDrawn& d)
+{
+    if (area.text == "control")
+        return d.x + d.w / 2 >= area.x && d.x + d.w / 2 <= area.x + area.w;
+    const int e = 2;
+    return d.x + e >= area.x && d.y + e >= area.y && d.x + d.w - e <= area.x + area.w && d.y + d.h - e <= area.y + area.h;
+}
+
+std::string Name(const TDrawn& d)
+{
+    return (d.area ? "area " : "") + ("\"" + d.text + "\" at (") + std::to_string(d.x) + ", " + std::to_string(d.y) +
+           ", " + std::to_string(d.w) + " x " + std::to_string(d.h) + ")";
+}
+
+// What lies in another's way on a page of the generator: a text off the window, two texts
+// over each other, a text partly over an area (a control, the map, the preview; a text wholly
+// inside one is its own: a value in its box, a hint on the map), two areas over each other.
+std::vector<std::string> LayoutFaults(const std::vector<TDrawn>& drawn, int w, int h)
+{
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        const TDrawn& a = drawn[i];
+        if (!a.area && (a.x < 0 || a.y < 0 || a.x + a.w > w || a.y + a.h > h))
+            faults.push_back(Name(a) + " runs off the window");
+        for (size_t j = i + 1; j < drawn.size(); ++j)
+        {
+            const TDrawn& b = drawn[j];
+            if (!Meet(a, b) || (!a.area && !b.area && a.x == b.x && a.y == b.y && a.text == b.text))
+                continue;
+            if (a.area != b.area && Holds(a.area ? a : b, a.area ? b : a))
+                continue;
+            faults.push_back(Name(a) + " and " + Name(b) + " overlap");
+        }
+    }
+    return faults;
+}
+
+// The photo chooser of the tests: a zenity first on PATH that prints the fixture photo's path.
+std::vector<std::pair<std::string, std::string>> PhotoDialog(const CE2eHome& home)
+{
+    const std::string photos = home.Root() + "/photos", bin = home.Root() + "/bin";
+    fs::create_directories(photos);
+    fs::create_directories(bin);
+    fs::copy_file(std::string(KORVANE_TEST_DATA) + "terraingen/site/FieldSite.jpg", photos + "/FieldSite.jpg");
+    {
+        std::ofstream zenity(bin + "/zenity");
+        zenity << "#!/bin/sh\necho '" << photos << "/FieldSite.jpg'\n";
+    }
+    fs::permissions(bin + "/zenity", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    return {{"PATH", bin + ":" + (path ? path : "/usr/bin:/bin")}, {"KORVANE_DIALOGS", CE2eProgram::kUnset}};
+}
 }  // namespace
+
+// The elevation page at each window size: the photo, a name and the photo's width on page A,
+// Next past the start positions, then no label, value or control of the page lies over
+// another, over the top map or over the 3-D preview, nor the preview under the help, back and
+// next buttons. The pictures are kept as e2e_dbgs_layout_<w>x<h>.png.
+class DBGSLayoutE2e : public ::testing::TestWithParam<std::pair<int, int>>
+{
+};
+
+TEST_P(DBGSLayoutE2e, TheElevationPageKeepsItsLabelsAndControlsApart)
+{
+    const int w = GetParam().first, h = GetParam().second;
+    CPrivateX x;
+    if (!x.Start(w, h))
+        GTEST_SKIP() << "no Xvfb of " << w << " x " << h;
+    CE2eHome home;
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    CWizardRun run(home, home.Root() + "/layout", PhotoDialog(home), {"-DBGS"}, (w - 800) / 2, (h - 600) / 2);
+    CE2eProgram& p = run.Program();
+    ASSERT_TRUE(p.WaitForWindow()) << p.Stderr();
+    ASSERT_TRUE(p.WaitFrames(5 * kRate));
+    ASSERT_TRUE(run.Click(110, 220));
+    ASSERT_TRUE(p.WaitFrames(20));
+    ASSERT_TRUE(run.Fill(80, 268, "Farm1"));
+    ASSERT_TRUE(run.Click(46, 414));   // only the photo's width
+    ASSERT_TRUE(run.Fill(80, 436, "1500"));
+    std::vector<TDrawn> a = run.Picture("layout_" + size + "_a");
+    EXPECT_TRUE(LayoutFaults(a, w, h).empty()) << ::testing::PrintToString(LayoutFaults(a, w, h));
+    for (int page = 0; page < 2; ++page)
+    {
+        ASSERT_TRUE(run.Click(756, 556));
+        ASSERT_TRUE(p.WaitFrames(4 * kRate + 10));
+    }
+    ASSERT_TRUE(p.Hover(w - 2, h - 2, 4));
+    const std::vector<TDrawn> c = run.Picture("layout_" + size);
+    ASSERT_TRUE(Shows(c, "Elevation tiles needed:")) << Texts(c);
+    for (const char* area : {"DBGS map", "DBGS preview"})
+    {
+        bool noted = false;
+        for (const TDrawn& d : c)
+            noted = noted || (d.area && d.text == area);
+        EXPECT_TRUE(noted) << area;
+    }
+    const std::vector<std::string> faults = LayoutFaults(c, w, h);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    ASSERT_TRUE(p.SendKey("alt+F4"));
+    EXPECT_EQ(p.WaitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DBGSLayoutE2e,
+                         ::testing::Values(std::make_pair(800, 600), std::make_pair(1280, 720),
+                                           std::make_pair(1920, 1080)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& i) {
+                             return std::to_string(i.param.first) + "x" + std::to_string(i.param.second);
+                         });
 
 TEST(DBGSWizardE2e, APhotoBecomesASiteThroughTheWizardAndTheWorkIsRestored)
 {
@@ -141,20 +263,9 @@ TEST(DBGSWizardE2e, APhotoBecomesASiteThroughTheWizardAndTheWorkIsRestored)
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"Trainer40\""}});
     home.DebugLog();
-    const std::string photos = home.Root() + "/photos", bin = home.Root() + "/bin";
-    fs::create_directories(photos);
-    fs::create_directories(bin);
-    fs::copy_file(std::string(KORVANE_TEST_DATA) + "terraingen/site/FieldSite.jpg", photos + "/FieldSite.jpg");
-    ASSERT_TRUE(gentest::WriteHgt(photos + "/N45E006.hgt", 1201, 45, 6, gentest::SiteRelief));
-    // The open-file dialog: a zenity that chooses the fixture photo.
-    {
-        std::ofstream zenity(bin + "/zenity");
-        zenity << "#!/bin/sh\necho '" << photos << "/FieldSite.jpg'\n";
-    }
-    fs::permissions(bin + "/zenity", fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    const std::vector<std::pair<std::string, std::string>> env = {
-        {"PATH", bin + ":" + (path ? path : "/usr/bin:/bin")}, {"KORVANE_DIALOGS", CE2eProgram::kUnset}};
+    // The open-file dialog chooses the fixture photo; its elevation tile lies beside it.
+    const std::vector<std::pair<std::string, std::string>> env = PhotoDialog(home);
+    ASSERT_TRUE(gentest::WriteHgt(home.Root() + "/photos/N45E006.hgt", 1201, 45, 6, gentest::SiteRelief));
 
     pid_t first = 0;
     {
