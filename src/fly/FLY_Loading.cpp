@@ -305,6 +305,7 @@ bool CProcFly::LoadModel(const char* name, bool reload, bool /*quiet*/)
     }
     if (g_pCameraCloseUp)
         g_pCameraCloseUp->ResetAllModes();
+    ShowControlKeysInfo(false);
     return created;
 }
 

@@ -460,35 +460,101 @@ void CProcFly::SyncCameraPathViewConfig()
     m_ViewConfig.SetFocusView(GetMainView());
 }
 
-void CProcFly::ShowControlKeysInfo()
+namespace
+{
+// The window's lines for the model flown now: the keys it needs and no others. A model without
+// a power plant has no throttle and nothing to start (a glider thrown by hand names the throw),
+// a helicopter's throttle stick is its collective, and the brakes, retracts and flaps have their
+// line where the model has them.
+CStr ControlKeysText(bool mouse)
+{
+    auto key = [](int command) { return UI_GetCommandKeyText(command); };
+    auto text = [](const char* id) { return g_pTranslator ? g_pTranslator->GetText(id) : ""; };
+    const CEngineDynamic* model = g_pEngineDynamic;
+    const CPropertySet_ModelInfo* info = model ? model->m_pModelInfoSet : nullptr;
+    const bool heli = info && info->GetModelCategory() == MODEL_CATEGORY_HELI;
+    const bool unpowered = info && model->m_nPowerPlants == 0;
+    const bool thrown = unpowered && info->GetFloat(CPropertySet_ModelInfo::ROW_HAND_LAUNCH_VELOCITY) != 0.0f;
+    CStr all, line;
+    auto add = [&all](const char* l) {
+        if (!*l)
+            return;
+        if (!all.IsEmpty())
+            all.Append("\n");
+        all.Append(l);
+    };
+    if (mouse)
+        add(text(heli ? "IDS_WIN_KEYS_MOUSE_CYCLIC" : "IDS_WIN_KEYS_MOUSE_AILERONS_ELEVATOR"));
+    if (!unpowered)
+    {
+        line.Format(TranslatedFormat(heli ? "IDS_WIN_KEYS_COLLECTIVE" : "IDS_WIN_KEYS_THROTTLE"), key(UC_KEYAXIS_3_INC),
+                    key(UC_KEYAXIS_3_DEC));
+        add(line);
+    }
+    if (!mouse && heli)
+    {
+        line.Format(TranslatedFormat("IDS_WIN_KEYS_CYCLIC"), key(UC_KEYAXIS_2_INC), key(UC_KEYAXIS_2_DEC),
+                    key(UC_KEYAXIS_1_DEC), key(UC_KEYAXIS_1_INC));
+        add(line);
+    }
+    else if (!mouse)
+    {
+        line.Format(TranslatedFormat("IDS_WIN_KEYS_ELEVATOR"), key(UC_KEYAXIS_2_INC), key(UC_KEYAXIS_2_DEC));
+        add(line);
+        line.Format(TranslatedFormat("IDS_WIN_KEYS_AILERONS"), key(UC_KEYAXIS_1_DEC), key(UC_KEYAXIS_1_INC));
+        add(line);
+    }
+    line.Format(TranslatedFormat(heli ? "IDS_WIN_KEYS_TAIL" : "IDS_WIN_KEYS_RUDDER"), key(UC_KEYAXIS_4_DEC),
+                key(UC_KEYAXIS_4_INC));
+    add(line);
+    struct TExtra
+    {
+        bool has;
+        const char* id;
+        int command;
+    };
+    const TExtra extras[] = {
+        {!unpowered, "IDS_WIN_KEYS_START", UC_MODEL_START_STOP_ENGINES},
+        {thrown, "IDS_WIN_KEYS_THROW", UC_MODEL_HAND_LAUNCH},
+        {model && model->m_bHasBrakes, "IDS_WIN_KEYS_BRAKES", UC_MODEL_BRAKES},
+        {model && model->m_bHasRetractableGear, "IDS_WIN_KEYS_GEAR", UC_MODEL_LANDING_GEAR},
+        {model && model->m_bHasFlapServo, "IDS_WIN_KEYS_FLAPS", UC_MODEL_FLAPS},
+        {true, "IDS_WIN_KEYS_RESET", UC_MODEL_RESET_POSITION},
+    };
+    for (const TExtra& e : extras)
+        if (e.has && *key(e.command))
+        {
+            line.Format(TranslatedFormat(e.id), key(e.command));
+            add(line);
+        }
+    add(text("IDS_WIN_KEYS_SET_UNDER_CONTROLS"));
+    return all;
+}
+}  // namespace
+
+void CProcFly::ShowControlKeysInfo(bool show)
 {
     CViewInfo* info = static_cast<CViewInfo*>(m_ViewConfig.GetView(FV_INFO_CONTROL_KEYS));
     if (!info)
         return;
-    const int map = g_pFunctionControlMapManager ? g_pFunctionControlMapManager->GetActiveIndex() : FCMT_NULL;
-    auto key = [](int command) { return UI_GetCommandKeyText(command); };
+    // What flies now: the keys stand in for a chosen transmitter that is not plugged in (a first
+    // start's default), and then the window names them as for the keyboard map.
+    const int map = g_pFunctionControlMapManager ? g_pFunctionControlMapManager->GetReadIndex() : FCMT_NULL;
     const char* title = "";
     CStr text;
     // The keys are the pilot's to change: the window names the ones bound now.
-    if (map == FCMT_KEYS)
+    if (map == FCMT_KEYS || map == FCMT_MOUSE)
     {
-        title = "IDS_WIN_CONTROLLER_KEYS_S";
-        text.Format(TranslatedFormat("IDS_WIN_CONTROLLER_KEYS_INFO_TEXT"), key(UC_KEYAXIS_3_INC),
-                    key(UC_KEYAXIS_3_DEC), key(UC_KEYAXIS_2_INC), key(UC_KEYAXIS_2_DEC), key(UC_KEYAXIS_1_DEC),
-                    key(UC_KEYAXIS_1_INC), key(UC_KEYAXIS_4_DEC), key(UC_KEYAXIS_4_INC),
-                    key(UC_MODEL_START_STOP_ENGINES), key(UC_MODEL_RESET_POSITION));
-    }
-    else if (map == FCMT_MOUSE)
-    {
-        title = "IDS_WIN_CONTROLLER_MOUSE_S";
-        text.Format(TranslatedFormat("IDS_WIN_CONTROLLER_MOUSE_INFO_TEXT"), key(UC_KEYAXIS_3_INC),
-                    key(UC_KEYAXIS_3_DEC), key(UC_KEYAXIS_4_DEC), key(UC_KEYAXIS_4_INC),
-                    key(UC_MODEL_START_STOP_ENGINES), key(UC_MODEL_RESET_POSITION));
+        title = map == FCMT_KEYS ? "IDS_WIN_CONTROLLER_KEYS_S" : "IDS_WIN_CONTROLLER_MOUSE_S";
+        text = ControlKeysText(map == FCMT_MOUSE);
     }
     const char* caption = *title && g_pTranslator ? g_pTranslator->GetText(title) : "";
     // During the site's intro flight it waits for the pilot's turn (the end of the path shows it).
-    m_ViewConfig.ShowView(info, *caption != 0 && !m_bPathWasPlaying);
-    m_ViewConfig.SetFocusView(GetMainView());
+    if (show)
+    {
+        m_ViewConfig.ShowView(info, *caption != 0 && !m_bPathWasPlaying);
+        m_ViewConfig.SetFocusView(GetMainView());
+    }
     info->ShowMessage(caption, text, -1, GR_TEXT_TOP | GR_TEXT_LEFT, "", 0, "", 0);
     info->PlaceOnScreen(2, 4);
     LogProc("ViewInfoControlKeys");

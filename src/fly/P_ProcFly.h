@@ -186,8 +186,9 @@ public:
     void ShowPluginHelp(bool show);
     // The control-keys window: the keys that fly the model while the keyboard or the mouse map
     // is chosen (bottom right, faint once the flight has the focus); hidden for a transmitter.
-    // The pilot's first key on the flight closes it.
-    void ShowControlKeysInfo();
+    // The pilot's first key on the flight closes it. It names the keys the model flown needs;
+    // with `show` false only its text follows the model, shown or not.
+    void ShowControlKeysInfo(bool show = true);
     void ShowPluginControls(bool show);
     bool IsPluginDebugShown() const { return m_bShowPluginDebug; }
     bool IsPluginFromOsdMode() const { return m_bPluginFromOsdMode; }

@@ -318,10 +318,78 @@ TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysOfTheKeyboardOrTheMouse)
     EXPECT_TRUE(shown());
     EXPECT_STREQ(info->GetTitle(), "Flying with the mouse");
     EXPECT_EQ(std::string(info->GetLabel()->GetLabelText()).find("The mouse moves the ailerons and the elevator\nThrottle up Q"), 0u);
+    // The transmitter chosen but not plugged in (a first start's default): the keys fly, and the
+    // window names them.
     GetKeyEventQueue().PushCommand(UC_APP_CONTROLLER_MENU_ITEM_0, KEYF_PRESS);
     Frame();
     ASSERT_STREQ(maps.GetActiveMapName(), "FS-i6S");
-    EXPECT_FALSE(shown()) << "a transmitter flies with its sticks";
+    EXPECT_TRUE(shown());
+    EXPECT_STREQ(info->GetTitle(), "Flying with the keyboard");
+    g_pFunctionControlMapManager = nullptr;
+}
+
+// The window names the keys the model flown needs, and follows the pilot's choice of model: no
+// throttle and nothing to start on a glider (its throw instead), the collective and the tail
+// on a helicopter, the brakes, retracts and flaps where the model has them. Only a key pressed
+// on the flight closes it.
+TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysTheModelNeeds)
+{
+    modeltest::CEnglishEnums english;
+    ASSERT_TRUE(english.Load());
+    CFunctionControlMapManager maps;
+    g_pFunctionControlMapManager = &maps;
+    maps.SelectMap("Keys");
+    CProcFly& fly = Enter("Trainer40");
+    CViewInfo* info = static_cast<CViewInfo*>(fly.GetViewConfig().GetView(FV_INFO_CONTROL_KEYS));
+    ASSERT_NE(info, nullptr);
+    auto shown = [&] { return info->IsVisible() || info->IsShowPending(); };
+    Frame();
+    const std::string footer = "\nBack to the start Space\nThe keys are set under Controls in the menu bar.";
+    struct TCase
+    {
+        const char* model;
+        const char* map;
+        std::string text;
+    } cases[] = {
+        {"Glider", "Keys",
+         "Elevator Up / Down\nAilerons Left / Right\nRudder Z / X\nThrow the model CTRL+Space\nFlaps F" + footer},
+        {"SportJet", "Keys",
+         "Throttle up Q, down A\nElevator Up / Down\nAilerons Left / Right\nRudder Z / X\n"
+         "Start the engine or arm the motors 5\nWheel brakes on and off B\nLanding gear up and down G\nFlaps F" + footer},
+        {"Heli50", "Keys",
+         "Collective up Q, down A\nCyclic Up / Down / Left / Right\nTail Z / X\n"
+         "Start the engine or arm the motors 5" + footer},
+        {"Glider", "Mouse",
+         "The mouse moves the ailerons and the elevator\nRudder Z / X\nThrow the model CTRL+Space\nFlaps F" + footer},
+        {"Trainer40", "Keys",
+         "Throttle up Q, down A\nElevator Up / Down\nAilerons Left / Right\nRudder Z / X\n"
+         "Start the engine or arm the motors 5" + footer},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.model) + " " + c.map);
+        maps.SelectMap(c.map);
+        fly.ShowControlKeysInfo();
+        ASSERT_TRUE(fly.LoadModelByName(c.model));
+        EXPECT_EQ(std::string(info->GetLabel()->GetLabelText()), c.text);
+        EXPECT_TRUE(shown());
+    }
+    // Keys that went down before the fly screen opened (the Enter that ends the name screen,
+    // held or let go on the runway) leave it for the pilot to read; a key pressed on the flight
+    // closes it.
+    for (uint32_t flags : {uint32_t(KEYF_IS_DOWN | KEYF_AUTO_REPEAT), uint32_t(KEYF_IS_DOWN), uint32_t(KEYF_GOING_UP)})
+    {
+        TKeyEvent enter;
+        enter.Init(DIK_RETURN, flags, 0.0f);
+        fly.DeliverKeyEvent(enter);
+        Frame();
+        EXPECT_TRUE(shown()) << std::hex << flags;
+    }
+    TKeyEvent up;
+    up.Init(DIK_UP, KEYF_PRESS, 1.0f);
+    fly.DeliverKeyEvent(up);
+    Frame();
+    EXPECT_FALSE(shown());
     g_pFunctionControlMapManager = nullptr;
 }
 }  // namespace
