@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "FlyingModelTest.h"
 #include "GroundWorld.h"
@@ -74,9 +75,10 @@ protected:
         return run;
     }
     // The same with a model loaded from the data folder onto a level ground, counting its
-    // crashes and the board's lines.
+    // crashes and the board's lines. With `ridge` the ground ahead is a runway of ridges that
+    // high (m) every 20 cm, slopes as steep as those the runway's roughness gives the wheels.
     TRun FlyFile(const char* file, float height, float pitchDeg, float speed, float sink, bool arm, float thr,
-                 float seconds)
+                 float seconds, float ridge = 0.0f)
     {
         g_nCrashes = 0;
         modeltest::CModelHarness h;
@@ -86,6 +88,16 @@ protected:
             return TRun();
         }
         modeltest::CGroundWorld world(GROUND_Z);
+        if (ridge > 0.0f)
+        {
+            std::vector<osg::Vec3> quads;
+            const float z = GROUND_Z;
+            for (float y = -5.0f; y < 600.0f; y += 0.2f)
+                quads.insert(quads.end(), {{-20, y, z}, {20, y, z}, {20, y + 0.1f, z + ridge}, {-20, y + 0.1f, z + ridge},
+                                           {-20, y + 0.1f, z + ridge}, {20, y + 0.1f, z + ridge}, {20, y + 0.2f, z},
+                                           {-20, y + 0.2f, z}});
+            world.AddQuads(quads, 255, 128);
+        }
         TRun run = Fly(h, world, height, pitchDeg, speed, sink, arm, thr, seconds);
         run.crashes = g_nCrashes;
         run.boardLines = h.Board().CountShown();
@@ -102,15 +114,17 @@ TEST_F(GroundDamage, OrdinaryLandingsTakeOffRunsAndRestingModelsDoNoDamage)
         float height, pitchDeg, speed, sink;
         bool arm;
         float thr, seconds;
+        float ridge;
     };
     // Touch-downs at each model's landing speed with a firm sink (the glider on its skid with
-    // the tail low, and flat); the jet's run from standing at full power to lift-off; models
-    // left standing.
+    // the tail low, and flat); the jet's run from standing at full power to lift-off, on a
+    // smooth and on a rough runway; models left standing.
     const TCase kCases[] = {
         {"trainer lands at 18 m/s", "Trainer40.MDL", 0.3f, 4.0f, 18.0f, 1.0f, true, -1.0f, 8.0f},
         {"park flyer lands at 11 m/s", "ParkFlyer.MDL", 0.3f, 3.0f, 11.0f, 0.8f, true, -1.0f, 8.0f},
         {"jet lands at 25 m/s", "SportJet.MDL", 0.3f, 5.0f, 25.0f, 1.2f, true, -1.0f, 10.0f},
         {"jet's take-off run", "SportJet.MDL", 0.02f, 0.0f, 0.0f, 0.0f, true, 1.0f, 12.0f},
+        {"jet's take-off run on a rough runway", "SportJet.MDL", 0.02f, 0.0f, 0.0f, 0.0f, true, 1.0f, 12.0f, 0.008f},
         {"trainer idling at rest", "Trainer40.MDL", 0.02f, 0.0f, 0.0f, 0.0f, true, -1.0f, 30.0f},
         {"glider lands on its skid at 10 m/s", "Glider.MDL", 0.3f, 2.0f, 10.0f, 0.6f, false, -1.0f, 8.0f},
         {"glider lands flat at 10 m/s", "Glider.MDL", 0.3f, 0.0f, 10.0f, 0.6f, false, -1.0f, 8.0f},
@@ -119,7 +133,7 @@ TEST_F(GroundDamage, OrdinaryLandingsTakeOffRunsAndRestingModelsDoNoDamage)
     for (const TCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
-        const TRun run = FlyFile(c.file, c.height, c.pitchDeg, c.speed, c.sink, c.arm, c.thr, c.seconds);
+        const TRun run = FlyFile(c.file, c.height, c.pitchDeg, c.speed, c.sink, c.arm, c.thr, c.seconds, c.ridge);
         EXPECT_EQ(run.maxDamage, 0.0f);
         EXPECT_EQ(run.crashes, 0);
         EXPECT_EQ(run.boardLines, 0);
