@@ -157,9 +157,11 @@ void CPropBladeElements::PropBladeElementSum(float axial_mps, float inPlane_mps,
         flow[i] = SectionFlow(SectionRadius(i), m_afSectionPitchAngle[i], m_fChord, w_radps,
                               axial_mps + m_afInflow[i] * m_fInflowGroundFactor, inPlane_mps, pitchOffset_rad);
     for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
+        SectionCoefficients(&flow[i], kAngle, disturbance);
+    for (int i = 0; i < PROP_BLADE_SECTIONS; ++i)
     {
         float t = 0.0f, q = 0.0f;
-        SectionLoads(flow[i], SectionRadius(i), len, m_fChord, kAngle, kDrag, disturbance, &t, &q);
+        SectionLoads(flow[i], SectionRadius(i), len, m_fChord, kDrag, &t, &q);
         m_afReynolds[i] = flow[i].reynolds;
         m_afSectionThrust[i] = t;
         if (pAoA)
@@ -271,15 +273,21 @@ CPropBladeElements::TSectionFlow CPropBladeElements::SectionFlow(float r_m, floa
     return flow;
 }
 
-void CPropBladeElements::SectionLoads(const TSectionFlow& flow, float r_m, float len_m, float chord_m, float kAngle,
-                                      float kDrag, float disturbance, float* pThrust_N, float* pTorque_Nm) const
+void CPropBladeElements::SectionCoefficients(TSectionFlow* pFlow, float kAngle, float disturbance) const
+{
+    float cp = 0.0f;
+    pFlow->cl = pFlow->cd = 0.0f;
+    m_pAirfoil->GetCoefficients(pFlow->alpha / kAngle, true, pFlow->reynolds, disturbance, &pFlow->cl, &pFlow->cd,
+                                &cp, nullptr);
+}
+
+void CPropBladeElements::SectionLoads(const TSectionFlow& flow, float r_m, float len_m, float chord_m, float kDrag,
+                                      float* pThrust_N, float* pTorque_Nm) const
 {
     const float density = GetAirDensity();
-    float cl = 0.0f, cd = 0.0f, cp = 0.0f;
-    m_pAirfoil->GetCoefficients(flow.alpha / kAngle, true, flow.reynolds, disturbance, &cl, &cd, &cp, nullptr);
     const float q = 0.5f * density * len_m * chord_m * flow.v2;
-    const float lift = q * cl;
-    const float drag = q * cd * kDrag;
+    const float lift = q * flow.cl;
+    const float drag = q * flow.cd * kDrag;
     *pThrust_N = lift * flow.cosGamma - drag * flow.sinGamma;
     *pTorque_Nm = r_m * (lift * flow.sinGamma + drag * flow.cosGamma);
 }
@@ -293,13 +301,13 @@ void CPropBladeElements::SectionForces(float r_m, float pitchAngle_rad, float le
     *pTorque_Nm = 0.0f;
     if (!m_pAirfoil)
         return;
-    const TSectionFlow flow =
-        SectionFlow(r_m, pitchAngle_rad, chord_m, w_radps, axial_mps, inPlane_mps, pitchOffset_rad);
+    TSectionFlow flow = SectionFlow(r_m, pitchAngle_rad, chord_m, w_radps, axial_mps, inPlane_mps, pitchOffset_rad);
     if (pAoA)
         *pAoA = flow.alpha;
     if (pReynolds)
         *pReynolds = flow.reynolds;
-    SectionLoads(flow, r_m, len_m, chord_m, kAngle, kDrag, disturbance, pThrust_N, pTorque_Nm);
+    SectionCoefficients(&flow, kAngle, disturbance);
+    SectionLoads(flow, r_m, len_m, chord_m, kDrag, pThrust_N, pTorque_Nm);
 }
 
 void CPropBladeElements::PropBladePrintReynolds(CStr& out) const

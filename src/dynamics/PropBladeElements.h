@@ -85,16 +85,20 @@ private:
     // The section's blade angle at radius r_m: the constant pitch angle, else the pitch's helix.
     float SectionPitchAngle(float r_m) const;
     // The air a section meets: its angle of attack (rad), the square of its speed (m^2/s^2), its
-    // Reynolds number and the cosine and sine of the inflow angle.
+    // Reynolds number and the cosine and sine of the inflow angle; then the airfoil's lift and
+    // drag coefficients there.
     struct TSectionFlow
     {
         float alpha, v2, reynolds, cosGamma, sinGamma;
+        float cl, cd;
     };
     TSectionFlow SectionFlow(float r_m, float pitchAngle_rad, float chord_m, float w_radps, float axial_mps,
                              float inPlane_mps, float pitchOffset_rad) const;
-    // The thrust and torque of a section from its flow (the airfoil must be there).
-    void SectionLoads(const TSectionFlow& flow, float r_m, float len_m, float chord_m, float kAngle, float kDrag,
-                      float disturbance, float* pThrust_N, float* pTorque_Nm) const;
+    // Fills the flow's coefficients from the airfoil (which must be there).
+    void SectionCoefficients(TSectionFlow* pFlow, float kAngle, float disturbance) const;
+    // The thrust and torque of a section from its flow and coefficients.
+    void SectionLoads(const TSectionFlow& flow, float r_m, float len_m, float chord_m, float kDrag,
+                      float* pThrust_N, float* pTorque_Nm) const;
     // PropBladeSection with the blade angle and the ground-effect factors (angle, drag) at hand.
     void SectionForces(float r_m, float pitchAngle_rad, float len_m, float chord_m, float w_radps, float axial_mps,
                        float inPlane_mps, float pitchOffset_rad, float kAngle, float kDrag, float disturbance,
