@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/Config.h"
 #include "core/DirTable.h"
@@ -61,7 +62,7 @@ int VecCount(int type) { return type == PT_VEC2 ? 2 : type == PT_VEC3 ? 3 : 1; }
 
 // The page's columns: labels from the left, values from kControlX; a vector's boxes on their
 // own line, a letter before each.
-const int kControlX = 190;
+const int kControlX = 10 + CViewDialogEditModel::LABEL_W + 10;
 const int kVectorX = 30;
 const int kVectorStep = 110;
 const int kVectorBoxW = 80;
@@ -91,29 +92,54 @@ std::string ShortWords(const char* label)
     return text;
 }
 
-// The label as it fits its column: whole; else in shorter words; else its first words, "..."
-// and its last word, which tells most rows apart ("... hover", "... V502", "... fast"); a
-// first word too long is cut. The row's hover help keeps all of it.
+// The label as it fits its column: whole; else in shorter words; else with its longest words
+// cut one letter at a time ("allow" -> "all.", down to three letters and then, where that is not
+// enough, to one; words with digits kept), so that every word still tells its row from the next
+// ("on"/"off", "master"/"slave"); else its first words, "..." and its last word. The row's hover
+// help keeps all of it.
 CStr FitLabel(const CStr& text, int width)
 {
     if (LabelWidth(text) <= width)
         return text;
-    const std::string shorter = ShortWords(text.c_str());
-    if (LabelWidth(shorter.c_str()) <= width)
-        return CStr(shorter.c_str());
-    const size_t blank = shorter.rfind(' ');
-    const std::string tail = blank != std::string::npos ? " ... " + shorter.substr(blank + 1) : "...";
-    const std::string head = shorter.substr(0, blank != std::string::npos ? blank : shorter.size());
-    std::string front;
-    for (size_t end = head.find(' '); end != std::string::npos; end = head.find(' ', end + 1))
-        if (LabelWidth((head.substr(0, end) + tail).c_str()) <= width)
-            front = head.substr(0, end);
-    if (front.empty())
+    std::vector<std::string> words;
     {
-        front = head;
-        while (!front.empty() && LabelWidth((front + tail).c_str()) > width)
-            front.pop_back();
+        const std::string shorter = ShortWords(text.c_str());
+        for (size_t at = 0; at < shorter.size();)
+        {
+            const size_t end = std::min(shorter.find(' ', at), shorter.size());
+            if (end > at)
+                words.push_back(shorter.substr(at, end - at));
+            at = end + 1;
+        }
     }
+    const auto joined = [&](size_t from, size_t to) {
+        std::string line;
+        for (size_t k = from; k < to; ++k)
+            line += (line.empty() ? "" : " ") + words[k];
+        return line;
+    };
+    for (size_t least : {3, 1})
+        while (LabelWidth(joined(0, words.size()).c_str()) > width)
+        {
+            size_t longest = words.size(), longestStem = least;
+            for (size_t k = 0; k < words.size(); ++k)
+            {
+                const std::string& w = words[k];
+                const size_t stem = w.size() - (w.back() == '.' ? 1 : 0);
+                if (stem > longestStem && w.find_first_of("0123456789") == std::string::npos)
+                    longest = k, longestStem = stem;
+            }
+            if (longest == words.size())
+                break;
+            words[longest] = words[longest].substr(0, longestStem - 1) + ".";
+        }
+    const std::string all = joined(0, words.size());
+    if (LabelWidth(all.c_str()) <= width || words.size() < 2)
+        return CStr(all.c_str());
+    const std::string tail = " ... " + words.back();
+    std::string front = words.front();
+    for (size_t n = 2; n < words.size() && LabelWidth((joined(0, n) + tail).c_str()) <= width; ++n)
+        front = joined(0, n);
     return CStr((front + tail).c_str());
 }
 }  // namespace
@@ -138,11 +164,11 @@ bool CViewDialogEditModel::IsEditableRow(const CProperty& p)
     }
 }
 
-CStr CViewDialogEditModel::RowLabel(const CProperty& p)
+CStr CViewDialogEditModel::RowLabel(const CProperty& p, int width)
 {
     CStr caption;
     p.GetCaption(&caption);
-    return FitLabel(caption, kControlX - 20);
+    return FitLabel(caption, width);
 }
 
 CViewDialogEditModel::CViewDialogEditModel()

@@ -90,9 +90,10 @@ public:
     CCI_EditNumber* GetNumberBox(const char* tag, int k) const;
 
     // Whether a property has a row on the part pages, and the label the row shows: its caption,
-    // fitted into the label column.
+    // fitted into the label column (LABEL_W pixels, or the width given).
+    enum { LABEL_W = 170 };
     static bool IsEditableRow(const CProperty& p);
-    static CStr RowLabel(const CProperty& p);
+    static CStr RowLabel(const CProperty& p, int width = LABEL_W);
 
     // Tests: the next reload of the round trip fails (as a damaged file would make it).
     static void FailNextReloadForTest() { s_bFailNextReload = true; }

@@ -340,22 +340,27 @@ namespace
 {
 // Every part type's page: a label too wide for its column is written shorter or cut, and no two
 // rows of a page then read alike (the wing's two densities were both "Density kg per sq me...").
+// The test's font is the built-in stand-in, narrower than the shipped one, so the column is
+// also tried narrower.
 TEST_F(ModelEditorTest, NoTwoRowsOfAPageAreLabelledAlike)
 {
     for (int type = 0; type < PART_TYPE_COUNT; ++type)
     {
         CPropertySet* set = CreatePropertySet(type);
         ASSERT_NE(set, nullptr) << type;
-        std::map<std::string, std::string> tagOf;
-        for (int i = 0; i < set->GetCount(); ++i)
+        for (int width : {(int)CViewDialogEditModel::LABEL_W, 150, 130})
         {
-            const CProperty* p = set->GetProperty(i);
-            if (!CViewDialogEditModel::IsEditableRow(*p))
-                continue;
-            const std::string label = CViewDialogEditModel::RowLabel(*p).c_str();
-            const auto [at, added] = tagOf.emplace(label, p->GetTag());
-            EXPECT_TRUE(added) << GetPartTypeTag(type) << ": " << p->GetTag() << " and " << at->second
-                               << " both read \"" << label << "\"";
+            std::map<std::string, std::string> tagOf;
+            for (int i = 0; i < set->GetCount(); ++i)
+            {
+                const CProperty* p = set->GetProperty(i);
+                if (!CViewDialogEditModel::IsEditableRow(*p))
+                    continue;
+                const std::string label = CViewDialogEditModel::RowLabel(*p, width).c_str();
+                const auto [at, added] = tagOf.emplace(label, p->GetTag());
+                EXPECT_TRUE(added) << GetPartTypeTag(type) << " at " << width << " pixels: " << p->GetTag()
+                                   << " and " << at->second << " both read \"" << label << "\"";
+            }
         }
         DeletePropertySet(set);
     }
