@@ -853,6 +853,15 @@ int CProcFly::DeliverKeyEvent(const TKeyEvent& ev)
             return r;
     // The top menu sees the user's keys and clicks, not the commands it and others queue; its
     // Escape opens and closes it while the main fly view has the focus.
+    // A modal window (saving a model, choosing one) gets the typed keys, not the top menu, also
+    // while a list of the menu is open beside it.
+    const CViewAdmin* views = m_ViewConfig.GetAdmin();
+    if (views && views->IsModalViewActive() && ev.GetKey() < KEY_MOUSE_LEFT)
+    {
+        if (int r = m_ViewConfig.HandleEvent(ev))
+            return r;
+        return ExecuteUserCommand(ev);
+    }
     if (g_pCameraMain ? !g_pCameraMain->IsPathPlaying() : true)
     {
         // Escape belongs to the menu unless the focused view closes with it (an information

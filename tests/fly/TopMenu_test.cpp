@@ -13,6 +13,7 @@
 #include "input/J2_UserCommands.h"
 #include "platform/Plat_KeyCodes.h"
 #include "views/V_View.h"
+#include "views/V_ViewAdmin.h"
 #include "views/V_StartOptions.h"
 #include "views/V_ViewFly.h"
 
@@ -409,6 +410,27 @@ TEST_F(TopMenuTest, TheKeyboardReachesAnEntryAndItsCommandActsAsItsKeyDoes)
     fly.TopMenu_ReInit(0);
     EXPECT_EQ(fly.GetOpenTopMenuCommand(), UC_VIEW_CLOSE_UP_WINDOW);
     EXPECT_FALSE(fly.GetTopMenuList(2)->collapsed);
+}
+
+// A modal window shown while a list of the bar is open (the model's save window) gets the typed
+// keys: the arrows do not move the list's highlight under it.
+TEST_F(TopMenuTest, AModalWindowOverAnOpenListGetsTheTypedKeys)
+{
+    CProcFly& fly = Enter();
+    Frame();
+    EXPECT_EQ(Press(DIK_ESCAPE), 314);
+    EXPECT_EQ(Press(DIK_ESCAPE), 314);
+    EXPECT_EQ(Press(DIK_RIGHT), 314);
+    EXPECT_EQ(Press(DIK_RIGHT), 314);
+    ASSERT_FALSE(fly.GetTopMenuList(2)->collapsed);
+    fly.GetViewConfig().ShowView(fly.GetViewConfig().GetView(FV_SAVE_MODEL), true);
+    Frame();
+    ASSERT_TRUE(fly.GetViewConfig().GetAdmin()->IsModalViewActive());
+    const int entry = fly.GetOpenTopMenuCommand();
+    ASSERT_NE(entry, 0) << "the list stays open beside the window";
+    Press(DIK_DOWN);
+    Press(DIK_DOWN);
+    EXPECT_EQ(fly.GetOpenTopMenuCommand(), entry);
 }
 
 TEST_F(TopMenuTest, AnOpenBarAutoHidesOnlyWhileTheModelMoves)
