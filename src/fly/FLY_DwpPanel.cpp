@@ -98,10 +98,17 @@ void DrawLabel(int font, int x, int y, const char* text, uint32_t flags, const T
 // The right edge of the lamps that are on in the frame being drawn (a blinking lamp also in its
 // dark phase, so that what keeps clear of the lamps does not move with the blink).
 int s_LampsRight = 0, s_LampsBottom = 0;
+// The right edge of the lamps on in each row of the panel (rows 70 pixels apart from y 60), so
+// that a lamp's caption starts right of the lamps beside it (the restrictions' beside the trim).
+const int kRowPitch = 70, kRows = 9;
+int s_RowRight[kRows] = {};
+int RowOf(int y) { return std::clamp((y - 60 + kRowPitch / 2) / kRowPitch, 0, kRows - 1); }
 void Occupy(int x, int y)
 {
     s_LampsRight = std::max(s_LampsRight, x + 64);
     s_LampsBottom = std::max(s_LampsBottom, y + 64);
+    int& row = s_RowRight[RowOf(y)];
+    row = std::max(row, x + 64);
 }
 
 void DrawIcon(int sprite, int x, int y)
@@ -285,8 +292,9 @@ void CDwpPanel::DrawLamp(int i, float throttle)
         if (caption && icon.caption[0])
         {
             g_GRShadowColor = TColorRGBA8{0, 0, 0, 100};
-            DrawLabel(F_44_ArialBold, icon.x + 84, icon.y + 32, icon.caption,
-                      GR_TEXT_LEFT | GR_TEXT_MIDDLE | GR_TEXT_SHADOW1, WithAlpha(icon.colour, 200), 0.5f);
+            const int captionX = std::max(icon.x + 84, s_RowRight[RowOf(icon.y)] + 20);
+            DrawLabel(F_44_ArialBold, captionX, icon.y + 32, icon.caption, GR_TEXT_LEFT | GR_TEXT_MIDDLE | GR_TEXT_SHADOW1,
+                      WithAlpha(icon.colour, 200), 0.5f);
         }
     }
     SetMouseRect(&icon.mouseRect, icon.x, icon.y, 64, 64, -1, icon.help, "", "", 0, 0);
@@ -472,6 +480,7 @@ void CDwpPanel::DrawPayload(CEngineDynamic* pModel)
 void CDwpPanel::Render()
 {
     s_LampsRight = s_LampsBottom = 0;
+    std::fill(std::begin(s_RowRight), std::end(s_RowRight), 0);
     m_nLampsRight = m_nLampsBottom = 0;
     if (m_bHidden)
         return;

@@ -2,8 +2,11 @@
 // long it blinks and shows its caption, re-triggered by the throttle.
 #include <gtest/gtest.h>
 
+#include "../common/TestWindow.h"
 #include "../model/ModelHarness.h"
 #include "fly/FLY_DwpPanel.h"
+#include "fly/FLY_InstrumentPanel.h"
+#include "graphics/GR_Font.h"
 #include "graphics/GR_Colors.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Receiver.h"
@@ -17,6 +20,28 @@ bool SameColour(const TColorRGBA8& a, int standard)
     const TColorRGBA8& b = g_StdColors[standard];
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
+
+// The lamps' clocks on a fake time the test advances, the program's clock among them.
+class CLampClocks
+{
+public:
+    CLampClocks()
+    {
+        PLAT_SetTimeSource(&time);
+        m_App.Restart();
+        g_pTimerApp = &m_App;
+    }
+    ~CLampClocks()
+    {
+        g_pTimerApp = m_pSaved;
+        PLAT_SetTimeSource(nullptr);
+    }
+    CPlatFakeTime time;
+
+private:
+    CStopwatch m_App;
+    CStopwatch* m_pSaved = g_pTimerApp;
+};
 
 TEST(DwpPanel, BatteryFuelAndRadioLampsLightInTheirColours)
 {
@@ -94,12 +119,8 @@ TEST(DwpPanel, LessonsSuppressTheRadioLampTrimAndStoppedEngineLight)
 
 TEST(DwpPanel, ALampBlinksAndShowsItsCaptionByItsClassAndTheThrottleRetriggersIt)
 {
-    CPlatFakeTime time;
-    PLAT_SetTimeSource(&time);
-    CStopwatch app;
-    app.Restart();
-    CStopwatch* saved = g_pTimerApp;
-    g_pTimerApp = &app;
+    CLampClocks clocks;
+    CPlatFakeTime& time = clocks.time;
     {
         CDwpPanel panel;
         const int lamp = CDwpPanel::BRAKES;   // class 2: no blink, caption 1.5 s, throttle re-trigger
@@ -146,8 +167,6 @@ TEST(DwpPanel, ALampBlinksAndShowsItsCaptionByItsClassAndTheThrottleRetriggersIt
         EXPECT_FALSE(panel.StepLamp(blink, idle));
         EXPECT_TRUE(panel.GetIcon(blink).clock.IsStopped());
     }
-    g_pTimerApp = saved;
-    PLAT_SetTimeSource(nullptr);
 }
 TEST(DwpPanel, TheGpsReadOutIsRedWhileSearchingBlinksGreenAfterTheFixThenLeaves)
 {
@@ -178,5 +197,58 @@ TEST(DwpPanel, TheGpsReadOutIsRedWhileSearchingBlinksGreenAfterTheFixThenLeaves)
         ASSERT_NE(h.Model().m_pReceiver, nullptr);
         EXPECT_EQ(h.Model().m_pReceiver->IsGpsPresent(), std::string(model) == "Quad450.MDL") << model;
     }
+}
+// Every lamp lit (the lamp test): a lamp's caption starts right of the lamps on in its row, so
+// "Out of trim" does not lie over the flight restrictions' lamps beside the trim lamp.
+void CollectDrawn(const TGRRect& r, const TGRRect&, const char* text, int length, bool area, void* user)
+{
+    static_cast<std::vector<std::pair<TGRRect, std::string>>*>(user)->push_back({r, area ? "" : std::string(text, length)});
+}
+
+TEST(DwpPanel, ACaptionKeepsRightOfTheLampsInItsRow)
+{
+    if (!testsupport::HaveDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    std::string cwd;
+    ASSERT_TRUE(testsupport::OpenDrawingWindow(1024, 768, &cwd));
+    g_bLampTest = true;
+    std::vector<std::pair<TGRRect, std::string>> drawn;
+    {
+        CLampClocks clocks;
+        CDwpPanel panel;
+        panel.Render();
+        clocks.time.Advance(0.05);
+        GR_SetTextSink(&CollectDrawn, &drawn);
+        panel.Render();
+        GR_SetTextSink(nullptr, nullptr);
+    }
+    g_bLampTest = false;
+    testsupport::CloseDrawingWindow(cwd);
+    // The captions are the large texts beside the lamps (the values and counts are small or on
+    // their lamp).
+    const auto onLamp = [&](const TGRRect& r) {
+        for (const auto& lamp : drawn)
+        {
+            const TGRRect& l = lamp.first;
+            if (lamp.second.empty() && r.x >= l.x && r.y >= l.y && r.x + r.w <= l.x + l.w && r.y + r.h <= l.y + l.h)
+                return true;
+        }
+        return false;
+    };
+    int captions = 0;
+    for (const auto& text : drawn)
+    {
+        if (text.second.empty() || text.first.h < 30 || onLamp(text.first))
+            continue;
+        ++captions;
+        for (const auto& lamp : drawn)
+        {
+            const TGRRect &a = text.first, &b = lamp.first;
+            if (lamp.second.empty())
+                EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+                    << "\"" << text.second << "\" at " << a.x << ", " << a.y << " over the lamp at " << b.x << ", " << b.y;
+        }
+    }
+    EXPECT_GT(captions, 0);
 }
 }  // namespace
