@@ -89,7 +89,11 @@ void CProcFly::ShowPluginHelp(bool show)
     if (!help)
         return;
     if (show && g_pPluginLoaderDLL)
+    {
         help->ShowMessage(g_pPluginLoaderDLL->m_Name, g_pPluginLoaderDLL->GetHelpText(), -1, 0, "", 0, "", 0);
+        // Below the menu bar, also when the bar takes two rows in a narrow window.
+        help->PlaceOnScreen(3, 4);
+    }
     m_ViewConfig.ShowView(help, show && g_pPluginLoaderDLL);
 }
 

@@ -208,8 +208,11 @@ struct TGRLabel3D
 static_assert(sizeof(TGRLabel3D) == sizeof(const char*) + 17, "label records are packed");
 
 class CViewPort;
-// Draws the labels whose positions project into the viewport, in its 2-D coordinates.
-void GR_DrawLabels3D(const CViewPort* pViewPort, const TGRLabel3D* pLabels, uint16_t count);
+// Draws the labels whose positions project into the viewport, in its 2-D coordinates. A label
+// that would cover one of the `keepOutCount` rectangles of `pKeepOut` (2-D coordinates, the
+// rows of the message boards) is left out: those texts are read first.
+void GR_DrawLabels3D(const CViewPort* pViewPort, const TGRLabel3D* pLabels, uint16_t count,
+                     const TGRRect* pKeepOut = nullptr, int keepOutCount = 0);
 // Text flags and font index of a label's alignment and font codes.
 uint32_t GR_LabelTextFlags(int alignCode);
 int GR_LabelFont(int fontCode);

@@ -425,8 +425,9 @@ void CPluginLoaderDLL::DrawDebugLines() const
         GR_DrawPrimitiveList3D(static_cast<const TGRPrimitive3D*>(m_DataTo.pDebugPrimitives), m_DataTo.nDebugPrimitives);
 }
 
-void CPluginLoaderDLL::DrawLabels(const CViewPort* pViewPort) const
+void CPluginLoaderDLL::DrawLabels(const CViewPort* pViewPort, const TGRRect* pKeepOut, int keepOutCount) const
 {
     if (m_DataTo.pDebugLabels && m_DataTo.nDebugLabels)
-        GR_DrawLabels3D(pViewPort, static_cast<const TGRLabel3D*>(m_DataTo.pDebugLabels), m_DataTo.nDebugLabels);
+        GR_DrawLabels3D(pViewPort, static_cast<const TGRLabel3D*>(m_DataTo.pDebugLabels), m_DataTo.nDebugLabels,
+                        pKeepOut, keepOutCount);
 }

@@ -81,7 +81,7 @@ public:
     static void OverlayRect(int vw, int vh, int w, int h, TGRRect* pOut);
     void GetDebugText(CStr* pOut) const { pOut->AppendStr(m_strDebugInfo); }
     void DrawDebugLines() const;
-    void DrawLabels(const CViewPort* pViewPort) const;
+    void DrawLabels(const CViewPort* pViewPort, const TGRRect* pKeepOut = nullptr, int keepOutCount = 0) const;
 
     bool IsLoaded() const { return m_hPluginDLL != nullptr; }
     bool WantsOsd() const { return m_DataTo.bOsdShow != 0; }

@@ -532,7 +532,17 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
     if (m_pOsd->topRowsBottom > 0)
         top = std::max(top, m_pOsd->topRowsBottom + barBottom);
     const CDwpPanel* lamps = g_pProcFly->GetDwpPanel();
-    const int left = lamps && lamps->GetLampsRight() > 0 ? lamps->GetLampsRight() - view.x + 10 : 0;
+    int left = lamps && lamps->GetLampsRight() > 0 ? lamps->GetLampsRight() - view.x + 10 : 0;
+    // The plug-in's menu window at the left middle: the boards keep right of it.
+    const CView* plugin = g_pProcFly->GetViewConfig().GetView(FV_PLUGIN);
+    const bool pluginShown = m_nKind == VIEW_FLY_MAIN && plugin && plugin->IsVisible();
+    if (pluginShown)
+    {
+        int x, y, w, h;
+        plugin->GetRect(&x, &y, &w, &h);
+        if (x - view.x < view.w / 3)
+            left = std::max(left, x - view.x + w + 10);
+    }
     // The command echo on the right board: left of the camera page that shows. Beside the
     // navigation map it keeps, like the centred board, to the room between the lamps and the
     // display, from the menu bar down, broken into lines as narrow as that room.
@@ -540,7 +550,7 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
     {
         g_pFeedbackTextLower->m_nTopLimit = osdLeft > 0 ? barBottom : top;
         g_pFeedbackTextLower->m_nRightEdge = osdLeft > 0 ? osdLeft - 10 : pageLeft;
-        g_pFeedbackTextLower->m_nLeftEdge = osdLeft > 0 ? left : 0;
+        g_pFeedbackTextLower->m_nLeftEdge = osdLeft > 0 || pluginShown ? left : 0;
     }
     if (!g_pFeedbackText)
         return;
@@ -557,6 +567,15 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
     if (g_pProcFly->GetPauseTextRect(GR_GetScreenWidth(), GR_GetScreenHeight(), &box))
         bottom = std::min(bottom, box.y - view.y - 4);
     int boardTop = osdLeft > 0 ? barBottom : top;
+    // The plug-in's help floats at the top left under the menu bar: the board starts below it.
+    const CView* help = g_pProcFly->GetViewConfig().GetView(FV_INFO_PLUGIN);
+    if (m_nKind == VIEW_FLY_MAIN && help && help->IsVisible())
+    {
+        int x, y, w, h;
+        help->GetRect(&x, &y, &w, &h);
+        if (y - view.y < view.h / 2)
+            boardTop = std::max(boardTop, y - view.y + h + 4);
+    }
     // On the ground the model stands where the pilot looks: the board keeps clear of it, in the
     // larger of the rooms above and below it (its lines drawn smaller where they need to).
     int modelTop, modelBottom;
@@ -621,7 +640,29 @@ void CViewFly::Render2D()
         g_pPluginLoaderDLL->UpdateOverlayTexture(255);
     SetViewport2DClient("ViewFly");
     if (g_pPluginLoaderDLL)
-        g_pPluginLoaderDLL->DrawLabels(GetViewPort());
+    {
+        // In the main view the plug-in's labels leave out the rows the message boards drew
+        // their lines in last (the board is read first) and the plug-in's windows over the view.
+        TGRRect keepOut[4] = {};
+        int n = 0;
+        if (m_nKind == VIEW_FLY_MAIN && g_pProcFly)
+        {
+            for (const CFeedbackText* board : {g_pFeedbackText, g_pFeedbackTextLower})
+                if (board && board->GetDrawnBottom() > board->GetDrawnTop())
+                    keepOut[n++] = TGRRect{0, board->GetDrawnTop(), GR_GetViewport()->w,
+                                           board->GetDrawnBottom() - board->GetDrawnTop()};
+            int vx, vy, vw, vh;
+            GetRect(&vx, &vy, &vw, &vh);
+            for (int window : {FV_INFO_PLUGIN, FV_PLUGIN})
+                if (const CView* v = g_pProcFly->GetViewConfig().GetView(window); v && v->IsVisible())
+                {
+                    int x, y, w, h;
+                    v->GetRect(&x, &y, &w, &h);
+                    keepOut[n++] = TGRRect{x - vx, y - vy, w, h};
+                }
+        }
+        g_pPluginLoaderDLL->DrawLabels(GetViewPort(), keepOut, n);
+    }
     // The main view carries the fly screen's instrument panel and message boards.
     if (m_nKind == VIEW_FLY_MAIN && g_pProcFly)
     {

@@ -2,6 +2,7 @@
 #include "views/V_ViewInfo.h"
 
 #include "core/FrameClock.h"
+#include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"
 #include "graphics/Win_Window.h"
 #include "input/J2_KeyEvent.h"
@@ -52,6 +53,17 @@ int CViewInfo::HandleEvent(const TKeyEvent& ev)
         return UC_UNDEFINED;
     }
     return CView::HandleEvent(ev);
+}
+
+void CViewInfo::Render2D()
+{
+    // The window's whole rectangle, caption included: what lies under it is hidden.
+    if (IsVisible())
+    {
+        SetViewport2DView("ViewInfo area");
+        GR_NoteArea(TGRRect{0, 0, GR_GetViewport()->w, GR_GetViewport()->h}, "information view");
+    }
+    CView::Render2D();
 }
 
 void CViewInfo::Run()

@@ -27,6 +27,7 @@ public:
     int HandleEvent(const TKeyEvent& ev) override;
     void Run() override;
     void Show(bool show) override;
+    void Render2D() override;
 
     // Fills the window: title, text in the font with the text flags, and the buttons whose
     // caption is not empty (a sprite of that name, else the text) issuing their commands.

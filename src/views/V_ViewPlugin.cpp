@@ -86,6 +86,9 @@ void CViewPlugin::Render2D()
 {
     if (!IsVisible() || !g_pPluginLoaderDLL)
         return;
+    // The window's whole rectangle, caption included: it hides the fly screen's panels under it.
+    SetViewport2DView("ViewPlugin area");
+    GR_NoteArea(TGRRect{0, 0, GR_GetViewport()->w, GR_GetViewport()->h}, "plug-in view");
     CView::Render2D();
     SetViewport2DClient("ViewPlugin");
     const CPluginLoaderDLL& p = *g_pPluginLoaderDLL;

@@ -9,10 +9,12 @@
 // another text or under an area it does not belong to, and the board keeps off the map.
 // The pictures are kept as e2e_fly_overlays_<w>x<h>_<what>.png beside the test program.
 #include "FlyRun.h"
+#include "PluginFolder.h"
 
 #include "../common/PrivateX.h"
 
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -84,10 +86,17 @@ std::vector<std::string> Faults(const std::vector<TDrawn>& drawn, int w, int h, 
                 continue;   // the same text drawn again (an outline)
             if (a.area && holds(i, j))
                 continue;   // the area's own text, or a view's own area
-            // An open drop-down list hides what was drawn before it.
+            // An open drop-down list hides what was drawn before it; so does a window over the
+            // fly screen (the plug-in's menu) a panel or a lamp, whose text is its own. A text
+            // under a window is not read: it stays a fault.
+            const auto hides = [&](size_t p) {
+                return drawn[p].text == "menu list" ||
+                       ((a.area || owner[i] >= 0) && drawn[p].text.size() > 5 &&
+                        drawn[p].text.rfind(" view") == drawn[p].text.size() - 5);
+            };
             bool covered = false;
             for (size_t p = i + 1; p < drawn.size() && !covered; ++p)
-                covered = drawn[p].area && drawn[p].text == "menu list" && (p == j || holds(p, j)) && Intersect(a, drawn[p]);
+                covered = drawn[p].area && hides(p) && (p == j || holds(p, j)) && Intersect(a, drawn[p]);
             if (covered)
                 continue;
             if (!a.area && !b.area && owner[i] >= 0 && owner[i] == owner[j])
@@ -102,20 +111,43 @@ std::vector<std::string> Faults(const std::vector<TDrawn>& drawn, int w, int h, 
 
 class OverlaysE2e : public ::testing::TestWithParam<std::pair<int, int>>
 {
+protected:
+    // The program in a window of the test's size on an X server of its own, the keys flying, its
+    // pictures under `shots` in the test's home; started from a program folder of its own with
+    // the test plug-in, not loaded, beside it. False without an X server of that size.
+    bool StartProgram(const std::string& shots)
+    {
+        w = GetParam().first;
+        h = GetParam().second;
+        size = std::to_string(w) + "x" + std::to_string(h);
+        if (!m_x.Start(w, h))
+            return false;
+        WriteConfig(m_home, {{"SELECTED_CONTROLLER", "\"Keys\""}});
+        const std::string exe = MakeProgramFolder(m_home, "lines\nlabels\n");
+        m_fly = std::make_unique<CFlyRun>(m_home, m_home.Root() + "/" + shots, 30,
+                                          std::vector<std::pair<std::string, std::string>>{},
+                                          std::vector<std::string>{}, exe);
+        EXPECT_TRUE(m_fly->Start());
+        return true;
+    }
+
+    int w = 0, h = 0;
+    std::string size;   // "<w>x<h>"
+
+private:
+    CPrivateX m_x;
+    CE2eHome m_home;
+
+protected:
+    std::unique_ptr<CFlyRun> m_fly;
 };
 
 TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
 {
-    const int w = GetParam().first, h = GetParam().second;
-    CPrivateX x;
-    if (!x.Start(w, h))
-        GTEST_SKIP() << "no Xvfb of " << w << " x " << h;
-    CE2eHome home;
-    WriteConfig(home, {{"SELECTED_CONTROLLER", "\"Keys\""}});
-    const std::string base = home.Root() + "/overlays";
-    CFlyRun fly(home, base, 30);
-    ASSERT_TRUE(fly.Start());
-    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    if (!StartProgram("overlays"))
+        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+    ASSERT_FALSE(HasFailure());
+    CFlyRun& fly = *m_fly;
     // The window naming the keys floats over the flight until it is closed.
     ASSERT_TRUE(CloseControlKeysWindow(fly, "overlays_" + size + "_keys_window"));
     // The pointer in the corner, where nothing shows its help over the overlays.
@@ -235,17 +267,12 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
 // bar; its own camera page, taller than the small window, is not shown hanging out of it.
 TEST_P(OverlaysE2e, TheCloseUpWindowKeepsClearOfTheMainViewsOverlays)
 {
-    const int w = GetParam().first, h = GetParam().second;
-    if (w == 1024)
+    if (GetParam().first == 1024)
         GTEST_SKIP() << "the three sizes of the fly screen's checks";
-    CPrivateX x;
-    if (!x.Start(w, h))
-        GTEST_SKIP() << "no Xvfb of " << w << " x " << h;
-    CE2eHome home;
-    WriteConfig(home, {{"SELECTED_CONTROLLER", "\"Keys\""}});
-    CFlyRun fly(home, home.Root() + "/closeup", 30);
-    ASSERT_TRUE(fly.Start());
-    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    if (!StartProgram("closeup"))
+        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+    ASSERT_FALSE(HasFailure());
+    CFlyRun& fly = *m_fly;
     fly.Program().MoveTo(w - 3, h - 3);
     ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_board", 150).valid());
     fly.Xdo({"key", "F7"});
@@ -268,21 +295,17 @@ TEST_P(OverlaysE2e, TheCloseUpWindowKeepsClearOfTheMainViewsOverlays)
 // The fly screen's states one after another in one run, each left before the next, with every
 // instrument shown and the board full of the start's prompts: each camera, the close-up view
 // floating and then sharing the window (F7 twice), pause, the top menu open, the model editor,
-// the lessons' page and a lesson flown.
+// a plug-in loaded (its window, the top menu open over it, the model editor beside it), the
+// lessons' page, a lesson flown and the top menu open over it; and the echo of a camera key.
 // In none of them may two texts or panels lie over each other.
 TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
 {
-    const int w = GetParam().first, h = GetParam().second;
-    if (w == 1024)
+    if (GetParam().first == 1024)
         GTEST_SKIP() << "the three sizes of the fly screen's checks";
-    CPrivateX x;
-    if (!x.Start(w, h))
-        GTEST_SKIP() << "no Xvfb of " << w << " x " << h;
-    CE2eHome home;
-    WriteConfig(home, {{"SELECTED_CONTROLLER", "\"Keys\""}});
-    CFlyRun fly(home, home.Root() + "/states", 30);
-    ASSERT_TRUE(fly.Start());
-    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    if (!StartProgram("states"))
+        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+    ASSERT_FALSE(HasFailure());
+    CFlyRun& fly = *m_fly;
     CE2eProgram& run = fly.Program();
     const auto rest = [&] { return run.MoveTo(w - 3, h - 3); };
     rest();
@@ -310,8 +333,11 @@ TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
     {
         const char* name;
         std::function<bool()> enter, leave;
+        double picture = 3.0;   // seconds after entering: past the echo of the key that chose it
     } states[] = {
         {"manual_zoom", [&] { return keys({"F1"}); }, [&] { return true; }},
+        // The echo of the key beside the camera page's caption "Manual zoom".
+        {"manual_zoom_echo", [&] { return keys({"F1"}); }, [&] { return true; }, 0.8},
         {"follow", [&] { return keys({"F2"}); }, [&] { return true; }},
         {"relative", [&] { return keys({"F3"}); }, [&] { return true; }},
         {"free", [&] { return keys({"F4"}); }, [&] { return keys({"F1"}); }},
@@ -320,6 +346,19 @@ TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
         {"menu", [&] { return run.Hover(w / 2, h / 2, 3) && run.Hover(30, 12, 2) && run.Hover(32, 13, 3); },
          [&] { return rest() && run.WaitFrames(3); }},
         {"editor", [&] { return keys({"F12"}); }, [&] { return keys({"F12"}); }},
+        // The test plug-in loaded from the Plug-in menu: its menu's window, its help, its debug
+        // lines and labels, and its group on the menu bar; the bar open over them, the model
+        // editor beside them; unloaded at the end.
+        {"plugin",
+         [&] { return run.Hover(w / 2, h / 2, 3) && clickText("Plug-in") && fly.Fly(0.5) && clickText("Test plug-in"); },
+         [&] { return true; }},
+        {"plugin_menu", [&] { return run.Hover(w / 2, h / 2, 3) && run.Hover(30, 12, 2) && run.Hover(32, 13, 3); },
+         [&] { return rest() && run.WaitFrames(3); }},
+        {"plugin_editor", [&] { return keys({"F12"}); },
+         [&] {
+             return keys({"F12"}) && run.Hover(w / 2, h / 2, 3) && clickText("Plug-in") && fly.Fly(0.5) &&
+                    clickText("Unload plug-in");
+         }},
         // Last: the lessons' page over the fly screen (Training, Airplane basics), then its
         // first lesson flown.
         {"lessons_page",
@@ -334,17 +373,19 @@ TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
              return keys({"Return"}) && fly.Fly(2.0) && CloseControlKeysWindow(fly, "overlays_" + size + "_lesson_keys");
          },
          [&] { return true; }},
+        // The top menu open over the lesson's guide bar.
+        {"lesson_menu", [&] { return run.Hover(w / 2, h / 2, 3) && run.Hover(30, 12, 2) && run.Hover(32, 13, 3); },
+         [&] { return rest() && run.WaitFrames(3); }},
     };
     for (const auto& s : states)
     {
         SCOPED_TRACE(std::string(s.name) + " at " + size);
         ASSERT_TRUE(s.enter());
-        if (std::string(s.name) != "menu")
+        if (std::string(s.name).find("menu") == std::string::npos)
             rest();
-        // Past the echo of the key that chose the state.
-        ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_" + s.name, fly.Frame() + fly.Frames(3.0)).valid());
+        ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_" + s.name, fly.Frame() + fly.Frames(s.picture)).valid());
         // The editors' lists scroll under their views' edges.
-        const bool clipped = std::string(s.name) == "editor";
+        const bool clipped = std::string(s.name).find("editor") != std::string::npos;
         for (const std::string& f : Faults(fly.Drawn(), w, h, clipped))
             ADD_FAILURE() << f;
         ASSERT_TRUE(s.leave());

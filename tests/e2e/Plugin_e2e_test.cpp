@@ -1,11 +1,12 @@
 // A plug-in in the real program at 1280 x 720: a program folder of the test's own (a copy of the
 // executable, the data folder and a Plugin folder with the test plug-in, its menu pictures and
 // plugin.txt), started with -plugin. The plug-in view shows the menu; the plug-in's debug lines
-// and labels are drawn; a click on the check box "Pattern" reaches the plug-in, which then
-// shows its overlay test pattern (row 0 at the top); a click on "Hello" reaches it too (its
-// board message says so), one on the hidden "Labels" does not; its window request resizes and
-// places the window. The pictures are kept as e2e_fly_plugin_*.png beside the test program.
+// are drawn, and its labels where they do not cover the board's lines; a click on the check box
+// "Pattern" reaches the plug-in, which then shows its overlay test pattern (row 0 at the top); a
+// click on "Hello" reaches it too (its board message says so), one on the hidden "Labels" does
+// not; its window request resizes and places the window. The pictures are kept as e2e_fly_plugin_*.png beside the test program.
 #include "FlyRun.h"
+#include "PluginFolder.h"
 
 #include "../common/PrivateX.h"
 
@@ -16,36 +17,6 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
-// The program folder: the executable copied (it finds its folder from its own path), the data
-// folder linked, and the plug-in folder "TestPlug".
-std::string MakeProgramFolder(const CE2eHome& home, const std::string& behaviour)
-{
-    const std::string prog = home.Root() + "/prog";
-    fs::create_directories(prog + "/Plugin/TestPlug");
-    fs::copy_file(CE2eProgram::ExePath(), prog + "/Korvane-RC");
-    fs::permissions(prog + "/Korvane-RC", fs::perms::owner_all);
-    fs::create_directory_symlink(fs::path(KORVANE_DATA_DIR).lexically_normal().parent_path(), prog + "/Data");
-    fs::copy_file(std::string(KORVANE_TEST_PLUGINS) + "standard/plugin_KorvaneRC.so",
-                  prog + "/Plugin/TestPlug/plugin_KorvaneRC.so");
-    const fs::path menu = fs::path(KORVANE_SOURCE_ROOT) / "tests/plugin/fixture/menu";
-    for (const auto& e : fs::directory_iterator(menu))
-        fs::copy_file(e.path(), prog + "/Plugin/TestPlug/" + e.path().filename().string());
-    std::ofstream(prog + "/Plugin/TestPlug/behaviour.txt") << behaviour;
-    // Item 1 ("Labels") is hidden: drawn with the menu, but a click on it goes nowhere.
-    const std::string txtPath = prog + "/Plugin/TestPlug/plugin.txt";
-    std::ifstream in(txtPath, std::ios::binary);
-    std::string txt((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    const std::string shown = ".MENU_ITEM_01_HIDE_MENU_ITEM 0";
-    const size_t at = txt.find(shown);
-    if (at != std::string::npos)
-        txt.replace(at, shown.size(), ".MENU_ITEM_01_HIDE_MENU_ITEM 1");
-    std::ofstream(txtPath, std::ios::binary) << txt;
-    return prog + "/Korvane-RC";
-}
-
 // "Menu of <name> at (x, y), w x h" of the plug-in view's log line.
 bool MenuPlace(const std::string& log, int* x, int* y)
 {
@@ -137,8 +108,17 @@ TEST(PluginE2e, MenuClickDebugDrawingOverlayAndWindowRequest)
     osg::ref_ptr<osg::Image> shown = fly.Picture("plugin_shown");
     ASSERT_TRUE(shown.valid());
     const std::vector<TDrawn> drawn = fly.Drawn();
-    EXPECT_TRUE(HasText(drawn, "PLUGIN LABEL"));
-    EXPECT_TRUE(HasText(drawn, "second label"));
+    // The labels stand over the model, where the start's prompts are: the main view leaves out
+    // a label that would cover the board's lines, and no label is drawn over one.
+    for (const TDrawn& label : drawn)
+        if (!label.area && (label.text == "PLUGIN LABEL" || label.text == "second label"))
+            for (const TDrawn& line : drawn)
+                if (!line.area && (line.text.find("keys fly") != std::string::npos || line.text.find("Start or arm") != std::string::npos))
+                {
+                    EXPECT_FALSE(label.x < line.x + line.w && line.x < label.x + label.w && label.y < line.y + line.h &&
+                                 line.y < label.y + label.h)
+                        << label.text << " over \"" << line.text << "\"";
+                }
     int mx = 0, my = 0;
     ASSERT_TRUE(MenuPlace(home.LogText(), &mx, &my)) << home.LogText();
     // The "Lines" tile of the off picture: grey, where the window shows the menu.
