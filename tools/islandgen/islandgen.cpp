@@ -166,10 +166,42 @@ osg::Node* MakeTerrain()
     group->setName("Island");
     group->addChild(land.Make("IslandGround", Texture(GrassDetail())));
 
-    // The sea: one large plane at height 0, wider than the far plane.
+    // The sea: a plane at height 0, wider than the far plane, left out where the land stands
+    // above it (a software rasteriser would fill those pixels only for the land to hide them).
+    // Over the land's square it is laid in 100 m cells, each kept where a land point in it or on
+    // its edges lies at or under the sea; the land between its points is flat, so it covers the
+    // cells left out. Each row's kept cells in a run make one quad.
     TMesh sea;
     const float s = 30000.0f;
-    sea.Quad({-s, -s, 0}, {s, -s, 0}, {s, s, 0}, {-s, s, 0}, osg::Vec4(0.10f, 0.30f, 0.45f, 1));
+    const osg::Vec4 water(0.10f, 0.30f, 0.45f, 1);
+    sea.Quad({-s, -s, 0}, {s, -s, 0}, {s, -half, 0}, {-s, -half, 0}, water);
+    sea.Quad({-s, half, 0}, {s, half, 0}, {s, s, 0}, {-s, s, 0}, water);
+    sea.Quad({-s, -half, 0}, {-half, -half, 0}, {-half, half, 0}, {-s, half, 0}, water);
+    sea.Quad({half, -half, 0}, {s, -half, 0}, {s, half, 0}, {half, half, 0}, water);
+    const int per = 4, cells = (n - 1) / per;
+    auto wet = [&](int ci, int cj) {
+        for (int j = cj * per; j <= (cj + 1) * per; j++)
+            for (int i = ci * per; i <= (ci + 1) * per; i++)
+                if ((*land.v)[index[(size_t)j * n + i]].z() <= 0)
+                    return true;
+        return false;
+    };
+    for (int cj = 0; cj < cells; cj++)
+        for (int ci = 0; ci < cells;)
+        {
+            if (!wet(ci, cj))
+            {
+                ci++;
+                continue;
+            }
+            int end = ci + 1;
+            while (end < cells && wet(end, cj))
+                end++;
+            const float x0 = -half + ci * per * step, x1 = -half + end * per * step;
+            const float y0 = -half + cj * per * step, y1 = y0 + per * step;
+            sea.Quad({x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, water);
+            ci = end;
+        }
     group->addChild(sea.Make("Sea", nullptr, 0.6f));
     return group;
 }
