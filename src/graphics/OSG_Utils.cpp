@@ -406,24 +406,6 @@ void AddSceneTextureMipmaps(osg::Node* node)
             GR_AddMipmapChain(texture2D->getImage());
 }
 
-int OSG_SampleEnlargedTexturesLinear(osg::Node* node)
-{
-    if (!node)
-        return 0;
-    TexturesVisitor textures;
-    node->accept(textures);
-    int changed = 0;
-    for (const osg::ref_ptr<osg::Texture>& texture : textures.m_Textures)
-    {
-        if (!dynamic_cast<osg::Texture2D*>(texture.get()))
-            continue;
-        texture->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR);
-        texture->setFilter(osg::Texture::MAG_FILTER, osg::Texture::LINEAR);
-        changed++;
-    }
-    return changed;
-}
-
 // ---------------------------------------------------------------- opaque drawables
 
 namespace

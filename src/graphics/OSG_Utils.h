@@ -166,12 +166,6 @@ void AdjustTexturesBrightness(const TexturesVisitor& textures, int offset);
 // that their uploads need no mipmap making by the driver.
 void AddSceneTextureMipmaps(osg::Node* node);
 
-// Samples every 2-D texture at or below node with plain linear filtering, without its smaller
-// sizes. Only for pictures that are always seen enlarged, as the sky dome's: a few hundred
-// texels round a dome kilometres away. They look the same, and a software rasteriser no longer
-// works out a mipmap level for each of their pixels. Returns the number of textures changed.
-int OSG_SampleEnlargedTexturesLinear(osg::Node* node);
-
 // Switches blending off for each drawable at or below node whose every pixel comes out fully
 // opaque: no blending of its own in its state, no shader, textures whose pictures have no alpha
 // below 255, material and vertex colours with alpha 1. Such a drawable looks the same blended

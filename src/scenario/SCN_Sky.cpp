@@ -247,8 +247,6 @@ void CSkyDome::SetType(int type)
             const float farPlane = g_pScenario ? g_pScenario->GetFarPlane() : 15000.0f;
             m_pDome->SetScale2(farPlane / DOME_DESIGN_FAR_PLANE, true, false);
             OSG_SetAllGeodesEmission(m_pDome->GetRenderSwitch(), 1, 1, 1, 1);
-            // Its picture is always seen enlarged (a texel spans more than a degree).
-            OSG_SampleEnlargedTexturesLinear(m_pDome->GetRenderSwitch());
             // Drawn after the opaque scenery: the terrain covers most of the dome, and where it
             // does the depth test turns the dome's pixels away before they are textured. A
             // software rasteriser would otherwise shade the whole dome and then most of it again.

@@ -322,32 +322,6 @@ TEST_F(SkyDayNight, DomeIsDrawnAfterTheTerrainAndBeforeTheSun)
     EXPECT_LT(dome.last, sun.first);
 }
 
-// Each dome's picture spans more than a degree a texel (360 degrees round, about 100 up), so
-// any window with a pixel a degree or finer shows it enlarged: it is sampled linearly, without
-// choosing among its smaller sizes.
-TEST_F(SkyDayNight, EveryDomesPictureIsEnlargedAndSampledLinearly)
-{
-    ASSERT_TRUE(LoadScenario("Island"));
-    CSkyDome* dome = m_pScenario->GetSkyDome();
-    for (int type = 0; type < CSkyDome::TYPE_COUNT; type++)
-    {
-        SCOPED_TRACE(CSkyDome::s_Files[type]);
-        dome->SetType(type);
-        TexturesVisitor textures;
-        dome->GetObject()->GetRenderSwitch()->accept(textures);
-        ASSERT_FALSE(textures.m_Textures.empty());
-        for (const osg::ref_ptr<osg::Texture>& texture : textures.m_Textures)
-        {
-            EXPECT_EQ(texture->getFilter(osg::Texture::MIN_FILTER), osg::Texture::LINEAR);
-            EXPECT_EQ(texture->getFilter(osg::Texture::MAG_FILTER), osg::Texture::LINEAR);
-            const osg::Image* image = texture->getImage(0);
-            ASSERT_NE(image, nullptr);
-            EXPECT_LE(image->s(), 360);
-            EXPECT_LE(image->t(), 100);
-        }
-    }
-}
-
 TEST(SkyQuad, SquaresFaceTheEyeAndStayUpright)
 {
     CSGBillboardStatic quad;
