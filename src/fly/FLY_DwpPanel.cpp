@@ -103,12 +103,12 @@ int s_LampsRight = 0, s_LampsBottom = 0;
 const int kRowPitch = 70, kRows = 9;
 int s_RowRight[kRows] = {};
 int RowOf(int y) { return std::clamp((y - 60 + kRowPitch / 2) / kRowPitch, 0, kRows - 1); }
-void Occupy(int x, int y)
+void Occupy(int x, int y, int w = 64, int h = 64)
 {
-    s_LampsRight = std::max(s_LampsRight, x + 64);
-    s_LampsBottom = std::max(s_LampsBottom, y + 64);
+    s_LampsRight = std::max(s_LampsRight, x + w);
+    s_LampsBottom = std::max(s_LampsBottom, y + h);
     int& row = s_RowRight[RowOf(y)];
-    row = std::max(row, x + 64);
+    row = std::max(row, x + w);
 }
 
 void DrawIcon(int sprite, int x, int y)
@@ -315,6 +315,19 @@ void CDwpPanel::DrawRestriction(int i, bool enabled, bool violated, float value)
     snprintf(text, sizeof text, "%.0f", value);
     const bool altitude = i == RESTR_ALTITUDE;
     const TColorRGBA8 black{0, 0, 0, 255};
+    if (i == RESTR_PERSONS_DISTANCE)
+    {
+        // The people lamp's caption fills its face: its distance goes on a plate right of the
+        // lamp, which the captions of the row keep clear of (Occupy).
+        const TGRRect plate{icon.x + 68, icon.y + 22, 54, 20};
+        Occupy(plate.x, plate.y, plate.w, plate.h);
+        g_GRColor = black;
+        GR_FillRect(plate.x, plate.y, plate.w, plate.h);
+        snprintf(text, sizeof text, "%.0f m", value);
+        DrawLabel(F_12_Arial_W, plate.x + plate.w / 2, plate.y + 2, text, GR_TEXT_CENTER | GR_TEXT_TOP, kWhite);
+        SetMouseRect(&icon.mouseRect, icon.x, icon.y, 64, 64, -1, icon.caption, "", "", 0, 0);
+        return;
+    }
     DrawLabel(altitude ? F_12_Arial_B : F_10_Arial_B, icon.x + 32, icon.y + (altitude ? 21 : 30), text,
               GR_TEXT_CENTER | GR_TEXT_TOP, black);
     DrawLabel(F_10_Arial_B, icon.x + 32, icon.y + (altitude ? 37 : 40), "m", GR_TEXT_CENTER | GR_TEXT_TOP, black);

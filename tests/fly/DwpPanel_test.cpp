@@ -205,14 +205,14 @@ void CollectDrawn(const TGRRect& r, const TGRRect&, const char* text, int length
     static_cast<std::vector<std::pair<TGRRect, std::string>>*>(user)->push_back({r, area ? "" : std::string(text, length)});
 }
 
-TEST(DwpPanel, ACaptionKeepsRightOfTheLampsInItsRow)
+// Every text and lamp area of a frame with every lamp lit; false without a display.
+bool DrawnInLampTest(std::vector<std::pair<TGRRect, std::string>>* pDrawn)
 {
-    if (!testsupport::HaveDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     std::string cwd;
-    ASSERT_TRUE(testsupport::OpenDrawingWindow(1024, 768, &cwd));
+    if (!testsupport::HaveDisplay() || !testsupport::OpenDrawingWindow(1024, 768, &cwd))
+        return false;
     g_bLampTest = true;
-    std::vector<std::pair<TGRRect, std::string>> drawn;
+    std::vector<std::pair<TGRRect, std::string>>& drawn = *pDrawn;
     {
         CLampClocks clocks;
         CDwpPanel panel;
@@ -224,6 +224,19 @@ TEST(DwpPanel, ACaptionKeepsRightOfTheLampsInItsRow)
     }
     g_bLampTest = false;
     testsupport::CloseDrawingWindow(cwd);
+    return true;
+}
+
+bool Overlap(const TGRRect& a, const TGRRect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(DwpPanel, ACaptionKeepsRightOfTheLampsInItsRow)
+{
+    std::vector<std::pair<TGRRect, std::string>> drawn;
+    if (!DrawnInLampTest(&drawn))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     // The captions are the large texts beside the lamps (the values and counts are small or on
     // their lamp).
     const auto onLamp = [&](const TGRRect& r) {
@@ -245,10 +258,33 @@ TEST(DwpPanel, ACaptionKeepsRightOfTheLampsInItsRow)
         {
             const TGRRect &a = text.first, &b = lamp.first;
             if (lamp.second.empty())
-                EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+                EXPECT_FALSE(Overlap(a, b))
                     << "\"" << text.second << "\" at " << a.x << ", " << a.y << " over the lamp at " << b.x << ", " << b.y;
         }
     }
     EXPECT_GT(captions, 0);
+}
+
+// The people lamp's caption fills its face: its distance ("30 m") is drawn off every lamp and
+// clear of every other text.
+TEST(DwpPanel, ThePeopleLampsDistanceLiesOffTheLamps)
+{
+    std::vector<std::pair<TGRRect, std::string>> drawn;
+    if (!DrawnInLampTest(&drawn))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    int values = 0;
+    for (const auto& value : drawn)
+    {
+        const std::string& t = value.second;
+        if (t.size() < 3 || t.compare(t.size() - 2, 2, " m") != 0)
+            continue;
+        ++values;
+        for (const auto& other : drawn)
+            if (&other != &value)
+                EXPECT_FALSE(Overlap(value.first, other.first))
+                    << "\"" << t << "\" at " << value.first.x << ", " << value.first.y << " over \"" << other.second
+                    << "\" at " << other.first.x << ", " << other.first.y;
+    }
+    EXPECT_EQ(values, 1);
 }
 }  // namespace
