@@ -1,7 +1,8 @@
 // A plug-in in the real program at 1280 x 720: a program folder of the test's own (a copy of the
 // executable, the data folder and a Plugin folder with the test plug-in, its menu pictures and
 // plugin.txt), started with -plugin. The plug-in view shows the menu; the plug-in's debug lines
-// are drawn, and its labels where they do not cover the board's lines; a click on the check box
+// are drawn, and its labels where they do not cover the board's lines (once the start's prompts
+// are down to their last lines, a label is drawn); a click on the check box
 // "Pattern" reaches the plug-in, which then shows its overlay test pattern (row 0 at the top); a
 // click on "Hello" reaches it too (its board message says so), one on the hidden "Labels" does
 // not; its window request resizes and places the window. The pictures are kept as e2e_fly_plugin_*.png beside the test program.
@@ -84,6 +85,25 @@ int Magenta(const osg::Image& image)
     return n;
 }
 
+// The plug-in's labels drawn in a frame; none may lie over the start's prompts on the board.
+int LabelsClearOfTheBoard(const std::vector<TDrawn>& drawn)
+{
+    int labels = 0;
+    for (const TDrawn& label : drawn)
+        if (!label.area && (label.text == "PLUGIN LABEL" || label.text == "second label"))
+        {
+            ++labels;
+            for (const TDrawn& line : drawn)
+                if (!line.area && (line.text.find("keys fly") != std::string::npos || line.text.find("Start or arm") != std::string::npos))
+                {
+                    EXPECT_FALSE(label.x < line.x + line.w && line.x < label.x + label.w && label.y < line.y + line.h &&
+                                 line.y < label.y + label.h)
+                        << label.text << " over \"" << line.text << "\"";
+                }
+        }
+    return labels;
+}
+
 // The centre of menu item `item` of the generated menu (2 x 2 tiles of 110 x 44 from (6, 30),
 // 12 and 8 pixels apart) in the window.
 int ItemX(int mx, int item) { return mx + 6 + (item % 2) * 122 + 55; }
@@ -110,15 +130,7 @@ TEST(PluginE2e, MenuClickDebugDrawingOverlayAndWindowRequest)
     const std::vector<TDrawn> drawn = fly.Drawn();
     // The labels stand over the model, where the start's prompts are: the main view leaves out
     // a label that would cover the board's lines, and no label is drawn over one.
-    for (const TDrawn& label : drawn)
-        if (!label.area && (label.text == "PLUGIN LABEL" || label.text == "second label"))
-            for (const TDrawn& line : drawn)
-                if (!line.area && (line.text.find("keys fly") != std::string::npos || line.text.find("Start or arm") != std::string::npos))
-                {
-                    EXPECT_FALSE(label.x < line.x + line.w && line.x < label.x + label.w && label.y < line.y + line.h &&
-                                 line.y < label.y + label.h)
-                        << label.text << " over \"" << line.text << "\"";
-                }
+    LabelsClearOfTheBoard(drawn);
     int mx = 0, my = 0;
     ASSERT_TRUE(MenuPlace(home.LogText(), &mx, &my)) << home.LogText();
     // The "Lines" tile of the off picture: grey, where the window shows the menu.
@@ -164,5 +176,8 @@ TEST(PluginE2e, MenuClickDebugDrawingOverlayAndWindowRequest)
     EXPECT_EQ(40, wx);
     EXPECT_EQ(30, wy);
     fly.Picture("plugin_resized");
+    // The board's prompts are down to their last lines: the label right of the model is clear
+    // of them and drawn.
+    EXPECT_GT(LabelsClearOfTheBoard(fly.Drawn()), 0) << "no label of the plug-in drawn";
     EXPECT_EQ(0, fly.Exit());
 }
