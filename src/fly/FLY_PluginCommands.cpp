@@ -272,7 +272,7 @@ int CProcFly::ExecutePluginCommand(int id)
         if (!g_pPluginLoaderDLL)
             return 0;
         const int item = id - UC_PLUGIN_CUSTOM_MENU_ITEM_0;
-        g_pPluginLoaderDLL->ToggleMenuItem(item);
+        g_pPluginLoaderDLL->ClickMenuItem(item);
         if (g_pPluginLoaderDLL->GetItemKind(item) == CPluginLoaderDLL::KIND_CHECKBOX)
             CommandFeedbackAppendState((g_pPluginLoaderDLL->GetMenuItemState() >> item) & 1);
         return id;

@@ -95,6 +95,15 @@ public:
     void SetMenuItemState(uint32_t state) { m_nMenuItemState = state; }
     // Flips bit n of the menu word (a menu item chosen by the user).
     void ToggleMenuItem(int item) { m_nMenuItemState ^= 1u << item; }
+    // A click on menu item n: a check box flips its bit; a command sets it, so that a second
+    // click before the plug-in's next Run is not taken back and the plug-in sees the command.
+    void ClickMenuItem(int item)
+    {
+        if (m_anItemKind[item] == KIND_CHECKBOX)
+            ToggleMenuItem(item);
+        else
+            m_nMenuItemState |= 1u << item;
+    }
     int GetOsdShownFrames() const { return m_nOsdShownFrames; }
     int GetOsdBufferWidth() const { return m_nOsdBufferWidth; }
     int GetOsdBufferHeight() const { return m_nOsdBufferHeight; }

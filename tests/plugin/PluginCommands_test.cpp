@@ -209,6 +209,24 @@ TEST_F(PluginCommands, TopMenuEntries)
     EXPECT_FALSE(enabled);
 }
 
+// Two clicks of a command before the plug-in's next Run reach it once; a check box clicked
+// twice is back off.
+TEST_F(PluginCommands, ACommandClickedTwiceBetweenRunsReachesThePlugin)
+{
+    Start();
+    m_pEnv->Install("Hand", "standard", "echo_menu\nitem 0 1 Go\nitem 1 2 Box\n");
+    Command(UC_PLUGIN_MENU_ITEM_0);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(UC_PLUGIN_CUSTOM_MENU_ITEM_0, Command(UC_PLUGIN_CUSTOM_MENU_ITEM_0));
+        Command(UC_PLUGIN_CUSTOM_MENU_ITEM_1);
+    }
+    Frame();
+    Frame();
+    const std::string menu = m_pEnv->ReadOutput("Hand", "menu.txt");
+    EXPECT_EQ(0u, menu.find("1\n0\n")) << menu;
+}
+
 // With a plug-in loaded the start options' FPV choice moves only the camera on board: the
 // instrument panel and the program's own display stay as they are.
 TEST_F(PluginCommands, StartOptionsFpvLeavesPanelAndDisplayToThePlugin)
