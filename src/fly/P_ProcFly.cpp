@@ -2,6 +2,7 @@
 // P_ProcFly.h).
 #include "fly/P_ProcFly.h"
 
+#include <algorithm>
 #include <string>
 #include "lessons/LES_Lesson.h"
 
@@ -63,6 +64,9 @@ CProcFly* g_pProcFly = nullptr;
 
 namespace
 {
+// One column of the stick display's lamps (armed, flight mode), right of its boxes.
+const int kStickLampsWidth = 32;
+
 void BirdsText(int, CStr* pText)
 {
     if (g_pBirds)
@@ -557,6 +561,30 @@ void CProcFly::ShowControlKeysInfo(bool show)
     }
     info->ShowMessage(caption, text, -1, GR_TEXT_TOP | GR_TEXT_LEFT, "", 0, "", 0);
     info->PlaceOnScreen(2, 4);
+    // At the bottom right; where the stick display reaches under it (a small window), narrowed
+    // into the room right of the display in the small font, in the window's corner.
+    if (m_pInsPanel && m_pInsPanel->instruments[CInstrumentPanel::INS_RADIO])
+    {
+        TGRRect panel[CInstrumentPanel::INS_COUNT + 1];
+        int n = m_pInsPanel->GetDrawnRects(panel, CInstrumentPanel::INS_COUNT);
+        // The lamps beside the display are drawn with it: one column of them counted before it
+        // was first drawn.
+        TGRRect radio = m_pInsPanel->instruments[CInstrumentPanel::INS_RADIO]->GetDrawnRect();
+        radio.w += kStickLampsWidth;
+        panel[n++] = radio;
+        int x = 0, y = 0, w = 0, h = 0;
+        info->GetRect(&x, &y, &w, &h);
+        int right = -1;
+        for (int i = 0; i < n; ++i)
+            if (panel[i].x < x + w && x < panel[i].x + panel[i].w && panel[i].y < y + h && y < panel[i].y + panel[i].h)
+                right = std::max(right, panel[i].x + panel[i].w);
+        const int W = WIN_GetClientWidth(), H = WIN_GetClientHeight();
+        if (right >= 0 && info->NarrowTo(W - 4 - (right + 4), F_08_Arial_W))
+        {
+            info->GetRect(&x, &y, &w, &h);
+            info->SetRect(W - 4 - w, H - 4 - h, w, h);
+        }
+    }
     LogProc("ViewInfoControlKeys");
 }
 

@@ -83,6 +83,25 @@ void CViewInfo::Show(bool show)
     ShowBase(show);
 }
 
+bool CViewInfo::NarrowTo(int width, int font)
+{
+    int cx = 0, cy = 0, cw = 0, ch = 0;
+    GetClientRect(&cx, &cy, &cw, &ch);
+    const int frame = GetWidth() - cw;
+    const int wrap = width - frame - 20;
+    if (wrap <= 0)
+        return false;
+    m_pLabel->SetFont(font);
+    m_pLabel->SetWrapWidth(wrap);
+    int tw = 0, th = 0;
+    m_pLabel->GetSize(&tw, &th);
+    if (tw > wrap)
+        return false;
+    SetClientSize(width - frame, th + 20);
+    m_pLabel->SetPosition(10, 10);
+    return true;
+}
+
 void CViewInfo::ShowMessage(const char* title, const char* text, int font, int textFlags, const char* leftCaption,
                             int leftCommand, const char* rightCaption, int rightCommand)
 {

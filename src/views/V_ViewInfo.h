@@ -34,6 +34,10 @@ public:
     void ShowMessage(const char* title, const char* text, int font, int textFlags, const char* leftCaption,
                      int leftCommand, const char* rightCaption, int rightCommand);
 
+    // A message without buttons narrowed to a window `width` pixels wide: its text in `font`,
+    // broken at its blanks into lines that fit. False when even that font does not fit.
+    bool NarrowTo(int width, int font);
+
     float GetFade() const { return m_fFade; }
     CCI_StaticText* GetLabel() const { return m_pLabel; }
     CCI_Button* GetButton(int i) const { return i == 0 ? m_pLeft : m_pRight; }

@@ -292,6 +292,41 @@ TEST_P(OverlaysE2e, TheCloseUpWindowKeepsClearOfTheMainViewsOverlays)
         ADD_FAILURE() << f;
 }
 
+// The window naming the keys, open at the start until the first flying key, the board full of
+// its prompts: it covers nothing of the fly screen (the stick display, the camera page, the
+// pilot box, the board's lines, the lamps) and nothing is drawn over it.
+TEST_P(OverlaysE2e, TheKeysWindowKeepsClearOfTheFlyScreensOverlays)
+{
+    if (GetParam().first == 1024)
+        GTEST_SKIP() << "the three sizes of the fly screen's checks";
+    if (!StartProgram("keys"))
+        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+    ASSERT_FALSE(HasFailure());
+    CFlyRun& fly = *m_fly;
+    fly.Program().MoveTo(w - 3, h - 3);
+    ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_keys_open", 160).valid());
+    const std::vector<TDrawn> drawn = fly.Drawn();
+    ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    SCOPED_TRACE("the keys window at " + size);
+    size_t view = drawn.size();
+    for (size_t i = 0; i < drawn.size() && view == drawn.size(); ++i)
+        if (drawn[i].area && drawn[i].text == "information view")
+            view = i;
+    ASSERT_LT(view, drawn.size()) << "the keys window";
+    const TDrawn& v = drawn[view];
+    EXPECT_NE(nullptr, FindDrawn(drawn, "Flying with the keyboard"));
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        const TDrawn& d = drawn[i];
+        if (i == view || d.text == kModel || (i > view && Inside(d, v.x, v.y, v.w, v.h)))
+            continue;   // the window's own texts
+        if (Intersect(v, d))
+            ADD_FAILURE() << Name(v) << " and " << Name(d) << " overlap";
+    }
+    for (const std::string& f : Faults(drawn, w, h))
+        ADD_FAILURE() << f;
+}
+
 // The fly screen's states one after another in one run, each left before the next, with every
 // instrument shown and the board full of the start's prompts: each camera, the close-up view
 // floating and then sharing the window (F7 twice), pause, the top menu open, the model editor,
