@@ -412,7 +412,7 @@ TEST(GameModeE2e, TheQuadcopterNearTheSpectatorsLightsThePeopleDistanceLamp)
     fly.Hold("a", 1.2);      // the throttle back to the middle: the height is held
     fly.Fly(1.0);
     ASSERT_TRUE(fly.Picture("game_quad_up").valid());
-    EXPECT_FALSE(Drew(fly.Drawn(), "30")) << "70 m from the spectators: no lamp";
+    EXPECT_FALSE(Drew(fly.Drawn(), "30 m")) << "70 m from the spectators: no lamp";
 
     // South, toward them, until the lamp shows (the monitor checks about once a second).
     bool lit = false;
@@ -420,13 +420,13 @@ TEST(GameModeE2e, TheQuadcopterNearTheSpectatorsLightsThePeopleDistanceLamp)
     {
         fly.Hold("Down", 0.5);   // the keys fly it as seen from the pilot: back toward the pilot's south
         fly.Picture("game_quad_toward");
-        lit = Drew(fly.Drawn(), "30");
+        lit = Drew(fly.Drawn(), "30 m");
     }
     ASSERT_TRUE(lit) << "the people-distance lamp with its minimum distance";
     fly.Fly(1.2);
     ASSERT_TRUE(fly.Picture("game_quad_lamp").valid());
     std::vector<TDrawn> drawn = fly.Drawn();
-    EXPECT_TRUE(Drew(drawn, "30") && Drew(drawn, "m"));
+    EXPECT_TRUE(Drew(drawn, "30 m")) << "the lamp's distance, one text on its plate";
     int labels = 0;
     for (const TDrawn& d : drawn)
     {
@@ -443,7 +443,7 @@ TEST(GameModeE2e, TheQuadcopterNearTheSpectatorsLightsThePeopleDistanceLamp)
     {
         fly.Hold("Up", 0.5);
         fly.Picture("game_quad_away");
-        out = !Drew(fly.Drawn(), "30");
+        out = !Drew(fly.Drawn(), "30 m");
     }
     EXPECT_TRUE(out) << "the lamp goes out beyond 40 m";
     EXPECT_EQ(fly.Exit(), 0);
