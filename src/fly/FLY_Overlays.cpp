@@ -265,9 +265,8 @@ bool CProcFly::PlaceUserBox(int w, int h, TGRRect* pBox) const
         const TGRRect* hit = nullptr;
         for (int i = 0; i < n && !hit; ++i)
         {
-            const TGRRect& o = obstacles[i];
-            if (o.x < box.x + box.w && box.x < o.x + o.w && o.y < box.y + box.h && box.y < o.y + o.h)
-                hit = &o;
+            if (GR_RectsOverlap(obstacles[i], box))
+                hit = &obstacles[i];
         }
         if (!hit)
         {

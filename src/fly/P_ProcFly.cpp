@@ -572,17 +572,17 @@ void CProcFly::ShowControlKeysInfo(bool show)
         TGRRect radio = m_pInsPanel->instruments[CInstrumentPanel::INS_RADIO]->GetDrawnRect();
         radio.w += kStickLampsWidth;
         panel[n++] = radio;
-        int x = 0, y = 0, w = 0, h = 0;
-        info->GetRect(&x, &y, &w, &h);
+        TGRRect box;
+        info->GetRect(&box.x, &box.y, &box.w, &box.h);
         int right = -1;
         for (int i = 0; i < n; ++i)
-            if (panel[i].x < x + w && x < panel[i].x + panel[i].w && panel[i].y < y + h && y < panel[i].y + panel[i].h)
+            if (GR_RectsOverlap(panel[i], box))
                 right = std::max(right, panel[i].x + panel[i].w);
         const int W = WIN_GetClientWidth(), H = WIN_GetClientHeight();
         if (right >= 0 && info->NarrowTo(W - 4 - (right + 4), F_08_Arial_W))
         {
-            info->GetRect(&x, &y, &w, &h);
-            info->SetRect(W - 4 - w, H - 4 - h, w, h);
+            info->GetRect(&box.x, &box.y, &box.w, &box.h);
+            info->SetRect(W - 4 - box.w, H - 4 - box.h, box.w, box.h);
         }
     }
     LogProc("ViewInfoControlKeys");

@@ -32,6 +32,14 @@ struct TGRRect
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// Whether a and b share a pixel: rectangles that only touch along an edge do not. A
+// rectangle of no width or height still counts where its corner lies inside the other;
+// callers that want such a rectangle to cover nothing test for it themselves.
+inline bool GR_RectsOverlap(const TGRRect& a, const TGRRect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 // Tab table of GR_DrawText: widths in pixels (not owned), and their count.
 struct TGRTabStops
 {

@@ -71,7 +71,7 @@ void GR_DrawLabels3D(const CViewPort* pViewPort, const TGRLabel3D* pLabels, uint
         for (int k = 0; k < keepOutCount && !covers; ++k)
         {
             const TGRRect& o = pKeepOut[k];
-            covers = o.w > 0 && o.h > 0 && r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h;
+            covers = o.w > 0 && o.h > 0 && GR_RectsOverlap(r, o);
         }
         if (covers)
             continue;

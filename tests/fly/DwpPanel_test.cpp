@@ -227,11 +227,6 @@ bool DrawnInLampTest(std::vector<std::pair<TGRRect, std::string>>* pDrawn)
     return true;
 }
 
-bool Overlap(const TGRRect& a, const TGRRect& b)
-{
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 TEST(DwpPanel, ACaptionKeepsRightOfTheLampsInItsRow)
 {
     std::vector<std::pair<TGRRect, std::string>> drawn;
@@ -258,8 +253,10 @@ TEST(DwpPanel, ACaptionKeepsRightOfTheLampsInItsRow)
         {
             const TGRRect &a = text.first, &b = lamp.first;
             if (lamp.second.empty())
-                EXPECT_FALSE(Overlap(a, b))
+            {
+                EXPECT_FALSE(GR_RectsOverlap(a, b))
                     << "\"" << text.second << "\" at " << a.x << ", " << a.y << " over the lamp at " << b.x << ", " << b.y;
+            }
         }
     }
     EXPECT_GT(captions, 0);
@@ -281,9 +278,11 @@ TEST(DwpPanel, ThePeopleLampsDistanceLiesOffTheLamps)
         ++values;
         for (const auto& other : drawn)
             if (&other != &value)
-                EXPECT_FALSE(Overlap(value.first, other.first))
+            {
+                EXPECT_FALSE(GR_RectsOverlap(value.first, other.first))
                     << "\"" << t << "\" at " << value.first.x << ", " << value.first.y << " over \"" << other.second
                     << "\" at " << other.first.x << ", " << other.first.y;
+            }
     }
     EXPECT_EQ(values, 1);
 }

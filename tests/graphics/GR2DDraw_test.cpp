@@ -83,6 +83,30 @@ std::vector<uint8_t> GR2DDrawPixels()
     return GR2DDraw::ReadWindowTopDown();
 }
 
+TEST(GR2DRects, RectanglesOverlapWhereTheyShareAPixelNotWhereTheyOnlyTouch)
+{
+    const TGRRect a{10, 20, 30, 40};  // x 10..39, y 20..59
+    struct
+    {
+        TGRRect b;
+        bool overlap;
+    } cases[] = {
+        {{39, 59, 5, 5}, true},    // shares the last pixel at the bottom right
+        {{40, 20, 5, 40}, false},  // touches the right edge
+        {{10, 60, 30, 5}, false},  // touches the bottom edge
+        {{0, 0, 10, 20}, false},   // touches the top left corner
+        {{15, 25, 5, 5}, true},    // inside
+        {{0, 0, 100, 100}, true},  // all around
+        {{20, 30, 0, 0}, true},    // no size, its corner inside: callers skip it where they must
+        {{-5, 30, 100, 2}, true},  // a band across
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.overlap, GR_RectsOverlap(a, c.b)) << c.b.x << "," << c.b.y << " " << c.b.w << "x" << c.b.h;
+        EXPECT_EQ(c.overlap, GR_RectsOverlap(c.b, a)) << c.b.x << "," << c.b.y << " " << c.b.w << "x" << c.b.h;
+    }
+}
+
 TEST_F(GR2DDraw, ViewportIsFlippedAgainstTheWindowAndTheOrthoSitsInTheModelView)
 {
     TGRRect r;
