@@ -91,12 +91,15 @@ bool CViewInfo::NarrowTo(int width, int font)
     const int wrap = width - frame - 20;
     if (wrap <= 0)
         return false;
-    m_pLabel->SetFont(font);
-    m_pLabel->SetWrapWidth(wrap);
+    // Measured before the label is touched: a text that does not fit leaves the window as it was.
+    CStr wrapped;
+    wrapped.AssignWordWrapped(m_pLabel->GetLabelText(), wrap, font, 1.0f);
     int tw = 0, th = 0;
-    m_pLabel->GetSize(&tw, &th);
+    GR_MeasureText(font, wrapped.Get(), &tw, &th);
     if (tw > wrap)
         return false;
+    m_pLabel->SetFont(font);
+    m_pLabel->SetWrapWidth(wrap);
     SetClientSize(width - frame, th + 20);
     m_pLabel->SetPosition(10, 10);
     return true;

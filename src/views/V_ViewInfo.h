@@ -35,7 +35,8 @@ public:
                      int leftCommand, const char* rightCaption, int rightCommand);
 
     // A message without buttons narrowed to a window `width` pixels wide: its text in `font`,
-    // broken at its blanks into lines that fit. False when even that font does not fit.
+    // broken at its blanks into lines that fit. False, and the window left as it was, when even
+    // that font does not fit.
     bool NarrowTo(int width, int font);
 
     float GetFade() const { return m_fFade; }

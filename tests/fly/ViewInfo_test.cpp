@@ -1,6 +1,8 @@
 // The message window: its size from the text and buttons, its fade with the focus, Escape.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/FrameClock.h"
 #include "graphics/GR_Font.h"
 #include "input/J2_KeyEvent.h"
@@ -51,6 +53,40 @@ TEST(ViewInfo, TheTextSizesTheWindowAndTheButtonsTakeARowBelow)
     view.GetClientRect(&x, &y, &w, &h);
     EXPECT_TRUE(view.GetButton(1)->IsHidden());
     EXPECT_EQ(view.GetButton(0)->GetX(), (w - 200) / 2);
+}
+
+TEST(ViewInfo, NarrowingBreaksTheTextIntoTheWidthOrLeavesTheWindowAsItWas)
+{
+    CViewInfo view;
+    const char* text = "Throttle up and down Q and A, rudder Z and C";
+    view.ShowMessage("Keys", text, F_12_Arial_W, GR_TEXT_TOP | GR_TEXT_LEFT, "", 0, "", 0);
+    int tw = 0, th = 0;
+    view.GetLabel()->GetSize(&tw, &th);
+    int x, y, w, h;
+    view.GetClientRect(&x, &y, &w, &h);
+
+    const int frame = view.GetWidth() - w;
+
+    // Too narrow for the word "Throttle" in the small font (20 pixels of text): nothing changes.
+    EXPECT_FALSE(view.NarrowTo(frame + 20 + 20, F_08_Arial_W));
+    EXPECT_STREQ(view.GetLabel()->GetLabelText(), text);
+    int tw2 = 0, th2 = 0;
+    view.GetLabel()->GetSize(&tw2, &th2);
+    EXPECT_EQ(tw2, tw);
+    EXPECT_EQ(th2, th);
+    int w2, h2;
+    view.GetClientRect(&x, &y, &w2, &h2);
+    EXPECT_EQ(w2, w);
+    EXPECT_EQ(h2, h);
+
+    // Wide enough for the words: broken into lines that fit, the window as wide as asked.
+    ASSERT_TRUE(view.NarrowTo(frame + 20 + 120, F_08_Arial_W));
+    EXPECT_NE(std::string(view.GetLabel()->GetLabelText()).find('\n'), std::string::npos);
+    view.GetLabel()->GetSize(&tw2, &th2);
+    EXPECT_LE(tw2, 120);
+    EXPECT_EQ(view.GetWidth(), frame + 20 + 120);
+    view.GetClientRect(&x, &y, &w2, &h2);
+    EXPECT_EQ(h2, th2 + 20);
 }
 
 TEST(ViewInfo, AnUnfocusedWindowFadesToFaintAndComesBackWithTheFocus)
