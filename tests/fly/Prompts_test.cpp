@@ -22,6 +22,8 @@
 #include "views/V_ViewFly.h"
 #include "views/V_ViewInfo.h"
 
+#include <memory>
+
 namespace
 {
 class FlyPrompts : public flytest::CFlyFixture
@@ -42,6 +44,9 @@ protected:
     }
     void TearDown() override
     {
+        g_pFunctionControlMapManager = nullptr;
+        m_pMaps.reset();
+        m_pEnglish.reset();
         g_pFlyPrompts = nullptr;
         g_pGameMode = nullptr;
         g_bModelInWater = 0;
@@ -83,9 +88,29 @@ protected:
         return fly;
     }
     void SetThrottle(float v) { g_pEngineDynamic->m_pRadio->m_aafStages[RST_KEY][RCH_THR] = v; }
+    // The English texts (the model kinds, the keys' names) and the keyboard's map flying; `first`
+    // (handed over) stands in the list of maps before the mouse's and the keyboard's.
+    bool FlyWithKeys(CFunctionControlMap* first = nullptr)
+    {
+        m_pMaps = std::make_unique<CFunctionControlMapManager>();
+        if (first)
+            m_pMaps->AppendMap(first);
+        m_pMaps->SelectMap("Keys");
+        g_pFunctionControlMapManager = m_pMaps.get();
+        m_pEnglish = std::make_unique<modeltest::CEnglishEnums>();
+        return m_pEnglish->Load();
+    }
+    // The fly screen's window naming the keys, and whether it is shown or waits to be.
+    CViewInfo* KeysWindow() const
+    {
+        return static_cast<CViewInfo*>(m_pFly->GetViewConfig().GetView(FV_INFO_CONTROL_KEYS));
+    }
+    bool KeysWindowShown() const { return KeysWindow()->IsVisible() || KeysWindow()->IsShowPending(); }
 
     CConfig* m_pKeys = nullptr;
     CFlyPrompts m_Prompts;
+    std::unique_ptr<modeltest::CEnglishEnums> m_pEnglish;
+    std::unique_ptr<CFunctionControlMapManager> m_pMaps;
 };
 
 // While the keys fly, the board names them as the model's kind needs: a helicopter's throttle
@@ -93,11 +118,7 @@ protected:
 // nothing to start: it is thrown instead.
 TEST_F(FlyPrompts, TheKeysLinesNameWhatEachKindOfModelIsFlownAndStartedWith)
 {
-    modeltest::CEnglishEnums english;   // the model kinds, the lines' texts
-    ASSERT_TRUE(english.Load());
-    CFunctionControlMapManager maps;
-    g_pFunctionControlMapManager = &maps;
-    maps.SelectMap("Keys");
+    ASSERT_TRUE(FlyWithKeys());
     const struct
     {
         const char* model;
@@ -123,18 +144,13 @@ TEST_F(FlyPrompts, TheKeysLinesNameWhatEachKindOfModelIsFlownAndStartedWith)
         EXPECT_EQ(Shown(prompts.m_anKeysPrompt[1]), k.sticks);
         EXPECT_EQ(Shown(prompts.m_anKeysPrompt[2]), k.start);
     }
-    g_pFunctionControlMapManager = nullptr;
 }
 
 // The lines naming the keys stand in the middle of the view: once the keys have flown the model
 // off the ground they go at once, and a site loaded later does not bring them back.
 TEST_F(FlyPrompts, TheKeysLinesGoOnceTheModelFliesAndStayOffAfterASiteLoad)
 {
-    modeltest::CEnglishEnums english;
-    ASSERT_TRUE(english.Load());
-    CFunctionControlMapManager maps;
-    g_pFunctionControlMapManager = &maps;
-    maps.SelectMap("Keys");
+    ASSERT_TRUE(FlyWithKeys());
     CProcFly& fly = Enter("Trainer40");
     PromptFrame();
     ASSERT_EQ(Shown(m_Prompts.m_anKeysPrompt[0]), "The keys fly the model");
@@ -151,7 +167,6 @@ TEST_F(FlyPrompts, TheKeysLinesGoOnceTheModelFliesAndStayOffAfterASiteLoad)
         PromptFrame();
     for (int handle : m_Prompts.m_anKeysPrompt)
         EXPECT_EQ(handle, -1);
-    g_pFunctionControlMapManager = nullptr;
 }
 
 TEST_F(FlyPrompts, TheGliderInTheHandAsksForTheThrowWithTheKeyBoundNow)
@@ -276,27 +291,21 @@ TEST_F(FlyPrompts, ACrashedModelAndAModelInWaterAskForTheResetKeys)
 // flight it waits, and comes when the pilot takes over.
 TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysOfTheKeyboardOrTheMouse)
 {
-    modeltest::CEnglishEnums english;
-    ASSERT_TRUE(english.Load());
-    CFunctionControlMapManager maps;
-    g_pFunctionControlMapManager = &maps;
     CFunctionControlMap* transmitter = new CFunctionControlMap;
     transmitter->MAP_NAME = "FS-i6S";
-    maps.AppendMap(transmitter);
-    maps.SelectMap("Keys");
+    ASSERT_TRUE(FlyWithKeys(transmitter));
     m_Config.m_bSkipScenarioIntro = false;
     CProcFly& fly = Enter("Trainer40");
-    CViewInfo* info = static_cast<CViewInfo*>(fly.GetViewConfig().GetView(FV_INFO_CONTROL_KEYS));
+    CViewInfo* info = KeysWindow();
     ASSERT_NE(info, nullptr);
-    auto shown = [&] { return info->IsVisible() || info->IsShowPending(); };
     Frame();
     ASSERT_TRUE(g_pCameraMain->IsPathPlaying());
-    EXPECT_FALSE(shown()) << "not over the intro flight";
+    EXPECT_FALSE(KeysWindowShown()) << "not over the intro flight";
     TKeyEvent esc;
     esc.Init(DIK_ESCAPE, KEYF_PRESS, 1.0f);
     fly.DeliverKeyEvent(esc);   // the intro ends: the pilot's turn
     Frame();
-    EXPECT_TRUE(shown());
+    EXPECT_TRUE(KeysWindowShown());
     EXPECT_STREQ(info->GetTitle(), "Flying with the keyboard");
     const std::string keys = info->GetLabel()->GetLabelText();
     EXPECT_NE(keys.find("Throttle up Q, down A\nElevator Up / Down\nAilerons Left / Right\n"
@@ -309,23 +318,22 @@ TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysOfTheKeyboardOrTheMouse)
     q.Init(DIK_Q, KEYF_PRESS, 1.0f);
     fly.DeliverKeyEvent(q);
     Frame();
-    EXPECT_FALSE(shown()) << "read: the pilot flies";
+    EXPECT_FALSE(KeysWindowShown()) << "read: the pilot flies";
 
     // The controls list: the transmitter's map first, then Mouse, then Keys.
     GetKeyEventQueue().PushCommand(UC_APP_CONTROLLER_MENU_ITEM_0 + 1, KEYF_PRESS);
     Frame();
-    ASSERT_STREQ(maps.GetActiveMapName(), "Mouse");
-    EXPECT_TRUE(shown());
+    ASSERT_STREQ(m_pMaps->GetActiveMapName(), "Mouse");
+    EXPECT_TRUE(KeysWindowShown());
     EXPECT_STREQ(info->GetTitle(), "Flying with the mouse");
     EXPECT_EQ(std::string(info->GetLabel()->GetLabelText()).find("The mouse moves the ailerons and the elevator\nThrottle up Q"), 0u);
     // The transmitter chosen but not plugged in (a first start's default): the keys fly, and the
     // window names them.
     GetKeyEventQueue().PushCommand(UC_APP_CONTROLLER_MENU_ITEM_0, KEYF_PRESS);
     Frame();
-    ASSERT_STREQ(maps.GetActiveMapName(), "FS-i6S");
-    EXPECT_TRUE(shown());
+    ASSERT_STREQ(m_pMaps->GetActiveMapName(), "FS-i6S");
+    EXPECT_TRUE(KeysWindowShown());
     EXPECT_STREQ(info->GetTitle(), "Flying with the keyboard");
-    g_pFunctionControlMapManager = nullptr;
 }
 
 // The window names the keys the model flown needs, and follows the pilot's choice of model: no
@@ -334,15 +342,10 @@ TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysOfTheKeyboardOrTheMouse)
 // on the flight closes it.
 TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysTheModelNeeds)
 {
-    modeltest::CEnglishEnums english;
-    ASSERT_TRUE(english.Load());
-    CFunctionControlMapManager maps;
-    g_pFunctionControlMapManager = &maps;
-    maps.SelectMap("Keys");
+    ASSERT_TRUE(FlyWithKeys());
     CProcFly& fly = Enter("Trainer40");
-    CViewInfo* info = static_cast<CViewInfo*>(fly.GetViewConfig().GetView(FV_INFO_CONTROL_KEYS));
+    CViewInfo* info = KeysWindow();
     ASSERT_NE(info, nullptr);
-    auto shown = [&] { return info->IsVisible() || info->IsShowPending(); };
     Frame();
     const std::string footer = "\nBack to the start Space\nThe keys are set under Controls in the menu bar.";
     struct TCase
@@ -368,11 +371,11 @@ TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysTheModelNeeds)
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(std::string(c.model) + " " + c.map);
-        maps.SelectMap(c.map);
+        m_pMaps->SelectMap(c.map);
         fly.ShowControlKeysInfo();
         ASSERT_TRUE(fly.LoadModelByName(c.model));
         EXPECT_EQ(std::string(info->GetLabel()->GetLabelText()), c.text);
-        EXPECT_TRUE(shown());
+        EXPECT_TRUE(KeysWindowShown());
     }
     // Keys that went down before the fly screen opened (the Enter that ends the name screen,
     // held or let go on the runway) leave it for the pilot to read; a key pressed on the flight
@@ -383,13 +386,12 @@ TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysTheModelNeeds)
         enter.Init(DIK_RETURN, flags, 0.0f);
         fly.DeliverKeyEvent(enter);
         Frame();
-        EXPECT_TRUE(shown()) << std::hex << flags;
+        EXPECT_TRUE(KeysWindowShown()) << std::hex << flags;
     }
     TKeyEvent up;
     up.Init(DIK_UP, KEYF_PRESS, 1.0f);
     fly.DeliverKeyEvent(up);
     Frame();
-    EXPECT_FALSE(shown());
-    g_pFunctionControlMapManager = nullptr;
+    EXPECT_FALSE(KeysWindowShown());
 }
 }  // namespace
