@@ -113,6 +113,8 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_WIN_KEYS_RUDDER", "%s%s", "Rudder %s / %s"},
     {"IDS_WIN_KEYS_TAIL", "%s%s", "Tail %s / %s"},
     {"IDS_WIN_KEYS_START", "%s", "Start the engine or arm the motors %s"},
+    {"IDS_WIN_KEYS_START_ENGINE", "%s", "Start the engine %s"},
+    {"IDS_WIN_KEYS_ARM_MOTORS", "%s", "Arm the motors %s"},
     {"IDS_WIN_KEYS_THROW", "%s", "Throw the model %s"},
     {"IDS_WIN_KEYS_BRAKES", "%s", "Wheel brakes on and off %s"},
     {"IDS_WIN_KEYS_GEAR", "%s", "Landing gear up and down %s"},

@@ -549,6 +549,16 @@ void CEngineDynamic::StartStopEngines(bool start)
     }
 }
 
+CEngineDynamic::TPowerStart CEngineDynamic::GetPowerStart() const
+{
+    bool engines = false, motors = false;
+    for (int i = 0; i < m_nPowerPlants; ++i)
+        (m_apPowerPlants[i]->RequiresStart() ? engines : motors) = true;
+    if (engines)
+        return motors ? POWER_START_BOTH : POWER_START_ENGINES;
+    return motors ? POWER_START_MOTORS : POWER_START_NONE;
+}
+
 void CEngineDynamic::ResetControllers()
 {
     if (m_pReceiver)

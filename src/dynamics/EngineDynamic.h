@@ -110,6 +110,17 @@ public:
     void ResetCrashFlags();
     // Starts or stops every power plant; nothing on a model without one (a glider).
     void StartStopEngines(bool start);
+    // What the start key does for the power plants: starts engines (glow, petrol and turbine
+    // engines are started), arms electric motors, or both on a model with both kinds; such a
+    // model arms as an engine does (its engines come first among the power plants).
+    enum TPowerStart
+    {
+        POWER_START_NONE,   // no power plant: a glider
+        POWER_START_ENGINES,
+        POWER_START_MOTORS,
+        POWER_START_BOTH,
+    };
+    TPowerStart GetPowerStart() const;
     // The receiver's position hold, then every autopilot's and gyro's controller, reset.
     void ResetControllers();
     void RandomiseTrimBias();

@@ -517,8 +517,14 @@ CStr ControlKeysText(bool mouse)
         const char* id;
         int command;
     };
+    // The start key named as the board's start prompts name it: an engine is started, electric
+    // motors are armed.
+    const CEngineDynamic::TPowerStart power = model ? model->GetPowerStart() : CEngineDynamic::POWER_START_NONE;
+    const char* start = power == CEngineDynamic::POWER_START_ENGINES  ? "IDS_WIN_KEYS_START_ENGINE"
+                        : power == CEngineDynamic::POWER_START_MOTORS ? "IDS_WIN_KEYS_ARM_MOTORS"
+                                                                       : "IDS_WIN_KEYS_START";
     const TExtra extras[] = {
-        {!unpowered, "IDS_WIN_KEYS_START", UC_MODEL_START_STOP_ENGINES},
+        {!unpowered, start, UC_MODEL_START_STOP_ENGINES},
         {thrown, "IDS_WIN_KEYS_THROW", UC_MODEL_HAND_LAUNCH},
         {model && model->m_bHasBrakes, "IDS_WIN_KEYS_BRAKES", UC_MODEL_BRAKES},
         {model && model->m_bHasRetractableGear, "IDS_WIN_KEYS_GEAR", UC_MODEL_LANDING_GEAR},

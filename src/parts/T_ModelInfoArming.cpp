@@ -487,7 +487,7 @@ void CPartModelInfo::StepArming()
     const bool rising = m_eBoolChange_ArmFunc == BOOL_RISING;
     const bool falling = m_eBoolChange_ArmFunc == BOOL_FALLING;
 
-    if (m_pOwner->m_apPowerPlants[0]->RequiresStart())
+    if (m_pOwner->GetPowerStart() != CEngineDynamic::POWER_START_MOTORS)
         StepEngineArming(rising, falling);
     else
     {

@@ -8,6 +8,8 @@
 
 #include "core/Config.h"
 #include "core/Translator.h"
+#include "dynamics/PartSet.h"
+#include "parts/T_EngineCommon.h"
 #include "fly/FLY_FeedbackText.h"
 #include "fly/FLY_GameMode.h"
 #include "fly/FLY_Prompts.h"
@@ -309,7 +311,7 @@ TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysOfTheKeyboardOrTheMouse)
     EXPECT_STREQ(info->GetTitle(), "Flying with the keyboard");
     const std::string keys = info->GetLabel()->GetLabelText();
     EXPECT_NE(keys.find("Throttle up Q, down A\nElevator Up / Down\nAilerons Left / Right\n"
-                        "Rudder Z / X\nStart the engine or arm the motors 5\nBack to the start Space"),
+                        "Rudder Z / X\nStart the engine 5\nBack to the start Space"),
               std::string::npos)
         << keys;
     EXPECT_TRUE(fly.GetViewConfig().IsFocused(fly.GetMainView())) << "the flight keeps the keys";
@@ -338,7 +340,8 @@ TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysOfTheKeyboardOrTheMouse)
 
 // The window names the keys the model flown needs, and follows the pilot's choice of model: no
 // throttle and nothing to start on a glider (its throw instead), the collective and the tail
-// on a helicopter, the brakes, retracts and flaps where the model has them. Only a key pressed
+// on a helicopter, an engine to start or motors to arm, the brakes, retracts and flaps where the
+// model has them. Only a key pressed
 // on the flight closes it.
 TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysTheModelNeeds)
 {
@@ -358,15 +361,16 @@ TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysTheModelNeeds)
          "Elevator Up / Down\nAilerons Left / Right\nRudder Z / X\nThrow the model CTRL+Space\nFlaps F" + footer},
         {"SportJet", "Keys",
          "Throttle up Q, down A\nElevator Up / Down\nAilerons Left / Right\nRudder Z / X\n"
-         "Start the engine or arm the motors 5\nWheel brakes on and off B\nLanding gear up and down G\nFlaps F" + footer},
+         "Start the engine 5\nWheel brakes on and off B\nLanding gear up and down G\nFlaps F" + footer},
         {"Heli50", "Keys",
-         "Collective up Q, down A\nCyclic Up / Down / Left / Right\nTail Z / X\n"
-         "Start the engine or arm the motors 5" + footer},
+         "Collective up Q, down A\nCyclic Up / Down / Left / Right\nTail Z / X\nStart the engine 5" + footer},
         {"Glider", "Mouse",
          "The mouse moves the ailerons and the elevator\nRudder Z / X\nThrow the model CTRL+Space\nFlaps F" + footer},
+        // A glow engine is started, electric motors are armed.
         {"Trainer40", "Keys",
-         "Throttle up Q, down A\nElevator Up / Down\nAilerons Left / Right\nRudder Z / X\n"
-         "Start the engine or arm the motors 5" + footer},
+         "Throttle up Q, down A\nElevator Up / Down\nAilerons Left / Right\nRudder Z / X\nStart the engine 5" + footer},
+        {"ParkFlyer", "Keys",
+         "Throttle up Q, down A\nElevator Up / Down\nAilerons Left / Right\nRudder Z / X\nArm the motors 5" + footer},
     };
     for (const TCase& c : cases)
     {
@@ -393,5 +397,15 @@ TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysTheModelNeeds)
     fly.DeliverKeyEvent(up);
     Frame();
     EXPECT_FALSE(KeysWindowShown());
+
+    // A model with an engine and electric motors names both.
+    ASSERT_TRUE(fly.LoadModelByName("Trainer40"));
+    CEngineDynamic& model = *g_pEngineDynamic;
+    const int motor = model.GetPartSet()->AddPart(&model, PART_MOTOR, "Motor");
+    ASSERT_GE(motor, 0);
+    model.m_apPowerPlants[model.m_nPowerPlants++] = dynamic_cast<CEngineCommon*>(model.GetPartSet()->GetPart(motor));
+    fly.ShowControlKeysInfo();
+    const std::string both = info->GetLabel()->GetLabelText();
+    EXPECT_NE(both.find("\nRudder Z / X\nStart the engine or arm the motors 5\n"), std::string::npos) << both;
 }
 }  // namespace
