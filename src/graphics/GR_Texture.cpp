@@ -28,6 +28,7 @@
 #include "graphics/GR_Image.h"
 #include "graphics/GR_Tga.h"
 #include "platform/Plat_FS.h"
+#include "platform/Plat_Memory.h"
 #include "platform/Plat_Window.h"
 
 CTextureList* g_pTextureList = nullptr;
@@ -513,9 +514,16 @@ void CTexture::Apply()
     }
     if (!m_bUploaded && !EnsurePicture())
         return;
-    if (!m_bUploaded)
+    if (m_bUploaded)
+        m_pTexture->apply(*m_pState);
+    else
+    {
+        // The driver clears a new texture's store whole before it writes the picture in: its
+        // large blocks may come as large pages (see Plat_Memory.h).
+        CPlatLoadHeapFilledBlocks cleared;
         FinishFormat(m_pImage, m_bAlphaOnly, !m_bKeepPicture && !m_bFromImage && !m_Path.empty());
-    m_pTexture->apply(*m_pState);
+        m_pTexture->apply(*m_pState);
+    }
     // Without its smaller sizes the texture stays complete whatever minifying filter the 2-D
     // layer sets on it later: only the full size is ever sampled.
     if (!m_bUploaded)

@@ -68,11 +68,12 @@ void MergeAll()
         MergeWithNext(i);
 }
 
+constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+
 // The 2 MiB pages that lie wholly inside [at, at + bytes): a large page shared with a
 // neighbouring block would make that block's untouched bytes resident.
 bool LargePageSpan(uintptr_t at, size_t bytes, uintptr_t* pFirst, uintptr_t* pEnd)
 {
-    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
     *pFirst = (at + kLargePage - 1) & ~(kLargePage - 1);
     *pEnd = (at + bytes) & ~(kLargePage - 1);
     return *pEnd > *pFirst;
@@ -93,6 +94,14 @@ int FindBlock(uintptr_t at)
     return (e != end && e->at == at && e->used) ? int(e - g_Entries) : -1;
 }
 
+// Where a block of `bytes` starts in a fresh entry: a block of one large page or more at a large
+// page's start, so that all of it can come as large pages when it is written whole (an unaligned
+// 4 MiB block has room for only one); the gap before it stays fresh.
+uintptr_t FreshStart(const TEntry& e, size_t bytes)
+{
+    return bytes >= kLargePage ? (e.at + kLargePage - 1) & ~(kLargePage - 1) : e.at;
+}
+
 // The free entry a block of `bytes` is cut from: the smallest kept one that fits (its pages are
 // already there), else the lowest fresh one; -1 when none fits.
 int ChooseEntry(size_t bytes)
@@ -107,8 +116,11 @@ int ChooseEntry(size_t bytes)
     if (best >= 0)
         return best;
     for (int i = 0; i < g_nEntries; ++i)
-        if (!g_Entries[i].used && !g_Entries[i].resident && g_Entries[i].bytes >= bytes)
+    {
+        const TEntry& e = g_Entries[i];
+        if (!e.used && !e.resident && FreshStart(e, bytes) + bytes <= e.at + e.bytes)
             return i;
+    }
     return -1;
 }
 }  // namespace
@@ -161,9 +173,20 @@ void* PLAT_LoadHeapAlloc(size_t bytes, bool* pReused)
     std::lock_guard<std::mutex> lock(g_Lock);
     if (!g_bServing)
         return nullptr;
-    const int i = ChooseEntry(size);
-    if (i < 0 || (g_Entries[i].bytes > size && g_nEntries >= kMaxEntries))
+    int i = ChooseEntry(size);
+    if (i < 0 || g_nEntries + 2 > kMaxEntries)
         return nullptr;
+    if (!g_Entries[i].resident && FreshStart(g_Entries[i], size) != g_Entries[i].at)
+    {
+        // The gap before the block stays a fresh entry of its own.
+        TEntry& gap = g_Entries[i];
+        const uintptr_t start = FreshStart(gap, size);
+        std::memmove(&g_Entries[i + 2], &g_Entries[i + 1], size_t(g_nEntries - i - 1) * sizeof(TEntry));
+        ++g_nEntries;
+        g_Entries[i + 1] = TEntry{start, gap.at + gap.bytes - start, false, false, false, false};
+        gap.bytes = start - gap.at;
+        ++i;
+    }
     TEntry& e = g_Entries[i];
     if (e.bytes > size)
     {

@@ -29,7 +29,8 @@ void PLAT_LoadHeapEnd();
 // True between Begin and End.
 bool PLAT_LoadHeapServing();
 
-// A block of at least `bytes`, aligned to 4096 bytes, or null (too small, not serving, full).
+// A block of at least `bytes`, aligned to 4096 bytes, or null (too small, not serving, full). One
+// of 2 MiB or more cut from pages never used starts on a 2 MiB boundary.
 // *pReused tells whether its pages may hold an earlier block's bytes (otherwise they read zero).
 void* PLAT_LoadHeapAlloc(size_t bytes, bool* pReused = nullptr);
 // The caller is about to write every byte of `p`, a block of `bytes` from the malloc family

@@ -206,7 +206,8 @@ TEST(PlatLoadHeap, SmallBlocksAndForeignPointersAreNotItsOwn)
 
 // A decoded picture written whole may have large pages, but only the 2 MiB pages that lie wholly
 // inside it: the blocks beside it keep their untouched pages out of memory. The same holds for
-// every block a thread gets while it says it clears all it allocates.
+// every block a thread gets while it says it clears all it allocates. A block of 2 MiB or more
+// starts on a 2 MiB boundary, so that all its whole 2 MiB can be large pages.
 TEST(PlatLoadHeap, LargePagesForAWrittenBlockLeaveItsNeighboursUntouched)
 {
     CLoadHeapRun run(0);
@@ -233,13 +234,13 @@ TEST(PlatLoadHeap, LargePagesForAWrittenBlockLeaveItsNeighboursUntouched)
             picture = static_cast<char*>(PLAT_LoadHeapAlloc(5 * kMiB + 8192));
             PLAT_LoadHeapWillFill(picture, 5 * kMiB + 8192);
         }
-        char* after = static_cast<char*>(PLAT_LoadHeapAlloc(3 * kMiB));
+        char* after = static_cast<char*>(PLAT_LoadHeapAlloc(kMiB));
         ASSERT_TRUE(before && picture && after);
-        ASSERT_EQ(picture, before + kMiB + 4096) << "the blocks lie side by side";
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(picture) % (2 * kMiB), 0u);
         std::memset(picture, 3, 5 * kMiB + 8192);
         before[0] = after[0] = 1;
         EXPECT_EQ(residentPages(before, kMiB + 4096), 1u) << (scoped ? "scoped" : "asked");
-        EXPECT_EQ(residentPages(after, 3 * kMiB), 1u) << (scoped ? "scoped" : "asked");
+        EXPECT_EQ(residentPages(after, kMiB), 1u) << (scoped ? "scoped" : "asked");
         EXPECT_TRUE(AllBytesAre(picture, 5 * kMiB + 8192, 3));
         PLAT_LoadHeapFree(before);
         PLAT_LoadHeapFree(picture);
