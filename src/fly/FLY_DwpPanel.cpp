@@ -311,26 +311,26 @@ void CDwpPanel::DrawRestriction(int i, bool enabled, bool violated, float value)
     }
     g_GRColor = kWhite;
     DrawIcon(icon.sprite, icon.x, icon.y);
+    // The limit is one text on a black plate, clear of the words printed on the lamp: the
+    // altitude and distance lamps keep the lower part of their face for it; the people lamp's
+    // words fill its face, so its plate stands right of the lamp, and the captions of its row
+    // keep clear of it (Occupy). A limit too long for the plate widens it.
     char text[32];
-    snprintf(text, sizeof text, "%.0f", value);
-    const bool altitude = i == RESTR_ALTITUDE;
-    const TColorRGBA8 black{0, 0, 0, 255};
+    snprintf(text, sizeof text, "%.0f m", value);
+    int tw = 0, th = 0;
+    GR_MeasureText(F_12_Arial_W, text, &tw, &th);
+    const int w = std::max(54, tw + 8);
+    TGRRect plate{icon.x + 32 - w / 2, icon.y + 37, w, 20};
     if (i == RESTR_PERSONS_DISTANCE)
     {
-        // The people lamp's caption fills its face: its distance goes on a plate right of the
-        // lamp, which the captions of the row keep clear of (Occupy).
-        const TGRRect plate{icon.x + 68, icon.y + 22, 54, 20};
+        plate = TGRRect{icon.x + 68, icon.y + 22, w, 20};
         Occupy(plate.x, plate.y, plate.w, plate.h);
-        g_GRColor = black;
-        GR_FillRect(plate.x, plate.y, plate.w, plate.h);
-        snprintf(text, sizeof text, "%.0f m", value);
-        DrawLabel(F_12_Arial_W, plate.x + plate.w / 2, plate.y + 2, text, GR_TEXT_CENTER | GR_TEXT_TOP, kWhite);
-        SetMouseRect(&icon.mouseRect, icon.x, icon.y, 64, 64, -1, icon.caption, "", "", 0, 0);
-        return;
     }
-    DrawLabel(altitude ? F_12_Arial_B : F_10_Arial_B, icon.x + 32, icon.y + (altitude ? 21 : 30), text,
-              GR_TEXT_CENTER | GR_TEXT_TOP, black);
-    DrawLabel(F_10_Arial_B, icon.x + 32, icon.y + (altitude ? 37 : 40), "m", GR_TEXT_CENTER | GR_TEXT_TOP, black);
+    const TColorRGBA8 black{0, 0, 0, 255};
+    g_GRColor = black;
+    GR_FillRect(plate.x, plate.y, plate.w, plate.h);
+    DrawLabel(F_12_Arial_W, plate.x + plate.w / 2, plate.y + 2, text, GR_TEXT_CENTER | GR_TEXT_TOP, kWhite);
+    const bool altitude = i == RESTR_ALTITUDE;
     if (altitude && !icon.preview && m_pModel && BlinkIsOn(kAltitudeBlink))
     {
         g_GRColor = black;

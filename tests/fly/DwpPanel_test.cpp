@@ -4,6 +4,7 @@
 
 #include "../common/TestWindow.h"
 #include "../model/ModelHarness.h"
+#include "core/ConfigSet.h"
 #include "fly/FLY_DwpPanel.h"
 #include "fly/FLY_InstrumentPanel.h"
 #include "graphics/GR_Font.h"
@@ -205,12 +206,16 @@ void CollectDrawn(const TGRRect& r, const TGRRect&, const char* text, int length
     static_cast<std::vector<std::pair<TGRRect, std::string>>*>(user)->push_back({r, area ? "" : std::string(text, length)});
 }
 
-// Every text and lamp area of a frame with every lamp lit; false without a display.
+// Every text and lamp area of a frame with every lamp lit, the restrictions at their first
+// start's limits; false without a display.
 bool DrawnInLampTest(std::vector<std::pair<TGRRect, std::string>>* pDrawn)
 {
     std::string cwd;
     if (!testsupport::HaveDisplay() || !testsupport::OpenDrawingWindow(1024, 768, &cwd))
         return false;
+    CPropertySet_Config config;
+    CPropertySet_Config* const savedConfig = g_pConfigPropertySet;
+    g_pConfigPropertySet = &config;
     g_bLampTest = true;
     std::vector<std::pair<TGRRect, std::string>>& drawn = *pDrawn;
     {
@@ -223,6 +228,7 @@ bool DrawnInLampTest(std::vector<std::pair<TGRRect, std::string>>* pDrawn)
         GR_SetTextSink(nullptr, nullptr);
     }
     g_bLampTest = false;
+    g_pConfigPropertySet = savedConfig;
     testsupport::CloseDrawingWindow(cwd);
     return true;
 }
@@ -262,28 +268,34 @@ TEST(DwpPanel, ACaptionKeepsRightOfTheLampsInItsRow)
     EXPECT_GT(captions, 0);
 }
 
-// The people lamp's caption fills its face: its distance ("30 m") is drawn off every lamp and
-// clear of every other text.
-TEST(DwpPanel, ThePeopleLampsDistanceLiesOffTheLamps)
+// Each restriction's limit is one text ("500 m"), over no other text and clear of the words
+// printed on the lamps: the people lamp's words fill its face, so its limit lies off every lamp;
+// the altitude and distance lamps keep the lower half of their face for theirs.
+TEST(DwpPanel, TheRestrictionLimitsLieOffTheLampsWords)
 {
     std::vector<std::pair<TGRRect, std::string>> drawn;
     if (!DrawnInLampTest(&drawn))
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    int values = 0;
+    std::vector<std::string> values;
     for (const auto& value : drawn)
     {
         const std::string& t = value.second;
         if (t.size() < 3 || t.compare(t.size() - 2, 2, " m") != 0)
             continue;
-        ++values;
+        values.push_back(t);
+        const TGRRect& v = value.first;
         for (const auto& other : drawn)
-            if (&other != &value)
-            {
-                EXPECT_FALSE(GR_RectsOverlap(value.first, other.first))
-                    << "\"" << t << "\" at " << value.first.x << ", " << value.first.y << " over \"" << other.second
-                    << "\" at " << other.first.x << ", " << other.first.y;
-            }
+        {
+            if (&other == &value)
+                continue;
+            const TGRRect& o = other.first;
+            const bool lowerFace = other.second.empty() && t != "30 m" && v.x >= o.x && v.x + v.w <= o.x + o.w &&
+                                   v.y >= o.y + o.h / 2 && v.y + v.h <= o.y + o.h;
+            EXPECT_TRUE(lowerFace || !GR_RectsOverlap(v, o))
+                << "\"" << t << "\" at " << v.x << ", " << v.y << " over \"" << other.second << "\" at " << o.x
+                << ", " << o.y;
+        }
     }
-    EXPECT_EQ(values, 1);
+    EXPECT_EQ(values, (std::vector<std::string>{"500 m", "120 m", "30 m"}));
 }
 }  // namespace

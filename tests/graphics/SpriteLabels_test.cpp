@@ -122,4 +122,23 @@ TEST(SpriteLabels, ALabelIsWrittenOnTheLinesAPersonWouldWrite)
         EXPECT_EQ(lines, c.lines);
     }
 }
+// The altitude and distance restriction lamps carry their word in the upper half of the face:
+// the fly screen writes the limit ("120 m") on a plate across the lower half.
+TEST(SpriteLabels, TheRestrictionLampsLeaveTheLowerHalfOfTheirFaceForTheLimit)
+{
+    for (const char* name : {"DWP_RESTR_ALTITUDE", "DWP_RESTR_DISTANCE"})
+    {
+        SCOPED_TRACE(name);
+        TTile t;
+        ASSERT_TRUE(FindTile(name, &t));
+        const CTileInk ink(t);
+        ASSERT_TRUE(ink.Valid()) << t.sheet;
+        int upper = 0, lower = 0;
+        for (int y = t.y; y < t.y + t.h; ++y)
+            for (int x = t.x; x < t.x + t.w; ++x)
+                (y < t.y + t.h / 2 ? upper : lower) += ink(x, y);
+        EXPECT_GT(upper, 20) << "the word is written";
+        EXPECT_EQ(lower, 0);
+    }
+}
 }  // namespace

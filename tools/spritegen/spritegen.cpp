@@ -48,6 +48,9 @@ struct TSheet
 
 const TRgba kWhite = {255, 255, 255, 255};
 const TRgba kBlack = {0, 0, 0, 255};
+// The share of the altitude and distance restriction lamps' face above the plate the program
+// writes their limit on.
+const float kValueFaceTop = 0.5f;
 
 bool Starts(const std::string& s, const char* p)
 {
@@ -715,6 +718,17 @@ void PaintIcon(CPainter& p, const std::string& n, float x, float y, float w, flo
         base = {70, 72, 80, 255};
     p.FillRoundRect(x + 1, y + 1, w - 2, h - 2, std::min(w, h) * 0.18f, base);
     p.FillRoundRect(x + 2, y + 2, w - 4, (h - 4) * 0.45f, std::min(w, h) * 0.16f, {255, 255, 255, 40});
+    // The altitude and distance restriction lamps: the program writes the limit ("120 m") on a
+    // plate across the lower part of the face, so their word keeps to the upper part.
+    static const char* const kValueFaces[][2] = {{"DWP_RESTR_ALTITUDE", "ALT"},
+                                                 {"DWP_RESTR_DISTANCE", "DIST"}};
+    for (const auto& face : kValueFaces)
+        if (n == face[0])
+        {
+            if (!p.Text(face[1], x + 1, y + 2, w - 2, h * kValueFaceTop - 2, kWhite, int(h * 0.45f)))
+                std::fprintf(stderr, "spritegen: the label of %s is cut at its sides\n", n.c_str());
+            return;
+        }
     const bool narrow = w <= 32.0f;
     std::string label = Label(n, narrow);
     // A switch's state shows in its colour; the label need not repeat it.
