@@ -454,9 +454,11 @@ void CViewAdmin::Run()
     for (int i = 0; i < m_nCount; ++i)
     {
         CView* v = m_apViews[i];
+        // A view shown now runs before it is first drawn: drawn without running, the fly view
+        // showed its first frame from a camera not yet set (an empty sky colour).
         if (v->IsShowPending())
             v->MakeVisible();
-        else if (v->IsVisible())
+        if (v->IsVisible())
         {
             TimeStat_Start(v->GetTitle());
             v->Run();

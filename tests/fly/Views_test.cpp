@@ -51,7 +51,9 @@ protected:
     }
 };
 
-TEST_F(ViewAdminTest, AShownViewIsFocusedAtOnceAndRunsFromTheNextFrame)
+// A view shown runs in the same pass that makes it visible, before it is first drawn (the fly
+// view's camera is set there).
+TEST_F(ViewAdminTest, AShownViewIsFocusedAtOnceAndRunsBeforeItIsFirstDrawn)
 {
     CViewAdmin admin;
     CTestView a("A", 0, 0, 400, 300), b("B", 500, 0, 400, 300);
@@ -62,9 +64,10 @@ TEST_F(ViewAdminTest, AShownViewIsFocusedAtOnceAndRunsFromTheNextFrame)
     EXPECT_FALSE(a.IsVisible());
     admin.Run();
     EXPECT_TRUE(a.IsVisible());
-    EXPECT_EQ(a.m_nRuns, 0);
-    admin.Run();
     EXPECT_EQ(a.m_nRuns, 1);
+    EXPECT_EQ(b.m_nRuns, 0) << "a view not shown does not run";
+    admin.Run();
+    EXPECT_EQ(a.m_nRuns, 2);
 
     // A click on another visible view focuses it and brings it to the front.
     admin.ShowView(&b, true);
