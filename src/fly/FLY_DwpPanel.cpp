@@ -125,6 +125,24 @@ TColorRGBA8 WithAlpha(TColorRGBA8 c, int a)
     c.a = (uint8_t)(a < 0 ? 0 : (a > 255 ? 255 : a));
     return c;
 }
+
+// A lamp's value ("120 m", "0.5 kg"), one text on a black plate clear of the words printed on
+// the lamp: across the lower part of the face, which the value lamps' pictures leave bare below
+// their word, or right of the lamp (`beside`) where the lamp's words fill its face; the captions
+// of its row keep clear of a plate beside a lamp. A value too long for the plate widens it.
+void DrawValuePlate(int x, int y, const char* text, bool beside, uint8_t alpha = 255)
+{
+    int tw = 0, th = 0;
+    GR_MeasureText(F_12_Arial_W, text, &tw, &th);
+    const int w = std::max(54, tw + 8);
+    const TGRRect plate = beside ? TGRRect{x + 68, y + 22, w, 20} : TGRRect{x + 32 - w / 2, y + 37, w, 20};
+    if (beside)
+        Occupy(plate.x, plate.y, plate.w, plate.h);
+    g_GRColor = TColorRGBA8{0, 0, 0, alpha};
+    GR_FillRect(plate.x, plate.y, plate.w, plate.h);
+    DrawLabel(F_12_Arial_W, plate.x + plate.w / 2, plate.y + 2, text, GR_TEXT_CENTER | GR_TEXT_TOP,
+              WithAlpha(kWhite, alpha));
+}
 }  // namespace
 
 TDwpLampTimes DwpLampTimes(int lampClass)
@@ -311,25 +329,11 @@ void CDwpPanel::DrawRestriction(int i, bool enabled, bool violated, float value)
     }
     g_GRColor = kWhite;
     DrawIcon(icon.sprite, icon.x, icon.y);
-    // The limit is one text on a black plate, clear of the words printed on the lamp: the
-    // altitude and distance lamps keep the lower part of their face for it; the people lamp's
-    // words fill its face, so its plate stands right of the lamp, and the captions of its row
-    // keep clear of it (Occupy). A limit too long for the plate widens it.
+    // The people lamp's words fill its face: its limit stands beside it.
     char text[32];
     snprintf(text, sizeof text, "%.0f m", value);
-    int tw = 0, th = 0;
-    GR_MeasureText(F_12_Arial_W, text, &tw, &th);
-    const int w = std::max(54, tw + 8);
-    TGRRect plate{icon.x + 32 - w / 2, icon.y + 37, w, 20};
-    if (i == RESTR_PERSONS_DISTANCE)
-    {
-        plate = TGRRect{icon.x + 68, icon.y + 22, w, 20};
-        Occupy(plate.x, plate.y, plate.w, plate.h);
-    }
+    DrawValuePlate(icon.x, icon.y, text, i == RESTR_PERSONS_DISTANCE);
     const TColorRGBA8 black{0, 0, 0, 255};
-    g_GRColor = black;
-    GR_FillRect(plate.x, plate.y, plate.w, plate.h);
-    DrawLabel(F_12_Arial_W, plate.x + plate.w / 2, plate.y + 2, text, GR_TEXT_CENTER | GR_TEXT_TOP, kWhite);
     const bool altitude = i == RESTR_ALTITUDE;
     if (altitude && !icon.preview && m_pModel && BlinkIsOn(kAltitudeBlink))
     {
@@ -354,10 +358,10 @@ void CDwpPanel::DrawReturnHome(CEngineDynamic* pModel)
     g_GRColor = icon.colour;
     DrawIcon(icon.sprite, icon.x, icon.y);
     SetMouseRect(&icon.mouseRect, icon.x, icon.y, 64, 64, -1, icon.caption, "", "", 0, 0);
+    // The lamp's picture is the menu's, its word across the middle: the phase stands beside it.
     static const char* const kPhases[8] = {"Off", "Hold", "Climb", "Homing", "Hold", "Sink", "Stop", "End"};
     const int phase = pModel && pModel->m_pReceiver ? pModel->m_pReceiver->GetReturnToHomeState() : 0;
-    DrawLabel(F_10_Arial_B, icon.x + 32, icon.y + 64, phase >= 0 && phase < 8 ? kPhases[phase] : "?",
-              GR_TEXT_CENTER | GR_TEXT_TOP, TColorRGBA8{0, 0, 0, 255});
+    DrawValuePlate(icon.x, icon.y, phase >= 0 && phase < 8 ? kPhases[phase] : "?", true);
 }
 
 void CDwpPanel::DrawGpsLink(CEngineDynamic* pModel)
@@ -371,9 +375,9 @@ void CDwpPanel::DrawGpsLink(CEngineDynamic* pModel)
         return;
     g_GRColor = g_StdColors[colour];
     DrawIcon(icon.sprite, icon.x, icon.y);
-    char count[8];
-    snprintf(count, sizeof count, "%d", pReceiver ? pReceiver->GetGpsSatelliteCount() : 0);
-    DrawLabel(F_10_Arial_B, icon.x + 51, icon.y + 9, count, GR_TEXT_RIGHT | GR_TEXT_TOP, TColorRGBA8{0, 0, 0, 255});
+    char count[16];
+    snprintf(count, sizeof count, "%d sat", pReceiver ? pReceiver->GetGpsSatelliteCount() : 0);
+    DrawValuePlate(icon.x, icon.y, count, false);
 }
 
 void CDwpPanel::DrawBatteryGauge(CEngineDynamic* pModel)
@@ -469,7 +473,7 @@ void CDwpPanel::DrawLoadFactor(CEngineDynamic* pModel)
     DrawIcon(icon.sprite, icon.x, icon.y);
     char text[32];
     snprintf(text, sizeof text, "%.0fG", m_fLoadPeak_g);
-    DrawLabel(F_44_ArialBold, icon.x + 32, icon.y + 15, text, GR_TEXT_CENTER | GR_TEXT_TOP, TColorRGBA8{0, 0, 0, a}, 0.5f);
+    DrawValuePlate(icon.x, icon.y, text, false, a);
 }
 
 void CDwpPanel::DrawPayload(CEngineDynamic* pModel)
@@ -486,7 +490,7 @@ void CDwpPanel::DrawPayload(CEngineDynamic* pModel)
     DrawIcon(icon.sprite, icon.x, icon.y);
     char text[32];
     snprintf(text, sizeof text, "%.2g kg", extra);
-    DrawLabel(F_10_Arial_B, icon.x + 32, icon.y + 5, text, GR_TEXT_CENTER | GR_TEXT_TOP, TColorRGBA8{0, 0, 0, 255});
+    DrawValuePlate(icon.x, icon.y, text, false);
     SetMouseRect(&icon.mouseRect, icon.x, icon.y, 64, 64, -1, icon.caption, "", "", 0, 0);
 }
 

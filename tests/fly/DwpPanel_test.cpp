@@ -268,34 +268,49 @@ TEST(DwpPanel, ACaptionKeepsRightOfTheLampsInItsRow)
     EXPECT_GT(captions, 0);
 }
 
-// Each restriction's limit is one text ("500 m"), over no other text and clear of the words
-// printed on the lamps: the people lamp's words fill its face, so its limit lies off every lamp;
-// the altitude and distance lamps keep the lower half of their face for theirs.
-TEST(DwpPanel, TheRestrictionLimitsLieOffTheLampsWords)
+// Each lamp's value is one text ("500 m", "0 kg"), over no other text and clear of the words
+// printed on the lamps: on the lower half of its own lamp's face, which the picture leaves bare
+// below its word, or off every lamp where the lamp's words fill its face.
+TEST(DwpPanel, TheLampValuesLieOffTheLampsWords)
 {
     std::vector<std::pair<TGRRect, std::string>> drawn;
     if (!DrawnInLampTest(&drawn))
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    std::vector<std::string> values;
-    for (const auto& value : drawn)
+    const struct
     {
-        const std::string& t = value.second;
-        if (t.size() < 3 || t.compare(t.size() - 2, 2, " m") != 0)
-            continue;
-        values.push_back(t);
-        const TGRRect& v = value.first;
-        for (const auto& other : drawn)
+        const char* text;
+        bool onFace;   // on the lower half of its lamp's face, else off every lamp
+    } cases[] = {
+        {"500 m", true},   // the distance limit
+        {"120 m", true},   // the altitude limit
+        {"30 m", false},   // the people lamp's distance
+        {"0 kg", true},    // the extra payload
+        {"0G", true},      // the load factor's peak
+        {"0 sat", true},   // the GPS satellites
+        {"Off", false},    // the return-home phase
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        int found = 0;
+        for (const auto& value : drawn)
         {
-            if (&other == &value)
+            if (value.second != c.text)
                 continue;
-            const TGRRect& o = other.first;
-            const bool lowerFace = other.second.empty() && t != "30 m" && v.x >= o.x && v.x + v.w <= o.x + o.w &&
-                                   v.y >= o.y + o.h / 2 && v.y + v.h <= o.y + o.h;
-            EXPECT_TRUE(lowerFace || !GR_RectsOverlap(v, o))
-                << "\"" << t << "\" at " << v.x << ", " << v.y << " over \"" << other.second << "\" at " << o.x
-                << ", " << o.y;
+            ++found;
+            const TGRRect& v = value.first;
+            for (const auto& other : drawn)
+            {
+                if (&other == &value)
+                    continue;
+                const TGRRect& o = other.first;
+                const bool lowerFace = c.onFace && other.second.empty() && v.x >= o.x && v.x + v.w <= o.x + o.w &&
+                                       v.y >= o.y + o.h / 2 && v.y + v.h <= o.y + o.h;
+                EXPECT_TRUE(lowerFace || !GR_RectsOverlap(v, o))
+                    << "at " << v.x << ", " << v.y << " over \"" << other.second << "\" at " << o.x << ", " << o.y;
+            }
         }
+        EXPECT_EQ(found, 1);
     }
-    EXPECT_EQ(values, (std::vector<std::string>{"500 m", "120 m", "30 m"}));
 }
 }  // namespace

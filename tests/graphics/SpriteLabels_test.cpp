@@ -122,11 +122,12 @@ TEST(SpriteLabels, ALabelIsWrittenOnTheLinesAPersonWouldWrite)
         EXPECT_EQ(lines, c.lines);
     }
 }
-// The altitude and distance restriction lamps carry their word in the upper half of the face:
-// the fly screen writes the limit ("120 m") on a plate across the lower half.
-TEST(SpriteLabels, TheRestrictionLampsLeaveTheLowerHalfOfTheirFaceForTheLimit)
+// The warning panel's value lamps carry their word in the upper half of the face: the fly
+// screen writes the value ("120 m", "0.5 kg") on a plate across the lower half.
+TEST(SpriteLabels, TheValueLampsLeaveTheLowerHalfOfTheirFaceForTheValue)
 {
-    for (const char* name : {"DWP_RESTR_ALTITUDE", "DWP_RESTR_DISTANCE"})
+    for (const char* name :
+         {"DWP_RESTR_ALTITUDE", "DWP_RESTR_DISTANCE", "DWP_PAYLOAD_EXTRA", "DWP_EMPTY_FRAME", "DWP_SAT_GPS"})
     {
         SCOPED_TRACE(name);
         TTile t;

@@ -48,8 +48,8 @@ struct TSheet
 
 const TRgba kWhite = {255, 255, 255, 255};
 const TRgba kBlack = {0, 0, 0, 255};
-// The share of the altitude and distance restriction lamps' face above the plate the program
-// writes their limit on.
+// The share of a value lamp's face (the restrictions, the payload, the load factor, the GPS)
+// above the plate the program writes its value on.
 const float kValueFaceTop = 0.5f;
 
 bool Starts(const std::string& s, const char* p)
@@ -718,10 +718,13 @@ void PaintIcon(CPainter& p, const std::string& n, float x, float y, float w, flo
         base = {70, 72, 80, 255};
     p.FillRoundRect(x + 1, y + 1, w - 2, h - 2, std::min(w, h) * 0.18f, base);
     p.FillRoundRect(x + 2, y + 2, w - 4, (h - 4) * 0.45f, std::min(w, h) * 0.16f, {255, 255, 255, 40});
-    // The altitude and distance restriction lamps: the program writes the limit ("120 m") on a
-    // plate across the lower part of the face, so their word keeps to the upper part.
+    // The warning panel's value lamps: the program writes the value ("120 m", "0.5 kg", "3G",
+    // "9 sat") on a plate across the lower part of the face, so their word keeps to the upper part.
     static const char* const kValueFaces[][2] = {{"DWP_RESTR_ALTITUDE", "ALT"},
-                                                 {"DWP_RESTR_DISTANCE", "DIST"}};
+                                                 {"DWP_RESTR_DISTANCE", "DIST"},
+                                                 {"DWP_PAYLOAD_EXTRA", "EXTRA"},
+                                                 {"DWP_EMPTY_FRAME", "LOAD"},
+                                                 {"DWP_SAT_GPS", "GPS"}};
     for (const auto& face : kValueFaces)
         if (n == face[0])
         {
