@@ -302,6 +302,37 @@ int CFeedbackText::PlannedTop(int w, int h)
     return any ? Start(w, h, width, scale) : 0;
 }
 
+void CFeedbackText::ChooseWaiting(int y, int width, float scale, bool* waits)
+{
+    // The lines that take a line this frame: started and not yet gone.
+    int steps[SLOTS] = {};
+    for (int i = 0; i < m_nCount; ++i)
+    {
+        TFeedbackMessage& m = m_aSlots[i];
+        if (m.active && m.started && !IsOver(m))
+            steps[i] = LineStep(Wrapped(m, width, scale), scale);
+    }
+    for (;;)
+    {
+        int total = 0, last = -1, shown = 0, oldest = -1;
+        double oldestAge = -1.0;
+        for (int i = 0; i < m_nCount; ++i)
+            if (steps[i] > 0 && !waits[i])
+            {
+                total += steps[i];
+                last = i;
+                ++shown;
+                const double age = m_aSlots[i].clock.GetElapsed();
+                if (age > oldestAge)
+                    oldest = i, oldestAge = age;
+            }
+        // The last line's text ends four fifths of its step below its top.
+        if (shown <= 1 || y + total - steps[last] + (steps[last] * 4) / 5 <= m_nBottomLimit)
+            return;
+        waits[oldest] = true;
+    }
+}
+
 int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
 {
     int width = 0;
@@ -316,6 +347,9 @@ int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
     } placed[SLOTS];
     int step = 0, count = 0;
     const bool limited = m_nLayout == LAYOUT_CENTRED && m_nBottomLimit > 0;
+    bool waits[SLOTS] = {};
+    if (limited)
+        ChooseWaiting(y, width, scale, waits);
     for (int i = 0; i < m_nCount; ++i)
     {
         TFeedbackMessage& m = m_aSlots[i];
@@ -360,9 +394,9 @@ int CFeedbackText::Step(int w, int h, TFeedbackLine* lines)
         // Measured also while dark, so that a blinking line keeps its place.
         if (m_nLayout == LAYOUT_CENTRED || m_nLayout == LAYOUT_RIGHT)
             step = LineStep(text, scale);
-        // A centred line that would end below the limit (its text is four fifths of its step)
-        // waits, unseen, for room; it still ages.
-        if (limited && y + (step * 4) / 5 > m_nBottomLimit)
+        // A centred line that gives way to newer ones, or that would end below the limit (its
+        // text is four fifths of its step), waits, unseen, for room; it still ages.
+        if (limited && (waits[i] || y + (step * 4) / 5 > m_nBottomLimit))
         {
             m.drawnY = -1;
             continue;

@@ -126,7 +126,9 @@ public:
     // the centred board right of the warning lamps, and the right board too beside the
     // navigation map (its lines are broken no wider than the room between). The centred lines keep as far from the middle on
     // both sides, broken at blanks where they would be wider; when the lines do not fit between
-    // the top and bottom limits, the text is drawn smaller (down to 0.6 of its size).
+    // the top and bottom limits, the text is drawn smaller (down to 0.6 of its size), and when
+    // they still do not fit, the lines shown longest wait, unseen, until there is room again:
+    // the newest message always shows (a standing prompt gives way to a command's answer).
     int m_nLeftEdge = 0;
     // The middle of the centred board's lines (pixels from the view's left), 0 for the view's
     // middle: beside the on-screen display's map the board keeps to the room left of it.
@@ -152,6 +154,9 @@ private:
     const CStr& Wrapped(TFeedbackMessage& m, int width, float scale) const;
     // The step from one message's top to the next's at `scale` (its text as broken).
     int LineStep(const CStr& text, float scale) const;
+    // Marks in `waits` the centred lines that give way, when the lines starting at y do not
+    // fit above the bottom limit: the lines shown longest, so that a new message shows.
+    void ChooseWaiting(int y, int width, float scale, bool* waits);
 
     TFeedbackMessage m_aSlots[SLOTS];
     int m_nFont;

@@ -433,6 +433,38 @@ TEST_F(FeedbackText, ANewLineShowsAtOnceAndPushesTheLinesAboveItUpOutOfItsWay)
     EXPECT_EQ(m_Lines[0].y, 600);
 }
 
+// Crowded beyond its smallest size, the board shows its newest line: the line shown longest
+// waits, unseen, and comes back when the new one goes. (A plug-in's answer to a menu click
+// never showed while the start's prompts filled the room between its help and the model.)
+TEST_F(FeedbackText, ACrowdedBoardShowsItsNewestLineAndTheOldestWaits)
+{
+    int tw = 0, th = 0;
+    GR_MeasureText(-1, "gear", &tw, &th);
+    const int step = int(0.3f * th) + int(0.075f * th);   // at the smallest scale
+    CFeedbackText board(20, -1, CFeedbackText::LAYOUT_CENTRED, 0.5f);
+    board.m_nTopLimit = 100;
+    board.m_nBottomLimit = 100 + 2 * step + (step * 4) / 5;   // three lines at the smallest scale
+    for (const char* text : {"keys", "engine", "start"})
+    {
+        board.AddOrUpdate(0, kWhite, text, CFeedbackText::FOREVER);
+        Frame(board, 1.0);
+    }
+    const int answer = board.AddOrUpdate(0, kWhite, "Item 2 clicked", 5.0f);
+    ASSERT_EQ(answer, 3);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Frame(board, 1.0 / 30.0);
+        ASSERT_EQ(m_nLines, 3) << "frame " << frame;
+        ASSERT_NE(Line(answer), nullptr) << "frame " << frame;
+        EXPECT_EQ(Line(0), nullptr) << "the line shown longest gives way";
+        EXPECT_LE(m_Lines[2].y + (step * 4) / 5, board.m_nBottomLimit) << "frame " << frame;
+    }
+    Frame(board, 6.0);   // the answer has gone
+    ASSERT_EQ(m_nLines, 3);
+    EXPECT_NE(Line(0), nullptr);
+    EXPECT_EQ(Line(answer), nullptr);
+}
+
 TEST_F(FeedbackText, AHiddenBoardStillExpiresItsMessages)
 {
     CFeedbackText board;
