@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <regex>
@@ -64,7 +65,18 @@ public:
         PLAT_MakeDirs((Output() + "/log").c_str());
         std::ofstream(Output() + "/log/DEBUG") << "";
     }
-    ~CE2eHome() { PLAT_RemoveTree(m_root.c_str()); }
+    // Removed at the end, unless KORVANE_E2E_KEEP is set and the test failed: then it stays for
+    // a look (the program's log, its standard error, the pictures and their texts) and the
+    // test says where.
+    ~CE2eHome()
+    {
+        if (!PLAT_GetEnvOr("KORVANE_E2E_KEEP", "").empty() && ::testing::Test::HasFailure())
+        {
+            std::fprintf(stderr, "Kept the failed test's home folder %s\n", m_root.c_str());
+            return;
+        }
+        PLAT_RemoveTree(m_root.c_str());
+    }
     const std::string& Root() const { return m_root; }
     std::string Output() const { return m_root + "/data/Korvane_RC"; }
     std::string LogText() const { return ReadAll(Output() + "/log/Log.txt"); }

@@ -213,7 +213,8 @@ public:
         return true;
     }
     unsigned Frames(double seconds) const { return (unsigned)std::lround(seconds * (m_rate > 0 ? m_rate : 60)); }
-    // A picture of the next frame, kept as e2e_fly_<name>.png beside the test program.
+    // A picture of the next frame, kept as e2e_fly_<name>.png beside the test program (what it
+    // drew as e2e_fly_<name>.texts.txt).
     osg::ref_ptr<osg::Image> Picture(const std::string& name) { return Take(name, "take"); }
     // A picture of the main loop's frame `frame` (see CE2eProgram::Frames), or of the next
     // frame when that one has passed: asked for ahead, it comes at that frame however late this
@@ -257,6 +258,7 @@ private:
         if (!PLAT_IsFile(shot.c_str()))
             return nullptr;
         PLAT_CopyFile(shot.c_str(), (PLAT_ExeDir() + "/e2e_fly_" + name + ".png").c_str());
+        PLAT_CopyFile((m_shot + ".texts.txt").c_str(), (PLAT_ExeDir() + "/e2e_fly_" + name + ".texts.txt").c_str());
         return osgDB::readImageFile(shot);
     }
 

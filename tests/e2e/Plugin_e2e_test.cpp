@@ -38,6 +38,15 @@ bool HasText(const std::vector<TDrawn>& drawn, const std::string& text)
     return false;
 }
 
+// The board's lines the program logged, one a line: what a failed check of the board was told.
+std::string BoardLog(const CE2eHome& home)
+{
+    std::string out;
+    for (const std::string& line : LogMessages(home.LogText(), "src\\FLY_FeedbackText", "BOARD"))
+        out += line + "\n";
+    return out;
+}
+
 // The window's size as xwininfo reports it.
 bool WindowSize(pid_t pid, int* w, int* h, int* x, int* y)
 {
@@ -149,19 +158,19 @@ TEST(PluginE2e, MenuClickDebugDrawingOverlayAndWindowRequest)
     const int red = FirstRow(*overlay, 640, true), blue = FirstRow(*overlay, 640, false);
     EXPECT_GE(red, 0);
     EXPECT_GT(blue, red);
-    EXPECT_TRUE(HasText(fly.Drawn(), "Item 3 clicked"));
+    EXPECT_TRUE(HasText(fly.Drawn(), "Item 3 clicked")) << BoardLog(home);
 
     // "Hello" (item 2, a command).
     ASSERT_TRUE(fly.Program().Click(ItemX(mx, 2), ItemY(my, 2)));
     ASSERT_TRUE(fly.Fly(0.5));
     fly.Picture("plugin_clicked");
-    EXPECT_TRUE(HasText(fly.Drawn(), "Item 2 clicked"));
+    EXPECT_TRUE(HasText(fly.Drawn(), "Item 2 clicked")) << BoardLog(home);
 
     // "Labels" (item 1) is hidden: the click does not reach the plug-in.
     ASSERT_TRUE(fly.Program().Click(ItemX(mx, 1), ItemY(my, 1)));
     ASSERT_TRUE(fly.Fly(0.5));
     fly.Picture("plugin_hidden");
-    EXPECT_FALSE(HasText(fly.Drawn(), "Item 1 clicked"));
+    EXPECT_FALSE(HasText(fly.Drawn(), "Item 1 clicked")) << BoardLog(home);
 
     // The window's size and place request.
     ASSERT_TRUE(fly.Program().WaitForFrame(360));
