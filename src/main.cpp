@@ -44,7 +44,9 @@ void* AlignedBlock(size_t alignment, size_t bytes)
     if (alignment <= kLoadHeapAlignment)
         if (void* p = PLAT_LoadHeapAlloc(bytes))
             return p;
-    return __libc_memalign(alignment, bytes);
+    void* p = __libc_memalign(alignment, bytes);
+    PLAT_LoadHeapAfterLibcBlock();
+    return p;
 }
 
 bool ValidAlignment(size_t alignment)
@@ -57,7 +59,9 @@ __attribute__((visibility("default"))) void* malloc(size_t bytes)
 {
     if (void* p = PLAT_LoadHeapAlloc(bytes))
         return p;
-    return __libc_malloc(bytes);
+    void* p = __libc_malloc(bytes);
+    PLAT_LoadHeapAfterLibcBlock();
+    return p;
 }
 
 __attribute__((visibility("default"))) void free(void* p)
@@ -83,7 +87,9 @@ __attribute__((visibility("default"))) void* calloc(size_t count, size_t size)
             memset(p, 0, bytes);
         return p;
     }
-    return __libc_calloc(count, size);
+    void* p = __libc_calloc(count, size);
+    PLAT_LoadHeapAfterLibcBlock();
+    return p;
 }
 
 __attribute__((visibility("default"))) void* realloc(void* p, size_t bytes)
@@ -101,7 +107,9 @@ __attribute__((visibility("default"))) void* realloc(void* p, size_t bytes)
                 return q;
             }
         }
-        return __libc_realloc(p, bytes);
+        void* q = __libc_realloc(p, bytes);
+        PLAT_LoadHeapAfterLibcBlock();
+        return q;
     }
     if (bytes == 0)
     {

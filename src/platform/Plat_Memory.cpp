@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <mutex>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -37,6 +39,14 @@ bool g_bServing = false;
 size_t g_KeepFreeBytes = 0;
 thread_local bool t_bFillsWhole = false;
 TPlatLoadHeapStats g_Stats;
+
+// The C library's own heap (the small blocks) while loading: it grows by kHeapStep at a time and
+// every step is asked for as large pages (see PLAT_LoadHeapAfterLibcBlock). g_HeapBreak is the
+// break up to which that was done, 0 when not growing so; g_HeapFrom the break when it began.
+constexpr size_t kHeapStep = size_t(8) << 20;
+constexpr size_t kLibcTopPad = size_t(128) << 10;   // the C library's default
+std::atomic<uintptr_t> g_HeapBreak{0};
+uintptr_t g_HeapFrom = 0;
 
 void GiveBack(TEntry& e)
 {
@@ -144,6 +154,11 @@ bool PLAT_LoadHeapBegin(size_t reserveBytes, size_t keepFreeBytes)
     }
     // A second start of loading keeps the range (blocks of the first may still be in use).
     g_bServing = true;
+    if (g_HeapBreak.load() == 0 && mallopt(M_TOP_PAD, int(kHeapStep)) == 1)
+    {
+        g_HeapFrom = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kPage - 1);
+        g_HeapBreak = g_HeapFrom;
+    }
     g_KeepFreeBytes = keepFreeBytes;
     g_Stats.reusedBlocks = g_Stats.servedBlocks = 0;
     return true;
@@ -153,6 +168,15 @@ void PLAT_LoadHeapEnd()
 {
     std::lock_guard<std::mutex> lock(g_Lock);
     g_bServing = false;
+    if (g_HeapBreak.exchange(0) != 0)
+    {
+        // The large pages taken stay; no more are made of what the heap holds now (the kernel
+        // would otherwise fill sparse parts of it to make them).
+        mallopt(M_TOP_PAD, int(kLibcTopPad));
+        const uintptr_t now = reinterpret_cast<uintptr_t>(sbrk(0));
+        if (now > g_HeapFrom)
+            madvise(reinterpret_cast<void*>(g_HeapFrom), now - g_HeapFrom, MADV_NOHUGEPAGE);
+    }
     for (int i = 0; i < g_nEntries; ++i)
         if (!g_Entries[i].used)
             GiveBack(g_Entries[i]);
@@ -210,6 +234,22 @@ void* PLAT_LoadHeapAlloc(size_t bytes, bool* pReused)
     if (pReused)
         *pReused = e.resident;
     return reinterpret_cast<void*>(e.at);
+}
+
+void PLAT_LoadHeapAfterLibcBlock()
+{
+    uintptr_t was = g_HeapBreak.load(std::memory_order_relaxed);
+    if (was == 0)
+        return;
+    const uintptr_t now = reinterpret_cast<uintptr_t>(sbrk(0));
+    // Only one thread asks for a step; a heap that shrank is taken from where it is now.
+    if (now == was || !g_HeapBreak.compare_exchange_strong(was, now))
+        return;
+    if (now > was)
+    {
+        const uintptr_t from = was & ~(kPage - 1);
+        madvise(reinterpret_cast<void*>(from), now - from, MADV_HUGEPAGE);
+    }
 }
 
 void PLAT_LoadHeapWillFill(void* p, size_t bytes)

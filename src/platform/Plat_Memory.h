@@ -33,6 +33,10 @@ bool PLAT_LoadHeapServing();
 // of 2 MiB or more cut from pages never used starts on a 2 MiB boundary.
 // *pReused tells whether its pages may hold an earlier block's bytes (otherwise they read zero).
 void* PLAT_LoadHeapAlloc(size_t bytes, bool* pReused = nullptr);
+// Called by the malloc family after the C library served a block: while the load heap serves,
+// the C library's heap grows 8 MiB at a time and each step is asked for as large pages, one fault
+// for 2 MiB of the many small lasting objects a start makes instead of 512.
+void PLAT_LoadHeapAfterLibcBlock();
 // The caller is about to write every byte of `p`, a block of `bytes` from the malloc family
 // (a decoded picture): where the block's pages are fresh, each whole 2 MiB of it may come as one
 // large page, one fault instead of 512, at no cost in memory since all of it is written. Nothing

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 // After a large block is freed the C library would carve the next blocks of up to its size out
@@ -247,4 +250,59 @@ TEST(PlatLoadHeap, LargePagesForAWrittenBlockLeaveItsNeighboursUntouched)
         PLAT_LoadHeapFree(after);
         EXPECT_EQ(residentPages(picture, 5 * kMiB + 8192), 0u) << "freed beyond the kept amount: given back";
     }
+}
+
+namespace
+{
+// The kernel's flags of the mapping that holds `p` ("hg": large pages asked for, "nh": refused).
+std::string MappingFlags(const void* p)
+{
+    FILE* f = fopen("/proc/self/smaps", "r");
+    if (!f)
+        return "";
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    char line[512];
+    bool inside = false;
+    std::string flags;
+    while (fgets(line, sizeof line, f))
+    {
+        unsigned long from = 0, to = 0;
+        if (sscanf(line, "%lx-%lx ", &from, &to) == 2 && strchr(line, ' ') == line + strcspn(line, " "))
+            inside = at >= from && at < to;
+        else if (inside && strncmp(line, "VmFlags:", 8) == 0)
+            flags = line + 8;
+    }
+    fclose(f);
+    return flags;
+}
+}  // namespace
+
+// While loading, the C library's heap of small blocks grows a large step at a time and each step
+// is asked for as large pages; once loading ends no more are made of it.
+TEST(PlatLoadHeap, TheSmallBlocksHeapGrowsInLargePagesWhileLoading)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator replaces the C library's heap";
+#endif
+    std::vector<void*> blocks;
+    char* grown = nullptr;   // the first byte the heap grew by
+    {
+        CLoadHeapRun run(0);
+        grown = static_cast<char*>(sbrk(0));
+        while (static_cast<char*>(sbrk(0)) == grown && blocks.size() < 4096)
+        {
+            blocks.push_back(malloc(64 << 10));
+            PLAT_LoadHeapAfterLibcBlock();
+        }
+        char* const end = static_cast<char*>(sbrk(0));
+        ASSERT_GT(end, grown) << "the heap never grew";
+        EXPECT_GE(size_t(end - grown), 8 * kMiB);
+        EXPECT_NE(MappingFlags(grown).find(" hg"), std::string::npos) << MappingFlags(grown);
+        EXPECT_NE(MappingFlags(end - 1).find(" hg"), std::string::npos) << MappingFlags(end - 1);
+    }
+    const std::string flags = MappingFlags(grown);
+    EXPECT_EQ(flags.find(" hg"), std::string::npos) << flags;
+    EXPECT_NE(flags.find(" nh"), std::string::npos) << flags;
+    for (void* p : blocks)
+        free(p);
 }
