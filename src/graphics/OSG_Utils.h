@@ -197,6 +197,18 @@ void OSG_CloseReaderLibraries();
 // geometries culled.
 int OSG_CullBackFacesOfGround(osg::Node* node);
 
+// Reads the detail picture of each tiled-textured ground below node the cheap way where it
+// lies far out (OSG_FarGround.cpp). Filtered between mipmap sizes, the picture costs a
+// software rasteriser most of a ground pixel's time; at the start row the hills far out are
+// a tenth of the frame. Each such geode is drawn twice, cut at an eye depth chosen every frame
+// from the view's pixel size and the picture's texel: nearer as it is, beyond from a copy of
+// the picture shrunk 4 times a side, read at the nearest pixel without mipmaps. A geode
+// qualifies when all its drawables are geometries with colours and texture coordinates,
+// textured on unit 0 only (and modulated) by a picture of at most 256 x 256 pixels repeating
+// both ways; photographs spread over a terrain, and everything else, stay as they are.
+// Returns the number of geodes split.
+int OSG_SplitGroundDetail(osg::Node* node);
+
 // ---- Terrain shaping ----
 // Sets z of every vertex below group from the red channel of an elevation picture tiled every
 // cellSize metres: z = minHeight + red / 255 x (maxHeight - minHeight). A missing picture

@@ -149,8 +149,12 @@ CSceneObject* CScene::CreateSceneObjectFromFeature(const TSceneFeature& feature,
     if (object->GetKind() == SCENE_KIND_TERRAIN && elevation.file && *elevation.file)
         object->ApplyElevationTexture(elevation.minHeight, elevation.maxHeight, elevation.file, elevation.cellSize);
     if (object->GetKind() == SCENE_KIND_TERRAIN && source < 0)
+    {
         LOGMSG(LOGF_INFO, "3D", "<%s>: %d ground geometries drawn front faces only", feature.file,
                OSG_CullBackFacesOfGround(object->GetRenderSwitch()));
+        LOGMSG(LOGF_INFO, "3D", "<%s>: %d ground geodes read their detail picture the cheap way far out", feature.file,
+               OSG_SplitGroundDetail(object->GetRenderSwitch()));
+    }
     Attach(object, SCENE_GROUP_DEFAULT, true);
     return object;
 }

@@ -9,6 +9,7 @@
 #include <osg/Group>
 #include <osg/Material>
 #include <osg/MatrixTransform>
+#include <osg/TexEnv>
 #include <osg/Texture2D>
 #include <osgDB/ReadFile>
 #include <osgSim/MultiSwitch>
@@ -18,6 +19,7 @@
 #include "SceneTestUtil.h"
 #include "../common/TestSupport.h"
 
+using scenetest::MakeDetailGround;
 using scenetest::MakeGroup;
 using scenetest::MakeTriangleGeode;
 
@@ -223,6 +225,88 @@ TEST(SceneGraphGround, OnlyGeometriesThatAllFaceUpAreDrawnFrontFacesOnly)
         EXPECT_EQ(Culled(ground.get()), c.culled) << c.what;
     }
     EXPECT_EQ(OSG_CullBackFacesOfGround(nullptr), 0);
+}
+
+namespace
+{
+osg::Texture2D* GroundTexture(osg::Geode* geode)
+{
+    return dynamic_cast<osg::Texture2D*>(
+        geode->getDrawable(0)->getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
+}
+}  // namespace
+
+// A ground's tiled detail picture is read from a small copy far out: the geode is drawn twice,
+// the original kept whole near the eye, a copy sharing its arrays beyond; photographs and
+// anything drawn another way are left alone.
+TEST(SceneGraphGround, TiledDetailGroundIsSplitIntoItselfNearAndACheapCopyFar)
+{
+    osg::ref_ptr<osg::Group> root = MakeGroup("Site");
+    osg::ref_ptr<osg::Geode> ground = MakeDetailGround(1000.0f, 64);
+    root->addChild(ground.get());
+    ASSERT_EQ(OSG_SplitGroundDetail(root.get()), 1);
+
+    ASSERT_EQ(root->getNumChildren(), 1u);
+    osg::Group* split = root->getChild(0)->asGroup();
+    ASSERT_TRUE(split && split->getCullCallback());
+    EXPECT_EQ(split->getName(), "Near and far Ground");
+    EXPECT_EQ(OSG_FindNamedNode(root.get(), "Ground", "", 1), ground.get()) << "the original is found as before";
+    EXPECT_EQ(OSG_FindNamedNode(root.get(), "Ground", "", 2), nullptr);
+    std::vector<osg::Node*> geodes = OSG_FindAllOfClass(root.get(), "Geode");
+    ASSERT_EQ(geodes.size(), 2u);
+    osg::Geode* far = geodes[0] == ground.get() ? geodes[1]->asGeode() : geodes[0]->asGeode();
+    const osg::Geometry* near = ground->getDrawable(0)->asGeometry();
+    const osg::Geometry* copy = far->getDrawable(0)->asGeometry();
+    EXPECT_EQ(copy->getVertexArray(), near->getVertexArray());
+    EXPECT_EQ(copy->getTexCoordArray(0), near->getTexCoordArray(0));
+    EXPECT_EQ(copy->getPrimitiveSet(0), near->getPrimitiveSet(0));
+    EXPECT_EQ(GroundTexture(ground.get())->getFilter(osg::Texture::MIN_FILTER), osg::Texture::LINEAR_MIPMAP_NEAREST);
+
+    // The small picture: 4 times smaller a side, each pixel its block's mean, read at the
+    // nearest pixel without mipmaps.
+    const osg::Texture2D* small = GroundTexture(far);
+    ASSERT_TRUE(small && small->getImage());
+    EXPECT_EQ(small->getImage()->s(), 16);
+    EXPECT_EQ(small->getImage()->t(), 16);
+    EXPECT_NEAR(small->getImage()->getColor(3, 5).r(), 0.5f, 0.01f);
+    EXPECT_EQ(small->getFilter(osg::Texture::MIN_FILTER), osg::Texture::NEAREST);
+    EXPECT_EQ(small->getWrap(osg::Texture::WRAP_S), osg::Texture::REPEAT);
+
+    EXPECT_EQ(OSG_SplitGroundDetail(root.get()), 0) << "a far copy reads no detail picture to split again";
+    EXPECT_EQ(OSG_SplitGroundDetail(nullptr), 0);
+}
+
+TEST(SceneGraphGround, PhotographsAndOtherTexturingAreNotSplit)
+{
+    const struct
+    {
+        const char* what;
+        void (*change)(osg::Geode*);
+    } cases[] = {
+        {"a photograph (512 x 512)", [](osg::Geode* g) { g->getDrawable(0)->asGeometry()->getStateSet()->setTextureAttribute(0, new osg::Texture2D(MakeDetailGround(100, 512)->getDrawable(0)->getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE)->asTexture()->getImage(0))); }},
+        {"a picture read without mipmaps", [](osg::Geode* g) { GroundTexture(g)->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR); }},
+        {"stripes that a small copy keeps (they would shimmer read at the nearest pixel)", [](osg::Geode* g) {
+             osg::Image* image = GroundTexture(g)->getImage();
+             for (int y = 0; y < image->t(); y++)
+                 for (int x = 0; x < image->s(); x++)
+                     for (int c = 0; c < 3; c++)
+                         image->data(x, y)[c] = (x / 8) % 2 ? 200 : 100;
+         }},
+        {"a picture clamped at its edges", [](osg::Geode* g) { GroundTexture(g)->setWrap(osg::Texture::WRAP_T, osg::Texture::CLAMP_TO_EDGE); }},
+        {"no colours", [](osg::Geode* g) { g->getDrawable(0)->asGeometry()->setColorArray(nullptr); }},
+        {"a second texture unit", [](osg::Geode* g) { g->getDrawable(0)->getStateSet()->setTextureAttributeAndModes(1, new osg::Texture2D); }},
+        {"the picture replacing the colours", [](osg::Geode* g) { g->getDrawable(0)->getStateSet()->setTextureAttribute(0, new osg::TexEnv(osg::TexEnv::REPLACE)); }},
+        {"a drawable that does not qualify beside it", [](osg::Geode* g) { g->addDrawable(MakeTriangleGeode("x")->getDrawable(0)); }},
+    };
+    for (const auto& c : cases)
+    {
+        osg::ref_ptr<osg::Group> root = MakeGroup("Site");
+        osg::ref_ptr<osg::Geode> ground = MakeDetailGround(1000.0f, 64);
+        root->addChild(ground.get());
+        c.change(ground.get());
+        EXPECT_EQ(OSG_SplitGroundDetail(root.get()), 0) << c.what;
+        EXPECT_EQ(root->getChild(0), ground.get()) << c.what;
+    }
 }
 
 // The readers go after loading and come back for the next file; what they read stays whole.

@@ -225,3 +225,56 @@ TEST_F(SceneRenderTest, OpaqueDrawablesDrawWithoutBlendingWhateverThe2DLayerLeft
     }
     viewport.ReleaseSceneView();
 }
+
+// Ground split for its far detail looks as it did: no gap where the parts meet (the clear
+// colour would show there), and every row's colour as before, near and far.
+TEST_F(SceneRenderTest, GroundSplitForItsFarDetailLooksAsItDidWithNoGapAtTheCut)
+{
+    const int w = 320, h = 240;
+    const auto draw = [&](bool split) {
+        osg::ref_ptr<osg::Group> root = new osg::Group;
+        root->addChild(scenetest::MakeDetailGround());
+        if (split)
+        {
+            EXPECT_EQ(OSG_SplitGroundDetail(root.get()), 1);
+        }
+        CViewPort viewport;
+        viewport.Init();
+        viewport.SetRect(CRect(0, 0, w, h));
+        viewport.SetFOV(45);
+        viewport.SetPerspective(1.0f, 5000.0f);
+        TColorRGBA8 red;
+        red.SetBytes(255, 0, 0, 255);
+        viewport.SetClearColor(red);
+        TVec3 eye, centre, up;
+        eye.Set(0, 0, 1.7f);
+        centre.Set(0, 100, 1.7f);
+        up.Set(0, 0, 1);
+        viewport.SetLookAt(eye, centre, up);
+        viewport.SetScene(root.get());
+        viewport.Render(nullptr, 1);
+        std::vector<unsigned char> rgb((size_t)w * h * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, GR_GetScreenHeight() - h, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());   // bottom row first
+        viewport.ReleaseSceneView();
+        return rgb;
+    };
+    const std::vector<unsigned char> before = draw(false), after = draw(true);
+    // The texel (10 m / 64) spans a pixel 45 m out, 11 rows under the horizon (the middle row):
+    // rows 0..108 lie nearer, 109..119 beyond.
+    for (int y = 0; y < h / 2 - 1; y++)
+    {
+        double sumBefore = 0, sumAfter = 0;
+        for (int x = 0; x < w; x++)
+        {
+            const size_t i = ((size_t)y * w + x) * 3;
+            EXPECT_FALSE(after[i] > 200 && after[i + 1] < 50) << "the clear colour shows at " << x << ", " << y;
+            if (after[i] > 200 && after[i + 1] < 50)
+                return;
+            sumBefore += before[i] + before[i + 1] + before[i + 2];
+            sumAfter += after[i] + after[i + 1] + after[i + 2];
+        }
+        EXPECT_NEAR(sumAfter / (3 * w), sumBefore / (3 * w), 4.0) << "row " << y << " from the bottom";
+    }
+}

@@ -10,6 +10,8 @@
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Group>
+#include <osg/Image>
+#include <osg/Texture2D>
 #include <osgDB/Registry>
 #include <gtest/gtest.h>
 
@@ -93,5 +95,53 @@ inline osg::Group* MakeGroup(const char* name)
     osg::Group* g = new osg::Group;
     g->setName(name);
     return g;
+}
+// Flat ground at z = 0 named "Ground", `half` m each way from the origin in 100 m cells, white
+// vertex colours, its detail picture (size x size, a checkerboard of single black and white
+// pixels: mean grey) repeating every 10 m.
+inline osg::Geode* MakeDetailGround(float half = 2000.0f, int size = 64)
+{
+    osg::Image* image = new osg::Image;
+    image->allocateImage(size, size, 1, GL_RGB, GL_UNSIGNED_BYTE);
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++)
+            for (int c = 0; c < 3; c++)
+                image->data(x, y)[c] = ((x + y) % 2) ? 255 : 0;
+    osg::Texture2D* texture = new osg::Texture2D(image);
+    texture->setWrap(osg::Texture::WRAP_S, osg::Texture::REPEAT);
+    texture->setWrap(osg::Texture::WRAP_T, osg::Texture::REPEAT);
+    texture->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR_MIPMAP_NEAREST);
+    osg::Vec3Array* v = new osg::Vec3Array;
+    osg::Vec2Array* t = new osg::Vec2Array;
+    const int n = (int)(2 * half / 100.0f);
+    for (int j = 0; j <= n; j++)
+        for (int i = 0; i <= n; i++)
+        {
+            const osg::Vec3 p(-half + 100.0f * i, -half + 100.0f * j, 0);
+            v->push_back(p);
+            t->push_back(osg::Vec2(p.x() / 10, p.y() / 10));
+        }
+    osg::DrawElementsUInt* tris = new osg::DrawElementsUInt(GL_TRIANGLES);
+    for (int j = 0; j < n; j++)
+        for (int i = 0; i < n; i++)
+        {
+            const unsigned a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+            for (unsigned k : {a, b, c, a, c, d})
+                tris->push_back(k);
+        }
+    osg::Geometry* g = new osg::Geometry;
+    g->setVertexArray(v);
+    g->setTexCoordArray(0, t);
+    osg::Vec4Array* colours = new osg::Vec4Array;
+    colours->resize(v->size(), osg::Vec4(1, 1, 1, 1));
+    g->setColorArray(colours, osg::Array::BIND_PER_VERTEX);
+    g->addPrimitiveSet(tris);
+    osg::StateSet* state = g->getOrCreateStateSet();
+    state->setTextureAttributeAndModes(0, texture);
+    state->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+    osg::Geode* geode = new osg::Geode;
+    geode->setName("Ground");
+    geode->addDrawable(g);
+    return geode;
 }
 }
