@@ -266,6 +266,9 @@ void WIN_DestroyWindow()
     g_appActive = false;
     g_maximized = false;
     g_lastSizeW = g_lastSizeH = g_lastPosX = g_lastPosY = 0;
+    // No window, no client area: what lays itself out on the screen's size afterwards finds none,
+    // as before the first window, not the size of the window gone.
+    g_clientW = g_clientH = 0;
 }
 
 void WIN_PumpMessages()

@@ -200,6 +200,9 @@ TEST(WindowReal, OpensBorderlessOverTheScreenClearsAndReadsBack)
     WIN_DestroyWindow();
     EXPECT_FALSE(WIN_IsWindowCreated());
     EXPECT_FALSE(WIN_IsGLContextCreated());
+    // The size of the window gone is not left for what lays itself out afterwards.
+    EXPECT_EQ(WIN_GetClientWidth(), 0);
+    EXPECT_EQ(WIN_GetClientHeight(), 0);
 }
 
 TEST(WindowReal, FramedWindowHasAnEightHundredBySixHundredClientArea)
