@@ -43,6 +43,11 @@ constexpr double TEXELS_PER_PIXEL_AT_CUT = 1.0;
 // Seen from above, ground faces the eye and shows its finest detail further out: the cut lies
 // at least this many times the eye's height above the lowest ground away.
 constexpr double CUT_PER_EYE_HEIGHT = 3.0;
+// Each split geometry is drawn in CHUNKS x CHUNKS pieces by where its triangles lie, so that
+// a view culls the pieces outside it: whole, the Island's 25,000 triangles went through the
+// driver's vertex stage twice a frame, most of them behind the eye. More pieces would cost
+// more in draw calls than they save.
+constexpr int CHUNKS = 4;
 // The near part reaches this fraction past the cut, so rounding in the clipping leaves no
 // gap between the parts.
 constexpr double NEAR_OVERLAP = 0.005;
@@ -179,6 +184,71 @@ osg::Geometry* FarCopy(const osg::Geometry& geometry, osg::Image* smallPicture)
     return copy;
 }
 
+// A piece's own bounds: its vertex array is the whole geometry's.
+class CPieceBound : public osg::Drawable::ComputeBoundingBoxCallback
+{
+public:
+    explicit CPieceBound(const osg::BoundingBox& box) : m_Box(box) {}
+    osg::BoundingBox computeBound(const osg::Drawable&) const override { return m_Box; }
+
+private:
+    osg::BoundingBox m_Box;
+};
+
+struct TTriangles
+{
+    std::vector<unsigned> indices;
+    void operator()(unsigned a, unsigned b, unsigned c)
+    {
+        indices.push_back(a);
+        indices.push_back(b);
+        indices.push_back(c);
+    }
+};
+
+// The geometry cut into up to CHUNKS x CHUNKS pieces sharing its arrays and state, each with
+// the triangles whose middles lie in its cell of the geometry's extent.
+std::vector<osg::ref_ptr<osg::Geometry>> Pieces(const osg::Geometry& geometry)
+{
+    const osg::Vec3Array& v = *static_cast<const osg::Vec3Array*>(geometry.getVertexArray());
+    osg::TriangleIndexFunctor<TTriangles> triangles;
+    geometry.accept(triangles);
+    const osg::BoundingBox whole = geometry.getBoundingBox();
+    const float cellX = std::max(1e-3f, (whole.xMax() - whole.xMin()) / CHUNKS);
+    const float cellY = std::max(1e-3f, (whole.yMax() - whole.yMin()) / CHUNKS);
+    std::vector<osg::ref_ptr<osg::DrawElementsUInt>> cells(CHUNKS * CHUNKS);
+    std::vector<osg::BoundingBox> boxes(CHUNKS * CHUNKS);
+    const std::vector<unsigned>& idx = triangles.indices;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3)
+    {
+        if (idx[t] >= v.size() || idx[t + 1] >= v.size() || idx[t + 2] >= v.size())
+            continue;
+        const osg::Vec3 middle = (v[idx[t]] + v[idx[t + 1]] + v[idx[t + 2]]) / 3.0f;
+        const int cx = std::clamp(int((middle.x() - whole.xMin()) / cellX), 0, CHUNKS - 1);
+        const int cy = std::clamp(int((middle.y() - whole.yMin()) / cellY), 0, CHUNKS - 1);
+        osg::ref_ptr<osg::DrawElementsUInt>& cell = cells[cy * CHUNKS + cx];
+        if (!cell)
+            cell = new osg::DrawElementsUInt(GL_TRIANGLES);
+        for (int k = 0; k < 3; k++)
+        {
+            cell->push_back(idx[t + k]);
+            boxes[cy * CHUNKS + cx].expandBy(v[idx[t + k]]);
+        }
+    }
+    std::vector<osg::ref_ptr<osg::Geometry>> pieces;
+    for (size_t c = 0; c < cells.size(); c++)
+        if (cells[c])
+        {
+            osg::Geometry* piece = new osg::Geometry(geometry, osg::CopyOp::SHALLOW_COPY);
+            piece->removePrimitiveSet(0, piece->getNumPrimitiveSets());
+            piece->addPrimitiveSet(cells[c].get());
+            piece->setComputeBoundingBoxCallback(new CPieceBound(boxes[c]));
+            piece->dirtyBound();
+            pieces.push_back(piece);
+        }
+    return pieces;
+}
+
 // Sets the cut before each view is drawn and skips a part wholly on the other side of it.
 class CFarGroundCull : public osg::NodeCallback
 {
@@ -248,6 +318,7 @@ bool Split(osg::Geode* geode)
     osg::ref_ptr<osg::Geode> farGeode = new osg::Geode;
     farGeode->setName("Far copy of " + geode->getName());
     farGeode->setStateSet(geode->getStateSet());
+    std::vector<osg::ref_ptr<osg::Geometry>> nearPieces;
     double texelSize = 0.0;
     for (unsigned i = 0; i < geode->getNumDrawables(); i++)
     {
@@ -267,8 +338,17 @@ bool Split(osg::Geode* geode)
         osg::ref_ptr<osg::Image> small = SmallPicture(*texture->getImage());
         if (BrightnessSpread(*small) > MAX_SMALL_PICTURE_SPREAD)
             return false;
-        farGeode->addDrawable(FarCopy(*geometry, small.get()));
+        for (const osg::ref_ptr<osg::Geometry>& piece : Pieces(*geometry))
+        {
+            nearPieces.push_back(piece);
+            farGeode->addDrawable(FarCopy(*piece, small.get()));
+        }
     }
+    // The geode keeps its name and state; its drawables become the pieces (the collision
+    // copy keeps the whole geometries).
+    geode->removeDrawables(0, geode->getNumDrawables());
+    for (const osg::ref_ptr<osg::Geometry>& piece : nearPieces)
+        geode->addDrawable(piece.get());
     osg::ref_ptr<osg::ClipNode> nearPart = EyeClip(NEAR_CLIP_PLANE, "Near ground");
     osg::ref_ptr<osg::ClipNode> farPart = EyeClip(FAR_CLIP_PLANE, "Far ground");
     nearPart->addChild(geode);

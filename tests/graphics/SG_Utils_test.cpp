@@ -260,6 +260,19 @@ TEST(SceneGraphGround, TiledDetailGroundIsSplitIntoItselfNearAndACheapCopyFar)
     EXPECT_EQ(copy->getVertexArray(), near->getVertexArray());
     EXPECT_EQ(copy->getTexCoordArray(0), near->getTexCoordArray(0));
     EXPECT_EQ(copy->getPrimitiveSet(0), near->getPrimitiveSet(0));
+    // Drawn in 4 x 4 pieces that a view culls apart: 500 m squares of the 2 km ground.
+    ASSERT_EQ(ground->getNumDrawables(), 16u);
+    ASSERT_EQ(far->getNumDrawables(), 16u);
+    unsigned triangles = 0;
+    for (unsigned i = 0; i < ground->getNumDrawables(); i++)
+    {
+        const osg::Geometry* piece = ground->getDrawable(i)->asGeometry();
+        triangles += piece->getPrimitiveSet(0)->getNumIndices() / 3;
+        EXPECT_NEAR(piece->getBoundingBox().xMax() - piece->getBoundingBox().xMin(), 500.0f, 1.0f) << i;
+        EXPECT_NEAR(piece->getBoundingBox().yMax() - piece->getBoundingBox().yMin(), 500.0f, 1.0f) << i;
+        EXPECT_EQ(far->getDrawable(i)->getBoundingBox().center(), piece->getBoundingBox().center()) << i;
+    }
+    EXPECT_EQ(triangles, 2u * 20 * 20) << "every triangle in one piece";
     EXPECT_EQ(GroundTexture(ground.get())->getFilter(osg::Texture::MIN_FILTER), osg::Texture::LINEAR_MIPMAP_NEAREST);
 
     // The small picture: 4 times smaller a side, each pixel its block's mean, read at the
