@@ -243,7 +243,7 @@ TEST_P(DBGSLayoutE2e, TheElevationPageKeepsItsLabelsAndControlsApart)
     const std::vector<std::string> faults = LayoutFaults(c, w, h);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     ASSERT_TRUE(p.SendKey("alt+F4"));
-    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_EQ(p.WaitExit(), 0) << p.Stderr();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DBGSLayoutE2e,
