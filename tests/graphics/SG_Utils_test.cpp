@@ -296,7 +296,10 @@ TEST(SceneGraphGround, PhotographsAndOtherTexturingAreNotSplit)
         const char* what;
         void (*change)(osg::Geode*);
     } cases[] = {
-        {"a photograph (512 x 512)", [](osg::Geode* g) { g->getDrawable(0)->asGeometry()->getStateSet()->setTextureAttribute(0, new osg::Texture2D(MakeDetailGround(100, 512)->getDrawable(0)->getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE)->asTexture()->getImage(0))); }},
+        {"a photograph (512 x 512)", [](osg::Geode* g) {
+             osg::ref_ptr<osg::Geode> photo = MakeDetailGround(100, 512);
+             g->getDrawable(0)->asGeometry()->getStateSet()->setTextureAttribute(0, new osg::Texture2D(GroundTexture(photo.get())->getImage()));
+         }},
         {"a picture read without mipmaps", [](osg::Geode* g) { GroundTexture(g)->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR); }},
         {"stripes that a small copy keeps (they would shimmer read at the nearest pixel)", [](osg::Geode* g) {
              osg::Image* image = GroundTexture(g)->getImage();
@@ -309,7 +312,10 @@ TEST(SceneGraphGround, PhotographsAndOtherTexturingAreNotSplit)
         {"no colours", [](osg::Geode* g) { g->getDrawable(0)->asGeometry()->setColorArray(nullptr); }},
         {"a second texture unit", [](osg::Geode* g) { g->getDrawable(0)->getStateSet()->setTextureAttributeAndModes(1, new osg::Texture2D); }},
         {"the picture replacing the colours", [](osg::Geode* g) { g->getDrawable(0)->getStateSet()->setTextureAttribute(0, new osg::TexEnv(osg::TexEnv::REPLACE)); }},
-        {"a drawable that does not qualify beside it", [](osg::Geode* g) { g->addDrawable(MakeTriangleGeode("x")->getDrawable(0)); }},
+        {"a drawable that does not qualify beside it", [](osg::Geode* g) {
+             osg::ref_ptr<osg::Geode> other = MakeTriangleGeode("x");
+             g->addDrawable(other->getDrawable(0));
+         }},
     };
     for (const auto& c : cases)
     {
