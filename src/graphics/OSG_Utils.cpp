@@ -2,6 +2,7 @@
 // terrain shaping over the scene graph.
 #include "graphics/OSG_Utils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -393,6 +394,29 @@ void AdjustSceneTexturesBrightness(osg::Node* node, int offset)
     textures.CollectStateSet(node->getStateSet());
     node->accept(textures);
     AdjustTexturesBrightness(textures, offset);
+}
+
+void AdjustScenePaintedBrightness(osg::Node* node, int offset)
+{
+    if (!node || offset == 0)
+        return;
+    for (osg::Node* found : OSG_FindAllOfClass(node, "Geode"))
+    {
+        osg::Geode* geode = found->asGeode();
+        for (unsigned i = 0; i < geode->getNumDrawables(); i++)
+        {
+            osg::Geometry* geometry = geode->getDrawable(i)->asGeometry();
+            const osg::StateSet* state = geometry ? geometry->getStateSet() : nullptr;
+            osg::Vec4ubArray* colours = geometry ? dynamic_cast<osg::Vec4ubArray*>(geometry->getColorArray()) : nullptr;
+            if (!colours || (state && !state->getTextureAttributeList().empty()))
+                continue;
+            for (osg::Vec4ub& c : *colours)
+                for (int k = 0; k < 3; k++)
+                    c[k] = (unsigned char)std::min(255, std::max(0, c[k] + offset));
+            colours->dirty();
+            geometry->dirtyGLObjects();
+        }
+    }
 }
 
 void AddSceneTextureMipmaps(osg::Node* node)

@@ -161,6 +161,9 @@ public:
 // for re-upload.
 void AdjustSceneTexturesBrightness(osg::Node* node, int offset);
 void AdjustTexturesBrightness(const TexturesVisitor& textures, int offset);
+// The same for the byte vertex colours of every untextured geometry at or below node (a sky
+// painted at its vertices); clamped as a picture's are.
+void AdjustScenePaintedBrightness(osg::Node* node, int offset);
 
 // Gives every 2-D texture picture at or below node its smaller sizes (GR_AddMipmapChain), so
 // that their uploads need no mipmap making by the driver.

@@ -253,7 +253,10 @@ void CSkyDome::SetType(int type)
             m_pDome->GetRenderSwitch()->getOrCreateStateSet()->setRenderBinDetails(SKY_DOME_RENDER_BIN, "RenderBin");
             // A fresh model starts from its file's brightness: give it the level in force.
             if (m_nBrightnessLevel != 0)
+            {
                 AdjustSceneTexturesBrightness(m_pDome->GetRenderSwitch(), m_nBrightnessLevel);
+                AdjustScenePaintedBrightness(m_pDome->GetRenderSwitch(), m_nBrightnessLevel);
+            }
             if (old)
                 g_pScene->RemoveSceneObject(old);
         }
@@ -296,7 +299,10 @@ void CSkyDome::SetBrightnessLevel(uint8_t level)
     const int d = (int)level - m_nBrightnessLevel;
     m_nBrightnessLevel = level;
     if (d != 0 && m_pDome)
+    {
         AdjustSceneTexturesBrightness(m_pDome->GetRenderSwitch(), d);
+        AdjustScenePaintedBrightness(m_pDome->GetRenderSwitch(), d);
+    }
 }
 
 void CSkyDome::Remove()

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <osg/Geode>
+#include <osg/Geometry>
 #include <osg/Image>
 #include <osg/NodeVisitor>
 #include <osg/Texture>
@@ -126,14 +127,19 @@ TPlaces PlacesInOrder(osg::Node* node, const std::vector<const osg::Drawable*>& 
     return places;
 }
 
-// The first texel of the first texture below the node.
-int FirstTexel(osg::Node* node)
+// The red of the first texel of the first texture below the node, or of the first vertex
+// colour where the sky is painted at its vertices.
+int FirstSkyRed(osg::Node* node)
 {
     TexturesVisitor textures;
     node->accept(textures);
-    if (textures.m_Textures.empty() || !textures.m_Textures[0]->getImage(0))
-        return -1;
-    return textures.m_Textures[0]->getImage(0)->data()[0];
+    if (!textures.m_Textures.empty())
+        return textures.m_Textures[0]->getImage(0) ? textures.m_Textures[0]->getImage(0)->data()[0] : -1;
+    osg::Node* geode = OSG_FindNamedNodeEx(node, "", "Geode", -1, 1);
+    const osg::Geometry* geometry =
+        geode && geode->asGeode()->getNumDrawables() ? geode->asGeode()->getDrawable(0)->asGeometry() : nullptr;
+    const osg::Vec4ubArray* colours = geometry ? dynamic_cast<const osg::Vec4ubArray*>(geometry->getColorArray()) : nullptr;
+    return colours && !colours->empty() ? (*colours)[0].r() : -1;
 }
 }
 
@@ -234,15 +240,24 @@ TEST_F(SkyDayNight, DomeKeepsItsBrightnessAcrossAReloadAndFollowsTheEye)
 {
     ASSERT_TRUE(LoadScenario("Island"));
     CSkyDome* dome = m_pScenario->GetSkyDome();
+    // The clear day's sky is painted at the dome's vertices, the night's is a picture.
+    for (const int type : {0, (int)CSkyDome::NIGHT_TYPE})
+    {
+        const int other = type == 0 ? (int)CSkyDome::NIGHT_TYPE : 0;
+        dome->SetBrightnessLevel(0);
+        dome->SetType(type);
+        const int plain = FirstSkyRed(dome->GetObject()->GetRenderSwitch());
+        ASSERT_GE(plain, 0) << type;
+        ASSERT_LT(plain, 200) << type;
+        dome->SetBrightnessLevel(40);
+        EXPECT_EQ(FirstSkyRed(dome->GetObject()->GetRenderSwitch()), plain + 40) << type;
+        dome->SetType(other);
+        dome->SetType(type);
+        EXPECT_EQ(FirstSkyRed(dome->GetObject()->GetRenderSwitch()), plain + 40)
+            << type << ": a fresh dome gets the level in force";
+    }
+    dome->SetBrightnessLevel(0);
     dome->SetType(0);
-    const int plain = FirstTexel(dome->GetObject()->GetRenderSwitch());
-    ASSERT_GE(plain, 0);
-    ASSERT_LT(plain, 200);
-    dome->SetBrightnessLevel(40);
-    EXPECT_EQ(FirstTexel(dome->GetObject()->GetRenderSwitch()), plain + 40);
-    dome->SetType(4);
-    dome->SetType(0);
-    EXPECT_EQ(FirstTexel(dome->GetObject()->GetRenderSwitch()), plain + 40) << "a fresh dome gets the level in force";
 
     // The dome sinks by up to 500 m as the eye climbs to 1000 m, and stays with the eye.
     struct
@@ -270,13 +285,13 @@ TEST_F(SkyDayNight, DayAfterALightPollutedNightHasTheDayDomesOwnBrightness)
     CPropertySet_Config& config = in.config;
     SetDayNight(DAYNIGHT_DAY);
     CSkyDome* dome = m_pScenario->GetSkyDome();
-    const int plain = FirstTexel(dome->GetObject()->GetRenderSwitch());
+    const int plain = FirstSkyRed(dome->GetObject()->GetRenderSwitch());
     ASSERT_GE(plain, 0);
     config.m_NightLightPollution = 1.0f;
     SetDayNight(DAYNIGHT_NIGHT);
     EXPECT_EQ(dome->GetBrightnessLevel(), 140) << "the polluted night dome glows";
     SetDayNight(DAYNIGHT_DAY);
-    EXPECT_EQ(FirstTexel(dome->GetObject()->GetRenderSwitch()), plain) << "the day sky is not washed out";
+    EXPECT_EQ(FirstSkyRed(dome->GetObject()->GetRenderSwitch()), plain) << "the day sky is not washed out";
 }
 
 TEST_F(SkyDayNight, TurningTheSkyKeepsTheStarsInOneSceneSlot)

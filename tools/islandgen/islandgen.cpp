@@ -757,46 +757,207 @@ osg::Image* SkyImage(const TSkyStyle& s)
     return image;
 }
 
-osg::Node* MakeDome(const TSkyStyle& style, const char* name)
+// The sky picture read as the renderer reads it when magnified: bilinear between pixel
+// centres, repeating round the horizon, clamped at the bottom and the zenith. 0..255 a channel.
+osg::Vec3 SkyAt(const osg::Image& image, float u, float t)
+{
+    const int w = image.s(), h = image.t();
+    const float x = u * w - 0.5f, y = std::min(std::max(t * h - 0.5f, 0.0f), h - 1.0f);
+    const int x0 = (int)std::floor(x), y0 = std::min((int)y, h - 2);
+    const float fx = x - x0, fy = y - y0;
+    const auto texel = [&](int px, int py) {
+        const unsigned char* p = image.data(((px % w) + w) % w, py);
+        return osg::Vec3(p[0], p[1], p[2]);
+    };
+    return (texel(x0, y0) * (1 - fx) + texel(x0 + 1, y0) * fx) * (1 - fy) +
+           (texel(x0, y0 + 1) * (1 - fx) + texel(x0 + 1, y0 + 1) * fx) * fy;
+}
+
+// Rounded to bytes, as a vertex colour is stored.
+osg::Vec3 SkyVertexColour(const osg::Image& image, float u, float t)
+{
+    const osg::Vec3 c = SkyAt(image, u, t);
+    return osg::Vec3(std::round(c.x()), std::round(c.y()), std::round(c.z()));
+}
+
+// Headings (u) and elevations (t) of a dome coloured at its vertices. Its rows and columns
+// run through the picture's pixel centres, where the picture's colour bends: about 32 x 8
+// cells, halved where colours blended across a cell's two triangles stray more than
+// SKY_TOLERANCE from the picture (the glow round the sun, the steep blue just above the
+// horizon), down to a pixel. A row or column runs the whole way round, so no vertex lies on
+// another triangle's edge.
+const float SKY_TOLERANCE = 2.0f;
+
+float SkyCellError(const osg::Image& image, float u0, float u1, float t0, float t1)
+{
+    // The two triangles of a cell, as MakeDome joins them: (u0 t0, u0 t1, u1 t1) and (u0 t0, u1 t1, u1 t0).
+    const osg::Vec2 a(u0, t0), b(u0, t1), c(u1, t1), d(u1, t0);
+    const osg::Vec2 tris[2][3] = {{a, b, c}, {a, c, d}};
+    float worst = 0;
+    const int n = 8;
+    for (const auto& tri : tris)
+    {
+        const osg::Vec3 ca = SkyVertexColour(image, tri[0].x(), tri[0].y());
+        const osg::Vec3 cb = SkyVertexColour(image, tri[1].x(), tri[1].y());
+        const osg::Vec3 cc = SkyVertexColour(image, tri[2].x(), tri[2].y());
+        for (int i = 0; i <= n; i++)
+            for (int j = 0; i + j <= n; j++)
+            {
+                const float wa = (float)i / n, wb = (float)j / n, wc = 1 - wa - wb;
+                const osg::Vec2 at = tri[0] * wa + tri[1] * wb + tri[2] * wc;
+                const osg::Vec3 e = ca * wa + cb * wb + cc * wc - SkyAt(image, at.x(), at.y());
+                worst = std::max(worst, std::max(std::fabs(e.x()), std::max(std::fabs(e.y()), std::fabs(e.z()))));
+            }
+    }
+    return worst;
+}
+
+// A cell of `xs` halves at the pixel centre nearest its middle; false when no centre lies inside.
+bool HalvingCentre(float a, float b, float* centre)
+{
+    *centre = std::floor((a + b) * 0.5f - 0.5f) + 0.5f;
+    if (*centre <= a)
+        *centre += 1;
+    return *centre < b;
+}
+
+void SkyVertexGrid(const osg::Image& image, std::vector<float>& us, std::vector<float>& ts)
+{
+    // In pixels: 0 and the width are the same heading; rows clamp below the first centre and
+    // above the last.
+    const float w = (float)image.s(), h = (float)image.t();
+    std::vector<float> px{0}, py{0};
+    for (int i = 0; i < image.s(); i += 8)
+        px.push_back(i + 0.5f);
+    px.push_back(w - 0.5f);
+    px.push_back(w);
+    for (int i = 0; i < image.t(); i += 8)
+        py.push_back(i + 0.5f);
+    py.push_back(h - 0.5f);
+    py.push_back(h);
+    for (;;)
+    {
+        std::vector<bool> splitX(px.size() - 1), splitY(py.size() - 1);
+        bool any = false;
+        for (size_t j = 0; j + 1 < px.size(); j++)
+            for (size_t k = 0; k + 1 < py.size(); k++)
+            {
+                const float x0 = px[j], x1 = px[j + 1], y0 = py[k], y1 = py[k + 1];
+                const float e = SkyCellError(image, x0 / w, x1 / w, y0 / h, y1 / h);
+                if (e <= SKY_TOLERANCE)
+                    continue;
+                // Halved the way that helps: round the horizon, up the sky, or both.
+                float xm, ym;
+                const bool canX = HalvingCentre(x0, x1, &xm), canY = HalvingCentre(y0, y1, &ym);
+                const float ex = canX ? std::max(SkyCellError(image, x0 / w, xm / w, y0 / h, y1 / h),
+                                                 SkyCellError(image, xm / w, x1 / w, y0 / h, y1 / h))
+                                      : e;
+                const float ey = canY ? std::max(SkyCellError(image, x0 / w, x1 / w, y0 / h, ym / h),
+                                                 SkyCellError(image, x0 / w, x1 / w, ym / h, y1 / h))
+                                      : e;
+                bool byX = canX && ex < e * 0.9f, byY = canY && ey < e * 0.9f;
+                if (byX && byY && std::min(ex, ey) <= SKY_TOLERANCE)
+                    (ex <= ey ? byY : byX) = false;
+                if (!byX && !byY)
+                    byX = canX, byY = canY;
+                splitX[j] = splitX[j] || byX;
+                splitY[k] = splitY[k] || byY;
+                any = any || byX || byY;
+            }
+        if (!any)
+            break;
+        const auto halve = [](std::vector<float>& xs, const std::vector<bool>& split) {
+            std::vector<float> out;
+            for (size_t i = 0; i + 1 < xs.size(); i++)
+            {
+                out.push_back(xs[i]);
+                float centre;
+                if (split[i] && HalvingCentre(xs[i], xs[i + 1], &centre))
+                    out.push_back(centre);
+            }
+            out.push_back(xs.back());
+            xs = out;
+        };
+        halve(px, splitX);
+        halve(py, splitY);
+    }
+    us.clear();
+    ts.clear();
+    for (float x : px)
+        us.push_back(x / w);
+    for (float y : py)
+        ts.push_back(y / h);
+}
+
+// `painted`: the sky's colours lie at the dome's vertices instead of in a picture, which the
+// software renderer would otherwise read for every sky pixel, magnified some 50 times. For
+// skies without clouds, whose colours change smoothly, and which the program neither tints
+// nor brightens (the night sky keeps its picture).
+osg::Node* MakeDome(const TSkyStyle& style, const char* name, bool painted)
 {
     // Radius 5000 for a far plane of 5500 (the program scales it to the real far plane);
     // seen from inside: faces point inward.
     const float R = 5000.0f;
-    const int segs = 32, rings = 10;
+    osg::ref_ptr<osg::Image> picture = SkyImage(style);
+    std::vector<float> us, ts;
+    if (painted)
+        SkyVertexGrid(*picture, us, ts);
+    else
+    {
+        for (int j = 0; j <= 32; j++)
+            us.push_back(j / 32.0f);
+        for (int k = 0; k <= 10; k++)
+            ts.push_back(k / 10.0f);
+    }
     TMesh dome;
     std::vector<unsigned> prev;
-    for (int k = 0; k <= rings; k++)
+    for (float t : ts)
     {
-        const float t = (float)k / rings;
         const float elev = (DOME_BELOW + (90 - DOME_BELOW) * t) * PI / 180;
         std::vector<unsigned> ring;
-        for (int j = 0; j <= segs; j++)
+        for (float u : us)
         {
-            const float head = 2 * PI * j / segs;
+            const float head = 2 * PI * u;
             const osg::Vec3 d(std::sin(head) * std::cos(elev), std::cos(head) * std::cos(elev), std::sin(elev));
-            ring.push_back(dome.Vertex(d * R, -d, osg::Vec4(1, 1, 1, 1), {(float)j / segs, t}));
+            const osg::Vec4 colour =
+                painted ? osg::Vec4(SkyVertexColour(*picture, u, t) / 255.0f, 1) : osg::Vec4(1, 1, 1, 1);
+            ring.push_back(dome.Vertex(d * R, -d, colour, {u, t}));
         }
         if (!prev.empty())
-            for (int j = 0; j < segs; j++)
+            for (size_t j = 0; j + 1 < us.size(); j++)
             {
                 dome.Tri(prev[j], ring[j], ring[j + 1]);
                 dome.Tri(prev[j], ring[j + 1], prev[j + 1]);
             }
         prev = ring;
     }
-    osg::Texture2D* texture = Texture(SkyImage(style));
-    texture->setWrap(osg::Texture::WRAP_T, osg::Texture::CLAMP_TO_EDGE);
+    osg::Texture2D* texture = nullptr;
+    if (!painted)
+    {
+        texture = Texture(picture.get());
+        texture->setWrap(osg::Texture::WRAP_T, osg::Texture::CLAMP_TO_EDGE);
+    }
     osg::Geode* geode = dome.Make(name, texture, 0);
-    // Its own light: emission only, so the program can tint it by night through the emission.
     osg::Geometry* g = geode->getDrawable(0)->asGeometry();
-    osg::Material* m = new osg::Material;
-    m->setColorMode(osg::Material::OFF);
-    m->setAmbient(osg::Material::FRONT_AND_BACK, osg::Vec4(0, 0, 0, 1));
-    m->setDiffuse(osg::Material::FRONT_AND_BACK, osg::Vec4(0, 0, 0, 1));
-    m->setSpecular(osg::Material::FRONT_AND_BACK, osg::Vec4(0, 0, 0, 1));
-    m->setEmission(osg::Material::FRONT_AND_BACK, osg::Vec4(1, 1, 1, 1));
     osg::StateSet* state = g->getOrCreateStateSet();
-    state->setAttributeAndModes(m);
+    if (painted)
+    {
+        // Unlit: the vertex colours are the sky's.
+        state->removeAttribute(osg::StateAttribute::MATERIAL);
+        state->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+        std::printf("%s: %zu x %zu vertices\n", name, us.size(), ts.size());
+    }
+    else
+    {
+        // Its own light: emission only, so the program can tint it by night through the emission.
+        osg::Material* m = new osg::Material;
+        m->setColorMode(osg::Material::OFF);
+        m->setAmbient(osg::Material::FRONT_AND_BACK, osg::Vec4(0, 0, 0, 1));
+        m->setDiffuse(osg::Material::FRONT_AND_BACK, osg::Vec4(0, 0, 0, 1));
+        m->setSpecular(osg::Material::FRONT_AND_BACK, osg::Vec4(0, 0, 0, 1));
+        m->setEmission(osg::Material::FRONT_AND_BACK, osg::Vec4(1, 1, 1, 1));
+        state->setAttributeAndModes(m);
+    }
     // Behind everything: drawn first.
     state->setRenderBinDetails(-1, "RenderBin");
     state->setMode(GL_FOG, osg::StateAttribute::OFF);
@@ -1034,11 +1195,11 @@ int main(int argc, char** argv)
                            90, 30, {1.0f, 0.95f, 0.8f, 1}, 6, 2};
     const TSkyStyle night{{0.03f, 0.04f, 0.10f, 1}, {0.10f, 0.12f, 0.22f, 1}, {0.05f, 0.06f, 0.10f, 1},
                           0, -100, none, 1, 0};
-    node(MakeDome(clear, "SkyDomeCH"), "SkyDomeCH.ive");
-    node(MakeDome(mixed, "SkyDomeMIX"), "SkyDomeMIX.ive");
-    node(MakeDome(sunset, "SkyDomeSS"), "SkyDomeSS.ive");
-    node(MakeDome(cirrus, "SkyDomeCIR"), "SkyDomeCIR.ive");
-    node(MakeDome(night, "SkyDomeNight"), "SkyDomeNight.ive");
+    node(MakeDome(clear, "SkyDomeCH", true), "SkyDomeCH.ive");
+    node(MakeDome(mixed, "SkyDomeMIX", false), "SkyDomeMIX.ive");
+    node(MakeDome(sunset, "SkyDomeSS", true), "SkyDomeSS.ive");
+    node(MakeDome(cirrus, "SkyDomeCIR", false), "SkyDomeCIR.ive");
+    node(MakeDome(night, "SkyDomeNight", false), "SkyDomeNight.ive");
 
     image(SunImage(), "Sun1_v3.tga");
     image(MoonImage(0.0f, 1.0f), "Moon_000_N.tga");
