@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include <osg/Geode>
 #include <osg/Geometry>
@@ -615,6 +616,68 @@ int MarkOpaqueDrawables(osg::Node* node)
     COpaqueDrawablesVisitor visitor;
     node->accept(visitor);
     return visitor.Apply();
+}
+
+namespace
+{
+// Whether every drawable below a node is a geometry drawn with blending off, in the bin of the
+// node's parent (no state set on the way choosing a bin or the translucent bin).
+class COpaqueOnlyVisitor : public osg::NodeVisitor
+{
+public:
+    COpaqueOnlyVisitor() : osg::NodeVisitor(osg::NodeVisitor::TRAVERSE_ALL_CHILDREN)
+    {
+        setNodeMaskOverride(0xFFFFFFFFu);
+    }
+
+    void apply(osg::Node& node) override
+    {
+        if (!m_bOpaque)
+            return;
+        if (!node.asGeode() && !node.asGroup())
+            m_bOpaque = false;   // light points, particles and other drawing nodes
+        traverse(node);
+    }
+
+    void apply(osg::Drawable& drawable) override
+    {
+        const osg::Geometry* geometry = drawable.asGeometry();
+        if (!geometry)
+        {
+            m_bOpaque = false;
+            return;
+        }
+        osg::StateAttribute::GLModeValue blend = osg::StateAttribute::INHERIT;
+        std::vector<const osg::StateSet*> sets;
+        for (const osg::Node* node : getNodePath())
+            sets.push_back(node->getStateSet());
+        sets.push_back(geometry->getStateSet());
+        for (const osg::StateSet* set : sets)
+        {
+            if (!set)
+                continue;
+            if (set->getRenderBinMode() != osg::StateSet::INHERIT_RENDERBIN_DETAILS ||
+                set->getRenderingHint() == osg::StateSet::TRANSPARENT_BIN)
+                m_bOpaque = false;
+            const osg::StateAttribute::GLModeValue mode = set->getMode(GL_BLEND);
+            if (mode != osg::StateAttribute::INHERIT && !(blend & osg::StateAttribute::OVERRIDE))
+                blend = mode;
+        }
+        if ((blend & osg::StateAttribute::ON) || blend == osg::StateAttribute::INHERIT)
+            m_bOpaque = false;
+    }
+
+    bool m_bOpaque = true;
+};
+}  // namespace
+
+bool OSG_DrawnOpaqueOnly(osg::Node* node)
+{
+    if (!node)
+        return false;
+    COpaqueOnlyVisitor visitor;
+    node->accept(visitor);
+    return visitor.m_bOpaque;
 }
 
 int WarmUpTextureCache(const TexturesVisitor& textures)

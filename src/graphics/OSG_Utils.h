@@ -177,6 +177,10 @@ void AddSceneTextureMipmaps(osg::Node* node);
 // number of drawables switched.
 int MarkOpaqueDrawables(osg::Node* node);
 
+// Whether everything below node is drawn opaque and in its parent's bin: geometries only, with
+// blending switched off for them (as MarkOpaqueDrawables leaves it), no bin chosen on the way.
+bool OSG_DrawnOpaqueOnly(osg::Node* node);
+
 // Uploads every texture below group to the graphics driver (and draws each mip size once) so
 // the first flown frame does not stall. Needs the OpenGL context. Returns the number of
 // textures warmed up.

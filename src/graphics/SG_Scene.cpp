@@ -18,6 +18,8 @@ void (*g_pfnDeleteTerrainRoughness)(CTerrainRoughness* roughness) = nullptr;
 
 namespace
 {
+// Before the default bin, where the ground is drawn.
+constexpr int OPAQUE_SCENERY_RENDER_BIN = -1;
 // Constant-initialised: the model floor's installer runs before main.
 TSceneCollisionFactory s_CollisionFactory;
 }  // namespace
@@ -115,7 +117,16 @@ void CScene::Attach(CSceneObject* object, int groupChoice, bool registerCollisio
         LOGMSG(LOGF_ASSERT, "3D", "Scene group choice %d unknown: object <%s> drawn in the far part", groupChoice,
                object->GetFileName());
     if (object->GetRenderSwitch())
+    {
         group->addChild(object->GetRenderSwitch());
+        // Opaque scenery lying on the ground is drawn before it: the depth test then turns the
+        // ground's pixels under a runway, a tree or a building away before they are textured,
+        // which a software rasteriser would otherwise shade and then paint over.
+        if (group == m_pStaticScenery && object->GetKind() != SCENE_KIND_TERRAIN &&
+            OSG_DrawnOpaqueOnly(object->GetRenderSwitch()))
+            object->GetRenderSwitch()->getOrCreateStateSet()->setRenderBinDetails(OPAQUE_SCENERY_RENDER_BIN,
+                                                                                 "RenderBin");
+    }
     if (object->GetCollisionSwitch())
         m_pCollisionRoot->addChild(object->GetCollisionSwitch());
     // The site's ground is grass (or rough ground); runways and objects are prepared.

@@ -454,3 +454,41 @@ TEST(SceneGraphOpaque, AStateSetSharedWithATranslucentDrawableKeepsBlending)
     EXPECT_TRUE(BlendOff(ga));
     EXPECT_TRUE(BlendOff(gb));
 }
+
+TEST(SceneGraphOpaque, OnlyWhollyOpaqueSceneryCountsAsDrawnOpaqueOnly)
+{
+    struct TCase
+    {
+        const char* what;
+        bool blendOff;        // MarkOpaqueDrawables found the geometry opaque
+        bool translucentBin;  // a state set on the way asks for the translucent bin
+        bool ownBin;          // a state set on the way chooses a bin
+        bool lightPoints;     // a drawing node beside the geometry
+        bool opaque;
+    } cases[] = {
+        {"opaque geometry", true, false, false, false, true},
+        {"blending left on", false, false, false, false, false},
+        {"in the translucent bin", true, true, false, false, false},
+        {"in a bin of its own", true, false, true, false, false},
+        {"with a node that draws itself", true, false, false, true, false},
+    };
+    for (const TCase& c : cases)
+    {
+        osg::ref_ptr<osg::Group> root = MakeGroup("root");
+        osg::Group* inner = MakeGroup("inner");
+        root->addChild(inner);
+        osg::Geode* geode = MakeTriangleGeode("thing");
+        inner->addChild(geode);
+        Colour(geode, 1);
+        if (c.blendOff)
+            MarkOpaqueDrawables(root.get());
+        if (c.translucentBin)
+            inner->getOrCreateStateSet()->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);
+        if (c.ownBin)
+            inner->getOrCreateStateSet()->setRenderBinDetails(3, "RenderBin");
+        if (c.lightPoints)
+            inner->addChild(new osg::Node);
+        EXPECT_EQ(OSG_DrawnOpaqueOnly(root.get()), c.opaque) << c.what;
+    }
+    EXPECT_FALSE(OSG_DrawnOpaqueOnly(nullptr));
+}

@@ -70,11 +70,13 @@ void AppendInDrawOrder(osgUtil::RenderBin* bin, std::vector<const osg::Drawable*
         AppendInDrawOrder(it->second.get(), out);
 }
 
-// What the scene draws from an eye 2 m over the origin, looking level towards the sun's
-// azimuth with a field of view wide enough for the ground and the sun.
-std::vector<const osg::Drawable*> DrawOrder(osg::Node* root)
+// What the scene draws from `eye` looking level along `ahead` (by default from 2 m over the
+// origin towards the sun's azimuth) with a field of view wide enough for the ground and the sun.
+std::vector<const osg::Drawable*> DrawOrder(osg::Node* root, osg::Vec3 eye = osg::Vec3(0, 0, 2),
+                                            osg::Vec3 ahead = osg::Vec3())
 {
-    const osg::Vec3 eye(0, 0, 2), ahead(g_DayNight.sunDirection.x, g_DayNight.sunDirection.y, 0);
+    if (ahead.length2() == 0)
+        ahead.set(g_DayNight.sunDirection.x, g_DayNight.sunDirection.y, 0);
     osg::ref_ptr<osgUtil::CullVisitor> cull = new osgUtil::CullVisitor;
     osg::ref_ptr<osgUtil::StateGraph> graph = new osgUtil::StateGraph;
     osg::ref_ptr<osgUtil::RenderStage> stage = new osgUtil::RenderStage;
@@ -335,6 +337,42 @@ TEST_F(SkyDayNight, DomeIsDrawnAfterTheTerrainAndBeforeTheSun)
     ASSERT_GE(sun.first, 0) << "the sun is in view";
     EXPECT_GT(dome.first, ground.last);
     EXPECT_LT(dome.last, sun.first);
+}
+
+// Opaque scenery lying on the ground is drawn before it, so the depth test turns away the
+// ground's pixels under it before they are textured.
+TEST_F(SkyDayNight, TheRunwayAndTreesAreDrawnBeforeTheGround)
+{
+    ASSERT_TRUE(LoadScenario("Island"));
+    SetDayNight(DAYNIGHT_DAY);
+    // From the pilot's place towards the runway's middle.
+    int cursor = 0;
+    const int runway = m_pScenario->GetConfig().FindFeatureInstance("Island_Runway", cursor);
+    ASSERT_GE(runway, 0);
+    const TVec3 pilot = m_pScenario->GetPilotPosition();
+    const TVec3 middle = m_pScenario->GetConfig().m_pFeatures[runway]->m_pSceneObject->GetPosition();
+    const std::vector<const osg::Drawable*> order = DrawOrder(
+        g_pScene->GetRenderRoot(), osg::Vec3(pilot.x, pilot.y, pilot.z), osg::Vec3(middle.x - pilot.x, middle.y - pilot.y, 0));
+    // Where the first instance of a feature in view stands in the order.
+    const auto placed = [&](const char* name) {
+        int cursor = 0;
+        for (int index; (index = m_pScenario->GetConfig().FindFeatureInstance(name, cursor)) >= 0;)
+            if (CSceneObject* object = m_pScenario->GetConfig().m_pFeatures[index]->m_pSceneObject)
+            {
+                const auto at = PlacesInOrder(object->GetRenderSwitch(), order);
+                if (at.first >= 0)
+                    return at;
+            }
+        return TPlaces();
+    };
+    const auto ground = placed("Island_Terrain");
+    ASSERT_GE(ground.first, 0) << "the ground is in view";
+    for (const char* name : {"Island_Runway", "Island_Tree"})
+    {
+        const auto at = placed(name);
+        ASSERT_GE(at.first, 0) << name << " is in view";
+        EXPECT_LT(at.last, ground.first) << name;
+    }
 }
 
 TEST(SkyQuad, SquaresFaceTheEyeAndStayUpright)
