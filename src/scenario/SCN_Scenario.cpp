@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <osg/ComputeBoundsVisitor>
+
 #include "core/ConfigSet.h"
 #include "core/DirTable.h"
 #include "core/F_FileSystem.h"
@@ -189,6 +191,7 @@ bool CScenario::Load(const char* name)
     Splash("Loading 3D Models");
     LoadFeatureInstances();
     LogStep("3D Models");
+    SetGroundUnderSky();
     LogStep("Sky Dome");
 
     if (g_pWind)
@@ -228,6 +231,31 @@ bool CScenario::Load(const char* name)
     // The working installations of the one scenario that has them.
     SCN_INS_OnScenarioLoaded(this);
     return found;
+}
+
+void CScenario::SetGroundUnderSky()
+{
+    // The widest ground object: a site's ground is one height field covering its extent.
+    osg::BoundingBox widest;
+    float area = 0.0f;
+    for (int i = 0; i < m_pScene->GetObjectCount(); i++)
+    {
+        CSceneObject* object = m_pScene->GetObject(i);
+        if (!object || object->GetKind() != SCENE_KIND_TERRAIN || !object->GetRenderSwitch())
+            continue;
+        osg::ComputeBoundsVisitor bounds;
+        object->GetRenderSwitch()->accept(bounds);
+        const osg::BoundingBox& box = bounds.getBoundingBox();
+        if (box.valid() && (box.xMax() - box.xMin()) * (box.yMax() - box.yMin()) > area)
+        {
+            area = (box.xMax() - box.xMin()) * (box.yMax() - box.yMin());
+            widest = box;
+        }
+    }
+    if (area > 0.0f)
+        m_pSkyDome->SetGroundUnder(widest.xMin(), widest.yMin(), widest.xMax(), widest.yMax(), widest.zMin());
+    else
+        m_pSkyDome->ClearGroundUnder();
 }
 
 void CScenario::LoadFeatureInstances()

@@ -37,6 +37,8 @@ public:
     // False when the scenario file was not found (reported; loading still builds a scene with
     // the defaults, so the frame that ends the program has one).
     bool Load(const char* name);
+    // Tells the sky dome where the ground lies under it.
+    void SetGroundUnderSky();
     void LoadFeatureInstances();
     void LoadFeatureInstance(int i);
     void PlaceFeatureInstance(int i);

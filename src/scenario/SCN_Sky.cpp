@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <osg/BlendFunc>
+#include <osg/ClipPlane>
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Image>
@@ -41,6 +42,10 @@ constexpr float NO_ELEVATION = -1000.0f;
 constexpr float DEFAULT_ELEVATION = 40.0f;
 // The dome models are built for a far plane of this many metres.
 constexpr float DOME_DESIGN_FAR_PLANE = 5500.0f;
+// ... and have this radius.
+constexpr float DOME_DESIGN_RADIUS = 5000.0f;
+// The clip plane that cuts the dome at the ground (the split ground's clip nodes use 0 and 1).
+constexpr unsigned DOME_CLIP_PLANE = 2;
 // After the opaque bin (0), before the blended, depth-sorted one (10): the sun and the
 // blended scenery still find the dome behind them.
 constexpr int SKY_DOME_RENDER_BIN = 1;
@@ -245,7 +250,9 @@ void CSkyDome::SetType(int type)
         {
             m_pDome = g_pScene->CreateSceneObject(SCENE_GROUP_FAR, s_Files[i], SCENE_KIND_CODE, 0, true, false);
             const float farPlane = g_pScenario ? g_pScenario->GetFarPlane() : 15000.0f;
-            m_pDome->SetScale2(farPlane / DOME_DESIGN_FAR_PLANE, true, false);
+            m_fScale = farPlane / DOME_DESIGN_FAR_PLANE;
+            m_bCut = false;
+            m_pDome->SetScale2(m_fScale, true, false);
             OSG_SetAllGeodesEmission(m_pDome->GetRenderSwitch(), 1, 1, 1, 1);
             // Drawn after the opaque scenery: the terrain covers most of the dome, and where it
             // does the depth test turns the dome's pixels away before they are textured. A
@@ -286,6 +293,46 @@ void CSkyDome::FollowEye(const TVec3& eye)
     // The dome sinks as the eye climbs, so the horizon stays at the horizon.
     const TVec3 at{eye.x, eye.y, eye.z - 500.0f * std::sin(HALF_PI_F * z / 1000.0f)};
     m_pDome->SetPositionRotation(at, m_Rotation, false);
+    // A ray from the eye to a point of the dome under the ground's lowest height meets the
+    // ground first, when the ground lies under the whole dome.
+    const float r = DOME_DESIGN_RADIUS * m_fScale;
+    const bool cut = m_bGroundUnder && at.x - r >= m_GroundMin[0] && at.x + r <= m_GroundMax[0] &&
+                     at.y - r >= m_GroundMin[1] && at.y + r <= m_GroundMax[1] && m_fGroundLowest < at.z;
+    osg::StateSet* state = m_pDome->GetRenderSwitch()->getOrCreateStateSet();
+    if (cut)
+    {
+        // In the dome's model, which is scaled and turned about the vertical only.
+        osg::ClipPlane* plane = dynamic_cast<osg::ClipPlane*>(
+            state->getAttribute(osg::StateAttribute::CLIPPLANE, DOME_CLIP_PLANE));
+        if (!plane)
+        {
+            plane = new osg::ClipPlane(DOME_CLIP_PLANE);
+            state->setAttributeAndModes(plane, osg::StateAttribute::ON);
+        }
+        plane->setClipPlane(0.0, 0.0, 1.0, -double(m_fGroundLowest - at.z) / m_fScale);
+        state->setMode(GL_CLIP_PLANE0 + DOME_CLIP_PLANE, osg::StateAttribute::ON);
+    }
+    else if (m_bCut)
+        state->setMode(GL_CLIP_PLANE0 + DOME_CLIP_PLANE, osg::StateAttribute::OFF);
+    m_bCut = cut;
+    m_fCutHeight = m_fGroundLowest;
+}
+
+void CSkyDome::SetGroundUnder(float xMin, float yMin, float xMax, float yMax, float lowest)
+{
+    m_bGroundUnder = true;
+    m_GroundMin[0] = xMin;
+    m_GroundMin[1] = yMin;
+    m_GroundMax[0] = xMax;
+    m_GroundMax[1] = yMax;
+    m_fGroundLowest = lowest;
+}
+
+bool CSkyDome::IsCutAtGround(float* height) const
+{
+    if (height)
+        *height = m_fCutHeight;
+    return m_pDome && m_bCut;
 }
 
 void CSkyDome::SetEmission(float r, float g, float b)

@@ -72,6 +72,13 @@ public:
     void SetNightType() { SetType(NIGHT_TYPE); }
     void SetSunAzimuth(float deg);
     void FollowEye(const TVec3& eye);
+    // The ground lies under every point of the rectangle, nowhere lower than `lowest`: where the
+    // dome stands wholly over it, FollowEye leaves out the dome below that height, which the
+    // ground hides (a software rasteriser would otherwise test each of its pixels for depth).
+    void SetGroundUnder(float xMin, float yMin, float xMax, float yMax, float lowest);
+    void ClearGroundUnder() { m_bGroundUnder = false; }
+    // Whether the dome is cut at the height, and where (world metres).
+    bool IsCutAtGround(float* height = nullptr) const;
     void SetEmission(float r, float g, float b);
     // Texture brightness offset; applied to a freshly loaded dome again.
     void SetBrightnessLevel(uint8_t level);
@@ -89,6 +96,11 @@ private:
     void UpdateRotation();
 
     CSceneObject* m_pDome = nullptr;   // owned by the scene
+    float m_fScale = 1.0f;              // the dome's size over its model's
+    bool m_bGroundUnder = false;
+    float m_GroundMin[2] = {0, 0}, m_GroundMax[2] = {0, 0}, m_fGroundLowest = 0.0f;
+    bool m_bCut = false;
+    float m_fCutHeight = 0.0f;
     float m_fSunElevation = 0.0f;
     float m_fHeadingOffset = 0.0f;
     float m_fSunAzimuth = 0.0f;

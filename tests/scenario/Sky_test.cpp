@@ -339,6 +339,43 @@ TEST_F(SkyDayNight, DomeIsDrawnAfterTheTerrainAndBeforeTheSun)
     EXPECT_LT(dome.last, sun.first);
 }
 
+// The Island's sea reaches far past the dome on every side: the dome is cut at the lowest
+// ground, which hides everything of it below, as long as it stands wholly over the site.
+TEST_F(SkyDayNight, TheDomeIsCutWhereTheGroundHidesIt)
+{
+    ASSERT_TRUE(LoadScenario("Island"));
+    SetDayNight(DAYNIGHT_DAY);
+    CSkyDome* dome = m_pScenario->GetSkyDome();
+    const TVec3 pilot = m_pScenario->GetPilotPosition();
+    struct
+    {
+        TVec3 eye;
+        bool cut;
+    } cases[] = {
+        {pilot, true},
+        {{pilot.x, pilot.y, 1500}, true},
+        {{25000, 0, 100}, false},   // near the sea's edge: the dome stands past it
+    };
+    for (const auto& c : cases)
+    {
+        dome->FollowEye(c.eye);
+        float height = 1e9f;
+        EXPECT_EQ(dome->IsCutAtGround(&height), c.cut) << c.eye.x << " " << c.eye.z;
+        if (c.cut)
+        {
+            EXPECT_LE(height, 0.0f) << "at or under the sea";
+            float ground = 0;
+            ASSERT_TRUE(g_pScene->GetTerrainHeight(pilot.x, pilot.y, &ground, 1000, -1000));
+            EXPECT_LT(height, ground);
+        }
+    }
+    // A fresh dome is cut again at the next frame.
+    dome->SetType(2);
+    EXPECT_FALSE(dome->IsCutAtGround());
+    dome->FollowEye(pilot);
+    EXPECT_TRUE(dome->IsCutAtGround());
+}
+
 // Opaque scenery lying on the ground is drawn before it, so the depth test turns away the
 // ground's pixels under it before they are textured.
 TEST_F(SkyDayNight, TheRunwayAndTreesAreDrawnBeforeTheGround)
