@@ -237,6 +237,7 @@ void CScenario::SetGroundUnderSky()
 {
     // The widest ground object: a site's ground is one height field covering its extent.
     osg::BoundingBox widest;
+    osg::Switch* ground = nullptr;
     float area = 0.0f;
     for (int i = 0; i < m_pScene->GetObjectCount(); i++)
     {
@@ -250,10 +251,11 @@ void CScenario::SetGroundUnderSky()
         {
             area = (box.xMax() - box.xMin()) * (box.yMax() - box.yMin());
             widest = box;
+            ground = object->GetRenderSwitch();
         }
     }
     if (area > 0.0f)
-        m_pSkyDome->SetGroundUnder(widest.xMin(), widest.yMin(), widest.xMax(), widest.yMax(), widest.zMin());
+        m_pSkyDome->SetGroundUnder(ground, widest.xMin(), widest.yMin(), widest.xMax(), widest.yMax(), widest.zMin());
     else
         m_pSkyDome->ClearGroundUnder();
 }

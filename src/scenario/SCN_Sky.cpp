@@ -296,7 +296,9 @@ void CSkyDome::FollowEye(const TVec3& eye)
     // A ray from the eye to a point of the dome under the ground's lowest height meets the
     // ground first, when the ground lies under the whole dome.
     const float r = DOME_DESIGN_RADIUS * m_fScale;
-    const bool cut = m_bGroundUnder && at.x - r >= m_GroundMin[0] && at.x + r <= m_GroundMax[0] &&
+    osg::ref_ptr<osg::Switch> ground;
+    const bool shown = m_GroundSwitch.lock(ground) && ground->getNumChildren() > 0 && ground->getValue(0);
+    const bool cut = m_bGroundUnder && shown && at.x - r >= m_GroundMin[0] && at.x + r <= m_GroundMax[0] &&
                      at.y - r >= m_GroundMin[1] && at.y + r <= m_GroundMax[1] && m_fGroundLowest < at.z;
     osg::StateSet* state = m_pDome->GetRenderSwitch()->getOrCreateStateSet();
     if (cut)
@@ -318,9 +320,10 @@ void CSkyDome::FollowEye(const TVec3& eye)
     m_fCutHeight = m_fGroundLowest;
 }
 
-void CSkyDome::SetGroundUnder(float xMin, float yMin, float xMax, float yMax, float lowest)
+void CSkyDome::SetGroundUnder(osg::Switch* ground, float xMin, float yMin, float xMax, float yMax, float lowest)
 {
     m_bGroundUnder = true;
+    m_GroundSwitch = ground;
     m_GroundMin[0] = xMin;
     m_GroundMin[1] = yMin;
     m_GroundMax[0] = xMax;

@@ -14,6 +14,8 @@
 #include <osg/Array>
 #include <osg/Geode>
 #include <osg/Image>
+#include <osg/Switch>
+#include <osg/observer_ptr>
 #include <osg/Texture2D>
 #include <osg/ref_ptr>
 
@@ -75,7 +77,8 @@ public:
     // The ground lies under every point of the rectangle, nowhere lower than `lowest`: where the
     // dome stands wholly over it, FollowEye leaves out the dome below that height, which the
     // ground hides (a software rasteriser would otherwise test each of its pixels for depth).
-    void SetGroundUnder(float xMin, float yMin, float xMax, float yMax, float lowest);
+    // Only while the ground's switch is on: hidden ground hides nothing.
+    void SetGroundUnder(osg::Switch* ground, float xMin, float yMin, float xMax, float yMax, float lowest);
     void ClearGroundUnder() { m_bGroundUnder = false; }
     // Whether the dome is cut at the height, and where (world metres).
     bool IsCutAtGround(float* height = nullptr) const;
@@ -98,6 +101,7 @@ private:
     CSceneObject* m_pDome = nullptr;   // owned by the scene
     float m_fScale = 1.0f;              // the dome's size over its model's
     bool m_bGroundUnder = false;
+    osg::observer_ptr<osg::Switch> m_GroundSwitch;
     float m_GroundMin[2] = {0, 0}, m_GroundMax[2] = {0, 0}, m_fGroundLowest = 0.0f;
     bool m_bCut = false;
     float m_fCutHeight = 0.0f;

@@ -374,6 +374,15 @@ TEST_F(SkyDayNight, TheDomeIsCutWhereTheGroundHidesIt)
     EXPECT_FALSE(dome->IsCutAtGround());
     dome->FollowEye(pilot);
     EXPECT_TRUE(dome->IsCutAtGround());
+    // Ground hidden (as the arcade game hides the scenery) hides none of the dome.
+    g_pScene->m_bHidden[SCENE_KIND_TERRAIN] = true;
+    g_pScene->UpdateVisibility();
+    dome->FollowEye(pilot);
+    EXPECT_FALSE(dome->IsCutAtGround());
+    g_pScene->m_bHidden[SCENE_KIND_TERRAIN] = false;
+    g_pScene->UpdateVisibility();
+    dome->FollowEye(pilot);
+    EXPECT_TRUE(dome->IsCutAtGround());
 }
 
 // Opaque scenery lying on the ground is drawn before it, so the depth test turns away the
