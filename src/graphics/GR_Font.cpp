@@ -457,6 +457,7 @@ void ResolveFontIds()
 
 void GR_CreateFontList()
 {
+    GR_ReleaseTextPictures();
     delete g_pFontList;
     g_pFontList = new CFontList();
     g_pFontList->Load();
@@ -464,6 +465,7 @@ void GR_CreateFontList()
 
 void GR_DeleteFontList()
 {
+    GR_ReleaseTextPictures();
     delete g_pFontList;
     g_pFontList = nullptr;
     ResolveFontIds();

@@ -169,6 +169,16 @@ void GR_MeasureText(int font, const char* text, int* pWidth, int* pHeight);
 void GR_DrawGlyphs(const char* text, int count, int font, float x, float y, float scale, int limit);
 // True: glyph quads cover their whole cells (tests compare the two pictures).
 extern bool g_GRWholeGlyphCells;
+// A line drawn with shadow or outline copies the same way (text, font, size, colours and
+// sub-pixel place) in two frames running is drawn from then on from a picture of it made at
+// its drawn size: text and copies composed once, then one pass at one texel a pixel over the
+// rows and columns that hold ink, instead of a pass for every copy. False: every line is drawn
+// from the glyphs (tests compare the two pictures).
+extern bool g_GRTextPictures;
+// Drops the line pictures (their textures); the font list does when it is made or deleted.
+void GR_ReleaseTextPictures();
+// How many line pictures are held now.
+int GR_CountTextPictures();
 // Draws the first field of text aligned by g_GRTextFlags; returns the field's length.
 int GR_DrawTextLine(int font, float x, float y, const char* text, float scale, TGRRect* pRect = nullptr,
                     int limit = 0x7fffffff);

@@ -5,19 +5,30 @@
 // each shadow or outline copy is another batch. Texturing stays on after a batch, so the
 // driver joins the batches of one font into one draw. A font without glyphs draws nothing.
 // glGetTextureSubImage (OpenGL 4.5) reads the glyph sheets back one band of cells at a time.
+//
+// A line with shadow or outline copies that is drawn alike in two frames running gets a
+// picture of its own (see g_GRTextPictures): the glyphs drawn into a texture through a frame
+// buffer (OpenGL 3.0) at the line's sub-pixel place, so that the picture holds, pixel for
+// pixel, what the copies and the text would blend onto the screen.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"
 #include "graphics/GR_Sprite.h"
+#include "platform/Plat_Window.h"
 
 bool g_GRWholeGlyphCells = false;
+bool g_GRTextPictures = true;
 
 namespace
 {
@@ -110,6 +121,17 @@ void LoadInkRows(const CFont& font, int texture)
     font.m_InkRows = rows;
 }
 
+// The glyph a character code draws (the star for a code the font lacks), with the place of
+// its pair in font.m_InkRows; null when the sprite list lacks it.
+const CSprite* GlyphSprite(const CFont& font, char c, size_t* pInk)
+{
+    int glyph = font.m_FirstGlyph + int(static_cast<unsigned char>(c)) - 32;
+    if (glyph < font.m_FirstGlyph || glyph > font.m_LastGlyph)
+        glyph = font.m_FirstGlyph + 10;
+    *pInk = size_t(2 * (glyph - font.m_FirstGlyph));
+    return g_pSpriteList->Get(glyph);
+}
+
 struct TCopyOffset
 {
     uint32_t bit;
@@ -128,6 +150,10 @@ int FieldLength(const char* text)
         ++n;
     return n;
 }
+
+// True while glyphs are drawn into a line picture: its alpha must add up as the screen's
+// coverage does (premultiplied), not be blended like a colour.
+bool s_IntoPicture = false;
 
 TGRTextSink s_TextSink = nullptr;
 void* s_TextSinkUser = nullptr;
@@ -220,7 +246,10 @@ void GR_DrawGlyphs(const char* text, int count, int font, float x, float y, floa
 
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (s_IntoPicture)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     GR_BindTexture(pBind->m_Texture);
     const GLint filter = (scale == 1.0f || (g_GRTextFlags & GR_TEXT_NEAREST) != 0) ? GL_NEAREST : GL_LINEAR;
@@ -239,14 +268,11 @@ void GR_DrawGlyphs(const char* text, int count, int font, float x, float y, floa
     glBegin(GL_QUADS);
     for (int i = 0; i < count; ++i)
     {
-        int glyph = pFont->m_FirstGlyph + int(static_cast<unsigned char>(text[i])) - 32;
-        if (glyph < pFont->m_FirstGlyph || glyph > pFont->m_LastGlyph)
-            glyph = star;
-        const CSprite* pGlyph = g_pSpriteList->Get(glyph);
+        size_t ink = 0;
+        const CSprite* pGlyph = GlyphSprite(*pFont, text[i], &ink);
         if (pGlyph == nullptr)
             continue;
         const float w = scale * float(pGlyph->m_W);
-        const size_t ink = size_t(2 * (glyph - pFont->m_FirstGlyph));
         int first = 0, end = pGlyph->m_H;
         // Slanted quads keep their whole cells: the edges of a cut parallelogram round
         // differently and would move single pixels along the glyph's sides.
@@ -275,6 +301,378 @@ void GR_DrawGlyphs(const char* text, int count, int font, float x, float y, floa
     glEnd();
 }
 
+// ---------------------------------------------------------------- line pictures
+
+namespace
+{
+// A line's picture: premultiplied colour and coverage, row 0 at its bottom. Its top left
+// pixel lies at (floor(x) + left, floor(y) + top) in layer pixels; runs are the rectangles
+// (in picture pixels, y down) that hold ink, one a word, drawn as one quad each.
+struct TLinePicture
+{
+    GLuint texture = 0;
+    int left = 0, top = 0, w = 0, h = 0;
+    std::vector<TGRRect> runs;
+    long firstFrame = 0, lastFrame = 0;
+};
+
+// Unused for this many frames, a picture goes; and the oldest go while all of them together
+// hold more bytes than this.
+const long kPictureKeepFrames = 120;
+const size_t kPictureBytes = size_t(2) << 20;
+// Lines wider or taller than this are drawn from the glyphs.
+const int kPictureMaxSide = 4096;
+
+std::unordered_map<std::string, TLinePicture> s_Pictures;
+size_t s_PictureBytes = 0;
+long s_PicturesFrame = -1;
+GLuint s_PictureFrameBuffer = 0;
+
+void DropPicture(TLinePicture& p)
+{
+    if (p.texture != 0)
+    {
+        glDeleteTextures(1, &p.texture);
+        s_PictureBytes -= size_t(p.w) * size_t(p.h) * 4;
+        p.texture = 0;
+    }
+}
+
+// Once a frame: pictures unused for a while go, then the oldest while there are too many bytes.
+void SweepPictures(long frame)
+{
+    if (frame == s_PicturesFrame)
+        return;
+    s_PicturesFrame = frame;
+    for (auto it = s_Pictures.begin(); it != s_Pictures.end();)
+    {
+        if (it->second.lastFrame < frame - (it->second.texture != 0 ? kPictureKeepFrames : 2))
+        {
+            DropPicture(it->second);
+            it = s_Pictures.erase(it);
+        }
+        else
+            ++it;
+    }
+    while (s_PictureBytes > kPictureBytes)
+    {
+        auto oldest = s_Pictures.end();
+        for (auto it = s_Pictures.begin(); it != s_Pictures.end(); ++it)
+            if (it->second.texture != 0 && (oldest == s_Pictures.end() || it->second.lastFrame < oldest->second.lastFrame))
+                oldest = it;
+        if (oldest == s_Pictures.end())
+            break;
+        DropPicture(oldest->second);
+        s_Pictures.erase(oldest);
+    }
+}
+
+// The 2-D pass draws in viewport pixels through an orthographic model-view matrix and an
+// identity projection; a picture is laid pixel on pixel only there (not turned or scaled).
+bool PlainLayerMatrices()
+{
+    GLfloat mv[16], pr[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    glGetFloatv(GL_PROJECTION_MATRIX, pr);
+    const float w = float(g_GRViewport.w), h = float(g_GRViewport.h);
+    if (w <= 0.0f || h <= 0.0f)
+        return false;
+    const float want[16] = {2.0f / w, 0, 0, 0, 0, 2.0f / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+    for (int i = 0; i < 16; ++i)
+    {
+        const float id = (i % 5 == 0) ? 1.0f : 0.0f;
+        if (std::fabs(mv[i] - want[i]) > 1e-6f || pr[i] != id)
+            return false;
+    }
+    return true;
+}
+
+void AppendBytes(std::string& key, const void* p, size_t n) { key.append(static_cast<const char*>(p), n); }
+
+// The glyphs' quads and their copies, where they lie relative to (floor(x), floor(y)), as
+// the picture's size and its runs of ink. False: nothing to draw, or too large.
+bool LayOutPicture(const CFont* pFont, const char* text, int count, float fx, float fy, float scale, uint32_t flags,
+                   TLinePicture* pPicture)
+{
+    int dxMin = 0, dxMax = 0, dyMin = 0, dyMax = 0;
+    for (const TCopyOffset& copy : kCopies)
+        if ((flags & copy.bit) != 0)
+        {
+            dxMin = std::min(dxMin, copy.dx);
+            dxMax = std::max(dxMax, copy.dx);
+            dyMin = std::min(dyMin, copy.dy);
+            dyMax = std::max(dyMax, copy.dy);
+        }
+    const float top = fy + float(pFont->m_OffsetY);
+    const float interChar = scale * float(pFont->m_InterChar);
+    // Each glyph's quad with all its copies, in layer pixels (y down), as whole pixels: a
+    // pixel is drawn when its centre lies inside a quad.
+    struct TSpan
+    {
+        float x0, x1, y0, y1;
+    };
+    std::vector<TSpan> words;
+    bool inWord = false;
+    float x = fx;
+    for (int i = 0; i < count; ++i)
+    {
+        size_t ink = 0;
+        const CSprite* pGlyph = GlyphSprite(*pFont, text[i], &ink);
+        if (pGlyph == nullptr)
+            continue;
+        const float w = scale * float(pGlyph->m_W);
+        int first = 0, end = pGlyph->m_H;
+        if (ink + 1 < pFont->m_InkRows.size())
+        {
+            first = pFont->m_InkRows[ink];
+            end = pFont->m_InkRows[ink + 1];
+        }
+        if (end > first && w > 0.0f)
+        {
+            const TSpan s{x + float(dxMin), x + w + float(dxMax), top + scale * float(first) + float(dyMin),
+                          top + scale * float(end) + float(dyMax)};
+            if (inWord)
+            {
+                TSpan& word = words.back();
+                word.x0 = std::min(word.x0, s.x0);
+                word.x1 = std::max(word.x1, s.x1);
+                word.y0 = std::min(word.y0, s.y0);
+                word.y1 = std::max(word.y1, s.y1);
+            }
+            else
+                words.push_back(s);
+            inWord = true;
+        }
+        else
+            inWord = false;
+        x += w + interChar;
+    }
+    if (words.empty())
+        return false;
+    // Whole pixels, one spare on each side; words whose pixels meet become one run, so that no
+    // pixel is blended twice.
+    std::vector<TGRRect> runs;
+    for (const TSpan& s : words)
+    {
+        TGRRect r;
+        r.x = int(std::floor(s.x0)) - 1;
+        r.y = int(std::floor(s.y0)) - 1;
+        r.w = int(std::ceil(s.x1)) + 1 - r.x;
+        r.h = int(std::ceil(s.y1)) + 1 - r.y;
+        if (!runs.empty() && r.x <= runs.back().x + runs.back().w)
+        {
+            TGRRect& last = runs.back();
+            const int x1 = std::max(last.x + last.w, r.x + r.w), y0 = std::min(last.y, r.y);
+            const int y1 = std::max(last.y + last.h, r.y + r.h);
+            last.x = std::min(last.x, r.x);
+            last.w = x1 - last.x;
+            last.y = y0;
+            last.h = y1 - y0;
+        }
+        else
+            runs.push_back(r);
+    }
+    int x0 = runs[0].x, x1 = runs[0].x + runs[0].w, y0 = runs[0].y, y1 = runs[0].y + runs[0].h;
+    for (const TGRRect& r : runs)
+    {
+        x0 = std::min(x0, r.x);
+        x1 = std::max(x1, r.x + r.w);
+        y0 = std::min(y0, r.y);
+        y1 = std::max(y1, r.y + r.h);
+    }
+    if (x1 - x0 > kPictureMaxSide || y1 - y0 > kPictureMaxSide)
+        return false;
+    for (TGRRect& r : runs)
+    {
+        r.x -= x0;
+        r.y -= y0;
+    }
+    pPicture->left = x0;
+    pPicture->top = y0;
+    pPicture->w = x1 - x0;
+    pPicture->h = y1 - y0;
+    pPicture->runs = runs;
+    return true;
+}
+
+// Draws the copies and the text into the picture's texture as GR_DrawTextLine would draw them
+// onto the screen, at the same place within a pixel. False when the frame buffer fails.
+bool MakePicture(TLinePicture& p, int font, const char* text, int count, float fx, float fy, float scale,
+                 uint32_t flags)
+{
+    GLint savedFrameBuffer = 0, savedViewport[4] = {0, 0, 0, 0};
+    GLfloat savedClear[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &savedFrameBuffer);
+    glGetIntegerv(GL_VIEWPORT, savedViewport);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, savedClear);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+
+    glGenTextures(1, &p.texture);
+    glBindTexture(GL_TEXTURE_2D, p.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.w, p.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    s_PictureBytes += size_t(p.w) * size_t(p.h) * 4;
+    if (s_PictureFrameBuffer == 0)
+        glGenFramebuffers(1, &s_PictureFrameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, s_PictureFrameBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.texture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete)
+    {
+        glViewport(0, 0, p.w, p.h);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const TGRRect savedLayer = g_GRViewport;
+        g_GRViewport = TGRRect();
+        g_GRViewport.w = p.w;
+        g_GRViewport.h = p.h;
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0.0, p.w, 0.0, p.h, -1.0, 1.0);
+        s_IntoPicture = true;
+        const float x = fx - float(p.left), y = fy - float(p.top);
+        const TColorRGBA8 saved = g_GRColor;
+        g_GRColor = g_GRShadowColor;
+        for (const TCopyOffset& copy : kCopies)
+            if ((flags & copy.bit) != 0)
+                GR_DrawGlyphs(text, count, font, x + float(copy.dx), y + float(copy.dy), scale, count);
+        g_GRColor = saved;
+        GR_DrawGlyphs(text, count, font, x, y, scale, count);
+        s_IntoPicture = false;
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        g_GRViewport = savedLayer;
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(savedFrameBuffer));
+    glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
+    glClearColor(savedClear[0], savedClear[1], savedClear[2], savedClear[3]);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    if (!complete)
+        DropPicture(p);
+    return complete;
+}
+
+// Draws the line from its picture when it has one, making the picture when the line was
+// drawn alike in an earlier frame. False: the caller draws the glyphs.
+bool DrawFromPicture(int font, float x, float y, const char* text, int count, float scale, uint32_t flags)
+{
+    const CFont* pFont = CFontList::Get(font);
+    if (!g_GRTextPictures || (flags & kCopyBits) == 0 || (flags & GR_TEXT_BOLD) != 0 || g_GRItalic != 0.0f ||
+        s_Upwards || g_GRWholeGlyphCells || count <= 0 || g_pSpriteList == nullptr || !pFont->HasGlyphs() ||
+        !PLAT_GLContextExists() || !PlainLayerMatrices())
+        return false;
+    const long frame = PLAT_WindowSwapCount();
+    SweepPictures(frame);
+
+    const float baseX = std::floor(x), baseY = std::floor(y);
+    const float fx = x - baseX, fy = y - baseY;
+    // Nearest texels at one texel a pixel on whole pixels are safe; off whole pixels, or
+    // scaled, a pixel centre may fall on a texel's edge, where the last bit of the coordinates
+    // decides which texel it takes, and the picture could move a column of the glyphs.
+    const bool nearest = scale == 1.0f || (flags & GR_TEXT_NEAREST) != 0;
+    if (nearest && (scale != 1.0f || fx != 0.0f || fy != 0.0f))
+        return false;
+    std::string key;
+    key.reserve(40 + size_t(count));
+    const uint32_t drawnFlags = flags & (kCopyBits | GR_TEXT_NEAREST);
+    AppendBytes(key, &font, sizeof(font));
+    AppendBytes(key, &scale, sizeof(scale));
+    AppendBytes(key, &fx, sizeof(fx));
+    AppendBytes(key, &fy, sizeof(fy));
+    AppendBytes(key, &drawnFlags, sizeof(drawnFlags));
+    AppendBytes(key, &g_GRColor, sizeof(g_GRColor));
+    AppendBytes(key, &g_GRShadowColor, sizeof(g_GRShadowColor));
+    key.append(text, size_t(count));
+
+    auto found = s_Pictures.find(key);
+    if (found == s_Pictures.end())
+    {
+        TLinePicture& p = s_Pictures[key];
+        p.firstFrame = p.lastFrame = frame;
+        return false;
+    }
+    TLinePicture& p = found->second;
+    p.lastFrame = frame;
+    if (p.texture == 0)
+    {
+        if (p.firstFrame == frame || pFont->m_InkRows.empty())
+            return false;
+        if (!LayOutPicture(pFont, text, count, fx, fy, scale, flags, &p) ||
+            !MakePicture(p, font, text, count, fx, fy, scale, flags))
+        {
+            s_Pictures.erase(found);
+            return false;
+        }
+    }
+
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, p.texture);
+    glColor4ub(255, 255, 255, 255);
+    const float H = float(g_GRViewport.h);
+    const float left = baseX + float(p.left), top = baseY + float(p.top);
+    const float pw = float(p.w), ph = float(p.h);
+    glBegin(GL_QUADS);
+    for (const TGRRect& r : p.runs)
+    {
+        const float x0 = left + float(r.x), x1 = x0 + float(r.w);
+        const float y0 = H - (top + float(r.y)), y1 = y0 - float(r.h);
+        const float u0 = float(r.x) / pw, u1 = float(r.x + r.w) / pw;
+        const float v0 = (ph - float(r.y)) / ph, v1 = (ph - float(r.y + r.h)) / ph;
+        glTexCoord2f(u0, v0);
+        glVertex2f(x0, y0);
+        glTexCoord2f(u1, v0);
+        glVertex2f(x1, y0);
+        glTexCoord2f(u1, v1);
+        glVertex2f(x1, y1);
+        glTexCoord2f(u0, v1);
+        glVertex2f(x0, y1);
+    }
+    glEnd();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    return true;
+}
+}  // namespace
+
+void GR_ReleaseTextPictures()
+{
+    if (PLAT_GLContextExists())
+    {
+        for (auto& entry : s_Pictures)
+            DropPicture(entry.second);
+        if (s_PictureFrameBuffer != 0)
+            glDeleteFramebuffers(1, &s_PictureFrameBuffer);
+    }
+    s_Pictures.clear();
+    s_PictureBytes = 0;
+    s_PictureFrameBuffer = 0;
+    s_PicturesFrame = -1;
+}
+
+int GR_CountTextPictures()
+{
+    int n = 0;
+    for (const auto& entry : s_Pictures)
+        n += entry.second.texture != 0 ? 1 : 0;
+    return n;
+}
+
 int GR_DrawTextLine(int font, float x, float y, const char* text, float scale, TGRRect* pRect, int limit)
 {
     if (text == nullptr)
@@ -293,7 +691,7 @@ int GR_DrawTextLine(int font, float x, float y, const char* text, float scale, T
     else if ((flags & 0x38) == GR_TEXT_RIGHT)
         x -= w * scale;
 
-    if (!g_GRMeasureOnly)
+    if (!g_GRMeasureOnly && !DrawFromPicture(font, x, y, text, std::min(n, limit), scale, flags))
     {
         if ((flags & kCopyBits) != 0)
         {

@@ -364,3 +364,69 @@ TEST_F(FontDraw, GlyphQuadsCutToTheirInkDrawTheSamePictureAsWholeCells)
     EXPECT_LT(pFont->m_InkRows[a + 1], pFont->m_CharHeight - 3);
     EXPECT_GT(pFont->m_InkRows[a + 1], pFont->m_InkRows[a]);
 }
+
+// A shadowed or outlined line drawn alike in a second frame comes from its picture, one pass
+// over its words: the picture must be the one the glyphs and their copies blend onto the
+// screen, at any place within a pixel, scaled or not, over a background of several colours.
+TEST_F(FontDraw, LinesDrawnFromTheirPicturesLookAsDrawnFromTheGlyphs)
+{
+    const std::string sample = FontText("Throttle Q/A, gjpqy ÀÉ _|' 0123 °");
+    const auto draw = [&] {
+        glClearColor(0.45f, 0.6f, 0.85f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const TColorRGBA8 band[] = {{40, 110, 40, 255}, {250, 250, 240, 255}, {20, 20, 30, 255}};
+        for (int i = 0; i < 3; ++i)
+        {
+            g_GRColor = band[i];
+            GR_FillRect(0, 60 + 180 * i, kW, 90);
+        }
+        struct
+        {
+            int font;
+            float scale;
+            uint32_t flags;
+            uint8_t alpha, shadowAlpha;
+        } lines[] = {
+            {F_44_ArialBold, 0.5f, 0x209, 255, 64},  {F_44_ArialBold, 0.37f, 0x209, 200, 51},
+            {F_44_ArialBold, 0.75f, 0x219, 255, 64}, {F_12_Arial_W, 1.0f, 0x109, 255, 255},
+            {F_08_PixelShadow_NP, 1.0f, 0x109, 255, 128}, {F_10_PixelBorder_NP, 1.0f, 0xf0009, 230, 255},
+            {F_22_Arial, 1.3f, 0x1000409, 255, 160},
+        };
+        float y = 20.0f;
+        int k = 0;
+        for (const auto& line : lines)
+            for (float x : {20.0f, 31.25f, 402.5f, 513.75f})
+            {
+                g_GRColor.SetBytes(uint8_t(255 - 40 * (k % 3)), 240, uint8_t(60 * (k % 4)), line.alpha);
+                g_GRShadowColor.SetBytes(0, 0, 0, line.shadowAlpha);
+                g_GRTextFlags = line.flags;
+                GR_DrawTextLine(line.font, x, y + 0.5f * float(k % 2), sample.c_str(), line.scale);
+                y += std::floor(line.scale * float(CFontList::Get(line.font)->GetLineHeight()) * 0.55f);
+                ++k;
+            }
+        g_GRTextFlags = 9;
+        glFinish();
+        return ReadBack();
+    };
+    g_GRTextPictures = false;
+    const TPicture glyphs = draw();
+    g_GRTextPictures = true;
+    draw();
+    EXPECT_EQ(0, GR_CountTextPictures()) << "a line's first frame draws its glyphs";
+    PLAT_WindowSwap();
+    const TPicture pictures = draw();
+    // Nearest texels only at one texel a pixel on whole pixels: F_12, F_08 and F_10 at x = 20
+    // on the even rows.
+    EXPECT_EQ(3 * 4 + 3, GR_CountTextPictures());
+
+    // Composed into a picture first, a pixel's colour is rounded to whole steps once more.
+    int most = 0;
+    for (size_t i = 0; i < glyphs.rgb.size(); ++i)
+        most = std::max(most, std::abs(int(glyphs.rgb[i]) - int(pictures.rgb[i])));
+    EXPECT_LE(most, 2);
+    if (most > 2)
+    {
+        WritePng(glyphs, ::testing::TempDir() + "lines_glyphs.png");
+        WritePng(pictures, ::testing::TempDir() + "lines_pictures.png");
+    }
+}
