@@ -320,12 +320,16 @@ struct TLinePicture
 // hold more bytes than this.
 const long kPictureKeepFrames = 120;
 const size_t kPictureBytes = size_t(2) << 20;
+// Pictures made in one frame at most: each is drawn through a frame buffer of its own, and
+// the software rasteriser finishes what the frame drew so far at every change of frame buffer.
+const int kPicturesMadePerFrame = 8;
 // Lines wider or taller than this are drawn from the glyphs.
 const int kPictureMaxSide = 4096;
 
 std::unordered_map<std::string, TLinePicture> s_Pictures;
 size_t s_PictureBytes = 0;
 long s_PicturesFrame = -1;
+int s_PicturesMade = 0;
 GLuint s_PictureFrameBuffer = 0;
 
 void DropPicture(TLinePicture& p)
@@ -344,6 +348,7 @@ void SweepPictures(long frame)
     if (frame == s_PicturesFrame)
         return;
     s_PicturesFrame = frame;
+    s_PicturesMade = 0;
     for (auto it = s_Pictures.begin(); it != s_Pictures.end();)
     {
         if (it->second.lastFrame < frame - (it->second.texture != 0 ? kPictureKeepFrames : 2))
@@ -609,8 +614,9 @@ bool DrawFromPicture(int font, float x, float y, const char* text, int count, fl
     p.lastFrame = frame;
     if (p.texture == 0)
     {
-        if (p.firstFrame == frame || pFont->m_InkRows.empty())
+        if (p.firstFrame == frame || pFont->m_InkRows.empty() || s_PicturesMade >= kPicturesMadePerFrame)
             return false;
+        ++s_PicturesMade;
         if (!LayOutPicture(pFont, text, count, fx, fy, scale, flags, &p) ||
             !MakePicture(p, font, text, count, fx, fy, scale, flags))
         {

@@ -413,10 +413,13 @@ TEST_F(FontDraw, LinesDrawnFromTheirPicturesLookAsDrawnFromTheGlyphs)
     g_GRTextPictures = true;
     draw();
     EXPECT_EQ(0, GR_CountTextPictures()) << "a line's first frame draws its glyphs";
+    // A few pictures are made a frame. Nearest texels only at one texel a pixel on whole
+    // pixels: F_12, F_08 and F_10 at x = 20 on the even rows.
+    PLAT_WindowSwap();
+    draw();
+    EXPECT_GT(GR_CountTextPictures(), 0);
     PLAT_WindowSwap();
     const TPicture pictures = draw();
-    // Nearest texels only at one texel a pixel on whole pixels: F_12, F_08 and F_10 at x = 20
-    // on the even rows.
     EXPECT_EQ(3 * 4 + 3, GR_CountTextPictures());
 
     // Composed into a picture first, a pixel's colour is rounded to whole steps once more.
