@@ -17,6 +17,23 @@ void Begin2D()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+// Opaque fills are written without blending, which a software rasteriser pays for at every
+// pixel and which would give the same colours; blending is on again after them.
+bool BeginFill(const TColorRGBA8& a, const TColorRGBA8& b)
+{
+    Begin2D();
+    const bool opaque = a.a == 255 && b.a == 255;
+    if (opaque)
+        glDisable(GL_BLEND);
+    return opaque;
+}
+
+void EndFill(bool opaque)
+{
+    if (opaque)
+        glEnable(GL_BLEND);
+}
+
 void Color(const TColorRGBA8& c)
 {
     glColor4ub(c.r, c.g, c.b, c.a);
@@ -53,7 +70,7 @@ void GR_DrawPixel(int x, int y)
 
 void GR_FillRect(int x, int y, int w, int h)
 {
-    Begin2D();
+    const bool opaque = BeginFill(g_GRColor, g_GRColor);
     Color(g_GRColor);
     const int top = H() - y;
     glBegin(GL_QUADS);
@@ -62,6 +79,7 @@ void GR_FillRect(int x, int y, int w, int h)
     glVertex2i(x + w, top - h);
     glVertex2i(x, top - h);
     glEnd();
+    EndFill(opaque);
 }
 
 void GR_DrawFrame(int x, int y, int w, int h, int t)
@@ -137,7 +155,7 @@ void GR_FillSlantLeft(int rightX, int topY, int topW, int bottomW, int h)
 
 void GR_FillRectGradientV(int x, int y, int w, int h, const TColorRGBA8& top, const TColorRGBA8& bottom)
 {
-    Begin2D();
+    const bool opaque = BeginFill(top, bottom);
     const int t = H() - y;
     glBegin(GL_QUADS);
     Color(top);
@@ -147,11 +165,12 @@ void GR_FillRectGradientV(int x, int y, int w, int h, const TColorRGBA8& top, co
     glVertex2i(x + w, t - h);
     glVertex2i(x, t - h);
     glEnd();
+    EndFill(opaque);
 }
 
 void GR_FillRectGradientH(int x, int y, int w, int h, const TColorRGBA8& left, const TColorRGBA8& right)
 {
-    Begin2D();
+    const bool opaque = BeginFill(left, right);
     const int t = H() - y;
     glBegin(GL_QUADS);
     Color(left);
@@ -161,6 +180,7 @@ void GR_FillRectGradientH(int x, int y, int w, int h, const TColorRGBA8& left, c
     glVertex2i(x + w, t - h);
     glVertex2i(x + w, t);
     glEnd();
+    EndFill(opaque);
 }
 
 void GR_Begin2DUntextured()
