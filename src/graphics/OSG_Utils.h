@@ -22,6 +22,7 @@ namespace osg
 class Node;
 class Group;
 class Geode;
+class Switch;
 class Material;
 class StateSet;
 class Texture;
@@ -215,6 +216,15 @@ int OSG_CullBackFacesOfGround(osg::Node* node);
 // both ways; photographs spread over a terrain, and everything else, stay as they are.
 // Returns the number of geodes split.
 int OSG_SplitGroundDetail(osg::Node* node);
+
+// Leaves the children of scenery that the ground hides out of each view (OSG_HiddenScenery.cpp):
+// a software rasteriser pays for every draw whether it shows or not, and at the start row the
+// hills hide trees up to a kilometre away. ground is the ground's switch, a child of scenery;
+// while it is shown, a child is not drawn when every line of sight from the eye to nine points
+// over the top of its bounds passes under the lowest height of the ground somewhere on the way.
+// Orthographic views and an eye under the ground draw everything. Returns false (nothing set)
+// for ground without geometry.
+bool OSG_CullSceneryBehindGround(osg::Group* scenery, osg::Switch* ground);
 
 // ---- Terrain shaping ----
 // Sets z of every vertex below group from the red channel of an elevation picture tiled every

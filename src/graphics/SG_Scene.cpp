@@ -167,6 +167,10 @@ CSceneObject* CScene::CreateSceneObjectFromFeature(const TSceneFeature& feature,
                OSG_SplitGroundDetail(object->GetRenderSwitch()));
     }
     Attach(object, SCENE_GROUP_DEFAULT, true);
+    if (object->GetKind() == SCENE_KIND_TERRAIN && object->GetRenderSwitch() &&
+        object->GetRenderSwitch()->getNumParents() == 1 && object->GetRenderSwitch()->getParent(0) == m_pStaticScenery &&
+        OSG_CullSceneryBehindGround(m_pStaticScenery, object->GetRenderSwitch()))
+        LOGMSG(LOGF_INFO, "3D", "<%s>: scenery behind it is left out of each view", feature.file);
     return object;
 }
 

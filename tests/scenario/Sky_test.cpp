@@ -421,6 +421,43 @@ TEST_F(SkyDayNight, TheRunwayAndTreesAreDrawnBeforeTheGround)
     }
 }
 
+// From the start row the Island's hills hide trees up to a kilometre away: they are left out of
+// the view, while from high up, or with the ground hidden, every tree in view is drawn.
+TEST_F(SkyDayNight, SceneryTheHillsHideIsLeftOutOfTheView)
+{
+    ASSERT_TRUE(LoadScenario("Island"));
+    SetDayNight(DAYNIGHT_DAY);
+    int cursor = 0;
+    const int terrainIndex = m_pScenario->GetConfig().FindFeatureInstance("Island_Terrain", cursor);
+    ASSERT_GE(terrainIndex, 0);
+    osg::Switch* ground = m_pScenario->GetConfig().m_pFeatures[terrainIndex]->m_pSceneObject->GetRenderSwitch();
+    // The pilot's eye at the start row, towards the trees east of the field behind the hill.
+    float groundHeight = 0.0f;
+    ASSERT_TRUE(g_pScene->GetTerrainHeight(-199.2f, 462.35f, &groundHeight, 1000, -1000));
+    const osg::Vec3 row(-199.2f, 462.35f, groundHeight + 1.8f), high(row + osg::Vec3(0.0f, 0.0f, 400.0f));
+    const osg::Vec3 ahead(930.0f, -245.0f, 0.0f);
+    // The trees share their drawables: each one drawn adds them to the order once more.
+    cursor = 0;
+    const int treeIndex = m_pScenario->GetConfig().FindFeatureInstance("Island_Tree", cursor);
+    ASSERT_GE(treeIndex, 0);
+    TDrawablesVisitor tree;
+    m_pScenario->GetConfig().m_pFeatures[treeIndex]->m_pSceneObject->GetRenderSwitch()->accept(tree);
+    ASSERT_FALSE(tree.found.empty());
+    const auto treesDrawn = [&](const osg::Vec3& eye) {
+        const std::vector<const osg::Drawable*> order = DrawOrder(g_pScene->GetRenderRoot(), eye, ahead);
+        return int(std::count(order.begin(), order.end(), tree.found[0]));
+    };
+    const int fromRow = treesDrawn(row), fromHigh = treesDrawn(high);
+    ground->setValue(0, false);
+    const int fromRowGroundHidden = treesDrawn(row), fromHighGroundHidden = treesDrawn(high);
+    ground->setValue(0, true);
+    EXPECT_GE(fromRowGroundHidden, 10) << "trees in the view's frustum";
+    EXPECT_LT(fromRow, fromRowGroundHidden / 2) << "most of them behind the hill";
+    EXPECT_EQ(fromHigh, fromHighGroundHidden) << "nothing hides them from 400 m up";
+    EXPECT_GE(fromHigh, 10);
+    EXPECT_EQ(treesDrawn(row), fromRow) << "the ground shown again hides them again";
+}
+
 TEST(SkyQuad, SquaresFaceTheEyeAndStayUpright)
 {
     CSGBillboardStatic quad;
