@@ -571,6 +571,58 @@ bool MakePicture(TLinePicture& p, int font, const char* text, int count, float f
     return complete;
 }
 
+// Cuts the picture's words into runs of columns whose ink lies within a few rows of each
+// other, each covering only those rows: a word's rectangle takes the rows of its tallest
+// letters and its shadow over all its width. Read back from the picture, so that every pixel
+// with any coverage stays inside a run; runs share no column. Left as they are when the
+// picture cannot be read.
+void FitRunsToInk(TLinePicture& p)
+{
+    std::vector<uint8_t> alpha(size_t(p.w) * size_t(p.h));
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, p.texture);
+    glGetError();
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    if (glGetError() != GL_NO_ERROR)
+        return;
+    const int kSlack = 3;
+    std::vector<TGRRect> runs;
+    bool open = false;
+    for (int c = 0; c < p.w; ++c)
+    {
+        int top = p.h, bottom = -1;   // picture rows, y down
+        for (int j = 0; j < p.h; ++j)
+            if (alpha[size_t(p.h - 1 - j) * size_t(p.w) + size_t(c)] != 0)
+            {
+                top = std::min(top, j);
+                bottom = j;
+            }
+        if (bottom < 0)
+        {
+            open = false;
+            continue;
+        }
+        if (open)
+        {
+            TGRRect& r = runs.back();
+            if (top >= r.y - kSlack && bottom < r.y + r.h + kSlack)
+            {
+                const int y1 = std::max(r.y + r.h, bottom + 1);
+                r.y = std::min(r.y, top);
+                r.h = y1 - r.y;
+                r.w = c + 1 - r.x;
+                continue;
+            }
+        }
+        runs.push_back(TGRRect{c, top, 1, bottom + 1 - top});
+        open = true;
+    }
+    p.runs = runs;
+}
+
 // Draws the line from its picture when it has one, making the picture when the line was
 // drawn alike in an earlier frame. False: the caller draws the glyphs.
 bool DrawFromPicture(int font, float x, float y, const char* text, int count, float scale, uint32_t flags)
@@ -623,6 +675,7 @@ bool DrawFromPicture(int font, float x, float y, const char* text, int count, fl
             s_Pictures.erase(found);
             return false;
         }
+        FitRunsToInk(p);
     }
 
     glEnable(GL_TEXTURE_2D);
