@@ -44,9 +44,10 @@ constexpr double TEXELS_PER_PIXEL_AT_CUT = 1.0;
 // at least this many times the eye's height above the lowest ground away.
 constexpr double CUT_PER_EYE_HEIGHT = 3.0;
 // Each split geometry is drawn in CHUNKS x CHUNKS pieces by where its triangles lie, so that
-// a view culls the pieces outside it: whole, the Island's 25,000 triangles went through the
-// driver's vertex stage twice a frame, most of them behind the eye. More pieces would cost
-// more in draw calls than they save.
+// a view culls the pieces outside it, and each part those wholly on the other side of the cut:
+// whole, the Island's 25,000 triangles went through the driver's vertex stage twice a frame,
+// most of them behind the eye or clipped away. More pieces would cost more in draw calls than
+// they save.
 constexpr int CHUNKS = 4;
 // The near part reaches this fraction past the cut, so rounding in the clipping leaves no
 // gap between the parts.
@@ -165,13 +166,12 @@ double BrightnessSpread(const osg::Image& image)
     return mean > 0.0 ? std::sqrt(std::max(0.0, squares / n - mean * mean)) / mean : 0.0;
 }
 
-// The far copy of a geometry: its arrays and triangles shared, its state but for the
-// picture, sampled from the small picture at the nearest pixel without mipmaps (a software
-// rasteriser's cheapest texture read: no level of detail worked out per pixel, one pixel read
-// instead of four).
-osg::Geometry* FarCopy(const osg::Geometry& geometry, osg::Image* smallPicture)
+// The state of a geometry's far copies: its own but for the picture, sampled from the small
+// picture at the nearest pixel without mipmaps (a software rasteriser's cheapest texture read:
+// no level of detail worked out per pixel, one pixel read instead of four). All its pieces share
+// it, so they are drawn one after another with no change of texture between them.
+osg::StateSet* FarState(const osg::Geometry& geometry, osg::Image* smallPicture)
 {
-    osg::Geometry* copy = new osg::Geometry(geometry, osg::CopyOp::SHALLOW_COPY);
     osg::Texture2D* small = new osg::Texture2D(smallPicture);
     small->setWrap(osg::Texture::WRAP_S, osg::Texture::REPEAT);
     small->setWrap(osg::Texture::WRAP_T, osg::Texture::REPEAT);
@@ -180,6 +180,13 @@ osg::Geometry* FarCopy(const osg::Geometry& geometry, osg::Image* smallPicture)
     small->setResizeNonPowerOfTwoHint(false);
     osg::StateSet* state = new osg::StateSet(*geometry.getStateSet(), osg::CopyOp::SHALLOW_COPY);
     state->setTextureAttribute(0, small, state->getTextureAttributePair(0, osg::StateAttribute::TEXTURE)->second);
+    return state;
+}
+
+// The far copy of a piece: its arrays and triangles shared.
+osg::Geometry* FarCopy(const osg::Geometry& geometry, osg::StateSet* state)
+{
+    osg::Geometry* copy = new osg::Geometry(geometry, osg::CopyOp::SHALLOW_COPY);
     copy->setStateSet(state);
     return copy;
 }
@@ -249,12 +256,45 @@ std::vector<osg::ref_ptr<osg::Geometry>> Pieces(const osg::Geometry& geometry)
     return pieces;
 }
 
+// The cut of the view being culled: its depth in the eye's space, m.
+struct TCut : osg::Referenced
+{
+    double depth = HUGE_VAL;
+};
+
+// Leaves out a piece lying wholly on the other side of the cut from its part.
+class CPieceCutCull : public osg::DrawableCullCallback
+{
+public:
+    CPieceCutCull(TCut* cut, bool nearPart) : m_Cut(cut), m_bNear(nearPart) {}
+    bool cull(osg::NodeVisitor* nv, osg::Drawable* drawable, osg::RenderInfo*) const override
+    {
+        osgUtil::CullVisitor* cv = dynamic_cast<osgUtil::CullVisitor*>(nv);
+        if (!cv || !cv->getModelViewMatrix())
+            return false;
+        const osg::Matrix& mv = *cv->getModelViewMatrix();
+        const osg::BoundingBox& box = drawable->getBoundingBox();
+        double nearest = 1e30, furthest = -1e30;
+        for (unsigned i = 0; i < 8; i++)
+        {
+            const double depth = -(box.corner(i) * mv).z();
+            nearest = std::min(nearest, depth);
+            furthest = std::max(furthest, depth);
+        }
+        return m_bNear ? nearest > m_Cut->depth * (1.0 + NEAR_OVERLAP) : furthest < m_Cut->depth;
+    }
+
+private:
+    osg::ref_ptr<TCut> m_Cut;
+    bool m_bNear;
+};
+
 // Sets the cut before each view is drawn and skips a part wholly on the other side of it.
 class CFarGroundCull : public osg::NodeCallback
 {
 public:
-    CFarGroundCull(osg::ClipNode* nearPart, osg::ClipNode* farPart, double texelSize, double lowestZ)
-        : m_Near(nearPart), m_Far(farPart), m_TexelSize(texelSize), m_LowestZ(lowestZ)
+    CFarGroundCull(osg::ClipNode* nearPart, osg::ClipNode* farPart, double texelSize, double lowestZ, TCut* cut)
+        : m_Near(nearPart), m_Far(farPart), m_TexelSize(texelSize), m_LowestZ(lowestZ), m_Cut(cut)
     {
     }
 
@@ -273,6 +313,7 @@ public:
         if (projection(3, 3) != 0.0 || projection(1, 1) <= 0.0 || lines <= 0.0)
         {
             nearPlane->setClipPlane(0.0, 0.0, 0.0, 1.0);   // keeps everything
+            m_Cut->depth = HUGE_VAL;
             m_Near->accept(*nv);
             return;
         }
@@ -280,6 +321,7 @@ public:
         const double height = std::max(0.0, double(cv->getEyeLocal().z()) - m_LowestZ);
         const double cut = std::max(m_TexelSize * TEXELS_PER_PIXEL_AT_CUT / pixel_rad, CUT_PER_EYE_HEIGHT * height);
         // Eye space looks down -z: the near part keeps z >= -cut, the far part z <= -cut.
+        m_Cut->depth = cut;
         nearPlane->setClipPlane(0.0, 0.0, 1.0, cut * (1.0 + NEAR_OVERLAP));
         m_Far->getClipPlane(0)->setClipPlane(0.0, 0.0, -1.0, -cut);
         const osg::BoundingSphere& bound = node->getBound();
@@ -293,6 +335,7 @@ public:
 private:
     osg::ref_ptr<osg::ClipNode> m_Near, m_Far;
     double m_TexelSize, m_LowestZ;
+    osg::ref_ptr<TCut> m_Cut;
 };
 
 osg::ClipNode* EyeClip(unsigned number, const char* name)
@@ -315,6 +358,7 @@ bool Split(osg::Geode* geode)
     if (const osg::StateSet* own = geode->getStateSet())
         if (!own->getTextureAttributeList().empty() || !own->getTextureModeList().empty())
             return false;
+    osg::ref_ptr<TCut> cut = new TCut;
     osg::ref_ptr<osg::Geode> farGeode = new osg::Geode;
     farGeode->setName("Far copy of " + geode->getName());
     farGeode->setStateSet(geode->getStateSet());
@@ -338,10 +382,14 @@ bool Split(osg::Geode* geode)
         osg::ref_ptr<osg::Image> small = SmallPicture(*texture->getImage());
         if (BrightnessSpread(*small) > MAX_SMALL_PICTURE_SPREAD)
             return false;
+        osg::ref_ptr<osg::StateSet> farState = FarState(*geometry, small.get());
         for (const osg::ref_ptr<osg::Geometry>& piece : Pieces(*geometry))
         {
+            osg::Geometry* far = FarCopy(*piece, farState.get());
+            far->setCullCallback(new CPieceCutCull(cut.get(), false));
+            farGeode->addDrawable(far);
+            piece->setCullCallback(new CPieceCutCull(cut.get(), true));
             nearPieces.push_back(piece);
-            farGeode->addDrawable(FarCopy(*piece, small.get()));
         }
     }
     // The geode keeps its name and state; its drawables become the pieces (the collision
@@ -358,7 +406,7 @@ bool Split(osg::Geode* geode)
     split->setName("Near and far " + geode->getName());
     split->addChild(nearPart.get());
     split->addChild(farPart.get());
-    split->setCullCallback(new CFarGroundCull(nearPart.get(), farPart.get(), texelSize, geode->getBoundingBox().zMin()));
+    split->setCullCallback(new CFarGroundCull(nearPart.get(), farPart.get(), texelSize, geode->getBoundingBox().zMin(), cut.get()));
     const osg::Node::ParentList parents = geode->getParents();
     for (osg::Group* parent : parents)
         if (parent != nearPart.get())

@@ -192,10 +192,17 @@ public:
             traverse(node, nv);   // under the ground, which is drawn front faces only
             return;
         }
+        // The eye often stays put from frame to frame (the pilot's own eye): what was found for
+        // it holds for an object whose bounds have not moved.
+        if (eye != m_Eye || m_Known.size() != scenery->getNumChildren())
+        {
+            m_Eye = eye;
+            m_Known.assign(scenery->getNumChildren(), TKnown());
+        }
         for (unsigned i = 0; i < scenery->getNumChildren(); i++)
         {
             osg::Node* child = scenery->getChild(i);
-            if (child != ground.get() && !cv->isCulled(*child) && Hidden(*m_Heights, eye, child->getBound()))
+            if (child != ground.get() && !cv->isCulled(*child) && IsHidden(m_Known[i], *child, eye))
                 continue;
             child->accept(*nv);
         }
@@ -211,6 +218,26 @@ public:
     }
 
 private:
+    // Whether bounds were hidden from the eye the results are kept for.
+    struct TKnown
+    {
+        bool found = false;
+        osg::BoundingSphere bound;
+        bool hidden = false;
+    };
+
+    bool IsHidden(TKnown& known, const osg::Node& child, const osg::Vec3& eye) const
+    {
+        const osg::BoundingSphere& bound = child.getBound();
+        if (!known.found || known.bound.center() != bound.center() || known.bound.radius() != bound.radius())
+        {
+            known.found = true;
+            known.bound = bound;
+            known.hidden = Hidden(*m_Heights, eye, bound);
+        }
+        return known.hidden;
+    }
+
     static bool Shown(const osg::Switch& ground, const osg::Group& scenery)
     {
         return ground.getNodeMask() != 0 && ground.getNumChildren() > 0 && ground.getValue(0) &&
@@ -219,6 +246,8 @@ private:
 
     osg::observer_ptr<osg::Switch> m_Ground;
     osg::ref_ptr<CGroundHeights> m_Heights;
+    osg::Vec3 m_Eye;
+    std::vector<TKnown> m_Known;
 };
 }  // namespace
 

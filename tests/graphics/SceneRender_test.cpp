@@ -278,3 +278,72 @@ TEST_F(SceneRenderTest, GroundSplitForItsFarDetailLooksAsItDidWithNoGapAtTheCut)
         EXPECT_NEAR(sumAfter / (3 * w), sumBefore / (3 * w), 4.0) << "row " << y << " from the bottom";
     }
 }
+
+namespace
+{
+// Counts the draws of the pieces it is set on.
+class CDrawCount : public osg::Drawable::DrawCallback
+{
+public:
+    explicit CDrawCount(int* count) : m_pCount(count) {}
+    void drawImplementation(osg::RenderInfo& info, const osg::Drawable* drawable) const override
+    {
+        (*m_pCount)++;
+        drawable->drawImplementation(info);
+    }
+
+private:
+    int* m_pCount;
+};
+}  // namespace
+
+// Each part of the split ground draws only its pieces that reach its side of the cut: the
+// driver's vertex stage would pass the others through only to clip all their triangles away.
+TEST_F(SceneRenderTest, EachPartOfTheSplitGroundDrawsOnlyPiecesReachingItsSideOfTheCut)
+{
+    const struct
+    {
+        const char* what;
+        osg::Vec3 eye, centre, up;
+        int nearDrawn, farDrawn;
+    } cases[] = {
+        // The cut 45 m out: of the 1 km pieces ahead only the two at the feet reach it, and
+        // all in view reach beyond it.
+        {"standing, looking along the ground", {0, 0, 1.7f}, {0, 100, 1.7f}, {0, 0, 1}, 2, 6},
+        // The cut 1.2 km out, 3 times the height: all the ground in view lies nearer.
+        {"400 m up, looking down", {0, 0, 400}, {0, 0, 0}, {0, 1, 0}, 4, 0},
+    };
+    for (const auto& c : cases)
+    {
+        osg::ref_ptr<osg::Group> root = new osg::Group;
+        osg::ref_ptr<osg::Geode> ground = scenetest::MakeDetailGround();
+        root->addChild(ground.get());
+        ASSERT_EQ(OSG_SplitGroundDetail(root.get()), 1);
+        int drawn[2] = {0, 0};
+        for (osg::Node* found : OSG_FindAllOfClass(root.get(), "Geode"))
+        {
+            osg::Geode* geode = found->asGeode();
+            for (unsigned i = 0; i < geode->getNumDrawables(); i++)
+            {
+                // Drawn from a display list, a piece would not reach its callback.
+                geode->getDrawable(i)->setUseDisplayList(false);
+                geode->getDrawable(i)->setDrawCallback(new CDrawCount(&drawn[geode == ground.get() ? 0 : 1]));
+            }
+        }
+        CViewPort viewport;
+        viewport.Init();
+        viewport.SetRect(CRect(0, 0, 320, 240));
+        viewport.SetFOV(45);
+        viewport.SetPerspective(1.0f, 5000.0f);
+        TVec3 eye, centre, up;
+        eye.Set(c.eye.x(), c.eye.y(), c.eye.z());
+        centre.Set(c.centre.x(), c.centre.y(), c.centre.z());
+        up.Set(c.up.x(), c.up.y(), c.up.z());
+        viewport.SetLookAt(eye, centre, up);
+        viewport.SetScene(root.get());
+        viewport.Render(nullptr, 1);
+        viewport.ReleaseSceneView();
+        EXPECT_EQ(drawn[0], c.nearDrawn) << c.what;
+        EXPECT_EQ(drawn[1], c.farDrawn) << c.what;
+    }
+}

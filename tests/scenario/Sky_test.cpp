@@ -7,6 +7,7 @@
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Image>
+#include <osg/MatrixTransform>
 #include <osg/NodeVisitor>
 #include <osg/Texture>
 #include <osg/Viewport>
@@ -456,6 +457,26 @@ TEST_F(SkyDayNight, SceneryTheHillsHideIsLeftOutOfTheView)
     EXPECT_EQ(fromHigh, fromHighGroundHidden) << "nothing hides them from 400 m up";
     EXPECT_GE(fromHigh, 10);
     EXPECT_EQ(treesDrawn(row), fromRow) << "the ground shown again hides them again";
+
+    // What was found for an eye that stays put follows the trees when they move: raised 100 m
+    // over the hill they show, put back they are hidden again.
+    std::vector<osg::MatrixTransform*> placed;
+    cursor = 0;
+    for (int i = m_pScenario->GetConfig().FindFeatureInstance("Island_Tree", cursor); i >= 0;
+         i = m_pScenario->GetConfig().FindFeatureInstance("Island_Tree", cursor))
+    {
+        osg::Switch* render = m_pScenario->GetConfig().m_pFeatures[i]->m_pSceneObject->GetRenderSwitch();
+        ASSERT_TRUE(render && render->getNumChildren() > 0);
+        osg::MatrixTransform* transform = dynamic_cast<osg::MatrixTransform*>(render->getChild(0));
+        ASSERT_TRUE(transform);
+        placed.push_back(transform);
+    }
+    for (osg::MatrixTransform* transform : placed)
+        transform->setMatrix(transform->getMatrix() * osg::Matrix::translate(0.0f, 0.0f, 100.0f));
+    EXPECT_GT(treesDrawn(row), fromRow) << "raised over the hill";
+    for (osg::MatrixTransform* transform : placed)
+        transform->setMatrix(transform->getMatrix() * osg::Matrix::translate(0.0f, 0.0f, -100.0f));
+    EXPECT_EQ(treesDrawn(row), fromRow) << "put back behind it";
 }
 
 TEST(SkyQuad, SquaresFaceTheEyeAndStayUpright)
