@@ -560,7 +560,7 @@ bool CProcFly::GetTopMenuEntryState(int command, bool* pChecked, bool* pEnabled)
     case UC_APP_ASTEROIDS_ENABLE: checked = g_bAsteroidsActive; break;
     // Only the user's own scenarios can be exported or deleted.
     case UC_APP_EXPORT_SCENARIO:
-    case UC_APP_DELETE_SCENARIO: enabled = g_pScenario && IsUserScenario(g_pScenario->GetName()); break;
+    case UC_APP_DELETE_SCENARIO: enabled = g_pScenario && m_UserScenarioCheck.IsUser(g_pScenario->GetName()); break;
     case UC_VIEW_CLOSE_UP_WINDOW:
         checked = shown(FV_CLOSEUP);
         enabled = vc.GetViewConfig() == VIEWCONFIG_FLY;

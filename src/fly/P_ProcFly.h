@@ -19,6 +19,7 @@
 #include "core/Stopwatch.h"
 #include "core/Str.h"
 #include "fly/FLY_ViewConfig.h"
+#include "views/V_ScenarioArchive.h"
 
 class CCommandMenu;
 class CCommandMenuItem;
@@ -456,6 +457,7 @@ private:
     int m_nScenarioSound = 0;
     bool m_bTimeMachineSwitch = false;
     CStopwatch m_LogTimer;
+    mutable CUserScenarioCheck m_UserScenarioCheck;   // the menu's export and delete entries
     CStr m_TimeScaleText;
     // Recording views and the idle replay of recorded flights.
     CStr m_ReplayName;

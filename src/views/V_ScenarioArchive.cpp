@@ -11,6 +11,7 @@
 #include "core/Str.h"
 #include "platform/Plat_FS.h"
 #include "platform/Plat_Process.h"
+#include "platform/Plat_Time.h"
 
 namespace
 {
@@ -72,6 +73,20 @@ bool HasScenarioFile(const std::string& n, int slot)
 bool IsShippedScenario(const std::string& n) { return HasScenarioFile(n, DIR_CONFIG); }
 
 bool IsUserScenario(const std::string& n) { return !IsShippedScenario(n) && HasScenarioFile(n, DIR_OUTPUT); }
+
+bool CUserScenarioCheck::IsUser(const std::string& n)
+{
+    const double now = (double)PLAT_Ticks() / (double)PLAT_TicksPerSecond();
+    // A clock that went back (a test's or a restarted one) looks again too.
+    if (!m_bChecked || n != m_Name || now - m_fCheckedAt >= 1.0 || now < m_fCheckedAt)
+    {
+        m_Name = n;
+        m_fCheckedAt = now;
+        m_bChecked = true;
+        m_bUser = IsUserScenario(n);
+    }
+    return m_bUser;
+}
 
 std::string ScenarioDisplayName(const char* fileName)
 {

@@ -25,6 +25,20 @@ std::string ScenarioDisplayName(const char* fileName);
 // in the output folder (the user's; a user scenario is one that is not shipped as well).
 bool IsShippedScenario(const std::string& n);
 bool IsUserScenario(const std::string& n);
+// IsUserScenario for a caller that asks on every frame (the menu bar's export and delete
+// entries): the disk is asked again when the name changes or a second after the last look, so
+// a file that appears or goes away shows within that second.
+class CUserScenarioCheck
+{
+public:
+    bool IsUser(const std::string& n);
+
+private:
+    std::string m_Name;
+    double m_fCheckedAt = 0.0;   // s, the platform clock at the last look
+    bool m_bChecked = false;
+    bool m_bUser = false;
+};
 // The files of scenario `n` in the order a delete removes them; `always` marks the two a
 // scenario must have (the 3-D file and the thumbnail), the others go when they exist.
 struct TScenarioFile

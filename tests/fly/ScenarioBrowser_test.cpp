@@ -276,6 +276,21 @@ TEST_F(ScenarioBrowserTest, DeleteRemovesTheFilesAndBoxesOnlyForTheMissingOnesIt
     }
 }
 
+TEST_F(ScenarioBrowserTest, TheMenusUserScenarioCheckSeesFilesWithinASecondAndNewNamesAtOnce)
+{
+    CUserScenarioCheck check;
+    EXPECT_FALSE(check.IsUser("Pond"));
+    CopyPond();
+    EXPECT_FALSE(check.IsUser("Pond")) << "the last look holds within its second";
+    m_Time.Advance(0.9);
+    EXPECT_FALSE(check.IsUser("Pond"));
+    m_Time.Advance(0.2);
+    EXPECT_TRUE(check.IsUser("Pond")) << "a second on, the disk is asked again";
+    EXPECT_FALSE(check.IsUser("Island")) << "another name is looked up at once; a shipped one is not the user's";
+    EXPECT_TRUE(View().DeleteScenarioFiles("Pond"));
+    EXPECT_FALSE(check.IsUser("Pond"));
+}
+
 TEST_F(ScenarioBrowserTest, MessageModesGoBackToTheCardsAfterFourSeconds)
 {
     View().RequestDeleteHint();
