@@ -39,6 +39,8 @@ char* DupText(const char* text)
 
 // ---------------------------------------------------------------------------------- CSprite
 
+unsigned CSprite::s_NameChanges = 0;
+
 CSprite::CSprite()
     : m_Texture(0), m_CenterX(-1.0f), m_CenterY(-1.0f), m_X(0), m_Y(0), m_W(0), m_H(0), m_U0(-999.999f),
       m_U1(-999.999f), m_V0(-999.999f), m_V1(-999.999f), m_pDeferredFile(nullptr), m_Hue(-2.0f), m_Lightness(-1.0f)
@@ -78,6 +80,7 @@ void CSprite::QuadTexCoords(float u[4], float v[4]) const
 void CSprite::Set(const TGRRect& rect, int texture, const char* name)
 {
     m_Name.Assign(name != nullptr ? name : "");
+    ++s_NameChanges;
     m_Texture = texture;
     m_X = rect.x;
     m_Y = rect.y;
@@ -132,6 +135,7 @@ bool CSprite::Read(CLoader* pBlock, const char* textureFile, bool defer)
     if (pSprite == nullptr)
         return false;
     m_Name.Assign(name);
+    ++s_NameChanges;
 
     const CSprite* pFrom = nullptr;
     char fromName[CSpriteList::MAX_NAME + 1] = "";
@@ -254,17 +258,30 @@ void CSpriteList::ResolveBuiltinSprites()
         g_SpriteIds[i] = Find(g_SpriteIdNames[i]);
 }
 
+void CSpriteList::IndexNames() const
+{
+    // A rename or a shrunk list can move any name: start over. New slots are only added.
+    if (m_nIndexedNames != CSprite::s_NameChanges || m_nIndexed > m_Count)
+    {
+        m_Index.clear();
+        m_nIndexed = 0;
+        m_nIndexedNames = CSprite::s_NameChanges;
+    }
+    for (; m_nIndexed < m_Count; ++m_nIndexed)
+    {
+        const CSprite* pSprite = static_cast<const CSprite*>(GetPtr(m_nIndexed));
+        if (pSprite != nullptr && !pSprite->m_Name.IsEmpty())
+            m_Index.emplace(pSprite->m_Name.Get(), m_nIndexed);   // keeps the first of a name
+    }
+}
+
 int CSpriteList::FindQuiet(const char* name) const
 {
     if (name == nullptr || name[0] == 0)
         return -1;
-    for (int i = 0; i < m_Count; ++i)
-    {
-        const CSprite* pSprite = static_cast<const CSprite*>(GetPtr(i));
-        if (pSprite != nullptr && !pSprite->m_Name.IsEmpty() && std::strcmp(pSprite->m_Name.Get(), name) == 0)
-            return i;
-    }
-    return -1;
+    IndexNames();
+    const auto it = m_Index.find(name);
+    return it != m_Index.end() ? it->second : -1;
 }
 
 int CSpriteList::Find(const char* name) const
@@ -324,6 +341,8 @@ void CSpriteList::DestroyAll()
         delete pSprite;
         SetPtr(i, nullptr);
     }
+    m_Index.clear();
+    m_nIndexed = 0;
 }
 
 // ------------------------------------------------------------------------------- free API

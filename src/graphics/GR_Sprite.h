@@ -10,6 +10,8 @@
 // Ownership: the list owns its sprites; each sprite holds one reference to its texture in the
 // texture list and releases it when the list is destroyed.
 #pragma once
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/DynArray.h"
@@ -46,6 +48,7 @@ public:
     void QuadTexCoords(float u[4], float v[4]) const;
     bool IsDeferred() const { return m_pDeferredFile != nullptr; }
 
+    // Renamed only through Read and Set, which the list's name index follows.
     CStr m_Name;
     int m_Texture;
     float m_CenterX, m_CenterY;  // pivot in pixels from the top-left corner
@@ -54,6 +57,10 @@ public:
     char* m_pDeferredFile;       // owned; the texture still to load, or null
     float m_Hue, m_Lightness;    // -2 and -1: none
     TColorRGBA8 m_Color;
+
+    // Counts the names given by Read and Set, so a list's name index sees a sprite renamed in
+    // place (the plug-ins reuse freed sprites under new names).
+    static unsigned s_NameChanges;
 };
 
 class CSpriteList : public CDynArray
@@ -92,6 +99,17 @@ public:
     void LoadDeferred(int index);
     // Releases every sprite's texture and deletes the sprites; the count stays.
     void DestroyAll();
+
+private:
+    // Brings the name index up to the slots and names of now.
+    void IndexNames() const;
+
+    // The name index, made as lookups come: each name to the first slot holding it. Slots
+    // [0, m_nIndexed) are in it as they were named when CSprite::s_NameChanges was
+    // m_nIndexedNames.
+    mutable std::unordered_map<std::string, int> m_Index;
+    mutable int m_nIndexed = 0;
+    mutable unsigned m_nIndexedNames = 0;
 };
 
 // Owned by the drawing layer (created by GR_Init, deleted by GR_End); null outside.

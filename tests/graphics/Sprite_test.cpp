@@ -133,6 +133,39 @@ TEST_F(SpriteListLoad, BlockWithoutSizeEndsItsTextureBlockAndDuplicatesFindTheFi
     EXPECT_NE(std::string::npos, log.find("Sprite <BROKEN> in <Sheet.tga> has no XY or DXDY"));
 }
 
+TEST_F(SpriteListLoad, LookupsFollowAddedRenamedAndReloadedSprites)
+{
+    fonttest::CGRSession session(m_dir.Path());
+    FONTTEST_REQUIRE_SESSION(session);
+    ASSERT_EQ(3, GR_FindSpriteQuiet("PLAIN"));   // the lookups have seen the list as loaded
+
+    CSprite* added = new CSprite;
+    added->Set(TGRRect{0, 0, 8, 8}, 0, "ADDED");
+    const int addedAt = GR_AddSprite(added);
+    ASSERT_GE(addedAt, 0);
+    EXPECT_EQ(addedAt, GR_FindSpriteQuiet("ADDED"));
+
+    // Renamed in place, as the plug-ins reuse a freed sprite: the old name goes, the new one
+    // is found there, and a name shared with a later sprite passes to that one.
+    g_pSpriteList->Get(3)->Set(TGRRect{0, 0, 8, 8}, 0, "RENAMED");
+    g_pSpriteList->Get(0)->Set(TGRRect{0, 0, 8, 8}, 0, "FIRST");
+    EXPECT_EQ(-1, GR_FindSpriteQuiet("PLAIN"));
+    EXPECT_EQ(3, GR_FindSpriteQuiet("RENAMED"));
+    EXPECT_EQ(2, GR_FindSpriteQuiet("ONE"));
+    EXPECT_EQ(0, GR_FindSpriteQuiet("FIRST"));
+    EXPECT_EQ(-1, GR_FindSpriteQuiet("first")) << "names keep their case";
+
+    // Reloaded from a list that names other sprites in another order.
+    m_dir.Write("Other.txt", ".SPRITES_IN_TEXTURE\n{\n  .TEXTURE_FILE \"Sheet.tga\"\n"
+                             "  .SPRITE PLAIN\n  {\n    .XY 0 0\n    .DXDY 8 8\n  }\n"
+                             "  .SPRITE ONE\n  {\n    .XY 0 0\n    .DXDY 8 8\n  }\n}\n");
+    g_pSpriteList->LoadFile("Other.txt", nullptr);
+    EXPECT_EQ(0, GR_FindSpriteQuiet("PLAIN"));
+    EXPECT_EQ(1, GR_FindSpriteQuiet("ONE"));
+    EXPECT_EQ(-1, GR_FindSpriteQuiet("ADDED"));
+    EXPECT_EQ(-1, GR_FindSpriteQuiet("RENAMED"));
+}
+
 TEST_F(SpriteListLoad, LookupsLogOnlyWhenNotQuiet)
 {
     fonttest::CGRSession session(m_dir.Path());
