@@ -2,6 +2,7 @@
 // loaded model, placement, visibility and the look-ups of named nodes.
 #include "graphics/SG_SceneObject.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <osg/CopyOp>
@@ -229,6 +230,7 @@ void CSceneObject::Unload()
     m_pCollisionGroup = nullptr;
     delete m_pCollisionObject;
     m_pCollisionObject = nullptr;
+    m_bCollisionPlaced = false;
 }
 
 void CSceneObject::CreateCollisionObject()
@@ -238,6 +240,7 @@ void CSceneObject::CreateCollisionObject()
         return;
     delete m_pCollisionObject;
     m_pCollisionObject = collision.newObject(m_FileName.c_str());
+    m_bCollisionPlaced = false;
     m_pCollisionObject->BuildFromGroup(m_pCollisionGroup);
     if (m_pCollisionObject->GetTriangleCount() == 0)
     {
@@ -319,7 +322,25 @@ void CSceneObject::UpdateTransform(bool rebuildCollision)
     CMatrix3 scaled = m_Orientation;
     for (float& e : scaled.m)
         e *= s;
+    if (!rebuildCollision && m_bCollisionPlaced && m_fCollisionSlack > 0.0f)
+    {
+        // A point x of the copy (object coordinates) moves by dP + dO x, at most
+        // |dP| + |dO|_F |x|, and the copy lies within its bound about its origin.
+        const osg::BoundingSphere& bound = m_pCollisionGroup->getBound();
+        const float reach = bound.valid() ? bound.center().length() + bound.radius() : 0.0f;
+        float turned = 0.0f;
+        for (int i = 0; i < 9; i++)
+        {
+            const float d = scaled.m[i] - m_CollisionOrientation.m[i];
+            turned += d * d;
+        }
+        if (Vec3Length(m_Position - m_CollisionPosition) + reach * std::sqrt(turned) <= m_fCollisionSlack)
+            return;
+    }
     m_pCollisionObject->SetTransform(m_Position, scaled);
+    m_bCollisionPlaced = true;
+    m_CollisionPosition = m_Position;
+    m_CollisionOrientation = scaled;
 }
 
 void CSceneObject::ApplyElevationTexture(float minHeight, float maxHeight, const char* textureFile, float cellSize)

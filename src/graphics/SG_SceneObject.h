@@ -78,6 +78,11 @@ public:
     }
     // Both matrices; the collision object is moved (rebuilt first with rebuildCollision).
     void UpdateTransform(bool rebuildCollision = false);
+    // Lets the collision object lag behind by up to this many metres (0, the default: it always
+    // follows). A placement that moves no point of the collision copy further than that from
+    // where the collision object has it leaves the collision object alone, so an object nudged
+    // a little on every frame (the windsock) is not transformed again each time.
+    void SetCollisionSlack(float metres) { m_fCollisionSlack = metres; }
     void UpdateCollision() { UpdateTransform(true); }
     void CreateCollisionObject();
     void ApplyElevationTexture(float minHeight, float maxHeight, const char* textureFile, float cellSize);
@@ -147,4 +152,9 @@ private:
     osg::Node* m_pCollisionCopy = nullptr;                   // held by the collision group
     osg::Node* m_pPlainModel = nullptr;                      // without collision: the node as read
     ISceneCollisionObject* m_pCollisionObject = nullptr;     // owned
+    float m_fCollisionSlack = 0.0f;   // m
+    // Where the collision object was last placed: position and scale times rotation.
+    bool m_bCollisionPlaced = false;
+    TVec3 m_CollisionPosition;
+    CMatrix3 m_CollisionOrientation;
 };

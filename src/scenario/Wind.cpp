@@ -268,6 +268,10 @@ void CWind::LoadWindsock()
     // scaled-down transform would make them ten times too bright.
     m_pWindsock->SetScale(0.1f, true, true);
     m_pWindPost->SetScale(0.1f, true, true);
+    // The sock swings by a fraction of a millimetre a frame in light wind; what collides with
+    // it (the model, thrown things) cannot tell where it is to within a millimetre.
+    m_pWindsock->SetCollisionSlack(0.001f);
+    m_pWindPost->SetCollisionSlack(0.001f);
     m_pShadow->Init("Sh-Windsock.tga", g_pScene);
 }
 

@@ -125,6 +125,40 @@ TEST_F(SceneObjectTest, AModelWhoseGeometryIsAllRenderOnlyGetsNoCollisionObject)
     EXPECT_EQ(glass, nullptr);
 }
 
+TEST_F(SceneObjectTest, TheCollisionObjectLagsOnlyWithinItsSlack)
+{
+    CSceneObject* box = m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, false, false);
+    CCol_DB_Object* col = SceneObjectCollision(box);
+    ASSERT_NE(col, nullptr);
+    const osg::BoundingSphere& bound = box->GetCollisionGroup()->getBound();
+    const float reach = bound.center().length() + bound.radius();
+    ASSERT_GT(reach, 0.1f);
+    box->SetCollisionSlack(0.001f);
+    const TVec3 at{10, 0, 0};
+    box->SetPosition(at, false);
+    EXPECT_EQ(col->m_Position.x, 10.0f);
+
+    // Moves and turns that move no point of the box by the slack leave it; the drawn box follows.
+    box->SetPosition(at + TVec3{0.0004f, 0, 0}, false);
+    EXPECT_EQ(col->m_Position.x, 10.0f);
+    EXPECT_NEAR(Apply(box->GetTransform(), osg::Vec3()).x(), 10.0004f, 1e-6f);
+    CMatrix3 turn;
+    turn.SetEuler(0, 0.0004f / reach, 0, 0);   // its farthest point moves 0.4 mm
+    box->SetPositionRotation(at, turn, false);
+    EXPECT_EQ(col->m_Position.x, 10.0f);
+    EXPECT_EQ(col->m_Orientation.m[1], 0.0f);
+
+    // Past the slack it is placed where the box is, rotation and all.
+    turn.SetEuler(0, 0.002f / reach, 0, 0);
+    box->SetPositionRotation(at + TVec3{0, 0.0004f, 0}, turn, false);
+    EXPECT_EQ(col->m_Position.y, 0.0004f);
+    EXPECT_NEAR(col->m_Orientation.m[1], box->GetOrientation().m[1] * box->GetScale(), 1e-7f);
+    EXPECT_NE(col->m_Orientation.m[1], 0.0f);
+    // A rebuild always places it.
+    box->SetPosition(at, true);
+    EXPECT_EQ(col->m_Position.y, 0.0f);
+}
+
 TEST_F(SceneObjectTest, HidingSwitchesBothGraphsAndTheCollisionObjectOnce)
 {
     CSceneObject* box = m_Scene.CreateSceneObject(0, "Box.ive", SCENE_KIND_OBSTAC, 1, false, false);
