@@ -7,14 +7,23 @@
 // coordinates and triangles but read a small copy of the picture at the nearest pixel. The
 // clip planes lie in eye space; the group's cull callback sets their depth before each view
 // is drawn. The collision copy of a scene object is never split.
+//
+// The ground at the eye's feet is seen magnified: there the rasteriser reads the full-size
+// picture whatever the mipmaps, and still works out per pixel which size to read. Where every
+// ground pixel of the bottom rows is sure to read the full size, those rows are drawn from a
+// third copy whose picture has no mipmaps, scissored to them, and the near part is scissored
+// to the rows above: the same pixels for less work.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include <osg/ClipNode>
+#include <osg/Camera>
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Image>
+#include <osg/Scissor>
 #include <osg/TexEnv>
 #include <osg/Texture2D>
 #include <osg/TriangleIndexFunctor>
@@ -256,6 +265,346 @@ std::vector<osg::ref_ptr<osg::Geometry>> Pieces(const osg::Geometry& geometry)
     return pieces;
 }
 
+// ---- The strip at the eye's feet ----
+
+// Largest texels a pixel at which a strip is drawn, by the picture's minification filter: the
+// rasteriser reads the full size below sqrt 2 (nearest mipmap) or 1 (between mipmaps). The
+// margin covers its approximate logarithm and the quad differences it takes for derivatives.
+constexpr double STRIP_TEXELS_PER_PIXEL_NEAREST_MIPMAP = 1.2;
+constexpr double STRIP_TEXELS_PER_PIXEL_LINEAR_MIPMAP = 0.85;
+// Farthest the strip's ground reaches, m, and the grid cell its triangles are found by.
+constexpr double STRIP_REACH = 40.0;
+constexpr double STRIP_CELL = 32.0;
+// Fewer rows than this are not worth the extra draw.
+constexpr int STRIP_MIN_ROWS = 16;
+
+// The largest stretch of a 2 x 2 map (its larger singular value).
+double LargestStretch(double a, double b, double c, double d)
+{
+    const double s = a * a + b * b + c * c + d * d, det = a * d - b * c;
+    return std::sqrt(std::max(0.0, (s + std::sqrt(std::max(0.0, s * s - 4.0 * det * det))) / 2.0));
+}
+
+// Twice the signed area of the triangle o, p, q in the ground plane.
+double Cross2(const osg::Vec2d& o, const osg::Vec2d& p, const osg::Vec2d& q)
+{
+    return (p.x() - o.x()) * (q.y() - o.y()) - (p.y() - o.y()) * (q.x() - o.x());
+}
+
+// Area of the polygon's part inside the square of half side r round c (the polygon clipped
+// against each side in turn).
+double AreaInSquare(std::vector<osg::Vec2d> polygon, const osg::Vec2d& c, double r)
+{
+    for (int side = 0; side < 4 && !polygon.empty(); side++)
+    {
+        const int axis = side / 2;
+        const double sign = side % 2 ? -1.0 : 1.0, limit = c[axis] - sign * r;
+        const auto inside = [&](const osg::Vec2d& p) { return sign * (p[axis] - limit) >= 0.0; };
+        std::vector<osg::Vec2d> out;
+        for (size_t i = 0; i < polygon.size(); i++)
+        {
+            const osg::Vec2d& p = polygon[i];
+            const osg::Vec2d& q = polygon[(i + 1) % polygon.size()];
+            if (inside(p))
+                out.push_back(p);
+            if (inside(p) != inside(q))
+                out.push_back(p + (q - p) * ((limit - p[axis]) / (q[axis] - p[axis])));
+        }
+        polygon.swap(out);
+    }
+    double area = 0.0;
+    for (size_t i = 2; i < polygon.size(); i++)
+        area += Cross2(polygon[0], polygon[i - 1], polygon[i]);
+    return std::abs(area) / 2.0;
+}
+
+// A geode's triangles, found by where they lie, to tell how far out from an eye every ground
+// pixel is sure to read its picture's full size.
+class CGroundStrip : public osg::Referenced
+{
+public:
+    // The rows of one view the strip takes, counted from the viewport's bottom.
+    struct TView
+    {
+        int rows = 0;
+        double reach = 0.0;   // m from the eye, along the ground
+    };
+
+    explicit CGroundStrip(double texelsPerPixel) : m_Limit(texelsPerPixel) {}
+
+    // The view being culled (its strip copies read its reach).
+    TView current;
+
+    // Adds a geometry's triangles, its texture coordinates times texels giving texels.
+    void Add(const osg::Geometry& geometry, const osg::Vec2& texels)
+    {
+        osg::TriangleIndexFunctor<TCollect> collect;
+        collect.vertices = static_cast<const osg::Vec3Array*>(geometry.getVertexArray());
+        collect.coords = static_cast<const osg::Vec2Array*>(geometry.getTexCoordArray(0));
+        collect.texels = texels;
+        collect.triangles = &m_Triangles;
+        geometry.accept(collect);
+    }
+
+    // Files the triangles under the grid cells their extents overlap.
+    void Index()
+    {
+        for (const TTriangle& t : m_Triangles)
+        {
+            m_Min.x() = std::min(m_Min.x(), t.min.x());
+            m_Min.y() = std::min(m_Min.y(), t.min.y());
+        }
+        for (size_t i = 0; i < m_Triangles.size(); i++)
+        {
+            const TTriangle& t = m_Triangles[i];
+            for (int y = Cell(t.min.y(), 1); y <= Cell(t.max.y(), 1); y++)
+                for (int x = Cell(t.min.x(), 0); x <= Cell(t.max.x(), 0); x++)
+                    m_Cells[{x, y}].push_back(unsigned(i));
+        }
+    }
+
+    // The strip of a view: the bottom rows whose every ground pixel lies nearer the eye than
+    // the reach, where a pixel cannot span the limit's texels. None for an orthographic view,
+    // an eye not above the ground, or ground that does not cover all round the eye.
+    TView View(const osg::Vec3d& eye, const osg::Matrixd& modelView, const osg::Matrixd& projection,
+               const osg::Viewport& viewport) const
+    {
+        TView view;
+        const double w = viewport.width(), h = viewport.height();
+        if (projection(3, 3) != 0.0 || w <= 0.0 || h <= 0.0)
+            return view;
+        // Pixels a radian at the middle of the view, where a pixel spans the widest angle.
+        const double pixelsPerRadian =
+            std::min(std::abs(projection(0, 0)) * w, std::abs(projection(1, 1)) * h) / 2.0;
+        // The pilot's eye stays put: the ground round it is looked at again only when it moves.
+        if (eye != m_Eye || pixelsPerRadian != m_PixelsPerRadian)
+        {
+            m_Eye = eye;
+            m_PixelsPerRadian = pixelsPerRadian;
+            m_Reach = Reach(eye, pixelsPerRadian, m_Depression);
+        }
+        const double depression = m_Depression;
+        view.reach = m_Reach;
+        if (view.reach <= 0.0)
+            return view;
+        // Every pixel whose ray points further down than the depression meets the ground
+        // within the reach: at the reach it would lie below the lowest ground there. Those
+        // directions form a cone, whose trace on the screen is convex: the rows are the
+        // strip when the corners of their rectangle are.
+        const osg::Matrixd unproject = osg::Matrixd::inverse(projection);
+        osg::Vec3d up(modelView(2, 0), modelView(2, 1), modelView(2, 2));
+        if (up.normalize() <= 0.0)
+            return view;
+        const auto down = [&](double x, double y) {
+            const osg::Vec4d p = osg::Vec4d(2.0 * x / w - 1.0, 2.0 * y / h - 1.0, -1.0, 1.0) * unproject;
+            osg::Vec3d ray(p.x(), p.y(), p.z());
+            return ray.normalize() > 0.0 && ray * up < -depression;
+        };
+        const auto fits = [&](int rows) { return down(0, rows) && down(w, rows); };
+        if (!fits(0))
+            return view;
+        int low = 0, high = int(h);
+        while (low < high)
+        {
+            const int mid = (low + high + 1) / 2;
+            if (fits(mid))
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        view.rows = low >= STRIP_MIN_ROWS ? low : 0;
+        return view;
+    }
+
+private:
+    struct TTriangle
+    {
+        osg::Vec2d a, b, c;   // in the ground plane
+        osg::Vec3d normal;    // unit
+        double offset;        // normal * point on it
+        double texelsPerMetre;
+        double lowest;
+        osg::Vec2d min, max;
+    };
+
+    struct TCollect
+    {
+        const osg::Vec3Array* vertices = nullptr;
+        const osg::Vec2Array* coords = nullptr;
+        osg::Vec2 texels;
+        std::vector<TTriangle>* triangles = nullptr;
+        void operator()(unsigned ia, unsigned ib, unsigned ic)
+        {
+            const size_t n = std::min(vertices->size(), coords->size());
+            if (ia >= n || ib >= n || ic >= n)
+                return;
+            const osg::Vec3d a = (*vertices)[ia], b = (*vertices)[ib], c = (*vertices)[ic];
+            osg::Vec3d e1 = b - a, e2 = c - a;
+            osg::Vec3d normal = e1 ^ e2;
+            if (normal.normalize() <= 0.0)
+                return;   // no area, no pixels
+            // The picture's stretch over the triangle: texels a metre along its plane, at most.
+            osg::Vec3d x = e1, y;
+            x.normalize();
+            y = normal ^ x;
+            const double ex1 = e1 * x, ex2 = e2 * x, ey1 = e1 * y, ey2 = e2 * y;
+            const double det = ex1 * ey2 - ex2 * ey1;
+            const osg::Vec2 ta = (*coords)[ia], tb = (*coords)[ib], tc = (*coords)[ic];
+            const double t1s = (tb.x() - ta.x()) * texels.x(), t1t = (tb.y() - ta.y()) * texels.y();
+            const double t2s = (tc.x() - ta.x()) * texels.x(), t2t = (tc.y() - ta.y()) * texels.y();
+            // The map from the plane's (x, y) to texels: [t1 t2] times the inverse of [e1 e2].
+            const double j00 = (t1s * ey2 - t2s * ey1) / det, j01 = (t2s * ex1 - t1s * ex2) / det;
+            const double j10 = (t1t * ey2 - t2t * ey1) / det, j11 = (t2t * ex1 - t1t * ex2) / det;
+            TTriangle t;
+            t.a.set(a.x(), a.y());
+            t.b.set(b.x(), b.y());
+            t.c.set(c.x(), c.y());
+            t.normal = normal;
+            t.offset = normal * a;
+            t.texelsPerMetre = LargestStretch(j00, j01, j10, j11);
+            t.lowest = std::min({a.z(), b.z(), c.z()});
+            t.min.set(std::min({a.x(), b.x(), c.x()}), std::min({a.y(), b.y(), c.y()}));
+            t.max.set(std::max({a.x(), b.x(), c.x()}), std::max({a.y(), b.y(), c.y()}));
+            if (std::isfinite(t.texelsPerMetre))
+                triangles->push_back(t);
+        }
+    };
+
+    int Cell(double v, int axis) const { return int(std::floor((v - m_Min[axis]) / STRIP_CELL)); }
+
+    // How far out, along the ground, every pixel of the ground round the eye is sure to span
+    // less than the limit's texels, and the depression below the horizontal beyond which
+    // every ray meets that ground; 0 when nowhere.
+    //
+    // A pixel spans r / f radians' worth of a plane r away; seen at a slant it stretches to
+    // r^2 / (f d), d the eye's distance from the plane. So a triangle whose plane lies d
+    // away and whose picture has s texels a metre reads full size within sqrt(limit f d / s).
+    double Reach(const osg::Vec3d& eye, double pixelsPerRadian, double& depression) const
+    {
+        struct TNear
+        {
+            double distance, reach;
+            const TTriangle* triangle;
+        };
+        const osg::Vec2d at(eye.x(), eye.y());
+        std::vector<unsigned> candidates;
+        for (int y = Cell(at.y() - STRIP_REACH, 1); y <= Cell(at.y() + STRIP_REACH, 1); y++)
+            for (int x = Cell(at.x() - STRIP_REACH, 0); x <= Cell(at.x() + STRIP_REACH, 0); x++)
+            {
+                const auto cell = m_Cells.find({x, y});
+                if (cell != m_Cells.end())
+                    candidates.insert(candidates.end(), cell->second.begin(), cell->second.end());
+            }
+        std::sort(candidates.begin(), candidates.end());   // a triangle across cells is filed in each
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        std::vector<TNear> found;
+        for (unsigned i : candidates)
+        {
+            const TTriangle& t = m_Triangles[i];
+            // Along the ground to its extent: no further than to the triangle itself.
+            const double dx = std::max({t.min.x() - at.x(), at.x() - t.max.x(), 0.0});
+            const double dy = std::max({t.min.y() - at.y(), at.y() - t.max.y(), 0.0});
+            const double distance = std::hypot(dx, dy);
+            const double plane = std::abs(t.normal * eye - t.offset);
+            const double reach =
+                t.texelsPerMetre > 0.0 ? std::sqrt(m_Limit * pixelsPerRadian * plane / t.texelsPerMetre) : HUGE_VAL;
+            found.push_back({distance, reach, &t});
+        }
+        std::sort(found.begin(), found.end(), [](const TNear& p, const TNear& q) { return p.distance < q.distance; });
+        // The largest reach that every triangle it touches allows.
+        double reach = STRIP_REACH;
+        for (const TNear& n : found)
+        {
+            if (n.distance >= reach)
+                break;
+            if (n.reach < reach)
+                reach = std::max(n.reach, n.distance);
+        }
+        // The ground must cover the square round the reach once over, with the eye above it.
+        double area = 0.0, lowest = HUGE_VAL, under = -HUGE_VAL;
+        for (const TNear& n : found)
+        {
+            const TTriangle& t = *n.triangle;
+            if (t.max.x() > at.x() - reach && t.min.x() < at.x() + reach && t.max.y() > at.y() - reach &&
+                t.min.y() < at.y() + reach)
+                area += AreaInSquare({t.a, t.b, t.c}, at, reach);
+            if (n.distance >= reach)
+                continue;
+            lowest = std::min(lowest, t.lowest);
+            const double ab = Cross2(t.a, t.b, at), bc = Cross2(t.b, t.c, at), ca = Cross2(t.c, t.a, at);
+            if ((ab >= 0 && bc >= 0 && ca >= 0) || (ab <= 0 && bc <= 0 && ca <= 0))
+                if (std::abs(t.normal.z()) > 1e-9)
+                    under = std::max(under, (t.offset - t.normal.x() * at.x() - t.normal.y() * at.y()) / t.normal.z());
+        }
+        const double square = 4.0 * reach * reach;
+        if (reach < 1.0 || area < square * (1.0 - 1e-6) || area > square * (1.0 + 1e-3) || !(eye.z() > under))
+            return 0.0;
+        depression = (eye.z() - lowest) / reach;
+        return reach;
+    }
+
+    double m_Limit;
+    std::vector<TTriangle> m_Triangles;
+    std::map<std::pair<int, int>, std::vector<unsigned>> m_Cells;
+    osg::Vec2d m_Min{HUGE_VAL, HUGE_VAL};
+    // The last eye looked round from, and what was found there.
+    mutable osg::Vec3d m_Eye{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    mutable double m_PixelsPerRadian = 0.0, m_Reach = 0.0, m_Depression = 0.0;
+};
+
+// The texels a pixel may span in a strip drawn for this picture; 0 when it cannot have one
+// (read at the nearest pixel, anisotropically or with its sizes shifted, the full-size read is
+// not the same).
+double StripTexelsPerPixel(const osg::StateSet& state, const osg::Texture2D& texture)
+{
+    if (texture.getFilter(osg::Texture::MAG_FILTER) != osg::Texture::LINEAR || texture.getMaxAnisotropy() > 1.0f ||
+        texture.getLODBias() != 0.0f || texture.getMinLOD() > 0.0f ||
+        state.getTextureAttribute(0, osg::StateAttribute::TEXENVFILTER))
+        return 0.0;
+    switch (texture.getFilter(osg::Texture::MIN_FILTER))
+    {
+    case osg::Texture::LINEAR_MIPMAP_NEAREST: return STRIP_TEXELS_PER_PIXEL_NEAREST_MIPMAP;
+    case osg::Texture::LINEAR_MIPMAP_LINEAR: return STRIP_TEXELS_PER_PIXEL_LINEAR_MIPMAP;
+    default: return 0.0;
+    }
+}
+
+// The state of a geometry's strip copies: its own but for the picture, read at full size
+// without mipmaps.
+osg::StateSet* StripState(const osg::Geometry& geometry, const osg::Texture2D& texture)
+{
+    osg::Texture2D* full = new osg::Texture2D(texture, osg::CopyOp::SHALLOW_COPY);
+    full->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR);
+    osg::StateSet* state = new osg::StateSet(*geometry.getStateSet(), osg::CopyOp::SHALLOW_COPY);
+    state->setTextureAttribute(0, full, state->getTextureAttributePair(0, osg::StateAttribute::TEXTURE)->second);
+    return state;
+}
+
+// Leaves out a strip copy lying wholly beyond the strip's reach along the ground.
+class CStripPieceCull : public osg::DrawableCullCallback
+{
+public:
+    explicit CStripPieceCull(const CGroundStrip* strip) : m_Strip(strip) {}
+    bool cull(osg::NodeVisitor* nv, osg::Drawable* drawable, osg::RenderInfo*) const override
+    {
+        const osg::BoundingBox& box = drawable->getBoundingBox();
+        const osg::Vec3 eye = nv->getEyePoint();
+        const double dx = std::max({box.xMin() - eye.x(), eye.x() - box.xMax(), 0.0f});
+        const double dy = std::max({box.yMin() - eye.y(), eye.y() - box.yMax(), 0.0f});
+        return std::hypot(dx, dy) >= m_Strip->current.reach;
+    }
+
+private:
+    osg::ref_ptr<const CGroundStrip> m_Strip;
+};
+
+// The scissors of one view: the near part above the strip, the strip below.
+struct TStripScissors
+{
+    osg::ref_ptr<osg::StateSet> above, below;
+    osg::ref_ptr<osg::Scissor> aboveRect, belowRect;
+};
+
 // The cut of the view being culled: its depth in the eye's space, m.
 struct TCut : osg::Referenced
 {
@@ -293,8 +642,10 @@ private:
 class CFarGroundCull : public osg::NodeCallback
 {
 public:
-    CFarGroundCull(osg::ClipNode* nearPart, osg::ClipNode* farPart, double texelSize, double lowestZ, TCut* cut)
-        : m_Near(nearPart), m_Far(farPart), m_TexelSize(texelSize), m_LowestZ(lowestZ), m_Cut(cut)
+    CFarGroundCull(osg::ClipNode* nearPart, osg::ClipNode* farPart, double texelSize, double lowestZ, TCut* cut,
+                   CGroundStrip* strip, osg::Geode* stripPart)
+        : m_Near(nearPart), m_Far(farPart), m_TexelSize(texelSize), m_LowestZ(lowestZ), m_Cut(cut), m_Strip(strip),
+          m_StripPart(stripPart)
     {
     }
 
@@ -327,15 +678,59 @@ public:
         const osg::BoundingSphere& bound = node->getBound();
         const double depth = -(bound.center() * *cv->getModelViewMatrix()).z();
         if (depth - bound.radius() <= cut * (1.0 + NEAR_OVERLAP))
-            m_Near->accept(*nv);
+            NearAndStrip(*cv);
         if (depth + bound.radius() >= cut)
             m_Far->accept(*nv);
     }
 
 private:
+    // The near part, and below it the strip where the view has one.
+    void NearAndStrip(osgUtil::CullVisitor& cv)
+    {
+        const osg::Viewport* viewport = cv.getViewport();
+        if (m_Strip && viewport)
+            m_Strip->current = m_Strip->View(cv.getEyeLocal(), *cv.getModelViewMatrix(), *cv.getProjectionMatrix(), *viewport);
+        if (!m_Strip || !viewport || m_Strip->current.rows <= 0)
+        {
+            m_Near->accept(cv);
+            return;
+        }
+        const TStripScissors& scissors = Scissors(cv.getCurrentCamera());
+        const int rows = m_Strip->current.rows, x = int(viewport->x()), y = int(viewport->y());
+        const int w = int(viewport->width()), h = int(viewport->height());
+        scissors.aboveRect->setScissor(x, y + rows, w, h - rows);
+        scissors.belowRect->setScissor(x, y, w, rows);
+        cv.pushStateSet(scissors.above.get());
+        m_Near->accept(cv);
+        cv.popStateSet();
+        cv.pushStateSet(scissors.below.get());
+        m_StripPart->accept(cv);
+        cv.popStateSet();
+    }
+
+    // The scissor states of a camera's view, each view its own (views are culled before any
+    // is drawn).
+    const TStripScissors& Scissors(const osg::Camera* camera)
+    {
+        if (m_Scissors.size() > 16 && !m_Scissors.count(camera))
+            m_Scissors.clear();   // cameras come and go: keep those in use
+        TStripScissors& s = m_Scissors[camera];
+        if (!s.above)
+            for (auto part : {std::make_pair(&s.above, &s.aboveRect), std::make_pair(&s.below, &s.belowRect)})
+            {
+                *part.second = new osg::Scissor;
+                *part.first = new osg::StateSet;
+                (*part.first)->setAttributeAndModes(part.second->get(), osg::StateAttribute::ON);
+            }
+        return s;
+    }
+
     osg::ref_ptr<osg::ClipNode> m_Near, m_Far;
     double m_TexelSize, m_LowestZ;
     osg::ref_ptr<TCut> m_Cut;
+    osg::ref_ptr<CGroundStrip> m_Strip;
+    osg::ref_ptr<osg::Geode> m_StripPart;
+    std::map<const osg::Camera*, TStripScissors> m_Scissors;
 };
 
 osg::ClipNode* EyeClip(unsigned number, const char* name)
@@ -363,6 +758,10 @@ bool Split(osg::Geode* geode)
     farGeode->setName("Far copy of " + geode->getName());
     farGeode->setStateSet(geode->getStateSet());
     std::vector<osg::ref_ptr<osg::Geometry>> nearPieces;
+    // Each piece's strip copy, and what the strip needs of its geometry.
+    std::vector<std::pair<osg::ref_ptr<osg::Geometry>, osg::ref_ptr<osg::StateSet>>> stripPieces;
+    std::vector<std::pair<osg::ref_ptr<const osg::Geometry>, osg::Vec2>> stripGround;
+    double stripLimit = HUGE_VAL;
     double texelSize = 0.0;
     for (unsigned i = 0; i < geode->getNumDrawables(); i++)
     {
@@ -383,6 +782,9 @@ bool Split(osg::Geode* geode)
         if (BrightnessSpread(*small) > MAX_SMALL_PICTURE_SPREAD)
             return false;
         osg::ref_ptr<osg::StateSet> farState = FarState(*geometry, small.get());
+        stripLimit = std::min(stripLimit, StripTexelsPerPixel(*geometry->getStateSet(), *texture));
+        osg::ref_ptr<osg::StateSet> stripState = stripLimit > 0.0 ? StripState(*geometry, *texture) : nullptr;
+        stripGround.emplace_back(geometry, texels.texels);
         for (const osg::ref_ptr<osg::Geometry>& piece : Pieces(*geometry))
         {
             osg::Geometry* far = FarCopy(*piece, farState.get());
@@ -390,6 +792,26 @@ bool Split(osg::Geode* geode)
             farGeode->addDrawable(far);
             piece->setCullCallback(new CPieceCutCull(cut.get(), true));
             nearPieces.push_back(piece);
+            stripPieces.emplace_back(piece, stripState);
+        }
+    }
+    // The strip: a copy of the near pieces reading the full-size pictures, where all can.
+    osg::ref_ptr<CGroundStrip> strip;
+    osg::ref_ptr<osg::Geode> stripGeode;
+    if (stripLimit > 0.0 && stripLimit < HUGE_VAL)
+    {
+        strip = new CGroundStrip(stripLimit);
+        for (const auto& ground : stripGround)
+            strip->Add(*ground.first, ground.second);
+        strip->Index();
+        stripGeode = new osg::Geode;
+        stripGeode->setName("Full-size strip of " + geode->getName());
+        stripGeode->setStateSet(geode->getStateSet());
+        for (const auto& piece : stripPieces)
+        {
+            osg::Geometry* copy = FarCopy(*piece.first, piece.second.get());
+            copy->setCullCallback(new CStripPieceCull(strip.get()));
+            stripGeode->addDrawable(copy);
         }
     }
     // The geode keeps its name and state; its drawables become the pieces (the collision
@@ -406,7 +828,10 @@ bool Split(osg::Geode* geode)
     split->setName("Near and far " + geode->getName());
     split->addChild(nearPart.get());
     split->addChild(farPart.get());
-    split->setCullCallback(new CFarGroundCull(nearPart.get(), farPart.get(), texelSize, geode->getBoundingBox().zMin(), cut.get()));
+    if (stripGeode)
+        split->addChild(stripGeode.get());
+    split->setCullCallback(new CFarGroundCull(nearPart.get(), farPart.get(), texelSize, geode->getBoundingBox().zMin(),
+                                              cut.get(), strip.get(), stripGeode.get()));
     const osg::Node::ParentList parents = geode->getParents();
     for (osg::Group* parent : parents)
         if (parent != nearPart.get())

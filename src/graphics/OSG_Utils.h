@@ -214,6 +214,9 @@ int OSG_CullBackFacesOfGround(osg::Node* node);
 // qualifies when all its drawables are geometries with colours and texture coordinates,
 // textured on unit 0 only (and modulated) by a picture of at most 256 x 256 pixels repeating
 // both ways; photographs spread over a terrain, and everything else, stay as they are.
+// Where the picture is read bilinear from its mipmaps, the bottom rows of a view whose ground
+// all lies close enough to read the full-size picture anyway are drawn from a third copy
+// without mipmaps, scissored to them: the same pixels without the per-pixel size choice.
 // Returns the number of geodes split.
 int OSG_SplitGroundDetail(osg::Node* node);
 

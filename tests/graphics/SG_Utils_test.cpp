@@ -252,9 +252,17 @@ TEST(SceneGraphGround, TiledDetailGroundIsSplitIntoItselfNearAndACheapCopyFar)
     EXPECT_EQ(split->getName(), "Near and far Ground");
     EXPECT_EQ(OSG_FindNamedNode(root.get(), "Ground", "", 1), ground.get()) << "the original is found as before";
     EXPECT_EQ(OSG_FindNamedNode(root.get(), "Ground", "", 2), nullptr);
+    // The original, the far copy and the full-size strip at the eye's feet.
     std::vector<osg::Node*> geodes = OSG_FindAllOfClass(root.get(), "Geode");
-    ASSERT_EQ(geodes.size(), 2u);
-    osg::Geode* far = geodes[0] == ground.get() ? geodes[1]->asGeode() : geodes[0]->asGeode();
+    ASSERT_EQ(geodes.size(), 3u);
+    osg::Geode* far = nullptr;
+    osg::Geode* strip = nullptr;
+    for (osg::Node* geode : geodes)
+        if (geode->getName() == "Far copy of Ground")
+            far = geode->asGeode();
+        else if (geode->getName() == "Full-size strip of Ground")
+            strip = geode->asGeode();
+    ASSERT_TRUE(far && strip);
     const osg::Geometry* near = ground->getDrawable(0)->asGeometry();
     const osg::Geometry* copy = far->getDrawable(0)->asGeometry();
     EXPECT_EQ(copy->getVertexArray(), near->getVertexArray());
@@ -284,6 +292,15 @@ TEST(SceneGraphGround, TiledDetailGroundIsSplitIntoItselfNearAndACheapCopyFar)
     EXPECT_NEAR(small->getImage()->getColor(3, 5).r(), 0.5f, 0.01f);
     EXPECT_EQ(small->getFilter(osg::Texture::MIN_FILTER), osg::Texture::NEAREST);
     EXPECT_EQ(small->getWrap(osg::Texture::WRAP_S), osg::Texture::REPEAT);
+
+    // The strip: the same pieces reading the same picture, bilinear without mipmaps.
+    ASSERT_EQ(strip->getNumDrawables(), 16u);
+    EXPECT_EQ(strip->getDrawable(0)->asGeometry()->getPrimitiveSet(0), ground->getDrawable(0)->asGeometry()->getPrimitiveSet(0));
+    const osg::Texture2D* full = GroundTexture(strip);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->getImage(), GroundTexture(ground.get())->getImage());
+    EXPECT_EQ(full->getFilter(osg::Texture::MIN_FILTER), osg::Texture::LINEAR);
+    EXPECT_EQ(full->getFilter(osg::Texture::MAG_FILTER), osg::Texture::LINEAR);
 
     EXPECT_EQ(OSG_SplitGroundDetail(root.get()), 0) << "a far copy reads no detail picture to split again";
     EXPECT_EQ(OSG_SplitGroundDetail(nullptr), 0);

@@ -226,6 +226,36 @@ TEST_F(SceneRenderTest, OpaqueDrawablesDrawWithoutBlendingWhateverThe2DLayerLeft
     viewport.ReleaseSceneView();
 }
 
+namespace
+{
+// The scene as seen from eye looking north along the ground at 45 degrees' field, w x h
+// pixels on red, bottom row first.
+std::vector<unsigned char> DrawStanding(osg::Node* scene, const osg::Vec3& at, int w, int h)
+{
+    CViewPort viewport;
+    viewport.Init();
+    viewport.SetRect(CRect(0, 0, w, h));
+    viewport.SetFOV(45);
+    viewport.SetPerspective(1.0f, 5000.0f);
+    TColorRGBA8 red;
+    red.SetBytes(255, 0, 0, 255);
+    viewport.SetClearColor(red);
+    TVec3 eye, centre, up;
+    eye.Set(at.x(), at.y(), at.z());
+    centre.Set(at.x(), at.y() + 100, at.z());
+    up.Set(0, 0, 1);
+    viewport.SetLookAt(eye, centre, up);
+    viewport.SetScene(scene);
+    viewport.Render(nullptr, 1);
+    std::vector<unsigned char> rgb((size_t)w * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, GR_GetScreenHeight() - h, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    viewport.ReleaseSceneView();
+    return rgb;
+}
+}  // namespace
+
 // Ground split for its far detail looks as it did: no gap where the parts meet (the clear
 // colour would show there), and every row's colour as before, near and far.
 TEST_F(SceneRenderTest, GroundSplitForItsFarDetailLooksAsItDidWithNoGapAtTheCut)
@@ -238,27 +268,7 @@ TEST_F(SceneRenderTest, GroundSplitForItsFarDetailLooksAsItDidWithNoGapAtTheCut)
         {
             EXPECT_EQ(OSG_SplitGroundDetail(root.get()), 1);
         }
-        CViewPort viewport;
-        viewport.Init();
-        viewport.SetRect(CRect(0, 0, w, h));
-        viewport.SetFOV(45);
-        viewport.SetPerspective(1.0f, 5000.0f);
-        TColorRGBA8 red;
-        red.SetBytes(255, 0, 0, 255);
-        viewport.SetClearColor(red);
-        TVec3 eye, centre, up;
-        eye.Set(0, 0, 1.7f);
-        centre.Set(0, 100, 1.7f);
-        up.Set(0, 0, 1);
-        viewport.SetLookAt(eye, centre, up);
-        viewport.SetScene(root.get());
-        viewport.Render(nullptr, 1);
-        std::vector<unsigned char> rgb((size_t)w * h * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, GR_GetScreenHeight() - h, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());   // bottom row first
-        viewport.ReleaseSceneView();
-        return rgb;
+        return DrawStanding(root.get(), osg::Vec3(0, 0, 1.7f), w, h);
     };
     const std::vector<unsigned char> before = draw(false), after = draw(true);
     // The texel (10 m / 64) spans a pixel 45 m out, 11 rows under the horizon (the middle row):
@@ -305,13 +315,14 @@ TEST_F(SceneRenderTest, EachPartOfTheSplitGroundDrawsOnlyPiecesReachingItsSideOf
     {
         const char* what;
         osg::Vec3 eye, centre, up;
-        int nearDrawn, farDrawn;
+        int nearDrawn, farDrawn, stripDrawn;
     } cases[] = {
         // The cut 45 m out: of the 1 km pieces ahead only the two at the feet reach it, and
-        // all in view reach beyond it.
-        {"standing, looking along the ground", {0, 0, 1.7f}, {0, 100, 1.7f}, {0, 0, 1}, 2, 6},
-        // The cut 1.2 km out, 3 times the height: all the ground in view lies nearer.
-        {"400 m up, looking down", {0, 0, 400}, {0, 0, 0}, {0, 1, 0}, 4, 0},
+        // all in view reach beyond it. The strip at the feet reaches into the same two.
+        {"standing, looking along the ground", {0, 0, 1.7f}, {0, 100, 1.7f}, {0, 0, 1}, 2, 6, 2},
+        // The cut 1.2 km out, 3 times the height: all the ground in view lies nearer, and
+        // none close enough to be read at full size.
+        {"400 m up, looking down", {0, 0, 400}, {0, 0, 0}, {0, 1, 0}, 4, 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -319,15 +330,16 @@ TEST_F(SceneRenderTest, EachPartOfTheSplitGroundDrawsOnlyPiecesReachingItsSideOf
         osg::ref_ptr<osg::Geode> ground = scenetest::MakeDetailGround();
         root->addChild(ground.get());
         ASSERT_EQ(OSG_SplitGroundDetail(root.get()), 1);
-        int drawn[2] = {0, 0};
+        int drawn[3] = {0, 0, 0};
         for (osg::Node* found : OSG_FindAllOfClass(root.get(), "Geode"))
         {
             osg::Geode* geode = found->asGeode();
+            const int part = geode == ground.get() ? 0 : geode->getName().find("Full-size strip") == 0 ? 2 : 1;
             for (unsigned i = 0; i < geode->getNumDrawables(); i++)
             {
                 // Drawn from a display list, a piece would not reach its callback.
                 geode->getDrawable(i)->setUseDisplayList(false);
-                geode->getDrawable(i)->setDrawCallback(new CDrawCount(&drawn[geode == ground.get() ? 0 : 1]));
+                geode->getDrawable(i)->setDrawCallback(new CDrawCount(&drawn[part]));
             }
         }
         CViewPort viewport;
@@ -345,5 +357,61 @@ TEST_F(SceneRenderTest, EachPartOfTheSplitGroundDrawsOnlyPiecesReachingItsSideOf
         viewport.ReleaseSceneView();
         EXPECT_EQ(drawn[0], c.nearDrawn) << c.what;
         EXPECT_EQ(drawn[1], c.farDrawn) << c.what;
+        EXPECT_EQ(drawn[2], c.stripDrawn) << c.what;
+    }
+}
+
+// The bottom rows, where every ground pixel is close enough to read the picture's full size
+// anyway, are drawn from the copy without mipmaps: byte for byte what the mipmapped ground
+// gave there, and not a row further (the checkerboard reads grey from its next mipmap, black
+// and white at full size). Where the ground does not reach all round the eye there is none.
+TEST_F(SceneRenderTest, TheGroundAtTheFeetReadsTheFullSizePictureWhereTheMipmapsWouldToo)
+{
+    const int w = 320, h = 240;
+    const struct
+    {
+        const char* what;
+        osg::Vec3 eye;
+        int exactRows;   // below the strip's top: 1.2 texels a pixel 9.6 m out, 60 rows
+        int stripDrawn;
+    } cases[] = {
+        {"standing in the middle", {0, 0, 1.7f}, 60, 2},
+        {"standing 5 m in from the edge", {1995, 0, 1.7f}, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        int stripDrawn = 0;
+        const auto draw = [&](bool split) {
+            osg::ref_ptr<osg::Group> root = new osg::Group;
+            root->addChild(scenetest::MakeDetailGround());
+            if (split)
+            {
+                EXPECT_EQ(OSG_SplitGroundDetail(root.get()), 1);
+                for (osg::Node* found : OSG_FindAllOfClass(root.get(), "Geode"))
+                    if (found->getName().find("Full-size strip") == 0)
+                        for (unsigned i = 0; i < found->asGeode()->getNumDrawables(); i++)
+                        {
+                            found->asGeode()->getDrawable(i)->setUseDisplayList(false);   // counted when drawn
+                            found->asGeode()->getDrawable(i)->setDrawCallback(new CDrawCount(&stripDrawn));
+                        }
+            }
+            return DrawStanding(root.get(), c.eye, w, h);
+        };
+        const std::vector<unsigned char> before = draw(false), after = draw(true);
+        EXPECT_EQ(stripDrawn, c.stripDrawn) << c.what;
+        // Up to the cut 45 m out (row 109) the near part draws as before; the clipping there
+        // may move a pixel by a step.
+        int exact = 0, apart = 0;
+        for (int y = 0; y < 105; y++)
+            for (int x = 0; x < w; x++)
+                for (int k = 0; k < 3; k++)
+                {
+                    const size_t i = ((size_t)y * w + x) * 3 + k;
+                    const int d = std::abs(after[i] - before[i]);
+                    exact += y < c.exactRows && d != 0;
+                    apart += d > 2;
+                }
+        EXPECT_EQ(exact, 0) << c.what;
+        EXPECT_EQ(apart, 0) << c.what;
     }
 }
