@@ -269,11 +269,45 @@ void CBirds::Render(float dt)
 {
     if (!m_bEnabled)
         return;
+    // One draw for each run of birds on one texture (the whole flock shares one), with the
+    // state set once: the software rasteriser pays for each draw and each switch of texturing.
+    // The quads keep their order, so the blended picture is the same.
+    const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    int drawing = -1;
     for (CBird& b : m_Birds)
-        b.Draw(dt);
+    {
+        TVec3 c[4];
+        b.Place(dt, c);
+        if (!g_pTextureList || b.m_nTexture < 0)
+            continue;
+        if (b.m_nTexture != drawing)
+        {
+            if (drawing >= 0)
+                glEnd();
+            drawing = b.m_nTexture;
+            g_pTextureList->BindTexture(drawing);
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_TEXTURE_2D);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            glBegin(GL_QUADS);
+        }
+        for (int k = 0; k < 4; k++)
+        {
+            glTexCoord2f(uv[k][0], uv[k][1]);
+            glVertex3f(c[k].x, c[k].y, c[k].z);
+        }
+    }
+    if (drawing >= 0)
+    {
+        glEnd();
+        glDisable(GL_TEXTURE_2D);
+    }
 }
 
-void CBird::Draw(float dt)
+void CBird::Place(float dt, TVec3 corners[4])
 {
     const float speed = std::sqrt(Vec3Dot(m_Velocity, m_Velocity));
     const TVec3 v = speed > 0.0f ? m_Velocity * (1.0f / speed) : m_Velocity;
@@ -294,25 +328,10 @@ void CBird::Draw(float dt)
     CMatrix3 M;
     M.SetEuler(0, H * DEG_TO_RAD, 0.0f, m_fBank * DEG_TO_RAD);
     const TVec3 W = M.GetColumn(0) * HALF_SIZE_M, V = M.GetColumn(1) * HALF_SIZE_M;
-    if (!g_pTextureList || m_nTexture < 0)
-        return;
-    g_pTextureList->BindTexture(m_nTexture);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUADS);
-    const TVec3 c[4] = {m_Position + V - W, m_Position + V + W, m_Position - V + W, m_Position - V - W};
-    const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    for (int k = 0; k < 4; k++)
-    {
-        glTexCoord2f(uv[k][0], uv[k][1]);
-        glVertex3f(c[k].x, c[k].y, c[k].z);
-    }
-    glEnd();
-    glDisable(GL_TEXTURE_2D);
+    corners[0] = m_Position + V - W;
+    corners[1] = m_Position + V + W;
+    corners[2] = m_Position - V + W;
+    corners[3] = m_Position - V - W;
 }
 
 // ---------------------------------------------------------------- debug view

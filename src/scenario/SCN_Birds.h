@@ -40,8 +40,9 @@ class CBird
 public:
     enum { MODE_FLOCK = 0, MODE_THERMAL_IN = 1, MODE_THERMAL_OUT = 2 };
 
-    // Draws the bird as a 0.9 m quad banked by its turn rate (dt 0: paused, wings level).
-    void Draw(float dt);
+    // Turns the bird to its flight path and banks it by its turn rate (dt 0: paused, wings
+    // level); the corners of the 0.9 m quad it is drawn as.
+    void Place(float dt, TVec3 corners[4]);
 
     int m_nTexture = -1;   // index in the texture list; one reference
     float m_fMass = 0.25f;

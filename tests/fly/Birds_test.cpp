@@ -184,7 +184,8 @@ TEST_F(Birds, ATurningBirdBanksIntoItsTurnUpToFiftyDegrees)
         b.m_fHeading = 0.0f;
         const float h = c.rate * 0.1f * DEG_TO_RAD;
         b.m_Velocity = TVec3{std::sin(h), std::cos(h), 0.0f} * 2.5f;
-        b.Draw(0.1f);
+        TVec3 quad[4];
+        b.Place(0.1f, quad);
         EXPECT_NEAR(b.m_fBank, c.bank, 0.01f) << c.rate << " deg/s";
     }
 }
