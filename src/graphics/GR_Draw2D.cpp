@@ -18,6 +18,7 @@ TGRTabStops g_GRTabStops;
 TGRRect g_GRViewport;
 bool g_GRSpriteStateSet = false;
 bool g_GRSpriteTextureBound = false;
+bool g_GRPictureBlendLeft = false;
 
 namespace
 {
@@ -60,6 +61,7 @@ void GR_Init()
     s_ViewportIndex = -1;
     g_GRSpriteStateSet = false;
     g_GRSpriteTextureBound = false;
+    g_GRPictureBlendLeft = false;
 
     GR_BuildColorRamp();
     if (!g_pTextureList)
@@ -87,6 +89,11 @@ int GR_GetViewportStackIndex() { return s_ViewportIndex; }
 void GR_EndTexturing2D()
 {
     glDisable(GL_TEXTURE_2D);
+    if (g_GRPictureBlendLeft)
+    {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        g_GRPictureBlendLeft = false;
+    }
 }
 
 void GR_SetViewport(const TGRRect& rect, const char* /*label*/)

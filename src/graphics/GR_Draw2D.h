@@ -18,7 +18,9 @@
 // off and on again between them would end each draw (a software rasteriser pays for each).
 // GR_EndTexturing2D turns it off; the untextured primitives, the viewport calls, the 3-D
 // lines, points and quads and the scene's draw call it. Code that draws with its own GL calls
-// sets texturing itself.
+// sets texturing itself. Likewise text drawn from a line picture leaves the picture's blend
+// (one, one minus source alpha) on, so that a run of such lines is one draw; every textured
+// draw sets its own blend, and GR_EndTexturing2D puts the common one back.
 #pragma once
 #include <cstdint>
 #include "core/MathUtil.h"
@@ -59,8 +61,11 @@ extern TGRRect g_GRViewport;           // current viewport, window pixels
 // sprite quad keeps their state and binding.
 extern bool g_GRSpriteStateSet;
 extern bool g_GRSpriteTextureBound;
+// Set while a line picture's blend may still be on (see the file's opening note).
+extern bool g_GRPictureBlendLeft;
 
-// Turns texturing off after textured 2-D draws (see the file's opening note).
+// Turns texturing off after textured 2-D draws, and puts the common blend back after line
+// pictures (see the file's opening note).
 void GR_EndTexturing2D();
 
 // Saved viewports. Overflow and popping an empty stack are logged and change nothing.

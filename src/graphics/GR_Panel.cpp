@@ -33,6 +33,7 @@ void BeginTextured2D(GLenum srcBlend, GLenum dstBlend, GLint minFilter, GLint ma
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(srcBlend, dstBlend);
+    g_GRPictureBlendLeft = false;
     SetFilters(minFilter, magFilter);
 }
 

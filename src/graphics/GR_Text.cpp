@@ -9,7 +9,9 @@
 // A line with shadow or outline copies that is drawn alike in two frames running gets a
 // picture of its own (see g_GRTextPictures): the glyphs drawn into a texture through a frame
 // buffer (OpenGL 3.0) at the line's sub-pixel place, so that the picture holds, pixel for
-// pixel, what the copies and the text would blend onto the screen.
+// pixel, what the copies and the text would blend onto the screen. The pictures share one
+// texture where they fit (GR_ShelfPacker), so that lines drawn one after another from their
+// pictures are one draw with no change of texture or blend between them.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -24,6 +26,7 @@
 
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"
+#include "graphics/GR_ShelfPacker.h"
 #include "graphics/GR_Sprite.h"
 #include "platform/Plat_Window.h"
 
@@ -250,6 +253,7 @@ void GR_DrawGlyphs(const char* text, int count, int font, float x, float y, floa
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     else
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    g_GRPictureBlendLeft = false;
     glDisable(GL_DEPTH_TEST);
     GR_BindTexture(pBind->m_Texture);
     const GLint filter = (scale == 1.0f || (g_GRTextFlags & GR_TEXT_NEAREST) != 0) ? GL_NEAREST : GL_LINEAR;
@@ -307,10 +311,14 @@ namespace
 {
 // A line's picture: premultiplied colour and coverage, row 0 at its bottom. Its top left
 // pixel lies at (floor(x) + left, floor(y) + top) in layer pixels; runs are the rectangles
-// (in picture pixels, y down) that hold ink, one a word, drawn as one quad each.
+// (in picture pixels, y down) that hold ink, one a word, drawn as one quad each. It lies in
+// the shared texture with its bottom left texel at (atX, atY), or alone in a texture of its
+// own.
 struct TLinePicture
 {
-    GLuint texture = 0;
+    GLuint texture = 0;   // its own texture; 0 in the shared one or when not made
+    bool shared = false;
+    int atX = 0, atY = 0;
     int left = 0, top = 0, w = 0, h = 0;
     std::vector<TGRRect> runs;
     long firstFrame = 0, lastFrame = 0;
@@ -325,12 +333,22 @@ const size_t kPictureBytes = size_t(2) << 20;
 const int kPicturesMadePerFrame = 8;
 // Lines wider or taller than this are drawn from the glyphs.
 const int kPictureMaxSide = 4096;
+// The shared texture: as wide as the window rounded up to a power of two within these bounds
+// (a line is seldom wider than the window), first this many rows, growing by the step while
+// the byte cap allows.
+const int kSharedMinWidth = 512, kSharedMaxWidth = 2048;
+const int kSharedFirstRows = 64, kSharedRowStep = 32;
 
 std::unordered_map<std::string, TLinePicture> s_Pictures;
+// Bytes of the pictures' own textures and of the shared texture.
 size_t s_PictureBytes = 0;
 long s_PicturesFrame = -1;
 int s_PicturesMade = 0;
 GLuint s_PictureFrameBuffer = 0;
+GLuint s_SharedTexture = 0;
+CShelfPacker s_Shelves(0, 0);
+
+bool Made(const TLinePicture& p) { return p.texture != 0 || p.shared; }
 
 void DropPicture(TLinePicture& p)
 {
@@ -339,6 +357,131 @@ void DropPicture(TLinePicture& p)
         glDeleteTextures(1, &p.texture);
         s_PictureBytes -= size_t(p.w) * size_t(p.h) * 4;
         p.texture = 0;
+    }
+    if (p.shared)
+    {
+        s_Shelves.Free(p.atX, p.atY, p.w, p.h);
+        p.shared = false;
+    }
+}
+
+// An empty RGBA texture read texel for texel: nearest, clamped, one level.
+GLuint NewPictureTexture(int w, int h)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    return texture;
+}
+
+// The frame buffers bound now, to be put back after drawing into or reading a picture.
+struct TBoundFrameBuffers
+{
+    GLint draw = 0, read = 0;
+    TBoundFrameBuffers()
+    {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    }
+    void Restore() const
+    {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    }
+};
+
+// Binds the pictures' frame buffer with the texture as its colour; false when it is not
+// complete (the frame buffer stays bound).
+bool BindPictureFrameBuffer(GLuint texture)
+{
+    if (s_PictureFrameBuffer == 0)
+        glGenFramebuffers(1, &s_PictureFrameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, s_PictureFrameBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void UnbindPictureFrameBuffer(const TBoundFrameBuffers& saved)
+{
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    saved.Restore();
+}
+
+// The shared texture with more rows, what it holds copied over; false when the copy fails
+// (the texture is left as it was).
+bool GrowSharedTexture(int rows)
+{
+    const int w = s_Shelves.Width(), oldRows = s_Shelves.Height();
+    const TBoundFrameBuffers saved;
+    GLuint grown = NewPictureTexture(w, rows);
+    bool copied = false;
+    if (BindPictureFrameBuffer(s_SharedTexture))
+    {
+        glBindTexture(GL_TEXTURE_2D, grown);
+        glGetError();
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, oldRows);
+        copied = glGetError() == GL_NO_ERROR;
+    }
+    UnbindPictureFrameBuffer(saved);
+    if (!copied)
+    {
+        glDeleteTextures(1, &grown);
+        return false;
+    }
+    glDeleteTextures(1, &s_SharedTexture);
+    s_SharedTexture = grown;
+    s_PictureBytes += size_t(w) * size_t(rows - oldRows) * 4;
+    s_Shelves.Grow(rows);
+    return true;
+}
+
+// A place for the picture in the shared texture, which is made on first need and grows within
+// the byte cap; when it is full, the pictures not drawn in this frame leave it, the longest
+// unused first. False: the picture needs a texture of its own.
+bool PlaceShared(TLinePicture& p, long frame)
+{
+    if (s_SharedTexture == 0)
+    {
+        int w = kSharedMinWidth;
+        while (w < kSharedMaxWidth && w < GR_GetScreenWidth())
+            w *= 2;
+        const size_t bytes = size_t(w) * size_t(kSharedFirstRows) * 4;
+        if (s_PictureBytes + bytes > kPictureBytes)
+            return false;
+        s_SharedTexture = NewPictureTexture(w, kSharedFirstRows);
+        s_Shelves = CShelfPacker(w, kSharedFirstRows);
+        s_PictureBytes += bytes;
+    }
+    const int w = s_Shelves.Width();
+    const int maxRows = int(kPictureBytes / (size_t(w) * 4));
+    if (p.w > w || p.h > maxRows)
+        return false;
+    for (;;)
+    {
+        if (s_Shelves.Place(p.w, p.h, &p.atX, &p.atY))
+        {
+            p.shared = true;
+            return true;
+        }
+        const int rows = std::min(maxRows, s_Shelves.Height() + kSharedRowStep);
+        const size_t more = size_t(w) * size_t(rows - s_Shelves.Height()) * 4;
+        if (rows > s_Shelves.Height() && s_PictureBytes + more <= kPictureBytes && GrowSharedTexture(rows))
+            continue;
+        auto oldest = s_Pictures.end();
+        for (auto it = s_Pictures.begin(); it != s_Pictures.end(); ++it)
+            if (it->second.shared && it->second.lastFrame < frame &&
+                (oldest == s_Pictures.end() || it->second.lastFrame < oldest->second.lastFrame))
+                oldest = it;
+        if (oldest == s_Pictures.end())
+            return false;
+        DropPicture(oldest->second);
+        s_Pictures.erase(oldest);
     }
 }
 
@@ -351,7 +494,7 @@ void SweepPictures(long frame)
     s_PicturesMade = 0;
     for (auto it = s_Pictures.begin(); it != s_Pictures.end();)
     {
-        if (it->second.lastFrame < frame - (it->second.texture != 0 ? kPictureKeepFrames : 2))
+        if (it->second.lastFrame < frame - (Made(it->second) ? kPictureKeepFrames : 2))
         {
             DropPicture(it->second);
             it = s_Pictures.erase(it);
@@ -359,6 +502,7 @@ void SweepPictures(long frame)
         else
             ++it;
     }
+    // Only pictures with textures of their own give bytes back.
     while (s_PictureBytes > kPictureBytes)
     {
         auto oldest = s_Pictures.end();
@@ -500,94 +644,12 @@ bool LayOutPicture(const CFont* pFont, const char* text, int count, float fx, fl
     return true;
 }
 
-// Draws the copies and the text into the picture's texture as GR_DrawTextLine would draw them
-// onto the screen, at the same place within a pixel. False when the frame buffer fails.
-bool MakePicture(TLinePicture& p, int font, const char* text, int count, float fx, float fy, float scale,
-                 uint32_t flags)
-{
-    GLint savedFrameBuffer = 0, savedViewport[4] = {0, 0, 0, 0};
-    GLfloat savedClear[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &savedFrameBuffer);
-    glGetIntegerv(GL_VIEWPORT, savedViewport);
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, savedClear);
-    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-
-    glGenTextures(1, &p.texture);
-    glBindTexture(GL_TEXTURE_2D, p.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.w, p.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    s_PictureBytes += size_t(p.w) * size_t(p.h) * 4;
-    if (s_PictureFrameBuffer == 0)
-        glGenFramebuffers(1, &s_PictureFrameBuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, s_PictureFrameBuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.texture, 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete)
-    {
-        glViewport(0, 0, p.w, p.h);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        const TGRRect savedLayer = g_GRViewport;
-        g_GRViewport = TGRRect();
-        g_GRViewport.w = p.w;
-        g_GRViewport.h = p.h;
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(0.0, p.w, 0.0, p.h, -1.0, 1.0);
-        s_IntoPicture = true;
-        const float x = fx - float(p.left), y = fy - float(p.top);
-        const TColorRGBA8 saved = g_GRColor;
-        g_GRColor = g_GRShadowColor;
-        for (const TCopyOffset& copy : kCopies)
-            if ((flags & copy.bit) != 0)
-                GR_DrawGlyphs(text, count, font, x + float(copy.dx), y + float(copy.dy), scale, count);
-        g_GRColor = saved;
-        GR_DrawGlyphs(text, count, font, x, y, scale, count);
-        s_IntoPicture = false;
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-        g_GRViewport = savedLayer;
-    }
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(savedFrameBuffer));
-    glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
-    glClearColor(savedClear[0], savedClear[1], savedClear[2], savedClear[3]);
-    if (scissor)
-        glEnable(GL_SCISSOR_TEST);
-    if (!complete)
-        DropPicture(p);
-    return complete;
-}
-
 // Cuts the picture's words into runs of columns whose ink lies within a few rows of each
 // other, each covering only those rows: a word's rectangle takes the rows of its tallest
-// letters and its shadow over all its width. Read back from the picture, so that every pixel
-// with any coverage stays inside a run; runs share no column. Left as they are when the
-// picture cannot be read.
-void FitRunsToInk(TLinePicture& p)
+// letters and its shadow over all its width. Read back from the picture (alpha, its bottom
+// row first), so that every pixel with any coverage stays inside a run; runs share no column.
+void FitRunsToInk(TLinePicture& p, const std::vector<uint8_t>& alpha)
 {
-    std::vector<uint8_t> alpha(size_t(p.w) * size_t(p.h));
-    GLint packAlignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, p.texture);
-    glGetError();
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    if (glGetError() != GL_NO_ERROR)
-        return;
     const int kSlack = 3;
     std::vector<TGRRect> runs;
     bool open = false;
@@ -621,6 +683,92 @@ void FitRunsToInk(TLinePicture& p)
         open = true;
     }
     p.runs = runs;
+}
+
+// Draws the copies and the text into the picture as GR_DrawTextLine would draw them onto the
+// screen, at the same place within a pixel; then fits its runs to the ink (left as laid out
+// when the picture cannot be read). A picture for the shared texture is drawn alone at the
+// origin of a texture of its size and copied over: drawn at its place there, the glyphs'
+// corners would be rounded from larger window coordinates and a few pixels could come out a
+// step apart. False when the frame buffer fails.
+bool MakePicture(TLinePicture& p, int font, const char* text, int count, float fx, float fy, float scale,
+                 uint32_t flags)
+{
+    GLint savedViewport[4] = {0, 0, 0, 0};
+    GLfloat savedClear[4] = {0, 0, 0, 0};
+    const TBoundFrameBuffers savedFrameBuffers;
+    glGetIntegerv(GL_VIEWPORT, savedViewport);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, savedClear);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+
+    GLuint drawn = NewPictureTexture(p.w, p.h);
+    if (!p.shared)
+    {
+        p.atX = p.atY = 0;
+        p.texture = drawn;
+        s_PictureBytes += size_t(p.w) * size_t(p.h) * 4;
+    }
+    bool complete = BindPictureFrameBuffer(drawn);
+    if (complete)
+    {
+        glViewport(0, 0, p.w, p.h);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const TGRRect savedLayer = g_GRViewport;
+        g_GRViewport = TGRRect();
+        g_GRViewport.w = p.w;
+        g_GRViewport.h = p.h;
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0.0, p.w, 0.0, p.h, -1.0, 1.0);
+        s_IntoPicture = true;
+        const float x = fx - float(p.left), y = fy - float(p.top);
+        const TColorRGBA8 saved = g_GRColor;
+        g_GRColor = g_GRShadowColor;
+        for (const TCopyOffset& copy : kCopies)
+            if ((flags & copy.bit) != 0)
+                GR_DrawGlyphs(text, count, font, x + float(copy.dx), y + float(copy.dy), scale, count);
+        g_GRColor = saved;
+        GR_DrawGlyphs(text, count, font, x, y, scale, count);
+        s_IntoPicture = false;
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        g_GRViewport = savedLayer;
+
+        std::vector<uint8_t> alpha(size_t(p.w) * size_t(p.h));
+        GLint packAlignment = 4;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetError();
+        glReadPixels(0, 0, p.w, p.h, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+        if (glGetError() == GL_NO_ERROR)
+            FitRunsToInk(p, alpha);
+        if (p.shared)
+        {
+            glBindTexture(GL_TEXTURE_2D, s_SharedTexture);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, p.atX, p.atY, 0, 0, p.w, p.h);
+            complete = glGetError() == GL_NO_ERROR;
+        }
+    }
+    UnbindPictureFrameBuffer(savedFrameBuffers);
+    if (p.shared)
+        glDeleteTextures(1, &drawn);
+    glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
+    glClearColor(savedClear[0], savedClear[1], savedClear[2], savedClear[3]);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    if (!complete)
+        DropPicture(p);
+    return complete;
 }
 
 // Draws the line from its picture when it has one, making the picture when the line was
@@ -664,36 +812,46 @@ bool DrawFromPicture(int font, float x, float y, const char* text, int count, fl
     }
     TLinePicture& p = found->second;
     p.lastFrame = frame;
-    if (p.texture == 0)
+    if (!Made(p))
     {
         if (p.firstFrame == frame || pFont->m_InkRows.empty() || s_PicturesMade >= kPicturesMadePerFrame)
             return false;
         ++s_PicturesMade;
-        if (!LayOutPicture(pFont, text, count, fx, fy, scale, flags, &p) ||
-            !MakePicture(p, font, text, count, fx, fy, scale, flags))
+        bool made = LayOutPicture(pFont, text, count, fx, fy, scale, flags, &p);
+        // Where it does not fit in the shared texture, a texture of its own, while the bytes
+        // allow: the shared texture gives none back, so a picture made beyond them would go
+        // again at the next sweep.
+        if (made && !PlaceShared(p, frame))
+            made = s_PictureBytes + size_t(p.w) * size_t(p.h) * 4 <= kPictureBytes;
+        if (made)
+            made = MakePicture(p, font, text, count, fx, fy, scale, flags);
+        if (!made)
         {
             s_Pictures.erase(found);
             return false;
         }
-        FitRunsToInk(p);
     }
 
+    // The blend stays on for the next line, whose picture most likely lies in the same texture
+    // (see GR_Draw2D.h).
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    g_GRPictureBlendLeft = true;
     glDisable(GL_DEPTH_TEST);
-    glBindTexture(GL_TEXTURE_2D, p.texture);
+    glBindTexture(GL_TEXTURE_2D, p.shared ? s_SharedTexture : p.texture);
     glColor4ub(255, 255, 255, 255);
     const float H = float(g_GRViewport.h);
     const float left = baseX + float(p.left), top = baseY + float(p.top);
-    const float pw = float(p.w), ph = float(p.h);
+    const float tw = float(p.shared ? s_Shelves.Width() : p.w), th = float(p.shared ? s_Shelves.Height() : p.h);
+    const float atX = float(p.atX), atTop = float(p.atY + p.h);
     glBegin(GL_QUADS);
     for (const TGRRect& r : p.runs)
     {
         const float x0 = left + float(r.x), x1 = x0 + float(r.w);
         const float y0 = H - (top + float(r.y)), y1 = y0 - float(r.h);
-        const float u0 = float(r.x) / pw, u1 = float(r.x + r.w) / pw;
-        const float v0 = (ph - float(r.y)) / ph, v1 = (ph - float(r.y + r.h)) / ph;
+        const float u0 = (atX + float(r.x)) / tw, u1 = (atX + float(r.x + r.w)) / tw;
+        const float v0 = (atTop - float(r.y)) / th, v1 = (atTop - float(r.y + r.h)) / th;
         glTexCoord2f(u0, v0);
         glVertex2f(x0, y0);
         glTexCoord2f(u1, v0);
@@ -704,7 +862,6 @@ bool DrawFromPicture(int font, float x, float y, const char* text, int count, fl
         glVertex2f(x0, y1);
     }
     glEnd();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     return true;
 }
 }  // namespace
@@ -717,8 +874,12 @@ void GR_ReleaseTextPictures()
             DropPicture(entry.second);
         if (s_PictureFrameBuffer != 0)
             glDeleteFramebuffers(1, &s_PictureFrameBuffer);
+        if (s_SharedTexture != 0)
+            glDeleteTextures(1, &s_SharedTexture);
     }
     s_Pictures.clear();
+    s_Shelves = CShelfPacker(0, 0);
+    s_SharedTexture = 0;
     s_PictureBytes = 0;
     s_PictureFrameBuffer = 0;
     s_PicturesFrame = -1;
@@ -728,7 +889,7 @@ int GR_CountTextPictures()
 {
     int n = 0;
     for (const auto& entry : s_Pictures)
-        n += entry.second.texture != 0 ? 1 : 0;
+        n += Made(entry.second) ? 1 : 0;
     return n;
 }
 

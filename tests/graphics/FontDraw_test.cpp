@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -147,6 +148,29 @@ bool ReadPng(const std::string& path, TPicture* p)
     for (int y = 0; y < kH; ++y)
         std::memcpy(&p->rgb[size_t(y) * kW * 3], image->data(0, kH - 1 - y), size_t(kW) * 3);
     return true;
+}
+
+// Sky blue with bands of grass green, near white and near black across it, for text drawn
+// over several colours.
+void ClearToBands()
+{
+    glClearColor(0.45f, 0.6f, 0.85f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const TColorRGBA8 band[] = {{40, 110, 40, 255}, {250, 250, 240, 255}, {20, 20, 30, 255}};
+    for (int i = 0; i < 3; ++i)
+    {
+        g_GRColor = band[i];
+        GR_FillRect(0, 60 + 180 * i, kW, 90);
+    }
+}
+
+// The largest difference of any colour value between two pictures.
+int MostApart(const TPicture& a, const TPicture& b)
+{
+    int most = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        most = std::max(most, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
+    return most;
 }
 
 class FontDraw : public ::testing::Test
@@ -372,14 +396,7 @@ TEST_F(FontDraw, LinesDrawnFromTheirPicturesLookAsDrawnFromTheGlyphs)
 {
     const std::string sample = FontText("Throttle Q/A, gjpqy ÀÉ _|' 0123 °");
     const auto draw = [&] {
-        glClearColor(0.45f, 0.6f, 0.85f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        const TColorRGBA8 band[] = {{40, 110, 40, 255}, {250, 250, 240, 255}, {20, 20, 30, 255}};
-        for (int i = 0; i < 3; ++i)
-        {
-            g_GRColor = band[i];
-            GR_FillRect(0, 60 + 180 * i, kW, 90);
-        }
+        ClearToBands();
         struct
         {
             int font;
@@ -423,13 +440,104 @@ TEST_F(FontDraw, LinesDrawnFromTheirPicturesLookAsDrawnFromTheGlyphs)
     EXPECT_EQ(3 * 4 + 3, GR_CountTextPictures());
 
     // Composed into a picture first, a pixel's colour is rounded to whole steps once more.
-    int most = 0;
-    for (size_t i = 0; i < glyphs.rgb.size(); ++i)
-        most = std::max(most, std::abs(int(glyphs.rgb[i]) - int(pictures.rgb[i])));
+    const int most = MostApart(glyphs, pictures);
     EXPECT_LE(most, 2);
     if (most > 2)
     {
         WritePng(glyphs, ::testing::TempDir() + "lines_glyphs.png");
         WritePng(pictures, ::testing::TempDir() + "lines_pictures.png");
+    }
+}
+
+// Lines share one texture for their pictures: while the board's lines change and the texture
+// fills, grows and gives up the pictures no longer drawn, the lines drawn all along keep
+// theirs intact; a line too wide for the shared texture gets a picture of its own. Whatever
+// texture a picture lies in, the lines look as drawn from the glyphs.
+TEST_F(FontDraw, LinesKeepTheirPicturesWhileOthersComeAndGo)
+{
+    std::string wide;
+    while (wide.size() < 150)
+        wide += "Throttle Q/A, elevator Up/Down, rudder Z/X; ";
+    // The wide line starts far left of the window so that its picture is wider than any
+    // shared texture.
+    const auto drawWide = [&] {
+        g_GRColor.SetBytes(255, 255, 255, 255);
+        g_GRShadowColor.SetBytes(0, 0, 0, 128);
+        g_GRTextFlags = 0x209;
+        GR_DrawTextLine(F_22_Arial, -1400.0f, 700.0f, wide.c_str(), 1.3f);
+    };
+    const auto drawSteady = [&] {
+        const char* const steady[] = {"Engine is stopped", "Start or arm 5, reset Space", "Pilot"};
+        for (int i = 0; i < 3; ++i)
+        {
+            g_GRColor.SetBytes(uint8_t(255 - 60 * i), 200, uint8_t(80 * i), 255);
+            g_GRShadowColor.SetBytes(0, 0, 0, uint8_t(100 + 60 * i));
+            g_GRTextFlags = i == 2 ? 0xf0009 : 0x209;
+            GR_DrawTextLine(F_44_ArialBold, 30.0f, 20.0f + 75.0f * float(i), steady[i], 0.7f + 0.1f * float(i));
+        }
+    };
+    // Eight lines new every other frame, so that their pictures are made in the second frame
+    // and left behind after it.
+    const auto drawChanging = [&](int round) {
+        for (int k = 0; k < 8; ++k)
+        {
+            char text[64];
+            std::snprintf(text, sizeof text, "Round %d, message %d: %s", round, k, k % 2 ? "gjpqy" : "ABC");
+            g_GRColor.SetBytes(90, 200, 255, 255);
+            g_GRShadowColor.SetBytes(0, 0, 0, 160);
+            g_GRTextFlags = 0x209;
+            GR_DrawTextLine(F_22_Arial, 520.0f, 250.0f + 40.0f * float(k), text, 1.0f + 0.1f * float(k % 3));
+        }
+    };
+    const auto frame = [&](int round, bool wideToo) {
+        ClearToBands();
+        if (wideToo)
+            drawWide();
+        drawSteady();
+        drawChanging(round);
+        g_GRTextFlags = 9;
+        glFinish();
+        return ReadBack();
+    };
+
+    // The wide line alone: its picture is made in the second frame and drawn in the third.
+    g_GRTextPictures = false;
+    ClearToBands();
+    drawWide();
+    const TPicture wideGlyphs = ReadBack();
+    g_GRTextPictures = true;
+    for (int i = 0; i < 3; ++i)
+    {
+        ClearToBands();
+        drawWide();
+        PLAT_WindowSwap();
+    }
+    ClearToBands();
+    drawWide();
+    glFinish();
+    EXPECT_EQ(1, GR_CountTextPictures()) << "the wide line has its picture";
+    EXPECT_LE(MostApart(wideGlyphs, ReadBack()), 2);
+
+    // Rounds of changing lines, each drawn in two frames, fill the shared texture several times
+    // over: its pictures are given up while the steady lines' stay.
+    const int kRounds = 60;
+    g_GRTextPictures = false;
+    const TPicture glyphs = frame(kRounds - 1, true);
+    g_GRTextPictures = true;
+    for (int round = 0; round < kRounds; ++round)
+        for (int twice = 0; twice < 2; ++twice)
+        {
+            frame(round, true);
+            PLAT_WindowSwap();
+        }
+    // The last round's lines a third time, from their pictures, as all the others.
+    const TPicture pictures = frame(kRounds - 1, true);
+    EXPECT_GE(GR_CountTextPictures(), 1 + 3 + 8);
+    const int most = MostApart(glyphs, pictures);
+    EXPECT_LE(most, 2) << "a picture was overwritten or drawn from the wrong place";
+    if (most > 2)
+    {
+        WritePng(glyphs, ::testing::TempDir() + "shared_glyphs.png");
+        WritePng(pictures, ::testing::TempDir() + "shared_pictures.png");
     }
 }
