@@ -605,6 +605,10 @@ struct TStripScissors
     osg::ref_ptr<osg::Scissor> aboveRect, belowRect;
 };
 
+// Most places one ground is culled at in one frame of one camera (a ground shared by two
+// scene objects is culled once for each, each with its own strip).
+constexpr size_t STRIP_PLACES = 8;
+
 // The cut of the view being culled: its depth in the eye's space, m.
 struct TCut : osg::Referenced
 {
@@ -695,7 +699,7 @@ private:
             m_Near->accept(cv);
             return;
         }
-        const TStripScissors& scissors = Scissors(cv.getCurrentCamera());
+        const TStripScissors& scissors = Scissors(cv.getCurrentCamera(), cv.getTraversalNumber());
         const int rows = m_Strip->current.rows, x = int(viewport->x()), y = int(viewport->y());
         const int w = int(viewport->width()), h = int(viewport->height());
         scissors.aboveRect->setScissor(x, y + rows, w, h - rows);
@@ -709,12 +713,20 @@ private:
     }
 
     // The scissor states of a camera's view, each view its own (views are culled before any
-    // is drawn).
-    const TStripScissors& Scissors(const osg::Camera* camera)
+    // is drawn), and within one frame each place the ground is culled at its own.
+    const TStripScissors& Scissors(const osg::Camera* camera, unsigned frame)
     {
         if (m_Scissors.size() > 16 && !m_Scissors.count(camera))
             m_Scissors.clear();   // cameras come and go: keep those in use
-        TStripScissors& s = m_Scissors[camera];
+        TCameraScissors& view = m_Scissors[camera];
+        if (view.frame != frame)
+        {
+            view.frame = frame;
+            view.used = 0;
+        }
+        if (view.places.size() < STRIP_PLACES)
+            view.places.resize(STRIP_PLACES);
+        TStripScissors& s = view.places[view.used++ % STRIP_PLACES];
         if (!s.above)
             for (auto part : {std::make_pair(&s.above, &s.aboveRect), std::make_pair(&s.below, &s.belowRect)})
             {
@@ -730,7 +742,13 @@ private:
     osg::ref_ptr<TCut> m_Cut;
     osg::ref_ptr<CGroundStrip> m_Strip;
     osg::ref_ptr<osg::Geode> m_StripPart;
-    std::map<const osg::Camera*, TStripScissors> m_Scissors;
+    struct TCameraScissors
+    {
+        unsigned frame = ~0u;
+        size_t used = 0;
+        std::vector<TStripScissors> places;
+    };
+    std::map<const osg::Camera*, TCameraScissors> m_Scissors;
 };
 
 osg::ClipNode* EyeClip(unsigned number, const char* name)

@@ -8,6 +8,7 @@
 #include <osg/Geometry>
 #include <osg/GLObjects>
 #include <osg/Image>
+#include <osg/MatrixTransform>
 #include <osgDB/WriteFile>
 #include <osgUtil/SceneView>
 #include <gtest/gtest.h>
@@ -374,16 +375,28 @@ TEST_F(SceneRenderTest, TheGroundAtTheFeetReadsTheFullSizePictureWhereTheMipmaps
         osg::Vec3 eye;
         int exactRows;   // below the strip's top: 1.2 texels a pixel 9.6 m out, 60 rows
         int stripDrawn;
+        bool shared;   // the ground also drawn 4 times as large 1 m below, after it
     } cases[] = {
-        {"standing in the middle", {0, 0, 1.7f}, 60, 2},
-        {"standing 5 m in from the edge", {1995, 0, 1.7f}, 0, 0},
+        {"standing in the middle", {0, 0, 1.7f}, 60, 2, false},
+        {"standing 5 m in from the edge", {1995, 0, 1.7f}, 0, 0, false},
+        // Seen from the larger copy the eye stands lower, and its strip takes more rows:
+        // each place the ground is drawn at keeps its own.
+        {"standing on a ground shared with a larger copy below", {0, 0, 1.7f}, 60, 4, true},
     };
     for (const auto& c : cases)
     {
         int stripDrawn = 0;
         const auto draw = [&](bool split) {
             osg::ref_ptr<osg::Group> root = new osg::Group;
-            root->addChild(scenetest::MakeDetailGround());
+            osg::ref_ptr<osg::Geode> ground = scenetest::MakeDetailGround();
+            root->addChild(ground.get());
+            if (c.shared)
+            {
+                osg::ref_ptr<osg::MatrixTransform> below = new osg::MatrixTransform(
+                    osg::Matrix::scale(4, 4, 4) * osg::Matrix::translate(0, 0, -1));
+                below->addChild(ground.get());
+                root->addChild(below.get());
+            }
             if (split)
             {
                 EXPECT_EQ(OSG_SplitGroundDetail(root.get()), 1);
