@@ -175,6 +175,20 @@ double BrightnessSpread(const osg::Image& image)
     return mean > 0.0 ? std::sqrt(std::max(0.0, squares / n - mean * mean)) / mean : 0.0;
 }
 
+// A geometry's own state but for its picture, read through texture instead.
+osg::StateSet* StateWithPicture(const osg::Geometry& geometry, osg::Texture2D* texture)
+{
+    osg::StateSet* state = new osg::StateSet(*geometry.getStateSet(), osg::CopyOp::SHALLOW_COPY);
+    state->setTextureAttribute(0, texture, state->getTextureAttributePair(0, osg::StateAttribute::TEXTURE)->second);
+    return state;
+}
+
+// How far p lies from the box min..max along the ground (0 within it).
+double DistanceAlongGround(double minX, double minY, double maxX, double maxY, double x, double y)
+{
+    return std::hypot(std::max({minX - x, x - maxX, 0.0}), std::max({minY - y, y - maxY, 0.0}));
+}
+
 // The state of a geometry's far copies: its own but for the picture, sampled from the small
 // picture at the nearest pixel without mipmaps (a software rasteriser's cheapest texture read:
 // no level of detail worked out per pixel, one pixel read instead of four). All its pieces share
@@ -187,9 +201,7 @@ osg::StateSet* FarState(const osg::Geometry& geometry, osg::Image* smallPicture)
     small->setFilter(osg::Texture::MIN_FILTER, osg::Texture::NEAREST);
     small->setFilter(osg::Texture::MAG_FILTER, osg::Texture::NEAREST);
     small->setResizeNonPowerOfTwoHint(false);
-    osg::StateSet* state = new osg::StateSet(*geometry.getStateSet(), osg::CopyOp::SHALLOW_COPY);
-    state->setTextureAttribute(0, small, state->getTextureAttributePair(0, osg::StateAttribute::TEXTURE)->second);
-    return state;
+    return StateWithPicture(geometry, small);
 }
 
 // The far copy of a piece: its arrays and triangles shared.
@@ -502,9 +514,7 @@ private:
         {
             const TTriangle& t = m_Triangles[i];
             // Along the ground to its extent: no further than to the triangle itself.
-            const double dx = std::max({t.min.x() - at.x(), at.x() - t.max.x(), 0.0});
-            const double dy = std::max({t.min.y() - at.y(), at.y() - t.max.y(), 0.0});
-            const double distance = std::hypot(dx, dy);
+            const double distance = DistanceAlongGround(t.min.x(), t.min.y(), t.max.x(), t.max.y(), at.x(), at.y());
             const double plane = std::abs(t.normal * eye - t.offset);
             const double reach =
                 t.texelsPerMetre > 0.0 ? std::sqrt(m_Limit * pixelsPerRadian * plane / t.texelsPerMetre) : HUGE_VAL;
@@ -575,9 +585,7 @@ osg::StateSet* StripState(const osg::Geometry& geometry, const osg::Texture2D& t
 {
     osg::Texture2D* full = new osg::Texture2D(texture, osg::CopyOp::SHALLOW_COPY);
     full->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR);
-    osg::StateSet* state = new osg::StateSet(*geometry.getStateSet(), osg::CopyOp::SHALLOW_COPY);
-    state->setTextureAttribute(0, full, state->getTextureAttributePair(0, osg::StateAttribute::TEXTURE)->second);
-    return state;
+    return StateWithPicture(geometry, full);
 }
 
 // Leaves out a strip copy lying wholly beyond the strip's reach along the ground.
@@ -589,9 +597,8 @@ public:
     {
         const osg::BoundingBox& box = drawable->getBoundingBox();
         const osg::Vec3 eye = nv->getEyePoint();
-        const double dx = std::max({box.xMin() - eye.x(), eye.x() - box.xMax(), 0.0f});
-        const double dy = std::max({box.yMin() - eye.y(), eye.y() - box.yMax(), 0.0f});
-        return std::hypot(dx, dy) >= m_Strip->current.reach;
+        return DistanceAlongGround(box.xMin(), box.yMin(), box.xMax(), box.yMax(), eye.x(), eye.y()) >=
+               m_Strip->current.reach;
     }
 
 private:
