@@ -29,7 +29,6 @@
 #include "platform/Plat_Audio.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_FS.h"
-#include "platform/Plat_Memory.h"
 #include "platform/Plat_Process.h"
 #include "platform/Plat_Window.h"
 #include "views/V_ViewFly.h"
@@ -68,8 +67,6 @@ CStopwatch g_renderWatch;
 // after it; with a path in KORVANE_FIRST_FLYING_FRAME_SHOT that frame is also written there as
 // a picture. The swaps are counted where they are made (PLAT_WindowSwapCount), the loading
 // screen's included.
-// The swap after which the load heap serves no more even without a flying frame.
-constexpr long kLoadHeapLastSwap = 120;
 
 int ReportFd(const char* name)
 {
@@ -451,7 +448,7 @@ bool AppRunFrame()
         if (firstFlying)
         {
             // Loading is over: the pictures it decoded (ahead, or to measure glyphs) that are
-            // not drawn, and the memory its passing buffers took, go back.
+            // not drawn go back.
             GR_DropPrefetchedPictures();
             if (g_pTextureList)
             {
@@ -460,15 +457,8 @@ bool AppRunFrame()
                 g_pTextureList->UnloadUndrawnThisFrame();
             }
             OSG_CloseReaderLibraries();
-            PLAT_LoadHeapEnd();
-            PLAT_ReturnFreedMemory();
-            PLAT_KeepFreedHeapTop(4 << 20);
             ReportFirstFlyingSwap();
         }
-        // A start that shows no flying frame for a while (a first start's intro, the name
-        // screen) has loaded all the same: its large blocks go back to the C library too.
-        if (PLAT_WindowSwapCount() >= kLoadHeapLastSwap && PLAT_LoadHeapServing())
-            PLAT_LoadHeapEnd();
         if (g_pTextureList)
             g_pTextureList->EndFrame();
         TraceFirstCycles("Swap");

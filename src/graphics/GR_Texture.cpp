@@ -28,7 +28,6 @@
 #include "graphics/GR_Image.h"
 #include "graphics/GR_Tga.h"
 #include "platform/Plat_FS.h"
-#include "platform/Plat_Memory.h"
 #include "platform/Plat_Window.h"
 
 CTextureList* g_pTextureList = nullptr;
@@ -518,9 +517,6 @@ void CTexture::Apply()
         m_pTexture->apply(*m_pState);
     else
     {
-        // The driver clears a new texture's store whole before it writes the picture in: its
-        // large blocks may come as large pages (see Plat_Memory.h).
-        CPlatLoadHeapFilledBlocks cleared;
         FinishFormat(m_pImage, m_bAlphaOnly, !m_bKeepPicture && !m_bFromImage && !m_Path.empty());
         m_pTexture->apply(*m_pState);
     }

@@ -7,7 +7,6 @@
 #include "core/Log.h"
 #include "core/Str.h"
 #include "platform/Plat_FS.h"
-#include "platform/Plat_Memory.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -234,7 +233,6 @@ void GR_AddMipmapChain(osg::Image* image)
     if (total == 0)
         return;
     unsigned char* data = new unsigned char[total];
-    PLAT_LoadHeapWillFill(data, total);
     memcpy(data, image->data(), (size_t)image->s() * image->t() * comp);
     GR_FillMipmaps(data, image->s(), image->t(), comp, offsets);
     image->setImage(image->s(), image->t(), 1, image->getInternalTextureFormat(), image->getPixelFormat(),
@@ -260,7 +258,6 @@ osg::ref_ptr<osg::Image> GR_DecodeTga(const unsigned char* bytes, size_t size, c
     const size_t withMipmaps = mipmaps ? GR_MipmapLayout(width, height, comp, &offsets) : 0;
     const size_t total = withMipmaps ? withMipmaps : pixels * comp;
     unsigned char* data = new unsigned char[total];
-    PLAT_LoadHeapWillFill(data, total);   // every pixel and every mipmap level is written
     CPixelSink sink(data, width, height, comp, (descriptor & 0x20) != 0);
     if (!DecodePixels(bytes, size, at, type, pixels, comp, sink))
     {
@@ -289,7 +286,6 @@ osg::ref_ptr<osg::Image> GR_DecodeTgaAlpha(const unsigned char* bytes, size_t si
     if (at > size)
         return nullptr;
     unsigned char* data = new unsigned char[pixels];
-    PLAT_LoadHeapWillFill(data, pixels);
     CPixelSink sink(data, width, height, 1, (bytes[17] & 0x20) != 0);
     if (!DecodePixels(bytes, size, at, bytes[2], pixels, comp, sink) || !sink.AlphaTellsAll())
     {

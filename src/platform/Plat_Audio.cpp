@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "platform/Plat_FS.h"
-#include "platform/Plat_Memory.h"
 
 namespace
 {
@@ -161,12 +160,9 @@ bool PLAT_WriteWaveFile16(const char* path, int channels, int samplesPerSec, con
 namespace
 {
 // The program uses no effects: without auxiliary sends each source's mixing state is smaller.
-// The context clears all it allocates (its 256 voices take 7 MiB, whatever the number of sources
-// asked for).
 ALCcontext* CreateMixingContext(ALCdevice* device)
 {
     const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
-    CPlatLoadHeapFilledBlocks cleared;
     return alcCreateContext(device, attributes);
 }
 

@@ -3,13 +3,10 @@
 
 #include "platform/Plat_FS.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -212,18 +209,3 @@ void PLAT_LibClose(void* lib)
 
 std::string PLAT_LibError() { return g_libError; }
 
-void PLAT_ReturnFreedMemory()
-{
-    malloc_trim(0);
-}
-
-void PLAT_GiveBackLargeBlocksWhenFreed()
-{
-    // A fixed threshold also stops the C library from raising its heap trim threshold.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-}
-
-void PLAT_KeepFreedHeapTop(size_t bytes)
-{
-    mallopt(M_TRIM_THRESHOLD, int(std::min<size_t>(bytes, size_t(INT_MAX))));
-}

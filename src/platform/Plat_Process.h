@@ -28,18 +28,3 @@ void* PLAT_LibSymbol(void* lib, const char* name);
 void PLAT_LibClose(void* lib);
 std::string PLAT_LibError();
 
-// Gives the memory the program freed (a load's passing buffers) back to the system, so that
-// it no longer counts as the program's resident memory.
-void PLAT_ReturnFreedMemory();
-// From now on a block of 128 KiB or more (a decoded picture, a texture, a vertex buffer, a
-// decoding buffer) gets memory of its own from the system and gives it back as soon as it is
-// freed. The C library otherwise raises that size after each such block is freed, and later
-// blocks up to it are carved out of the heap, where the holes they leave stay resident. Call
-// it first thing in main.
-void PLAT_GiveBackLargeBlocksWhenFreed();
-// From now on up to `bytes` of freed memory at the top of the heap stays with the program
-// instead of going back to the system at once. The GL driver allocates and frees its binning
-// blocks on every frame; giving them back each time costs a system call, a TLB flush on every
-// core and fresh page faults when the next frame takes them again. Call it once loading is over,
-// after PLAT_ReturnFreedMemory.
-void PLAT_KeepFreedHeapTop(size_t bytes);

@@ -3,7 +3,6 @@
 
 #include "platform/Plat_FS.h"
 #include "platform/Plat_KeyCodes.h"
-#include "platform/Plat_Memory.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
@@ -517,9 +516,6 @@ bool PLAT_WindowCreate(const TPlatWindowParams& p, std::string* errorOut)
     // every X server has rather than going without a window.
     const int attempts[3][2] = {{p.colorBits, p.depthBits}, {24, 24}, {16, 16}};
     std::string lastError;
-    // The driver clears the window's colour and depth stores whole: their large blocks may come
-    // as large pages.
-    CPlatLoadHeapFilledBlocks cleared;
     for (const auto& a : attempts)
     {
         SetGLAttributes(a[0], a[1]);
