@@ -11,7 +11,15 @@
 // pictures; vblank off; both windows as large as the screen, CRRCsim's through its settings
 // file, Korvane-RC's site's intro flight skipped), left at their first screen with the model at
 // rest at its start for 15 s (ended then, or earlier on a failure, and reported); every frame
-// after the first 5 s is timed from swap to swap, giving the median and the 95th percentile.
+// after the first 5 s is timed from swap to swap, giving the median and the 95th percentile, and
+// the main thread's minor page faults a frame over the same frames.
+//
+// BM_FrameAtRestOnTheRowEachStart_KorvaneRC starts the program 8 times, each from fresh user
+// folders, and lets each stand 6 s at rest on the start row once it has drawn for 4 s (loaded,
+// past its first flying frame): per start the frames, the main thread's processor time and minor
+// page faults a frame and the median frame are printed, and the slowest start's figures are the
+// result, beside the fastest start's median and the spread between them. A start that chose a
+// slow way for the whole run shows here, where one start's percentiles make it look like noise.
 // BM_FragmentWork_KorvaneRC and BM_FragmentWork_CRRCsim count, the same way for 10 s, the
 // fragments a frame covers and those it keeps.
 #include "app/App_Main.h"
@@ -25,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -87,10 +96,11 @@ std::vector<double> HudValues(const std::string& folder, const char* file, size_
 // 0.1 s, and gathers each of `files` after the first 5 s into `values` (one list per file).
 // Returns the run's length in seconds; the peak resident memory goes to `peakSum`.
 // With `frameTimes` the swap logger is preloaded in place of the counters, and the time of each
-// frame after the first 5 s (ms, swap to swap) is added to it.
+// frame after the first 5 s (ms, swap to swap) is added to it; with `pStand` too, the figures
+// of the main thread over the frames from 5 s after the start to its end.
 double RunWithHud(const std::string& exe, const std::vector<std::string>& args, const char* hud, double seconds,
                   const std::vector<const char*>& files, std::vector<std::vector<double>>& values, double& peakSum,
-                  std::vector<double>* frameTimes = nullptr)
+                  std::vector<double>* frameTimes = nullptr, std::vector<TBenchStand>* pStand = nullptr)
 {
     const std::string home = BenchFreshHome("korvane_flybench_");
     const std::string dump = home + "/hud";
@@ -110,10 +120,18 @@ double RunWithHud(const std::string& exe, const std::vector<std::string>& args, 
         env.push_back("GALLIUM_HUD_DUMP_DIR=" + dump);
     }
     CBenchChild child(exe, args, env, -1, home);
+    TBenchThreadSample from, to;
+    bool sampled = false;
     while (child.Running() && child.SecondsSinceStart() < seconds)
+    {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!sampled && frameTimes && child.SecondsSinceStart() >= 5.0)
+            sampled = BenchSampleMainThread(child.Pid(), &from);
+    }
     const double ran = child.SecondsSinceStart();
     const bool ended = !child.Running();
+    if (sampled && !BenchSampleMainThread(child.Pid(), &to))
+        sampled = false;
     peakSum += child.End();
     if (ended)
         fprintf(stderr, "%s ended before %.0f s of frames\n", exe.c_str(), seconds);
@@ -129,6 +147,8 @@ double RunWithHud(const std::string& exe, const std::vector<std::string>& args, 
         for (size_t i = 1; i < swaps.size(); ++i)
             if (swaps[i - 1].seconds >= swaps[0].seconds + 5.0)
                 frameTimes->push_back((swaps[i].seconds - swaps[i - 1].seconds) * 1000.0);
+        if (sampled && pStand)
+            pStand->push_back(BenchStandFigures(from, to, swaps));
     }
     PLAT_RemoveTree(home.c_str());
     return ran;
@@ -143,9 +163,10 @@ void FrameAtRestOnTheRow(benchmark::State& state, const std::string& exe)
     }
     std::vector<std::vector<double>> values;
     std::vector<double> frames;
+    std::vector<TBenchStand> stands;
     double peakSum = 0.0;
     for (auto _ : state)
-        state.SetIterationTime(RunWithHud(exe, {}, "", 15.0, {}, values, peakSum, &frames));
+        state.SetIterationTime(RunWithHud(exe, {}, "", 15.0, {}, values, peakSum, &frames, &stands));
     if (frames.empty())
     {
         state.SkipWithError("no swaps were logged");
@@ -155,6 +176,11 @@ void FrameAtRestOnTheRow(benchmark::State& state, const std::string& exe)
     state.counters["p95_ms"] = BenchPercentile(frames, 0.95);
     state.counters["frames"] = (double)frames.size();
     state.counters["peak_rss_MiB"] = peakSum / double(state.iterations());
+    // The worst run's page faults: a run that faults every frame is not averaged away.
+    double faults = 0.0;
+    for (const TBenchStand& s : stands)
+        faults = std::max(faults, s.faultsPerFrame);
+    state.counters["main_faults_per_frame"] = faults;
 }
 
 void BM_FrameAtRestOnTheRow_KorvaneRC(benchmark::State& state)
@@ -165,6 +191,95 @@ BENCHMARK(BM_FrameAtRestOnTheRow_KorvaneRC)->UseManualTime()->Unit(benchmark::kM
 
 void BM_FrameAtRestOnTheRow_CRRCsim(benchmark::State& state) { FrameAtRestOnTheRow(state, kCrrcsim); }
 BENCHMARK(BM_FrameAtRestOnTheRow_CRRCsim)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One start from fresh user folders standing at rest on the row: its figures over `standSeconds`
+// once it has drawn for `settleSeconds`; false (with why) when it did not get that far.
+bool StandOnTheRow(const std::string& exe, double settleSeconds, double standSeconds, TBenchStand* pOut,
+                   std::string* pWhy)
+{
+    const std::string home = BenchFreshHome("korvane_flybench_");
+    if (home.empty() || !BenchSkipIntro(home))
+    {
+        *pWhy = "cannot prepare the user folders";
+        return false;
+    }
+    const std::string swapLog = home + "/swaps.txt";
+    std::vector<std::string> env = BenchUserEnv(home);
+    env.push_back("vblank_mode=0");
+    for (const std::string& e : BenchSwapLogEnv(swapLog))
+        env.push_back(e);
+    TBenchThreadSample from, to;
+    bool ok = false;
+    {
+        CBenchChild child(exe, {}, env, -1, home);
+        double firstSwapAt = -1.0;
+        while (child.Running() && child.SecondsSinceStart() < 60.0 &&
+               (firstSwapAt < 0.0 || child.SecondsSinceStart() < firstSwapAt + settleSeconds))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (firstSwapAt < 0.0 && PLAT_FileSize(swapLog.c_str()) > 0)
+                firstSwapAt = child.SecondsSinceStart();
+        }
+        if (firstSwapAt >= 0.0 && BenchSampleMainThread(child.Pid(), &from))
+        {
+            std::this_thread::sleep_for(std::chrono::duration<double>(standSeconds));
+            ok = child.Running() && BenchSampleMainThread(child.Pid(), &to);
+        }
+        *pWhy = firstSwapAt < 0.0 ? "no frame was logged in 60 s" : "it ended while standing on the row";
+    }
+    if (ok)
+        *pOut = BenchStandFigures(from, to, BenchReadSwapLog(swapLog));
+    PLAT_RemoveTree(home.c_str());
+    return ok && pOut->frames > 1;
+}
+
+void BM_FrameAtRestOnTheRowEachStart_KorvaneRC(benchmark::State& state)
+{
+    const std::string exe = PLAT_ExeDir() + "/Korvane-RC";
+    int w = 0, h = 0;
+    if (!BenchHasDisplay() || !PLAT_IsFile(exe.c_str()) || !BenchScreenSize(&w, &h))
+    {
+        state.SkipWithError("needs an X display and the program");
+        return;
+    }
+    const int kStarts = 8;
+    const auto slower = [](const TBenchStand& a, const TBenchStand& b) { return a.medianMs < b.medianMs; };
+    std::vector<TBenchStand> stands;
+    for (auto _ : state)
+    {
+        stands.clear();
+        fprintf(stderr, "start  frames  cpu_ms/frame  faults/frame  median_ms\n");
+        for (int i = 0; i < kStarts; ++i)
+        {
+            TBenchStand s;
+            std::string why;
+            if (!StandOnTheRow(exe, 4.0, 6.0, &s, &why))
+            {
+                state.SkipWithError(("start " + std::to_string(i + 1) + ": " + why).c_str());
+                return;
+            }
+            fprintf(stderr, "%5d  %6zu  %12.2f  %12.1f  %9.2f\n", i + 1, s.frames, s.cpuMsPerFrame, s.faultsPerFrame,
+                    s.medianMs);
+            stands.push_back(s);
+        }
+        state.SetIterationTime(std::max_element(stands.begin(), stands.end(), slower)->medianMs / 1000.0);
+    }
+    const TBenchStand& worst = *std::max_element(stands.begin(), stands.end(), slower);
+    const TBenchStand& best = *std::min_element(stands.begin(), stands.end(), slower);
+    double faults = 0.0;
+    for (const TBenchStand& s : stands)
+        faults = std::max(faults, s.faultsPerFrame);
+    state.counters["worst_frames"] = double(worst.frames);
+    state.counters["worst_median_ms"] = worst.medianMs;
+    state.counters["worst_cpu_ms_per_frame"] = worst.cpuMsPerFrame;
+    state.counters["worst_faults_per_frame"] = worst.faultsPerFrame;
+    state.counters["most_faults_per_frame"] = faults;
+    state.counters["best_median_ms"] = best.medianMs;
+    state.counters["spread"] = best.medianMs > 0.0 ? worst.medianMs / best.medianMs - 1.0 : 0.0;
+    state.counters["window_w"] = w;
+    state.counters["window_h"] = h;
+}
+BENCHMARK(BM_FrameAtRestOnTheRowEachStart_KorvaneRC)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The fragment work of a frame, which a software rasteriser pays for pixel by pixel: Mesa's
 // counts of fragments run through the fragment stage (every one a triangle covers, those the

@@ -14,12 +14,15 @@
 // BM_ExecToFirstFlyingFrame_* time the usual start (the user folders of an earlier start, the
 // intro skipped) from exec to the swap of the first frame that shows the site with the model on
 // its row. Both programs run with the swap logger preloaded (bench/shim), which notes the time
-// and the processor time of every swap and a coarse copy of each frame. Korvane-RC tells which
-// swap it is (KORVANE_FIRST_FLYING_FRAME_FD); for CRRCsim it is the first frame that looks more
-// like its scene 6 s after its first swap than like its first, empty frame (from the coarse
-// copies; the glider on its start is in view from its first drawn frame on). "cpu_s" is the
-// processor time of all the program's threads to that swap. With KORVANE_BENCH_PICTURES naming a folder, an
-// extra start writes Korvane-RC's first flying frame there as first_flying_frame.png.
+// and the processor time of every swap, and neither has its frames read back in a timed start:
+// reading a frame back makes the driver finish it and copy it, a cost one program would pay at
+// every swap and the other not. Korvane-RC tells which swap it is (KORVANE_FIRST_FLYING_FRAME_FD);
+// for CRRCsim an untimed start first finds it with a coarse copy of each frame: the first frame
+// that looks more like its scene 6 s after its first swap than like its first, empty frame (the
+// glider on its start is in view from its first drawn frame on), and the timed starts take the
+// swap of that number. "cpu_s" is the processor time of all the program's threads to that swap.
+// With KORVANE_BENCH_PICTURES naming a folder, the untimed start writes Korvane-RC's first flying
+// frame there as first_flying_frame.png.
 //
 // BM_Memory_* run the usual start (after an untimed one in the same user folders) for 12 s with
 // the model on its row: "peak_MiB" is the peak resident memory (VmHWM), "steady_MiB" the median
@@ -92,15 +95,16 @@ double SinceStart(const CBenchChild& child, double monotonicSeconds)
     return monotonicSeconds - std::chrono::duration<double>(child.Started().time_since_epoch()).count();
 }
 
-// The environment of a start with the swap logger writing to `log`, a picture of each swap.
-std::vector<std::string> LoggedEnv(const std::string& home, const std::string& log)
+// The environment of a start with the swap logger writing to `log`, with a picture of each swap
+// when `pictures`.
+std::vector<std::string> LoggedEnv(const std::string& home, const std::string& log, bool pictures)
 {
-    int w = 0, h = 0;
-    BenchScreenSize(&w, &h);
     std::vector<std::string> env = BenchUserEnv(home);
     for (const std::string& e : BenchSwapLogEnv(log))
         env.push_back(e);
-    env.push_back("KORVANE_SWAP_SIZE=" + std::to_string(w) + "x" + std::to_string(h));
+    int w = 0, h = 0;
+    if (pictures && BenchScreenSize(&w, &h))
+        env.push_back("KORVANE_SWAP_SIZE=" + std::to_string(w) + "x" + std::to_string(h));
     return env;
 }
 
@@ -197,7 +201,7 @@ std::string KorvaneFlyingFrame(const std::string& home, const std::string& pictu
     if (pipe(fds) != 0)
         return "no pipe";
     const std::string log = home + "/swaps.txt";
-    std::vector<std::string> env = LoggedEnv(home, log);
+    std::vector<std::string> env = LoggedEnv(home, log, false);
     env.push_back("KORVANE_FIRST_FLYING_FRAME_FD=" + std::to_string(fds[1]));
     if (!picture.empty())
         env.push_back("KORVANE_FIRST_FLYING_FRAME_SHOT=" + picture);
@@ -222,15 +226,22 @@ std::string KorvaneFlyingFrame(const std::string& home, const std::string& pictu
     return "";
 }
 
-// One start of CRRCsim run until 6 s after its first swap (on a loaded machine its first frame
-// can take seconds), its first flying frame found in its pictures.
-std::string CrrcsimFlyingFrame(const std::string& home, TFlyingFrame* pOut)
+// One start of CRRCsim. With `sceneSwap` 0 it runs until 6 s after its first swap (on a loaded
+// machine its first frame can take seconds) with a coarse copy of every frame, and its first
+// flying frame is found in them; otherwise no frame is read back and the swap of that number is
+// taken.
+std::string CrrcsimFlyingFrame(const std::string& home, long sceneSwap, TFlyingFrame* pOut)
 {
     const std::string log = home + "/swaps.txt";
-    CBenchChild child(kCrrcsim, {}, LoggedEnv(home, log), -1, home);
+    CBenchChild child(kCrrcsim, {}, LoggedEnv(home, log, sceneSwap == 0), -1, home);
     double firstSwapAt = -1.0;
-    while (child.Running() && child.SecondsSinceStart() < 60.0 &&
-           (firstSwapAt < 0.0 || child.SecondsSinceStart() < firstSwapAt + 6.0))
+    const auto done = [&]
+    {
+        if (sceneSwap > 0)
+            return (long)BenchReadSwapLog(log).size() >= sceneSwap;
+        return firstSwapAt >= 0.0 && child.SecondsSinceStart() >= firstSwapAt + 6.0;
+    };
+    while (child.Running() && child.SecondsSinceStart() < 60.0 && !done())
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (firstSwapAt < 0.0 && PLAT_FileSize(log.c_str()) > 0)
@@ -241,12 +252,13 @@ std::string CrrcsimFlyingFrame(const std::string& home, TFlyingFrame* pOut)
     const std::vector<TBenchSwap> swaps = BenchReadSwapLog(log);
     PLAT_DeleteFile(log.c_str());
     if (crashed)
-        return "it ended before it had drawn for 6 s";
+        return sceneSwap > 0 ? "it ended before its first flying frame" : "it ended before it had drawn for 6 s";
     if (swaps.empty())
         return "no frame was logged in 60 s";
-    const TBenchSwap* s = FirstSceneSwap(swaps);
+    const TBenchSwap* s = sceneSwap > 0 ? ((long)swaps.size() >= sceneSwap ? &swaps[size_t(sceneSwap - 1)] : nullptr)
+                                        : FirstSceneSwap(swaps);
     if (!s)
-        return "no logged frame showed the settled scene";
+        return sceneSwap > 0 ? "it did not reach its first flying frame in 60 s" : "no logged frame showed the settled scene";
     *pOut = TFlyingFrame{SinceStart(child, s->seconds), s->cpu, SinceStart(child, swaps[0].seconds), s->number};
     return "";
 }
@@ -264,18 +276,34 @@ void ExecToFirstFlyingFrame(benchmark::State& state, bool korvane)
     }
     state.counters["failed_starts"] = 0;
     TFlyingFrame frame;
-    // A first untimed start leaves the user folders of an earlier start (and the picture).
+    // A first untimed start leaves the user folders of an earlier start (and the picture), and
+    // finds CRRCsim's first flying frame.
     std::string pictures;
     PLAT_GetEnv("KORVANE_BENCH_PICTURES", pictures);
+    long sceneSwap = 0;
     if (korvane)
         KorvaneFlyingFrame(home, pictures.empty() ? "" : pictures + "/first_flying_frame.png", &frame);
+    else
+    {
+        std::string failure = "not tried";
+        for (int attempt = 0; attempt < kAttempts && !failure.empty(); ++attempt)
+            if (!(failure = CrrcsimFlyingFrame(home, 0, &frame)).empty())
+                NoteFailedStart(state, exe.c_str(), failure);
+        if (!failure.empty())
+        {
+            PLAT_RemoveTree(home.c_str());
+            state.SkipWithError(("no start showed its scene: " + failure).c_str());
+            return;
+        }
+        sceneSwap = frame.swap;
+    }
     double cpuSum = 0.0, firstSwapSum = 0.0, swapSum = 0.0;
     for (auto _ : state)
     {
         std::string failure = "not tried";
         for (int attempt = 0; attempt < kAttempts && !failure.empty(); ++attempt)
         {
-            failure = korvane ? KorvaneFlyingFrame(home, "", &frame) : CrrcsimFlyingFrame(home, &frame);
+            failure = korvane ? KorvaneFlyingFrame(home, "", &frame) : CrrcsimFlyingFrame(home, sceneSwap, &frame);
             if (!failure.empty())
                 NoteFailedStart(state, exe.c_str(), failure);
         }

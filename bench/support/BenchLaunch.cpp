@@ -345,3 +345,51 @@ std::vector<std::string> BenchSwapLogEnv(const std::string& log)
 {
     return {"LD_PRELOAD=" + PLAT_ExeDir() + "/libkorvane_swapshim.so", "KORVANE_SWAP_LOG=" + log};
 }
+
+bool BenchSampleMainThread(pid_t pid, TBenchThreadSample* pOut)
+{
+    const std::string id = std::to_string(pid);
+    std::string stat;
+    const double at = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (!PLAT_ReadWholeFile(("/proc/" + id + "/task/" + id + "/stat").c_str(), stat))
+        return false;
+    // The fields after the name (which may hold spaces and parentheses) from the state on: the
+    // minor faults are the 8th of them, user and system time the 12th and 13th.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    std::istringstream fields(stat.substr(close + 1));
+    std::vector<std::string> f;
+    for (std::string w; fields >> w && f.size() < 13;)
+        f.push_back(w);
+    if (f.size() < 13)
+        return false;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    pOut->at = at;
+    pOut->minorFaults = atol(f[7].c_str());
+    pOut->cpu = (atof(f[11].c_str()) + atof(f[12].c_str())) / tick;
+    return true;
+}
+
+TBenchStand BenchStandFigures(const TBenchThreadSample& from, const TBenchThreadSample& to,
+                              const std::vector<TBenchSwap>& swaps)
+{
+    TBenchStand out;
+    std::vector<double> frames;
+    const TBenchSwap* last = nullptr;
+    for (const TBenchSwap& s : swaps)
+    {
+        if (s.seconds < from.at || s.seconds > to.at)
+            continue;
+        if (last)
+            frames.push_back((s.seconds - last->seconds) * 1000.0);
+        last = &s;
+        ++out.frames;
+    }
+    if (out.frames == 0)
+        return out;
+    out.cpuMsPerFrame = (to.cpu - from.cpu) * 1000.0 / double(out.frames);
+    out.faultsPerFrame = double(to.minorFaults - from.minorFaults) / double(out.frames);
+    out.medianMs = BenchPercentile(frames, 0.5);
+    return out;
+}

@@ -109,6 +109,29 @@ std::vector<TBenchSwap> BenchReadSwapLog(const std::string& path);
 // adds KORVANE_SWAP_SIZE).
 std::vector<std::string> BenchSwapLogEnv(const std::string& log);
 
+// What a program's main thread has used so far (/proc/<pid>/task/<pid>/stat), at a moment of
+// the steady clock.
+struct TBenchThreadSample
+{
+    double at = 0.0;          // steady clock seconds, the swap logger's clock
+    double cpu = 0.0;         // processor seconds, user + system
+    long minorFaults = 0;     // minor page faults
+};
+// False when the thread cannot be read (the program has ended).
+bool BenchSampleMainThread(pid_t pid, TBenchThreadSample* pOut);
+// A program's frames between two samples of its main thread: how many swaps the logger noted
+// between them, the main thread's processor time and minor page faults a frame, and the median
+// frame from swap to swap.
+struct TBenchStand
+{
+    size_t frames = 0;
+    double cpuMsPerFrame = 0.0;
+    double faultsPerFrame = 0.0;
+    double medianMs = 0.0;
+};
+TBenchStand BenchStandFigures(const TBenchThreadSample& from, const TBenchThreadSample& to,
+                              const std::vector<TBenchSwap>& swaps);
+
 // The program's data folders (models, objects, textures, sounds, airfoils, settings) pointed at
 // the shipped Data folder of the source tree for as long as this lives, as the program has them
 // when it runs; the slots before are put back afterwards.
