@@ -176,21 +176,27 @@ void CDialogs::ShowList(const std::string& title, const std::string& text, const
 
 bool CDialogs::AskFolder(const std::string& title, const std::string& prompt, const std::string& installLabel,
                          const std::string& cancelLabel, const std::string& changeLabel, const std::string& browseTitle,
-                         std::string& folder, const std::function<bool(const std::string&)>& installEnabled,
+                         std::string& folder, const std::function<std::string(const std::string&)>& refusal,
                          const std::function<std::string(const std::string&)>& changeRule)
 {
     if (m_backend == DLG_NONE)
     {
         Note(title, prompt + " " + folder);
-        return installEnabled(folder);
+        const std::string why = refusal(folder);
+        if (!why.empty())
+            Note(title, why);
+        return why.empty();
     }
-    // A person gets the dialog again until the folder may be installed into, or cancels.
+    // A person gets the dialog again, told why, until the folder may be installed into, or cancels.
+    std::string why;
     for (int round = 0; round < 100; ++round)
     {
+        const std::string asked = why.empty() ? prompt : why + "\n\n" + prompt;
         std::string answer;
+        bool got = true;
         if (m_backend == DLG_ZENITY)
         {
-            const int code = RunDialog({"zenity", "--entry", "--title", title, "--text", Markup(prompt), "--entry-text",
+            const int code = RunDialog({"zenity", "--entry", "--title", title, "--text", Markup(asked), "--entry-text",
                                         folder, "--ok-label", installLabel, "--cancel-label", cancelLabel,
                                         "--extra-button", changeLabel, "--width", "520"},
                                        &answer);
@@ -202,6 +208,7 @@ bool CDialogs::AskFolder(const std::string& title, const std::string& prompt, co
                               &picked) == 0 &&
                     !picked.empty())
                     folder = changeRule(picked);
+                why.clear();
                 continue;   // a cancelled browser keeps the current folder
             }
             if (code != 0)
@@ -209,22 +216,27 @@ bool CDialogs::AskFolder(const std::string& title, const std::string& prompt, co
         }
         else if (m_backend == DLG_KDIALOG)
         {
-            if (RunDialog({"kdialog", "--title", title, "--inputbox", prompt, folder}, &answer) != 0)
+            if (RunDialog({"kdialog", "--title", title, "--inputbox", asked, folder}, &answer) != 0)
                 return false;
         }
         else
         {
             std::printf("%s\n%s\n[%s] > ", title.c_str(), prompt.c_str(), folder.c_str());
             std::fflush(stdout);
-            bool got;
             answer = ReadConsoleLine(got);
-            if (!got && !installEnabled(folder))
-                return false;   // the end of input with a folder that cannot be taken
         }
         if (!answer.empty())
             folder = answer;
-        if (installEnabled(folder))
+        why = refusal(folder);
+        if (why.empty())
             return true;
+        if (m_backend == DLG_CONSOLE)
+        {
+            std::printf("\n%s\n", why.c_str());
+            std::fflush(stdout);
+            if (!got)
+                return false;   // the end of input with a folder that cannot be taken
+        }
     }
     return false;
 }

@@ -34,11 +34,12 @@ public:
     void ShowList(const std::string& title, const std::string& text, const std::vector<std::string>& lines,
                   const std::string& button, bool error);
     // The folder dialog: `folder` is proposed and edited; Change opens a folder browser whose pick
-    // `changeRule` turns into the folder; Install is taken only while `installEnabled` holds.
-    // False when cancelled or closed.
+    // `changeRule` turns into the folder; Install is taken only while `refusal` gives no reason
+    // (an empty text). A refused folder is asked for again with the reason shown. False when
+    // cancelled or closed, or when the input ended on a refused folder (its reason shown).
     bool AskFolder(const std::string& title, const std::string& prompt, const std::string& installLabel,
                    const std::string& cancelLabel, const std::string& changeLabel, const std::string& browseTitle,
-                   std::string& folder, const std::function<bool(const std::string&)>& installEnabled,
+                   std::string& folder, const std::function<std::string(const std::string&)>& refusal,
                    const std::function<std::string(const std::string&)>& changeRule);
 
     // Progress over `count` steps: a progress dialog, else one console line per item.

@@ -147,10 +147,22 @@ bool InstallerWriteFile(const std::string& path, const std::string& bytes, bool 
 // The installation folder for a folder picked in the browser: the picked folder itself when it
 // holds the program, otherwise its "Korvane-RC" subfolder.
 std::string InstallerFolderFromPick(const std::string& picked);
-// Whether Install may be taken for `folder`: an absolute path whose parent folder exists, and, for
-// an update (`required` above 0), the program present in it with the installed version at least
-// the required one (a required version of exactly 1 asks only for the program).
-bool InstallerFolderAccepted(const std::string& folder, float required, float installed);
+// Why Install may not be taken for `folder`, or FOLDER_ACCEPTED: an absolute path whose parent
+// folder exists, and, for an update (`required` above 0), the program present in it with the
+// installed version at least the required one (a required version of exactly 1 asks only for
+// the program).
+enum EFolderRefusal
+{
+    FOLDER_ACCEPTED,
+    FOLDER_NOT_ABSOLUTE,
+    FOLDER_NO_PARENT,       // the folder's parent does not exist
+    FOLDER_NO_PROGRAM,      // an update, and the program is not in the folder
+    FOLDER_VERSION_TOO_OLD, // an update, and the installed version is below the required one
+};
+EFolderRefusal InstallerFolderRefusal(const std::string& folder, float required, float installed);
+// The folder's parent: the text cut at its last '/', searched from the end down to the second
+// character (the whole text when there is none).
+std::string InstallerFolderParent(const std::string& folder);
 
 // ---- Desktop entries (IN_Items.cpp)
 // The file name of a shortcut's desktop entry: ".lnk" replaced by ".desktop", or ".desktop" added.

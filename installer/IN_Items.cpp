@@ -205,21 +205,25 @@ std::string InstallerFolderFromPick(const std::string& picked)
     return InstallerIsFile(picked + "/" INSTALLER_PRODUCT) ? picked : picked + "/" INSTALLER_PRODUCT;
 }
 
-bool InstallerFolderAccepted(const std::string& folder, float required, float installed)
+std::string InstallerFolderParent(const std::string& folder)
 {
-    if (folder.empty() || folder[0] != '/')
-        return false;
-    // The parent: the text cut at its last '/', searched from the end down to the second character.
-    std::string parent = folder;
     for (size_t i = folder.size(); i-- > 1;)
         if (folder[i] == '/')
-        {
-            parent = folder.substr(0, i);
-            break;
-        }
-    const bool present = InstallerIsFile(folder + "/" INSTALLER_PRODUCT);
-    const bool versionOk = required == 0.0f || (present && (required == 1.0f || installed >= required));
-    return InstallerIsFolder(parent) && versionOk;
+            return folder.substr(0, i);
+    return folder;
+}
+
+EFolderRefusal InstallerFolderRefusal(const std::string& folder, float required, float installed)
+{
+    if (folder.empty() || folder[0] != '/')
+        return FOLDER_NOT_ABSOLUTE;
+    if (!InstallerIsFolder(InstallerFolderParent(folder)))
+        return FOLDER_NO_PARENT;
+    if (required == 0.0f)
+        return FOLDER_ACCEPTED;
+    if (!InstallerIsFile(folder + "/" INSTALLER_PRODUCT))
+        return FOLDER_NO_PROGRAM;
+    return required == 1.0f || installed >= required ? FOLDER_ACCEPTED : FOLDER_VERSION_TOO_OLD;
 }
 
 // ---- Desktop entries ---------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 // InstallerKOVA's entry: the mode from the first argument ('c' create mode with five more
 // arguments, 'u' uninstall, anything else install or update), then the dialog chains.
 //
-// Exit codes: 0 when the work was done or the user declined, non-zero for every failure.
+// Exit codes: 0 when the work was done or the user declined an uninstall; non-zero for every
+// failure and for every installation run that installed nothing (also when the user declined),
+// so that a script feeding the answers learns that nothing was installed.
 #include "IN_Dialogs.h"
 #include "IN_Installer.h"
 
@@ -55,6 +57,21 @@ const TText ASK_UNINSTALL = {{"Korvane RC will be completely removed!\n\nDo you 
 const TText TITLE_UNINSTALL = {{"Korvane RC Uninstall", "Desinstalación de Korvane RC"}};
 const TText TITLE_UNINSTALLING = {{"Uninstalling Korvane RC", "Desinstalando Korvane RC"}};
 const TText UNINSTALLED = {{"Korvane RC has been uninstalled", "Desinstalación de Korvane RC completada"}};
+// Why a folder cannot be taken, and the end of a run that installed nothing.
+const TText NOT_ABSOLUTE = {{"Korvane RC cannot be installed into <%s>: give the folder's full path, beginning with /.",
+                             "Korvane RC no se puede instalar en <%s>: indique la ruta completa de la carpeta, empezando "
+                             "por /."}};
+const TText NO_PARENT = {{"Korvane RC cannot be installed into <%s>: its parent folder <%s> does not exist.",
+                          "Korvane RC no se puede instalar en <%s>: su carpeta superior <%s> no existe."}};
+const TText NO_PROGRAM = {{"Korvane RC cannot be installed into <%s>: an update needs the folder that holds the "
+                           "installed program.",
+                           "Korvane RC no se puede instalar en <%s>: una actualización necesita la carpeta donde se "
+                           "encuentra instalado el programa."}};
+const TText NEEDS_VERSION = {{"Korvane RC cannot be installed into <%s>: version %1.2f or higher must be installed "
+                              "first.",
+                              "Korvane RC no se puede instalar en <%s>: antes debe estar instalada la versión %1.2f o "
+                              "superior."}};
+const TText NOTHING_INSTALLED = {{"Nothing was installed.", "No se ha instalado nada."}};
 const TText KEPT = {{"Korvane RC has been uninstalled. These files were kept, as they are not as it installed them:",
                      "Desinstalación de Korvane RC completada. Estos ficheros se han conservado, pues no son como los instaló:"}};
 
@@ -76,6 +93,38 @@ std::string FormatText(const char* pattern, const std::string& value)
     if (at != std::string::npos)
         out.replace(at, 2, value);
     return out;
+}
+
+// The reason shown for a folder that cannot be taken; empty when it can.
+std::string FolderRefusalText(const std::string& folder, float required, float installed)
+{
+    char text[8192] = "";
+    const char* path = folder.c_str();
+    switch (InstallerFolderRefusal(folder, required, installed))
+    {
+    case FOLDER_ACCEPTED:
+        return "";
+    case FOLDER_NOT_ABSOLUTE:
+        std::snprintf(text, sizeof text, T(NOT_ABSOLUTE), path);
+        break;
+    case FOLDER_NO_PARENT:
+        std::snprintf(text, sizeof text, T(NO_PARENT), path, InstallerFolderParent(folder).c_str());
+        break;
+    case FOLDER_NO_PROGRAM:
+        std::snprintf(text, sizeof text, T(NO_PROGRAM), path);
+        break;
+    case FOLDER_VERSION_TOO_OLD:
+        std::snprintf(text, sizeof text, T(NEEDS_VERSION), path, static_cast<double>(required));
+        break;
+    }
+    return text;
+}
+
+// The end of an installation run that changed nothing: a failure for whoever started it.
+int NothingInstalled()
+{
+    std::fprintf(stderr, "%s\n", T(NOTHING_INSTALLED));
+    return EXIT_FAILED;
 }
 
 // The description files of the working folder ("*.VDF" in any case), in name order.
@@ -132,7 +181,7 @@ int RunInstallChain(CInstaller& inst, CDialogs& dialogs, float installedVersion)
         return EXIT_FAILED;
     }
     if (!dialogs.AskYesNo(title, FormatText(T(ASK_INSTALL), inst.displayName), T(YES), T(NO), true))
-        return 0;
+        return NothingInstalled();
 
     // ---- The folder
     std::string folder;
@@ -141,19 +190,12 @@ int RunInstallChain(CInstaller& inst, CDialogs& dialogs, float installedVersion)
         inst.TagFolder("PROGRAM_FILES", folder);
         folder += "/" INSTALLER_PRODUCT;
     }
-    auto installEnabled = [&](const std::string& candidate) {
-        return InstallerFolderAccepted(candidate, required, installedVersion);
+    auto refusal = [&](const std::string& candidate) {
+        return FolderRefusalText(candidate, required, installedVersion);
     };
     if (!dialogs.AskFolder(title, T(required > 0.0f ? FOLDER_UPDATE : FOLDER_FULL), T(INSTALL), T(CANCEL), T(CHANGE),
-                           T(BROWSE_TITLE), folder, installEnabled, InstallerFolderFromPick))
-    {
-        if (dialogs.Backend() == DLG_NONE && !installEnabled(folder))
-        {
-            std::fprintf(stderr, "Korvane RC cannot be installed into <%s>\n", folder.c_str());
-            return EXIT_FAILED;
-        }
-        return 0;
-    }
+                           T(BROWSE_TITLE), folder, refusal, InstallerFolderFromPick))
+        return NothingInstalled();
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
 
@@ -267,7 +309,7 @@ int main(int argc, char** argv)
 
     const int language = dialogs.AskLanguage("Korvane RC", "ENGLISH", "ESPAÑOL");
     if (language < 0)
-        return 0;
+        return mode == 'u' ? 0 : NothingInstalled();
     g_language = language;
     CInstaller inst;
     return mode == 'u' ? RunUninstallChain(inst, dialogs) : RunInstallChain(inst, dialogs, installedVersion);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/F_FileSystem.h"
+#include "core/Loader.h"
 #include "core/Log.h"
 #include "core/Str.h"
 #include "core/Win_Registry.h"
@@ -430,11 +431,17 @@ void WriteInstallInfo()
     CStr uninstall(SLOT_CAPACITY);
     PathJoin(&uninstall, exe, "uninstall.exe");
     const std::string icon = PLAT_ExePath();
+    // The installed version is the installer's to raise: an update that ships no program keeps
+    // this build and records its own, higher version, which the next update's prerequisite
+    // check reads. Lowering it here would refuse that update.
+    CStr recorded;
+    const bool keepVersion = RegistryReadString(REG_ROOT_CURRENT_USER, KORVANE_REGISTRY_KEY, "version", &recorded) &&
+                             LoaderTextToFloat(recorded) >= LoaderTextToFloat(KORVANE_VERSION_TEXT);
     // One batch: a start that finds them all in place writes nothing.
     const TRegistryString values[] = {
         {KORVANE_REGISTRY_KEY, "path", exe},
         {KORVANE_REGISTRY_KEY, "output", g_DirTable[DIR_OUTPUT]},
-        {KORVANE_REGISTRY_KEY, "version", KORVANE_VERSION_TEXT},
+        {KORVANE_REGISTRY_KEY, "version", keepVersion ? recorded.Get() : KORVANE_VERSION_TEXT},
         {KORVANE_UNINSTALL_KEY, "DisplayName", "Korvane RC"},
         {KORVANE_UNINSTALL_KEY, "DisplayVersion", KORVANE_VERSION_TEXT},
         {KORVANE_UNINSTALL_KEY, "DisplayIcon", icon.c_str()},

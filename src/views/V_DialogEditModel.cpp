@@ -92,55 +92,61 @@ std::string ShortWords(const char* label)
     return text;
 }
 
-// The label as it fits its column: whole; else in shorter words; else with its longest words
-// cut one letter at a time ("allow" -> "all.", down to three letters and then, where that is not
-// enough, to one; words with digits kept), so that every word still tells its row from the next
-// ("on"/"off", "master"/"slave"); else its first words, "..." and its last word. The row's hover
-// help keeps all of it.
+std::vector<std::string> SplitWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    for (size_t at = 0; at < text.size();)
+    {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at)
+            words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+// A word too wide for the column on its own: its first letters and "...".
+std::string CutWord(const std::string& word, int width)
+{
+    std::string cut = word;
+    while (cut.size() > 1 && LabelWidth((cut + "...").c_str()) > width)
+        cut.pop_back();
+    return cut + "...";
+}
+
+// The label as it fits its column: whole; else in shorter words; else on two lines broken
+// between words; else the second line keeps its first words, "..." and the caption's last word
+// (which tells "1" from "2", "on" from "off"). Words are never cut to a few letters: the row's
+// hover help keeps all of it, but the label must read on its own.
 CStr FitLabel(const CStr& text, int width)
 {
     if (LabelWidth(text) <= width)
         return text;
-    std::vector<std::string> words;
-    {
-        const std::string shorter = ShortWords(text.c_str());
-        for (size_t at = 0; at < shorter.size();)
-        {
-            const size_t end = std::min(shorter.find(' ', at), shorter.size());
-            if (end > at)
-                words.push_back(shorter.substr(at, end - at));
-            at = end + 1;
-        }
-    }
+    const std::string shorter = ShortWords(text.c_str());
+    if (LabelWidth(shorter.c_str()) <= width)
+        return CStr(shorter.c_str());
+    std::vector<std::string> words = SplitWords(shorter);
+    for (std::string& w : words)
+        if (LabelWidth(w.c_str()) > width)
+            w = CutWord(w, width);
     const auto joined = [&](size_t from, size_t to) {
         std::string line;
         for (size_t k = from; k < to; ++k)
             line += (line.empty() ? "" : " ") + words[k];
         return line;
     };
-    for (size_t least : {3, 1})
-        while (LabelWidth(joined(0, words.size()).c_str()) > width)
-        {
-            size_t longest = words.size(), longestStem = least;
-            for (size_t k = 0; k < words.size(); ++k)
-            {
-                const std::string& w = words[k];
-                const size_t stem = w.size() - (w.back() == '.' ? 1 : 0);
-                if (stem > longestStem && w.find_first_of("0123456789") == std::string::npos)
-                    longest = k, longestStem = stem;
-            }
-            if (longest == words.size())
-                break;
-            words[longest] = words[longest].substr(0, longestStem - 1) + ".";
-        }
-    const std::string all = joined(0, words.size());
-    if (LabelWidth(all.c_str()) <= width || words.size() < 2)
-        return CStr(all.c_str());
-    const std::string tail = " ... " + words.back();
-    std::string front = words.front();
-    for (size_t n = 2; n < words.size() && LabelWidth((joined(0, n) + tail).c_str()) <= width; ++n)
-        front = joined(0, n);
-    return CStr((front + tail).c_str());
+    size_t first = 1;
+    while (first < words.size() && LabelWidth(joined(0, first + 1).c_str()) <= width)
+        ++first;
+    std::string second = joined(first, words.size());
+    if (LabelWidth(second.c_str()) > width && words.size() - first >= 2)
+    {
+        const std::string tail = " ... " + words.back();
+        second = "..." + std::string(" ") + words.back();
+        for (size_t n = first + 1; n < words.size() && LabelWidth((joined(first, n) + tail).c_str()) <= width; ++n)
+            second = joined(first, n) + tail;
+    }
+    return CStr((joined(0, first) + (second.empty() ? "" : "\n" + second)).c_str());
 }
 }  // namespace
 
@@ -163,6 +169,8 @@ bool CViewDialogEditModel::IsEditableRow(const CProperty& p)
     default: return false;
     }
 }
+
+std::string CViewDialogEditModel::ShorterWords(const char* caption) { return ShortWords(caption ? caption : ""); }
 
 CStr CViewDialogEditModel::RowLabel(const CProperty& p, int width)
 {
@@ -332,7 +340,12 @@ void CViewDialogEditModel::BuildPage(CPart* part)
         CStr caption;
         p->GetCaption(&caption);
         r.label = new CCI_StaticText;
-        r.label->Init(10, y + 2, RowLabel(*p).c_str(), CCI_StaticText::TYPE_LEFT);
+        const CStr label = RowLabel(*p);
+        r.label->Init(10, y + 2, label.c_str(), CCI_StaticText::TYPE_LEFT);
+        // A label on two lines makes its row taller by a line; a vector's boxes go below it.
+        int labelExtra = 0;
+        if (std::strchr(label.c_str(), '\n'))
+            GR_MeasureText(F_10_Arial_W, "Ag", nullptr, &labelExtra);
         // The whole label and the longer explanation on hover, on the label and on its boxes.
         const char* help = p->GetLongText() && *p->GetLongText() ? p->GetLongText() : caption.c_str();
         r.label->CBControlItem::SetText(caption, help);
@@ -377,7 +390,10 @@ void CViewDialogEditModel::BuildPage(CPart* part)
             // A vector's boxes go on the line below its label, each after its letter.
             const char* letters = p->HasFlag(PF_VEC3_HPR) ? "HPR" : p->HasFlag(PF_VEC3_RGB) ? "RGB" : "XYZ";
             if (v)
-                y += 20;
+            {
+                y += 20 + labelExtra;
+                labelExtra = 0;
+            }
             for (int k = 0; k < n; ++k)
             {
                 const char letter[2] = {letters[k], 0};
@@ -419,7 +435,7 @@ void CViewDialogEditModel::BuildPage(CPart* part)
                 r.label->SetTextColour(TColorRGBA8{120, 220, 255, 255});
         }
         m_Rows.push_back(r);
-        y += p->HasFlag(PF_SPACE_AFTER) ? 30 : 22;
+        y += (p->HasFlag(PF_SPACE_AFTER) ? 30 : 22) + labelExtra;
     }
     m_pPartPage->UpdateContentExtent();
 }

@@ -11,6 +11,7 @@
 // The panel keeps part indices, never part pointers, across frames. Frame thread only.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "views/V_View.h"
@@ -90,10 +91,14 @@ public:
     CCI_EditNumber* GetNumberBox(const char* tag, int k) const;
 
     // Whether a property has a row on the part pages, and the label the row shows: its caption,
-    // fitted into the label column (LABEL_W pixels, or the width given).
+    // fitted into the label column (LABEL_W pixels, or the width given): in shorter words (units
+    // as written, a pilot's abbreviations) where it is too wide, then on two lines, the second
+    // ending in "..." and the caption's last word where two are not enough.
     enum { LABEL_W = 170 };
     static bool IsEditableRow(const CProperty& p);
     static CStr RowLabel(const CProperty& p, int width = LABEL_W);
+    // The caption in those shorter words.
+    static std::string ShorterWords(const char* caption);
 
     // Tests: the next reload of the round trip fails (as a damaged file would make it).
     static void FailNextReloadForTest() { s_bFailNextReload = true; }

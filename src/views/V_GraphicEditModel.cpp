@@ -469,6 +469,8 @@ void CViewGraphicEditModel::GetMouseReadout(float* a, float* b) const
     *b = o.centre[o.screenY] + (float)o.signY * (m_MouseWorld[1] - o.centre[o.screenY]);
 }
 
+float CViewGraphicEditModel::SelectionRingRadius() const { return Clampf(1.0f / m_fPixelSize, 10.0f, 100.0f); }
+
 int CViewGraphicEditModel::PickPart()
 {
     if (!m_pParts || m_Tools.hideParts->IsChecked())
@@ -487,19 +489,18 @@ int CViewGraphicEditModel::PickPart()
             return -1.0f;
         return (x - (float)mx) * (x - (float)mx) + (y - (float)my) * (y - (float)my);
     };
-    // The part the tree selects wins while its marker is under the pointer: markers of parts
-    // near each other (the wing and the receiver at the centre of gravity) overlap, and a press
-    // on the chosen part must not move its neighbour.
-    if (const CViewDialogEditModel* d = Dialog())
-    {
-        const int selected = d->GetSelectedPart();
-        if (selected >= 0 && selected < m_pParts->GetCount())
-        {
-            const float ds = distance(selected);
-            if (ds >= 0.0f && ds <= (float)(SELECTED_RADIUS * SELECTED_RADIUS))
-                return selected;
-        }
-    }
+    // The part the tree selects wins on its own marker: markers of parts near each other (the
+    // wing and the receiver at the centre of gravity) overlap, and a press on the chosen part
+    // must not move its neighbour. A press right on another marker picks that part. Elsewhere
+    // inside the ring drawn round the selected part it wins again: a large part (a wing) is
+    // grabbed on its surface, where the markers of the parts it carries (servos) often lie
+    // nearer the pointer than its own.
+    const CViewDialogEditModel* pDialog = Dialog();
+    const int selected = pDialog ? pDialog->GetSelectedPart() : -1;
+    const float selectedD = selected >= 0 && selected < m_pParts->GetCount() ? distance(selected) : -1.0f;
+    const float marker = (float)(MARKER_RADIUS * MARKER_RADIUS);
+    if (selectedD >= 0.0f && selectedD <= marker)
+        return selected;
     int best = -1;
     float bestD = radius;
     for (int i = 0; i < m_pParts->GetCount(); ++i)
@@ -513,6 +514,11 @@ int CViewGraphicEditModel::PickPart()
             best = i;
         }
     }
+    if (best >= 0 && bestD <= marker)
+        return best;
+    const float ring = SelectionRingRadius();
+    if (selectedD >= 0.0f && selectedD <= ring * ring)
+        return selected;
     return best;
 }
 
@@ -1091,7 +1097,7 @@ void CViewGraphicEditModel::Render2D()
         float x, yy;
         if (!pos || !WorldToScreen(pos, &x, &yy))
             continue;
-        const float radius = Clampf(1.0f / m_fPixelSize, 10.0f, 100.0f);
+        const float radius = SelectionRingRadius();
         if (pass == 0)
             g_GRColor = TColorRGBA8{(uint8_t)k, 100, 100, 255};
         else

@@ -45,10 +45,12 @@ class CViewGraphicEditModel : public CView
 {
 public:
     enum { ORIENTATIONS = 24, MAIN_VIEWS = 6 };
-    // How near (pixels) the mouse must come to a part's screen point to hover it.
-    // A press picks the nearest marker within PICK_RADIUS pixels; the part the tree selects
-    // wins within SELECTED_RADIUS, about its marker's size.
-    enum { PICK_RADIUS = 50, SELECTED_RADIUS = 12 };
+    // How near (pixels) the mouse must come to a part's screen point to hover it. On its own
+    // marker (MARKER_RADIUS, about a marker's size) the part the tree selects wins; on another
+    // part's marker that part; elsewhere inside the selected part's ring (SelectionRingRadius)
+    // the selected part, so a wing is grabbed on its surface; outside it the nearest marker
+    // within PICK_RADIUS.
+    enum { PICK_RADIUS = 50, MARKER_RADIUS = 12 };
 
     CViewGraphicEditModel();
     ~CViewGraphicEditModel() override;
@@ -99,6 +101,9 @@ public:
     bool IsNonPhysical() const { return m_bNonPhysical; }
     bool IsDraggingPart() const { return m_bDraggingPart; }
     int GetHoveredPart() const { return m_nHovered; }
+    // The radius (pixels) of the ring drawn round the selected part: a metre at the view's scale,
+    // 10 to 100 pixels.
+    float SelectionRingRadius() const;
     // The mouse's world position as the read-out shows it: along the screen's axes, with
     // their signs, so it names the world coordinates under the mouse in every orientation.
     void GetMouseReadout(float* a, float* b) const;

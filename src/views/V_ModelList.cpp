@@ -10,6 +10,8 @@
 #include "core/Log.h"
 #include "core/Stopwatch.h"
 #include "core/StrList.h"
+#include "dynamics/EngineDynamic.h"
+#include "dynamics/RigidBody.h"
 #include "parts/T_ModelInfo.h"
 #include "platform/Plat_FS.h"
 #include "records/USR_Hooks.h"
@@ -65,6 +67,27 @@ TModelListEntry::~TModelListEntry() = default;
 TModelListEntry::TModelListEntry(TModelListEntry&&) noexcept = default;
 TModelListEntry& TModelListEntry::operator=(TModelListEntry&&) noexcept = default;
 
+float TModelListEntry::MassKg() const
+{
+    if (m_fMassKg >= 0.0f)
+        return m_fMassKg;
+    // The model is built apart from the flown one, as a load builds it: the editor shows this
+    // figure and a save records it. Parts reach their model through the global while they are
+    // built, so it names the spare model for the build only.
+    CEngineDynamic* const pFlown = g_pEngineDynamic;
+    bool ok = false;
+    {
+        CEngineDynamic spare;
+        g_pEngineDynamic = &spare;
+        ok = spare.Load(g_DirTable[fromOutput ? DIR_OUTPUT : DIR_MODEL], fileName);
+        m_fMassKg = ok ? spare.GetRigidBody()->m_Mass : 0.0f;
+    }
+    g_pEngineDynamic = pFlown;
+    if (!ok)
+        LogMsg(__LINE__, kSrc, LOGF_WARN, "MODEL_SEL", "Model <%s>: its mass cannot be worked out", name.c_str());
+    return m_fMassKg;
+}
+
 CModelList& CModelList::Get()
 {
     static CModelList s_List;
@@ -92,6 +115,7 @@ bool CModelList::ReadEntry(const char* folder, const char* fileName, TModelListE
     info.LoadFromBlock(block, "MODEL_INFO");
     info.PropertiesToMembers();
     out.name = NameOf(fileName);
+    out.fileName.Assign(fileName);
     out.description.Assign(info.GetText(CPropertySet_ModelInfo::ROW_DESCRIPTION_EN));
     if (out.description.GetBuffer())
         Utf8ToFontCharset(out.description.GetBuffer());

@@ -37,6 +37,14 @@ struct TModelListEntry
     CStr icon;                // THUMBNAIL_IMG_FILE ("" when refused)
     int category = 0;         // 0 none, 1 helicopter, 2 fixed wing, 4 multirotor
     int featureFlags = 0;     // MODEL_FEATURE_FLAGS
+    CStr fileName;            // the model file's name as found in its folder
+
+    // The model's mass as the editor computes it from its parts, worked out from the file on
+    // first use (a model build) and kept with the entry; 0 when the file cannot be built.
+    float MassKg() const;
+
+private:
+    mutable float m_fMassKg = -1.0f;   // -1: not worked out yet
 };
 
 class CModelList

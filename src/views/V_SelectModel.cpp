@@ -574,7 +574,9 @@ void CViewSelectModel::DrawFeatureIcons()
                        g_pEnumPilotSkill->GetLongText(v), -1);
     }
     CStr mass;
-    mass.Format("%2.2fkg", info.GetFloat(M::ROW_MODEL_WEIGHT));
+    // The mass the editor shows and a saved copy records, not the file's summary, which may
+    // predate a change to its parts.
+    mass.Format("%2.2fkg", e->MassKg());
     DrawIconAt(688, GR_FindSpriteQuiet("MASS"), 0.75f, mass, 712, Text("IDS_MODEL_FEATURE_MASS_S"),
                Text("IDS_MODEL_FEATURE_MASS_L"), -1);
     const float span = info.GetFloat(M::ROW_WING_SPAN);

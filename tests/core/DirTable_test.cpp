@@ -210,6 +210,37 @@ TEST_F(DirTableTest, InstallInfoRoundTripsThroughTheRegistry)
     EXPECT_EQ(NewText().find("Key was created"), std::string::npos);
 }
 
+// An update that ships no program records its higher version; starting the older program must
+// not lower it, or the next update's prerequisite check refuses. "path" and "output" still follow
+// every start.
+TEST_F(DirTableTest, InstallInfoRaisesTheVersionButNeverLowersIt)
+{
+    InitCapturingConsole();
+    Open();
+    const struct
+    {
+        const char* recorded;   // nullptr: no value
+        const char* after;
+    } cases[] = {{nullptr, "6.41"}, {"6.30", "6.41"}, {"", "6.41"}, {"6.41", "6.41"}, {"6.50", "6.50"}, {"10.2", "10.2"}};
+    for (const auto& c : cases)
+    {
+        PLAT_RegDeleteKey(PLAT_REG_HKCU, KORVANE_REGISTRY_KEY);
+        ASSERT_TRUE(RegistryWriteString(REG_ROOT_CURRENT_USER, KORVANE_REGISTRY_KEY, "path", "/elsewhere"));
+        if (c.recorded)
+        {
+            ASSERT_TRUE(RegistryWriteString(REG_ROOT_CURRENT_USER, KORVANE_REGISTRY_KEY, "version", c.recorded));
+        }
+        WriteInstallInfo();
+        CStr version, path, output;
+        RegistryReadString(REG_ROOT_CURRENT_USER, KORVANE_REGISTRY_KEY, "version", &version);
+        RegistryReadString(REG_ROOT_CURRENT_USER, KORVANE_REGISTRY_KEY, "path", &path);
+        RegistryReadString(REG_ROOT_CURRENT_USER, KORVANE_REGISTRY_KEY, "output", &output);
+        EXPECT_STREQ(version, c.after) << (c.recorded ? c.recorded : "(none)");
+        EXPECT_EQ(std::string(path), m_exe);
+        EXPECT_STREQ(output, g_DirTable[DIR_OUTPUT]);
+    }
+}
+
 TEST_F(DirTableTest, RegistryFunctions)
 {
     Open();

@@ -1,18 +1,23 @@
 // The model browser without a window, on small model and output folders: its keys, arrows,
-// filters and restrictions, type-ahead, the serial queries, and damaged model files.
+// filters and restrictions, type-ahead, the serial queries, damaged model files, and the mass
+// it shows.
 #include <algorithm>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../common/TestSupport.h"
+#include "../model/AirfoilScope.h"
+#include "../model/ModelHarness.h"
 #include "core/DirTable.h"
 #include "input/J2_KeyEvent.h"
 #include "platform/Plat_KeyCodes.h"
 #include "ui/U_Button.h"
 #include "ui/U_Slider.h"
+#include "views/V_ModelList.h"
 #include "views/V_SelectModel.h"
 
 namespace
@@ -286,5 +291,34 @@ TEST_F(ModelBrowserTest, ShowFillsTheTilesAndTheSelectedModelsDescription)
     EXPECT_TRUE(v.GetNameLabel(4)->IsHidden());
     EXPECT_STREQ(v.GetDescriptionLabel()->GetLabelText(), "About M00");
     EXPECT_STREQ(v.GetTimeLabel(0)->GetLabelText(), "");
+}
+// The browser shows the mass the editor computes from the model's parts (and a saved copy
+// records), not the summary a file carries from before its parts changed.
+TEST_F(ModelBrowserTest, MassIsTheModelsComputedMassNotTheFilesSummary)
+{
+    modeltest::CAirfoilScope airfoils;
+    const std::string shipped = CTempDir::ReadFile(std::string(KORVANE_DATA_DIR) + "Trainer40.MDL");
+    m_Models.Write("Trainer40.MDL", shipped);
+    // The editor's figure: the model built from the file, as the editor and the fly screen load it.
+    modeltest::CModelHarness h;
+    ASSERT_TRUE(h.Load(m_Models.Path() + "/", "Trainer40.MDL"));
+    const float built = h.Body().m_Mass;
+    ASSERT_GT(built, 0.5f);
+    // A summary well off the parts' mass, as a file edited by hand or tuned since its last save has.
+    char stale[64];
+    std::snprintf(stale, sizeof stale, "%.2f", built * 0.3f);
+    const std::string edited = std::regex_replace(shipped, std::regex("(\\.MODEL_WEIGHT[ \t]+)[^\r\n]*"),
+                                                  std::string("$01") + stale);
+    ASSERT_NE(edited, shipped);
+    m_Models.Write("Trainer40.MDL", edited);
+    ModelListInvalidate();
+
+    Shown();
+    const TModelListEntry* e = CModelList::Get().FindByName("Trainer40");
+    ASSERT_NE(e, nullptr);
+    EXPECT_NEAR(e->MassKg(), built, 0.001f);
+    // Working it out leaves the flown model the program's model.
+    EXPECT_EQ(g_pEngineDynamic, &h.Model());
+    EXPECT_NEAR(h.Body().m_Mass, built, 0.001f);
 }
 }  // namespace

@@ -1,7 +1,8 @@
 // The model editor's 3-D view on the flown trainer, without a window: the orientation table
 // against its own eye and up vectors, NEXT and PREV (also after a turn snapped to "Front Down"),
 // the zoom's limits and slider, the grid steps, picking within 50 pixels, a Ctrl drag that lands
-// on whole grid steps (and the dialog's page follows), Escape during a drag, and the mouse
+// on whole grid steps (and the dialog's page follows), the selected part grabbed anywhere inside
+// its selection ring, Escape during a drag, and the mouse
 // read-out where the screen mirrors the world's axes.
 #include <cmath>
 #include <cstring>
@@ -259,6 +260,52 @@ TEST_F(ModelEditor3DTest, APressOnTheSelectedPartMovesItAndNotANearerNeighbour)
     Mouse(KEY_MOUSE_LEFT, KEYF_GOING_UP, (int)x + 20, (int)y);
     EXPECT_NEAR(Position(wing).x, w.x + 0.1f, 1e-4f);
     EXPECT_FLOAT_EQ(Position(receiver).x, r.x);
+}
+
+// The ring round the selected part is its handle: a Ctrl drag started on the wing's surface
+// inside the ring, nearer the marker of a servo the wing carries than the wing's own, moves the
+// wing onto the grid. A press right on the servo's marker, or outside the ring near it, picks
+// the servo.
+TEST_F(ModelEditor3DTest, ACtrlDragInsideTheSelectionRingMovesTheSelectedPart)
+{
+    const int wing = FirstOfType(PART_WING3), servo = FirstOfType(PART_SERVO);
+    ASSERT_GE(wing, 0);
+    ASSERT_GE(servo, 0);
+    Look(6, 2.0f);   // "Top Up", 5 mm a pixel
+    const TVec3 w = Position(wing);
+    float wx, wy;
+    ASSERT_TRUE(View().WorldToScreen(&w.x, &wx, &wy));
+    const struct
+    {
+        float servoOffset;   // m to the right of the wing (200 pixels a metre)
+        int pressOffset;     // pixels to the right of the wing's marker
+        bool wingMoves;
+    } cases[] = {
+        {0.3f, 40, true},     // on the surface: 40 pixels from the wing, 20 from the servo
+        {0.2f, 40, false},    // on the servo's marker
+        {0.6f, 110, false},   // outside the ring, 10 pixels from the servo
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pressOffset);
+        Parts().GetPart(wing)->SetPosition(w);
+        Parts().GetPart(servo)->SetPosition(TVec3{w.x + c.servoOffset, w.y, w.z});
+        const TVec3 s = Position(servo);
+        Dialog().ShowPartPage(wing);
+        Frame();
+        ASSERT_FLOAT_EQ(View().SelectionRingRadius(), 100.0f) << "a metre is 200 pixels, the ring at most 100";
+        const int x = (int)wx + c.pressOffset, y = (int)wy;
+        Mouse(KEY_MOUSE_LEFT, KEYF_PRESS | KEYF_CTRL, x, y);
+        EXPECT_EQ(Dialog().GetSelectedPart(), c.wingMoves ? wing : servo);
+        ASSERT_TRUE(View().IsDraggingPart());
+        Mouse(KEY_MOUSE_LEFT, KEYF_IS_DOWN | KEYF_CTRL, x + 33, y);
+        Mouse(KEY_MOUSE_LEFT, KEYF_GOING_UP | KEYF_CTRL, x + 33, y);
+        const float step = View().GetGridStep();
+        const TVec3 moved = Position(c.wingMoves ? wing : servo), kept = Position(c.wingMoves ? servo : wing);
+        const TVec3 from = c.wingMoves ? w : s;
+        EXPECT_NEAR(moved.x, std::round((from.x + 0.165f) / step) * step, 1e-4f);
+        EXPECT_FLOAT_EQ(kept.x, c.wingMoves ? s.x : w.x);
+    }
 }
 
 TEST_F(ModelEditor3DTest, EscapeDuringADragPutsThePartBack)

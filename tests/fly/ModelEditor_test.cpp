@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "../model/EnglishEnums.h"
 
 #include "dynamics/Part.h"
+#include "graphics/GR_Font.h"
 #include "platform/Plat_KeyCodes.h"
 #include "dynamics/PartSet.h"
 #include "dynamics/PartTypes.h"
@@ -338,12 +341,20 @@ TEST_F(ModelEditorTest, AChoiceOfKeysShowsTheKeysTexts)
 }  // namespace
 namespace
 {
-// Every part type's page: a label too wide for its column is written shorter or cut, and no two
-// rows of a page then read alike (the wing's two densities were both "Density kg per sq me...").
-// The test's font is the built-in stand-in, narrower than the shipped one, so the column is
-// also tried narrower.
+// Every part type's page: a label too wide for its column is written in shorter words or on two
+// lines, each line within the column and made of whole words of its caption (never cut to
+// riddles such as "S. p. mo. on wa."), and no two rows of a page then read alike (the wing's two
+// densities were both "Density kg per sq me..."). The test's font is the built-in stand-in,
+// narrower than the shipped one, so the column is also tried narrower.
 TEST_F(ModelEditorTest, NoTwoRowsOfAPageAreLabelledAlike)
 {
+    const auto wordsOf = [](const std::string& text) {
+        std::set<std::string> words;
+        std::istringstream in(text);
+        for (std::string w; in >> w;)
+            words.insert(w);
+        return words;
+    };
     for (int type = 0; type < PART_TYPE_COUNT; ++type)
     {
         CPropertySet* set = CreatePropertySet(type);
@@ -357,6 +368,24 @@ TEST_F(ModelEditorTest, NoTwoRowsOfAPageAreLabelledAlike)
                 if (!CViewDialogEditModel::IsEditableRow(*p))
                     continue;
                 const std::string label = CViewDialogEditModel::RowLabel(*p, width).c_str();
+                CStr caption;
+                p->GetCaption(&caption);
+                std::set<std::string> known = wordsOf(caption.c_str());
+                for (const std::string& w : wordsOf(CViewDialogEditModel::ShorterWords(caption)))
+                    known.insert(w);
+                std::istringstream lines(label);
+                int count = 0;
+                for (std::string line; std::getline(lines, line); ++count)
+                {
+                    int w = 0;
+                    GR_MeasureText(F_10_Arial_W, line.c_str(), &w, nullptr);
+                    EXPECT_LE(w, width) << GetPartTypeTag(type) << " " << p->GetTag() << ": \"" << line << "\"";
+                }
+                EXPECT_LE(count, 2) << label;
+                for (const std::string& w : wordsOf(label))
+                    EXPECT_TRUE(w == "..." || known.count(w))
+                        << GetPartTypeTag(type) << " " << p->GetTag() << " at " << width << " pixels: \"" << w
+                        << "\" in \"" << label << "\" is no word of \"" << caption.c_str() << "\"";
                 const auto [at, added] = tagOf.emplace(label, p->GetTag());
                 EXPECT_TRUE(added) << GetPartTypeTag(type) << " at " << width << " pixels: " << p->GetTag()
                                    << " and " << at->second << " both read \"" << label << "\"";

@@ -137,8 +137,8 @@ TEST(InstallerModes, VersionRulesAndFolderChoice)
         {"6.50", true, "! V 6.41\n", "La versión 6.50 ya está instalada.\nNo se puede volver a 6.41.", false},
         {"5.90", true, "! V 6.10\n! R 6.00\n", "Se requiere que se encuentre instalada la versión 6.00 o superior.", false},
         {"6.10", true, "! V 6.10\n! R 6.00\n", "Actualización de Korvane RC de v6.00 a v6.10", true},
-        {"6.10", false, "! V 6.10\n! R 6.00\n", "cannot be installed into", false},
-        {"", false, "! V 6.10\n! R 1\n", "cannot be installed into", false},
+        {"6.10", false, "! V 6.10\n! R 6.00\n", "una actualización necesita la carpeta donde se encuentra", false},
+        {"", false, "! V 6.10\n! R 1\n", "una actualización necesita la carpeta donde se encuentra", false},
         {"", true, "! V 6.10\n! R 1\n", "Actualización de Korvane RC de v1.00 a v6.10", true},
         {"", false, "! V 6.41\n", "Instalación de Korvane RC v6.41", true},
         {"6.41", true, "! V 6.41\n! R 6.41\n", "Actualización de Korvane RC v6.41", true},
@@ -162,6 +162,55 @@ TEST(InstallerModes, VersionRulesAndFolderChoice)
         // The registry's folder, or ~/.local/opt/Korvane-RC on a first installation.
         EXPECT_EQ(fs::is_directory(folder + "/Data"), c.installs) << c.entries;
         EXPECT_EQ(h.Registry("path") == folder, c.installs || *c.installed) << c.entries;
+    }
+}
+
+// Answers piped into the console prompts: a refused folder is asked for again with its reason,
+// and a run that installs nothing ends with a failure code.
+TEST(InstallerModes, ConsoleSaysWhyItAsksAgainAndFailsWhenNothingIsInstalled)
+{
+    const std::string missingParent = "/missing/Korvane-RC", elsewhere = "/games/Korvane-RC";
+    const struct
+    {
+        std::vector<std::string> answers;   // after English; a folder starting with '/' lies in the home
+        bool installs;
+    } cases[] = {
+        {{"YES", missingParent}, false},   // then the input ends
+        {{"YES", missingParent, elsewhere}, true},
+        {{"NO"}, false},
+        {{"YES", "relative/Korvane-RC"}, false},
+    };
+    for (const auto& c : cases)
+    {
+        CFreshHome h;
+        fs::create_directories(h.home + "/games");
+        WriteTree(h.root / "release", {{"Korvane.vdf", "! V 6.41\n! D \\Data INSTALL_DIR\n"}});
+        testsupport::CEnvGuard console;
+        console.Set("KORVANE_DIALOGS", nullptr);
+        console.Set("DISPLAY", nullptr);
+        console.Set("WAYLAND_DISPLAY", nullptr);
+        std::string input = "2\n";
+        for (const std::string& a : c.answers)
+            input += (a[0] == '/' ? h.home + a : a) + "\n";
+        TRun run = RunInstaller(h.root / "release", {}, input);
+        SCOPED_TRACE(input + run.out);
+        EXPECT_EQ(run.code == 0, c.installs);
+        EXPECT_EQ(run.out.find("Nothing was installed.") != std::string::npos, !c.installs);
+        EXPECT_EQ(h.Registry("version"), c.installs ? "6.41" : "");
+        EXPECT_EQ(fs::is_directory(h.home + elsewhere + "/Data"), c.installs);
+        EXPECT_FALSE(fs::exists(h.home + "/missing"));
+        if (c.answers.size() > 1)
+        {
+            const std::string why = c.answers[1][0] == '/'
+                                        ? "Korvane RC cannot be installed into <" + h.home + missingParent +
+                                              ">: its parent folder <" + h.home + "/missing> does not exist."
+                                        : "Korvane RC cannot be installed into <relative/Korvane-RC>: give the "
+                                          "folder's full path, beginning with /.";
+            const size_t at = run.out.find(why);
+            ASSERT_NE(at, std::string::npos);
+            // Asked again after the reason.
+            EXPECT_NE(run.out.find("Select folder where to install Korvane RC", at), std::string::npos);
+        }
     }
 }
 

@@ -198,18 +198,20 @@ TEST(InstallerFolders, ChoiceAndInstallRule)
     {
         std::string folder;
         float required, installed;
-        bool accepted;
+        EFolderRefusal refusal;
     } cases[] = {
-        {without + "/Korvane-RC", 0.0f, 0.0f, true},   // a full installation: the parent exists
-        {h.home + "/missing/Korvane-RC", 0.0f, 0.0f, false},
-        {"relative/Korvane-RC", 0.0f, 0.0f, false},
-        {with, 6.0f, 6.1f, true},
-        {with, 6.0f, 5.9f, false},
-        {without, 6.0f, 6.1f, false},   // an update needs the program there
-        {with, 1.0f, 0.0f, true},
-        {without, 1.0f, 0.0f, false},
+        {without + "/Korvane-RC", 0.0f, 0.0f, FOLDER_ACCEPTED},   // a full installation: the parent exists
+        {h.home + "/missing/Korvane-RC", 0.0f, 0.0f, FOLDER_NO_PARENT},
+        {"relative/Korvane-RC", 0.0f, 0.0f, FOLDER_NOT_ABSOLUTE},
+        {with, 6.0f, 6.1f, FOLDER_ACCEPTED},
+        {with, 6.0f, 5.9f, FOLDER_VERSION_TOO_OLD},
+        {without, 6.0f, 6.1f, FOLDER_NO_PROGRAM},   // an update needs the program there
+        {h.home + "/missing/Korvane-RC", 6.0f, 6.1f, FOLDER_NO_PARENT},
+        {with, 1.0f, 0.0f, FOLDER_ACCEPTED},
+        {without, 1.0f, 0.0f, FOLDER_NO_PROGRAM},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(InstallerFolderAccepted(c.folder, c.required, c.installed), c.accepted)
+        EXPECT_EQ(InstallerFolderRefusal(c.folder, c.required, c.installed), c.refusal)
             << c.folder << " R " << c.required << " installed " << c.installed;
+    EXPECT_EQ(InstallerFolderParent(h.home + "/missing/Korvane-RC"), h.home + "/missing");
 }
