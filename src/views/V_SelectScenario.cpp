@@ -587,10 +587,13 @@ void CViewSelectScenario::Render2D()
     GR_DrawTextLine(F_22_Arial, 384.0f, 110.0f, GetModeText().c_str(), 1.0f);
     if (!m_ModeDetail.empty())
     {
-        // The reason whole, in lines that fit the window.
+        // The reason whole, as a sentence, in lines that fit the window.
         g_GRColor = kPaleYellow;
+        std::string reason = m_ModeDetail;
+        if (reason[0] >= 'a' && reason[0] <= 'z')
+            reason[0] = (char)(reason[0] - 'a' + 'A');
         CStr lines;
-        lines.AssignWordWrapped(m_ModeDetail.c_str(), kWidth - 48, F_12_Arial_W, 1.0f);
+        lines.AssignWordWrapped(reason.c_str(), kWidth - 48, F_12_Arial_W, 1.0f);
         g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_CENTER | GR_TEXT_SHADOW2;
         GR_DrawText(F_12_Arial_W, 384, 126, lines.Get(), 1.0f);
     }
