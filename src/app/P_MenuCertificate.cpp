@@ -54,7 +54,9 @@ void CProcMenuCertificate::OnEnterProcess(int previous)
     CProcMenuEx::OnEnterProcess(previous);
     m_BackProcess = previous;
     m_Information.SetChecked(g_pConfigPropertySet && g_pConfigPropertySet->m_bCertificateShowStats);
-    Compose();
+    // Composing takes seconds: the screen first shows that it is being prepared.
+    m_bPreparing = true;
+    m_nPreparingFrames = 0;
 }
 
 void CProcMenuCertificate::OnLeaveProcess()
@@ -72,6 +74,7 @@ void CProcMenuCertificate::Compose()
         m_pCertificate = new CCertificate;
     m_pCertificate->Compose(false, false);
     ++m_nComposed;
+    m_bPreparing = false;
     SetCursorShape(CURSOR_WAIT, false);
     m_RecomposeClock.Init();
     m_fDelay = 0.0f;
@@ -81,7 +84,7 @@ int CProcMenuCertificate::DeliverKeyEvent(const TKeyEvent& ev)
 {
     if (ev.command != UC_APP_SAVE_CERTIFICATE)
         return CProcMenuEx::DeliverKeyEvent(ev);
-    if (IsRecomposePending())
+    if (IsRecomposePending() || m_bPreparing)
         Compose();
     SetCursorShape(CURSOR_WAIT, true);
     const bool saved = m_pCertificate && m_pCertificate->SavePng("");
@@ -99,6 +102,8 @@ int CProcMenuCertificate::DeliverKeyEvent(const TKeyEvent& ev)
 
 void CProcMenuCertificate::Run()
 {
+    if (m_bPreparing && m_nPreparingFrames > 0)
+        Compose();
     if (m_Back.PollClick(nullptr))
         GoToProcess(m_BackProcess);
     if (m_Information.PollChanged())
@@ -147,4 +152,18 @@ void CProcMenuCertificate::Render()
         m_pCertificate->DrawPanel(tint, m_Preview.x, m_Preview.y, m_Preview.w, m_Preview.h);
     RenderPage();
     RenderFadeIn(FADE_QUICK);
+    if (m_bPreparing)
+    {
+        // Over the fade, so that it is read from the first frame.
+        const char* text = Text("IDS_CERTIFICATE_PREPARING");
+        const TGRRect* display = GR_GetViewport();
+        int w = 0, h = 0;
+        GR_MeasureText(F_22_Arial, text, &w, &h);
+        g_GRColor = TColorRGBA8{0, 0, 0, 160};
+        GR_FillRect(display->w / 2 - w / 2 - 20, display->h / 2 - h / 2 - 12, w + 40, h + 24);
+        g_GRColor = TColorRGBA8{255, 255, 255, 255};
+        g_GRTextFlags = GR_TEXT_MIDDLE | GR_TEXT_CENTER;
+        GR_DrawText(F_22_Arial, display->w / 2, display->h / 2, text);
+        m_nPreparingFrames++;
+    }
 }

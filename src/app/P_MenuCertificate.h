@@ -32,6 +32,8 @@ public:
     const char* GetSavedText() const { return m_Saved.IsHidden() ? "" : m_Saved.GetLabelText(); }
     bool IsRecomposePending() const { return !m_RecomposeClock.IsStopped(); }
     int GetComposeCount() const { return m_nComposed; }
+    // Entered and not yet composed: the screen says it is being prepared.
+    bool IsPreparing() const { return m_bPreparing; }
 
 private:
     void Compose();
@@ -46,4 +48,6 @@ private:
     CCertificate* m_pCertificate = nullptr;   // owned while the screen is shown
     TGRRect m_Preview{0, 0, 0, 0};
     int m_nComposed = 0;
+    bool m_bPreparing = false;
+    int m_nPreparingFrames = 0;   // frames drawn with the note, before the composition
 };

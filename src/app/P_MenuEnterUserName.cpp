@@ -91,6 +91,9 @@ void CProcMenuEnterUserName::Place()
         m_Ok.SetPosition(L.panel.x + L.panel.w - 68, L.buttonsY);
         m_Keyboard.Build(L.keysX, L.keysY, &m_Allowed, L.keyPitch);
         m_Keyboard.UpdateExtendedRows();
+        // Names such as O'Neil are typed on the keyboard: the profile keeps the name as typed,
+        // and its file name is made of letters and digits alone (MakeUniqueUserFileName).
+        m_Allowed += '\'';
         m_Name.SetAllowedChars(m_Allowed.c_str());
         for (CBControlItem* item : {(CBControlItem*)&m_Title, (CBControlItem*)&m_MouseHint, (CBControlItem*)&m_Prompt,
                                     (CBControlItem*)m_Keyboard.GetPage(), (CBControlItem*)&m_Name,

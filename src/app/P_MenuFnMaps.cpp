@@ -2,6 +2,7 @@
 #include "app/P_MenuFnMaps.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -9,6 +10,7 @@
 #include "app/P_ProcessesAdmin.h"
 #include "core/Log.h"
 #include "core/Translator.h"
+#include "core/Win_Services.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"
 #include "input/J2_ChannelHistory.h"
@@ -370,6 +372,14 @@ void CProcMenuFnMaps_J2::UpdateRowLook(TRow& row)
     row.del.SetEnabled(maps->CanDeleteMap(row.map));
 }
 
+bool CProcMenuFnMaps_J2::AskDelete(const TRow& row)
+{
+    char text[300];
+    std::snprintf(text, sizeof text, TranslatedFormat("IDS_FNMAPS_DELETE_QUESTION"), row.mapName.c_str());
+    const char* caption = Tr("IDS_FNMAPS_DELETE_TITLE");
+    return m_AskYesNo ? m_AskYesNo(text, caption) : AskYesNoBox(text, caption, false) == 1;
+}
+
 void CProcMenuFnMaps_J2::Run()
 {
     CFunctionControlMapManager* maps = g_pFunctionControlMapManager;
@@ -389,8 +399,14 @@ void CProcMenuFnMaps_J2::Run()
         {
             if (row.add.PollClick(nullptr) && g_pControllerManager)
             {
-                g_pControllerManager->AddDefaultController(row.preferred.c_str());
-                m_bRebuild = true;
+                // A line for a transmitter that is not there would only stand dimmed in the list.
+                if (!g_pJoystickManager || g_pJoystickManager->GetConnectedBitmap() == 0)
+                    ShowMessageBoxText(Tr("IDS_FNMAPS_ADD_NO_DEVICE"), Tr("IDS_FNMAPS_ADD_NO_DEVICE_TITLE"));
+                else
+                {
+                    g_pControllerManager->AddDefaultController(row.preferred.c_str());
+                    m_bRebuild = true;
+                }
             }
             continue;
         }
@@ -424,7 +440,7 @@ void CProcMenuFnMaps_J2::Run()
             maps->SelectMap(row.mapName.c_str());
             GoToProcess(PROC_EDIT_CONFIG_J2);
         }
-        if (row.del.PollClick(nullptr) && maps->CanDeleteMap(row.map))
+        if (row.del.PollClick(nullptr) && maps->CanDeleteMap(row.map) && AskDelete(row))
         {
             maps->DeleteMap(row.map);
             maps->RemoveUnusedControllers();

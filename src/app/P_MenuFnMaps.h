@@ -5,6 +5,8 @@
 // buttons open the calibration wizard, the map editor or delete the map, and a line under
 // the transmitters adds a new one.
 #pragma once
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,12 +75,16 @@ public:
     const char* GetRowName(int i) const;
     CControlPageEx* GetLines() const { return m_pLines; }
 
+    // Asks before a map is deleted (tests answer for the user).
+    std::function<bool(const char* text, const char* caption)> m_AskYesNo;
+
 private:
     void LayOutForWindow();
     void BuildList();
     void ClearList();
     void LayOutRow(TRow& row, int line, int h);
     void UpdateRowLook(TRow& row);
+    bool AskDelete(const TRow& row);
     static void DrawRowGraph(CCI_StaticText* pLabel, const TGRRect& rect, int32_t user, bool hovered);
 
     std::vector<std::unique_ptr<TRow>> m_Rows;

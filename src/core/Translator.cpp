@@ -85,6 +85,18 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_FLY_WIND_PRESET_SET", "%s%d%d", "%s: wind %d m/s, gusts %d %%"},
     {"IDS_FLY_HELP_OPENED", "%s", "The help page opens in your web browser: %s"},
     {"IDS_FLY_HELP_NOT_OPENED", "%s", "The help page could not be opened: %s"},
+    {"IDS_FLY_HELP_WHERE", "%s",
+     "The manual is on the web at %s\n\nIt was handed to your web browser. If no browser window opens, or this "
+     "computer is offline, open that address on a device with an internet connection."},
+    {"IDS_FLY_HELP_WHERE_NOT_OPENED", "%s%s",
+     "The manual is on the web at %s\n\nNo web browser could be started for it (%s). Open that address on a device "
+     "with an internet connection."},
+    {"IDS_FLY_HELP_NOT_A_WEB_ADDRESS", "%s",
+     "The help address %s is not a web address, and only web addresses are opened: INTERNET_HELP_URL in the "
+     "settings file names the manual's web page."},
+    {"IDS_DBGS_IMPORTING_ELEVATION", "%d", "Importing the elevation tiles: %d %%"},
+    {"IDS_FNMAPS_DELETE_QUESTION", "%s", "Delete the set-up \"%s\" with its channel assignments and calibration?"},
+    {"IDS_DBGS_SCENARIO_NAME_CHAR_LEFT_OUT", "%s", "A scenario name takes letters, digits and -: %s was left out"},
     {"IDS_FLY_LAMP_RECORDING", "%s", "REC %s"},
     {"IDS_FLY_LAMP_REPLAY", "%s%s", "Replay %s / %s"},
     {"IDS_WIN_GR_SET_CONFIRM_MESSAGE", "%d", "Keep this mode? It reverts in %d s."},

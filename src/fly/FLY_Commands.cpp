@@ -17,6 +17,7 @@
 #include "core/Log.h"
 #include "core/EnumText.h"
 #include "core/Translator.h"
+#include "core/Win_Services.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_Camera.h"
@@ -33,6 +34,7 @@
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Radio.h"
 #include "parts/T_Receiver.h"
+#include "platform/Plat_FS.h"
 #include "platform/Plat_Process.h"
 #include "scenario/SCN_Installations.h"
 #include "scenario/SCN_NavWaypoints.h"
@@ -105,6 +107,15 @@ void ShowBoardLine(const CStr& text)
 }
 }  // namespace
 
+void CProcFly::NoteArcadeOver()
+{
+    if (!m_bGameModeEndedByArcade || g_bAsteroidsActive || (g_pAsteroids && g_pAsteroids->GetMode() != AST_MODE_OFF))
+        return;
+    m_bGameModeEndedByArcade = false;
+    if (g_pFeedbackText)
+        g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 200, 120, 255}, Text("IDS_FLY_GAME_MODE_ENDED_BY_ARCADE"), 8.0f);
+}
+
 void CProcFly::ShowMissing(const char* textKey)
 {
     if (!g_pFeedbackText)
@@ -146,10 +157,22 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
     {
         // The browser opens beside the program, maybe behind it: the board says what happened.
         const char* url = g_pConfigPropertySet->m_InternetHelpUrl.c_str();
+        PLAT_SetLastError(0);
         const bool opened = OpenHelpAddress(url);
+        const int error = PLAT_GetLastError();
         CStr text;
         text.Format(TranslatedFormat(opened ? "IDS_FLY_HELP_OPENED" : "IDS_FLY_HELP_NOT_OPENED"), url);
         ShowBoardLine(text);
+        // The manual is a web page: a box that stays says where it is, since a browser that
+        // opens behind the program, or none at all when offline, leaves the pilot nothing else.
+        CStr where;
+        if (opened)
+            where.Format(TranslatedFormat("IDS_FLY_HELP_WHERE"), url);
+        else if (error)
+            where.Format(TranslatedFormat("IDS_FLY_HELP_WHERE_NOT_OPENED"), url, PLAT_ErrorText(error).c_str());
+        else
+            where.Format(TranslatedFormat("IDS_FLY_HELP_NOT_A_WEB_ADDRESS"), url);
+        ShowMessageBoxText(where.c_str(), Text("IDS_UC_HELP_HELP_S"));
         return opened ? id : 0;
     }
     case UC_HELP_ABOUT:
@@ -163,10 +186,23 @@ int CProcFly::ExecuteUserCommand(const TKeyEvent& ev)
         g_pGameMode->Toggle();
         return 0;
     case UC_APP_ASTEROIDS_ENABLE:
-        if (g_pGameMode)
-            g_pGameMode->Stop();
         if (!g_pAsteroids)
+        {
+            if (g_pGameMode)
+                g_pGameMode->Stop();
             return Refuse(id, "the asteroids game");
+        }
+        if (g_pAsteroids->GetMode() == AST_MODE_OFF)
+        {
+            // The arcade game takes the whole screen: the night window goes, and a game-mode
+            // game ends (the board says so when the arcade game is over).
+            vc.ShowView(vc.GetView(FV_NIGHT), false);
+            if (g_pGameMode && g_pGameMode->m_bActive)
+            {
+                g_pGameMode->Stop();
+                m_bGameModeEndedByArcade = true;
+            }
+        }
         g_pAsteroids->Toggle();
         return id;
     case UC_DEBUG_SCN_GROUP_NEXT:

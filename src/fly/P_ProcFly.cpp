@@ -760,6 +760,7 @@ void CProcFly::Run()
     // The game holds the model on its plane before the model steps (it pauses with the screen).
     if (g_pAsteroids)
         g_pAsteroids->Run();
+    NoteArcadeOver();
     if (!m_bFrozen || m_bSingleStep)
     {
         SectionStart("Birds");

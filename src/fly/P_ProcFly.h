@@ -378,6 +378,10 @@ public:
     bool m_bModelEditorUsed = false;
     // The update screen was offered once (it is not offered again in this run).
     bool m_bUpdateOffered = false;
+    // The arcade game ended a game-mode game: said once the arcade game is over.
+    bool m_bGameModeEndedByArcade = false;
+    // Each frame: the board says so once the arcade game that ended game mode is over.
+    void NoteArcadeOver();
 
 private:
     void RunNetworkStep();

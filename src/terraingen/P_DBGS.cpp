@@ -15,6 +15,7 @@
 #include "core/Win_Services.h"
 #include "graphics/GR_Image.h"
 #include "graphics/GR_Sprite.h"
+#include "platform/Plat_Time.h"
 #include "terraingen/DBGS_DemTile.h"
 #include "ui/U_Button.h"
 #include "ui/U_ControlPage.h"
@@ -567,21 +568,60 @@ void CProcDBGS::CalcGeoReference()
 
 void CProcDBGS::ImportElevation()
 {
+    StartElevationImport();
+    while (!StepElevationImport(1e9, DBGS_GRID))
+    {
+    }
+}
+
+void CProcDBGS::StartElevationImport()
+{
+    StopElevationImport();
     CStr name, folder;
     SplitPath(m_PhotoPath.Get(), &name, &folder);
-    CDEMTileSet set;
-    set.LoadFolder(folder.Get());
+    m_Elev.m_pImportTiles = new CDEMTileSet;
+    m_Elev.m_pImportTiles->LoadFolder(folder.Get());
+    m_Elev.m_ImportRow = 0;
+}
+
+bool CProcDBGS::StepElevationImport(double budget_s, int maxRows)
+{
+    CDBGSElevationState& e = m_Elev;
+    if (e.m_ImportRow < 0 || !e.m_pImportTiles)
+        return true;
     const CDBGSCoordRecords& c = m_Coord;
     const double lat0 = c.m_Coords[0].value, lon0 = c.m_Coords[1].value;
     const double w = c.m_ImageWidthM;
-    for (int r = 0; r < DBGS_GRID; r++)
+    const int64_t start = PLAT_Ticks();
+    const double ticks = (double)PLAT_TicksPerSecond();
+    // At least one row a call, so that a slow machine still gets on.
+    int rows = 0;
+    do
+    {
+        rows++;
+        const int r = e.m_ImportRow++;
+        const float lat = (float)((r / 255.0 - 0.5) * w * c.m_LatPerM + lat0);
         for (int col = 0; col < DBGS_GRID; col++)
         {
-            const float lat = (float)((r / 255.0 - 0.5) * w * c.m_LatPerM + lat0);
             const float lon = (float)((col / 255.0 - 0.5) * w * c.m_LonPerM + lon0);
-            m_Elev.m_Grid.h[r][col] = set.GetHeight(lat, lon);
+            e.m_Grid.h[r][col] = e.m_pImportTiles->GetHeight(lat, lon);
         }
-    LOGMSG(LOGF_INFO, "DBGS", "Elevation imported from %d tile file(s) in <%s>", set.GetCount(), folder.Get());
+    } while (e.m_ImportRow < DBGS_GRID && rows < maxRows && (double)(PLAT_Ticks() - start) / ticks < budget_s);
+    if (e.m_ImportRow < DBGS_GRID)
+        return false;
+    CStr name, folder;
+    SplitPath(m_PhotoPath.Get(), &name, &folder);
+    LOGMSG(LOGF_INFO, "DBGS", "Elevation imported from %d tile file(s) in <%s>", e.m_pImportTiles->GetCount(),
+           folder.Get());
+    StopElevationImport();
+    return true;
+}
+
+void CProcDBGS::StopElevationImport()
+{
+    delete m_Elev.m_pImportTiles;
+    m_Elev.m_pImportTiles = nullptr;
+    m_Elev.m_ImportRow = -1;
 }
 
 void CProcDBGS::AddRequiredTileName(float latitude, float longitude)

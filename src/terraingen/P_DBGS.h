@@ -61,7 +61,7 @@ struct TDBGSSettings
     int cells = 0;             // cells per texture 1..64; 0 = take the computed default
     float reduction = 0;       // percent 1..100
     // Settings of the elevation page that the session does not keep.
-    float opacity = 80, brushFlow = 100, viewHeightScale = 10;
+    float opacity = 80, brushFlow = 100, viewHeightScale = 1;
     bool enhance3D = true;
 };
 
@@ -112,6 +112,8 @@ struct TDBGSRequiredTile
     bool exists = false;
 };
 
+class CDEMTileSet;
+
 class CDBGSElevationState
 {
 public:
@@ -143,6 +145,10 @@ public:
     float m_AzimuthDelta = 0, m_ElevationDelta = 0, m_FovDelta = 0;
     float m_ReferenceHeight = 0;
     double m_NextTileCheck = 0;           // application time of the next tile check
+    // An import runs over frames, so that the page says how far it is: the next grid row to
+    // fill (-1 when none runs) and the tiles it reads (owned while it runs).
+    int m_ImportRow = -1;
+    CDEMTileSet* m_pImportTiles = nullptr;
 };
 
 // Outcome of one size check on page D.
@@ -313,7 +319,14 @@ public:
     void ZoomOut();
 
     // ---- elevation
+    // The whole import at once (the generator's tests and scripts).
     void ImportElevation();
+    // The import as the page runs it: started, then rows filled for about `budget_s` seconds a
+    // frame and at most `maxRows`; StepElevationImport returns true once the grid is filled. StopElevationImport
+    // drops a running one (the grid keeps the rows filled so far).
+    void StartElevationImport();
+    bool StepElevationImport(double budget_s, int maxRows);
+    void StopElevationImport();
     // Minimum and maximum of the grid, its colour view and the preview's normals.
     void UpdateElevationTexture();
     void UpdateRequiredTiles();
@@ -374,6 +387,9 @@ public:
     int m_MouseX = 0, m_MouseY = 0;       // window pixels
     int m_MenuX = 0, m_MenuY = 0;         // the 800 x 600 menu space
     int m_LoadStep = 0;
+    // A character the name box kept out, said on page A until the given application time.
+    char m_NameRefused = 0;
+    double m_NameRefusedUntil = 0;
     int m_AttentionX = 0, m_AttentionY = 0;
     CStopwatch m_TitleClock;
     bool m_TitleShown[5] = {};

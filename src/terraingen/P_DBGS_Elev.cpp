@@ -7,12 +7,14 @@
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <string>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "core/FrameClock.h"
 #include "core/Random.h"
 #include "core/SignalGen.h"
+#include "core/Translator.h"
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Cursor.h"
 #include "graphics/GR_Draw2D.h"
@@ -34,6 +36,9 @@ enum { DISPLAY_AREA = 4, CELLS = 40 };
 constexpr float NEAR_LIMIT = 0.6953125f;
 constexpr float MAX_ELEVATION = 1.3962634f;   // 80 degrees
 constexpr double TILE_CHECK_S = 10.0;
+// The import's share of a frame: the page stays drawn, with its progress, while it reads.
+constexpr double kImportBudget_s = 0.05;
+constexpr int kImportRowsPerFrame = 32;
 // The 3-D preview in the 800 x 600 menu: under the top map, between the help button on the left
 // and the back button on the right.
 const TGRRect kPreview{144, 320, 512, 280};
@@ -165,13 +170,21 @@ void CProcDBGS::RunElevationPage()
                 v = 0;
         UpdateElevationTexture();
     }
-    if (e.m_pImport->PollClick(nullptr))
+    // The import reads the tiles over several frames while the map says how far it is; the
+    // brushes wait for it.
+    if (e.m_pImport->PollClick(nullptr) && e.m_ImportRow < 0)
     {
         SetCursorShape(CURSOR_WAIT, true);
         CalcGeoReference();
-        ImportElevation();
+        StartElevationImport();
+        return;
+    }
+    if (e.m_ImportRow >= 0)
+    {
+        if (StepElevationImport(kImportBudget_s, kImportRowsPerFrame))
+            SetCursorShape(CURSOR_WAIT, false);
         UpdateElevationTexture();
-        SetCursorShape(CURSOR_WAIT, false);
+        return;
     }
     if (g_AppTime >= e.m_NextTileCheck)
     {
@@ -499,7 +512,14 @@ void CProcDBGS::DrawElevationPage()
         g_GRColor = t.exists ? TColorRGBA8{100, 255, 100, 255} : TColorRGBA8{255, 100, 100, 255};
         GR_DrawText(F_10_Arial_W, 20, 234 + 20 * i, t.name.Get());
     }
-    if (!e.m_bPainted)
+    if (e.m_ImportRow >= 0)
+    {
+        char progress[160];
+        std::snprintf(progress, sizeof progress, TranslatedFormat("IDS_DBGS_IMPORTING_ELEVATION"),
+                      e.m_ImportRow * 100 / DBGS_GRID);
+        DrawLabel(kMapX, kMapY - 8, progress);
+    }
+    else if (!e.m_bPainted)
     {
         DrawLabel(400, 340, DBGSText("IDS_DBGS_TERRAIN_ELEVATION"));
         DrawLabel(400, 460, DBGSText("IDS_DBGS_SEE_RESULT_HERE"));

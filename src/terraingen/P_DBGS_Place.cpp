@@ -22,8 +22,11 @@
 namespace
 {
 enum { DISPLAY_AREA = 4, KEY_PAGE_UP = 201, KEY_PAGE_DOWN = 209 };
-// 25 menu pixels of the 2048-pixel preview at scale 1.
-constexpr float HIT_RADIUS = 0.01220703125f;
+// A marker is taken wherever it is drawn, whatever the zoom: within its 64-pixel sight (32 menu
+// pixels of its point) or on the 32-pixel number badge under it (22 to 54 pixels below). With
+// less, a press on the arrow's wings or on the badge missed the marker and panned the photo.
+constexpr float kSightRadius_px = 32.0f;
+constexpr float kBadgeHalfWidth_px = 16.0f, kBadgeTop_px = 22.0f, kBadgeBottom_px = 54.0f;
 
 void ShadowText(int font, int x, int y, const char* text, uint32_t flags)
 {
@@ -58,8 +61,12 @@ int CProcDBGS::HitTestMarker()
     {
         if (!IsMarkerActive(i))
             continue;
-        const float dx = c.m_Markers[i].x - m_CursorX, dy = c.m_Markers[i].y - m_CursorY;
-        if (std::sqrt(dx * dx + dy * dy) < HIT_RADIUS / c.m_Scale)
+        // The pointer from the marker's point, in menu pixels.
+        const float dx = (m_CursorX - c.m_Markers[i].x) * unit, dy = (m_CursorY - c.m_Markers[i].y) * unit;
+        const bool onSight = dx * dx + dy * dy < kSightRadius_px * kSightRadius_px;
+        const bool onBadge = c.m_Markers[i].sprite >= 0 && std::fabs(dx) <= kBadgeHalfWidth_px && dy >= kBadgeTop_px &&
+                             dy <= kBadgeBottom_px;
+        if (onSight || onBadge)
             hit = i;
     }
     return hit;

@@ -8,6 +8,7 @@
 #include "terraingen/P_DBGS.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/DirTable.h"
 #include "core/F_FileSystem.h"
@@ -37,6 +38,8 @@
 
 namespace
 {
+// How long page A says that the name box kept a character out.
+constexpr double kNoteTime_s = 6.0;
 enum { DISPLAY_AREA = 4, PREVIEW_SIZE = 2048, THUMB_SIZE = 256 };
 const char* const kTitleKeys[5] = {"IDS_DBGS_TITLE_STEP_A", "IDS_DBGS_TITLE_STEP_B1", "IDS_DBGS_TITLE_STEP_B2",
                                    "IDS_DBGS_TITLE_STEP_C", "IDS_DBGS_TITLE_STEP_D"};
@@ -101,6 +104,11 @@ void CProcDBGS::OnLeaveProcess()
 
 void CProcDBGS::ResetTransient()
 {
+    if (m_Elev.m_ImportRow >= 0)
+    {
+        StopElevationImport();
+        SetCursorShape(CURSOR_WAIT, false);
+    }
     CProcMenuEx::OnLeaveProcess();
     UI_ReleaseMouseRect(&m_Gen.m_MapRegion);
 }
@@ -404,6 +412,19 @@ void CProcDBGS::UpdatePhotoPageChecks()
         m_pNext->SetEnabled(true);
         m_AttentionX = m_AttentionY = 0;
     }
+    if (const char c = m_pName->PollRefusedChar())
+    {
+        m_NameRefused = c;
+        m_NameRefusedUntil = g_AppTime + kNoteTime_s;
+    }
+    if (m_NameRefused && g_AppTime < m_NameRefusedUntil)
+    {
+        char what[8] = {'\'', m_NameRefused, '\'', 0};
+        char text[200];
+        std::snprintf(text, sizeof text, TranslatedFormat("IDS_DBGS_SCENARIO_NAME_CHAR_LEFT_OUT"),
+                      m_NameRefused == ' ' ? DBGSText("IDS_DBGS_A_BLANK") : what);
+        AppendInfoLine(text);
+    }
 }
 
 void CProcDBGS::RunPhotoPage()
@@ -588,11 +609,12 @@ void CProcDBGS::UpdateGeoPageButtons()
 
 void CProcDBGS::UpdateElevationPageButtons()
 {
-    m_pNext->SetEnabled(m_Elev.m_pViewScale->GetValue() == 1);
+    const bool importing = m_Elev.m_ImportRow >= 0;
+    m_pNext->SetEnabled(m_Elev.m_pViewScale->GetValue() == 1 && !importing);
     bool anyTile = false;
     for (const TDBGSRequiredTile& t : m_Elev.m_Tiles)
         anyTile = anyTile || t.exists;
-    m_Elev.m_pImport->SetEnabled(m_Set.geoMethod != 2 && anyTile);
+    m_Elev.m_pImport->SetEnabled(m_Set.geoMethod != 2 && anyTile && !importing);
 }
 
 // ---------------------------------------------------------------- page D drawing

@@ -256,7 +256,10 @@ char CCI_EditString::FilterChar(char c, bool shift) const
 
 bool CCI_EditString::Accepts(char c) const
 {
-    if ((!m_Allowed.empty() && m_Allowed.find(c) == std::string::npos) || (int)m_Buffer.size() >= m_MaxLength)
+    const bool refused = !m_Allowed.empty() && m_Allowed.find(c) == std::string::npos;
+    if (refused)
+        m_Refused = c;
+    if (refused || (int)m_Buffer.size() >= m_MaxLength)
     {
         UI_PlaySound("Pip1.wav");
         return false;
@@ -313,8 +316,9 @@ int CCI_EditString::HandleKeyEvent(const TKeyEvent& ev)
             for (const char* p = s_Clipboard; *p; ++p)
             {
                 const char c = FilterChar(*p, true);
-                if ((m_Allowed.empty() || m_Allowed.find(c) != std::string::npos) &&
-                    (int)m_Buffer.size() < m_MaxLength)
+                if (!m_Allowed.empty() && m_Allowed.find(c) == std::string::npos)
+                    m_Refused = c;
+                else if ((int)m_Buffer.size() < m_MaxLength)
                     m_Buffer += c;
             }
             pasted.swap(m_Buffer);

@@ -44,6 +44,14 @@ public:
     void SetUpperCaseMode(bool on) { m_bUpperCase = on; }
     // Null or "" allows every character.
     void SetAllowedChars(const char* chars) { m_Allowed = chars ? chars : ""; }
+    // The last character typed or pasted that the allowed set kept out, reported once (0 when
+    // none since the last poll): the field's owner says so where a sound alone is missed.
+    char PollRefusedChar()
+    {
+        const char c = m_Refused;
+        m_Refused = 0;
+        return c;
+    }
 
     // The toolkit's clipboard (5000 bytes at most).
     static const char* GetClipboard();
@@ -81,6 +89,7 @@ protected:
     int32_t m_MaxLength = 99999;
     bool m_bIdentifier = false;
     std::string m_Allowed;
+    mutable char m_Refused = 0;
     int32_t m_VisibleChars = 0;
     bool m_bSpin = false;
     int32_t m_ExtraWidth = 0;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,38 @@ struct TScenarioFile
     bool always;
 };
 std::vector<TScenarioFile> ScenarioFileTable(const std::string& n);
-// The members of an export of `n` found in `folder`, in archive order; the names that must be
-// there and are not go to `missing` (in the order 3-D file, image, scenario, feature classes).
-void ScenarioExportMembers(const std::string& n, const char* folder, std::vector<std::string>& members,
-                           std::vector<std::string>& missing);
+// A site saved from the scenario editor: a scenario file in the output folder with neither a
+// 3-D file nor feature classes of its own.
+bool IsEditorSavedScenario(const std::string& n);
+// What an export of scenario `n` of the output folder packs. A site saved from the scenario
+// editor has only its scenario and navigation files of its own: it places the feature classes
+// of the site it was made from. Its export makes the rest under its own names from what it
+// uses (it is "gathered"): the ground's 3-D file becomes "<n>.ive" with a feature-class file
+// "<n>_FCL.txt" naming it, the thumbnail becomes "<n>_SCN.tga", and the scenario file packed
+// points at both. A site with files of its own is packed as it stands.
+struct TScenarioExport
+{
+    std::vector<std::string> members;   // archive names, in archive order
+    // Needed and found nowhere, in the order 3-D file, image, scenario, feature classes.
+    std::vector<std::string> missing;
+    bool gathered = false;
+    std::string scenarioFile;   // the scenario file's name in the output folder
+    std::string groundClass;    // gathered: the class whose 3-D file becomes "<n>.ive"
+    std::string groundFile;     // gathered: native path of that 3-D file
+    float groundScale = 1.0f;   // gathered: that class's scale and collision option
+    bool groundNoCollision = false;
+    std::string thumbnailFile;  // gathered: native path of the picture that becomes "<n>_SCN.tga"
+};
+void PlanScenarioExport(const std::string& n, TScenarioExport& plan);
+// Writes the members of a gathered export into the (empty) folder; false with the reason.
+bool StageScenarioExport(const std::string& n, const TScenarioExport& plan, const std::string& folder,
+                         std::string* pWhy);
+
+// A tagged text (".TAG value" lines) with values changed: `change` gets each line's tag and
+// value (without quotes) and returns true when it changed the value. Quotes, indentation and
+// line ends stay as they were.
+std::string RewriteTaggedValues(const std::string& text,
+                                const std::function<bool(const std::string& tag, std::string& value)>& change);
 
 // One entry of the archiver's technical listing ("7z l -slt").
 struct TArchiveMember
@@ -73,6 +102,10 @@ struct TArchiveLimits
 // Why an archive of scenario `n` with these members must not be unpacked; "" when it may.
 std::string CheckArchiveMembers(const std::vector<TArchiveMember>& members, const std::string& n,
                                 const TArchiveLimits& limits);
+
+// The scenario whose scenario file an archive holds ("" for none or two): the name an archive
+// was made under, whatever its file is called now.
+std::string ArchiveScenarioName(const std::vector<TArchiveMember>& members);
 
 // One export or import at a time, driven by Poll each frame.
 class CScenarioArchiveJob
@@ -114,14 +147,17 @@ private:
     void AfterListing();
     void AfterExtraction();
     void RemoveTempDir();
+    // An import under another name: the names inside the extracted texts follow the files.
+    bool RenameInside(const std::vector<std::pair<std::string, std::string>>& moves);
 
     CPlatChild m_Child;
     EState m_State = IDLE;
     bool m_bReplace = false;
     std::string m_Name;
+    std::string m_Inner;         // import: the name the archive's files carry (m_Name unless renamed)
     std::string m_Archive;       // the archive read or the final archive written
     std::string m_TempArchive;   // export: the temporary name written
-    std::string m_TempDir;       // import: the fresh folder extracted into
+    std::string m_TempDir;       // the fresh folder extracted into, or a gathered export's members
     std::string m_LogPath;       // the running archiver's log
     std::vector<TArchiveMember> m_Members;
     std::string m_Error;

@@ -33,7 +33,9 @@ const TColorRGBA8 kYellow{255, 255, 0, 255};
 const int kWidth = 768, kHeight = 248;
 const int kCardY = 44;
 const double kMessageTime_s = 4.0;
-
+// A failure's reason stays long enough to be read: a second more for each 12 of its
+// characters, up to half a minute.
+const double kReadingChars_per_s = 12.0, kLongestMessage_s = 30.0;
 const char* T(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key) : key; }
 
 std::string Format(const char* key, const std::string& value)
@@ -297,6 +299,11 @@ void CViewSelectScenario::SetMode(int mode)
     PlaceOnScreen(0, 4);
 }
 
+double CViewSelectScenario::GetMessageTime() const
+{
+    return std::min(kLongestMessage_s, kMessageTime_s + (double)m_ModeDetail.size() / kReadingChars_per_s);
+}
+
 void CViewSelectScenario::Run()
 {
     if (m_bRefreshRequested)
@@ -311,7 +318,7 @@ void CViewSelectScenario::Run()
     case MODE_EXPORTING:
     case MODE_IMPORTING: PollJob(); break;
     default:
-        if (m_ModeClock.GetElapsed() > kMessageTime_s)
+        if (m_ModeClock.GetElapsed() > GetMessageTime())
             SetMode(MODE_BROWSE);
         break;
     }
@@ -384,10 +391,12 @@ bool CViewSelectScenario::DeleteScenarioFiles(const std::string& name)
     if (!IsUserScenario(name))
         return false;
     LOGMSG(LOGF_INFO, "SCN", "Deleting user scenario %s", name.c_str());
+    // A site saved from the editor never had a 3-D file or picture of its own to miss.
+    const bool edited = IsEditorSavedScenario(name);
     for (const TScenarioFile& f : ScenarioFileTable(name))
     {
         const bool there = FileSystem::Exists(f.name.c_str(), g_DirTable[DIR_OUTPUT]);
-        if (!there && !f.always)
+        if (!there && (!f.always || edited))
             continue;
         if (!FileSystem::Delete(f.name.c_str(), g_DirTable[DIR_OUTPUT]))
         {
@@ -419,12 +428,12 @@ bool CViewSelectScenario::ExportScenarioTo(const std::string& folder)
     if (!sel || !sel->user)
         return false;
     const std::string n = sel->displayName;
-    std::vector<std::string> members, missing;
-    ScenarioExportMembers(n, g_DirTable[DIR_OUTPUT], members, missing);
-    if (!missing.empty())
+    TScenarioExport plan;
+    PlanScenarioExport(n, plan);
+    if (!plan.missing.empty())
     {
         std::string text = std::string(T("IDS_MSGBOX_ERROR_EXPORTING_SCENARIO_MISSING_FILES_MESSAGE")) + "\n\n";
-        for (const std::string& m : missing)
+        for (const std::string& m : plan.missing)
             text += m + "\n";
         ShowMessageBoxText(text.c_str(), "Error");
         return false;
@@ -578,8 +587,15 @@ void CViewSelectScenario::Render2D()
     GR_DrawTextLine(F_22_Arial, 384.0f, 110.0f, GetModeText().c_str(), 1.0f);
     if (!m_ModeDetail.empty())
     {
+        // The reason whole, as a sentence, in lines that fit the window.
         g_GRColor = kPaleYellow;
-        GR_DrawTextLine(F_12_Arial_W, 384.0f, 140.0f, m_ModeDetail.c_str(), 1.0f);
+        std::string reason = m_ModeDetail;
+        if (reason[0] >= 'a' && reason[0] <= 'z')
+            reason[0] = (char)(reason[0] - 'a' + 'A');
+        CStr lines;
+        lines.AssignWordWrapped(reason.c_str(), kWidth - 48, F_12_Arial_W, 1.0f);
+        g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_CENTER | GR_TEXT_SHADOW2;
+        GR_DrawText(F_12_Arial_W, 384, 126, lines.Get(), 1.0f);
     }
     g_GRTextFlags = flags;
     g_GRColor = kWhite;

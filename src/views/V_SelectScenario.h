@@ -75,6 +75,8 @@ public:
 
     int GetMode() const { return m_nMode; }
     const std::string& GetModeDetail() const { return m_ModeDetail; }
+    // How long a message mode stays: longer for a longer reason.
+    double GetMessageTime() const;
     CScenarioArchiveJob& GetJob() { return m_Job; }
     CCI_Button& GetOk() { return m_Ok; }
     CCI_Button& GetCancel() { return m_CancelButton; }

@@ -506,6 +506,7 @@ TEST_F(ControllerScreens, TheListShowsTheTransmitterThenMouseAndKeysAndADoubleCl
     EXPECT_EQ(Current(), PROC_FLY) << "a double click chooses and goes back to flying";
 }
 
+// Delete asks first: "no" keeps the line, "yes" removes it with its controller.
 TEST_F(ControllerScreens, AddAndDeleteATransmitter)
 {
     Start();
@@ -515,11 +516,42 @@ TEST_F(ControllerScreens, AddAndDeleteATransmitter)
     ASSERT_EQ(List()->GetRowCount(), 5);
     EXPECT_EQ(List()->GetRowKind(1), FNROW_DEFAULT_KIND);
     const std::string added = List()->GetRowName(1);
+    std::string asked;
+    bool answer = false;
+    List()->m_AskYesNo = [&](const char* text, const char*) {
+        asked = text;
+        return answer;
+    };
+    ClickButton(List()->GetRowButton(1, 2));
+    Frames(2);
+    EXPECT_NE(asked.find("\"" + added + "\""), std::string::npos) << asked;
+    EXPECT_EQ(g_pFunctionControlMapManager->GetMapCount(), 2) << "no keeps it";
+    answer = true;
     ClickButton(List()->GetRowButton(1, 2));
     Frames(2);
     EXPECT_EQ(g_pFunctionControlMapManager->GetMapCount(), 1);
     EXPECT_EQ(g_pControllerManager->Find(added.c_str()), nullptr) << "its controller goes with it";
     EXPECT_EQ(List()->GetRowCount(), 4);
+}
+
+// With nothing plugged in, "Add a transmitter" says so and adds no line for a device that is
+// not there.
+TEST_F(ControllerScreens, AddingATransmitterWithNoneConnectedSaysSo)
+{
+    Start(false);
+    int add = -1;
+    for (int i = 0; i < List()->GetRowCount(); i++)
+        if (List()->GetRowKind(i) == FNROW_ADD)
+            add = i;
+    ASSERT_GE(add, 0);
+    const int maps = g_pFunctionControlMapManager->GetMapCount(), rows = List()->GetRowCount();
+    testing::internal::CaptureStderr();
+    ClickButton(List()->GetRowButton(add, 3));
+    Frames(2);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("No transmitter or game controller is connected"), std::string::npos) << said;
+    EXPECT_EQ(g_pFunctionControlMapManager->GetMapCount(), maps);
+    EXPECT_EQ(List()->GetRowCount(), rows);
 }
 
 TEST_F(ControllerScreens, TheWizardLearnsEndsFromThreeSweepsAndCentresFromSticksAtRest)

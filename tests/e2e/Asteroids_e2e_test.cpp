@@ -189,3 +189,53 @@ TEST(AsteroidsE2e, ANewPilotPlaysTheClassicGameAndReturnsToNormalFlight)
     EXPECT_EQ(best, score);   // whether a rock was hit depends on where the field's rocks lie; the seeded
                               // headless game checks the scoring
 }
+
+// The arcade game takes the whole screen: the night window, open before, is not drawn over the
+// game, and the game-mode game the arcade game ended is named on the board once the pilot is
+// back in normal flight. Pictures: e2e_fly_ast_night_*.png.
+TEST(AsteroidsE2e, TheArcadeGameClosesTheNightWindowAndSaysItEndedTheGameMode)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    CE2eHome home;
+    home.WriteConfig({{"SELECTED_MODEL", "\"Quad450\""}});
+    CFlyRun fly(home, home.Root() + "/astn", 30, {{"KORVANE_FRAME_GATE", "on"}});
+    CE2eProgram& run = fly.Program();
+    ASSERT_TRUE(fly.Start());
+    fly.Fly(1.0);
+    auto drew = [&](const std::string& part) {
+        for (const TDrawn& d : fly.Drawn())
+            if (!d.area && d.text.find(part) != std::string::npos)
+                return true;
+        return false;
+    };
+    // Night from the Ambient menu opens the night window; Training > Game mode starts a game.
+    ASSERT_TRUE(run.Hover(400, 400, fly.Frames(0.5)) && run.Hover(636, 12, 2) && run.Hover(640, 13, 3) &&
+                run.Click(670, 267));
+    fly.Fly(1.5);
+    ASSERT_TRUE(run.Hover(400, 400, fly.Frames(1.0)) && run.Hover(158, 12, 2) && run.Hover(162, 13, 3) &&
+                run.Hover(190, 237, 3) && run.Click(190, 237));
+    fly.Fly(1.0);
+    ASSERT_TRUE(fly.Picture("ast_night_game_mode").valid());
+    ASSERT_TRUE(drew("stars)")) << "the night window";
+    ASSERT_TRUE(drew("Level 1")) << "the game mode";
+
+    // Training > Asteroids: the game alone on the screen.
+    ASSERT_TRUE(run.Hover(400, 400, fly.Frames(1.0)) && run.Hover(158, 12, 2) && run.Hover(162, 13, 3) &&
+                run.Click(187, 267));
+    fly.Fly(7.0);
+    ASSERT_TRUE(fly.Picture("ast_night_game").valid());
+    EXPECT_FALSE(drew("stars)")) << "the night window over the game";
+    EXPECT_NE(home.LogText().find("Game 1 started in a field of"), std::string::npos);
+
+    // Back in normal flight: the board says why the game mode is gone.
+    fly.Xdo({"key", "Escape"});
+    fly.Fly(2.0);
+    fly.Xdo({"key", "Escape"});
+    fly.Fly(2.0);
+    ASSERT_TRUE(fly.Picture("ast_night_back").valid());
+    EXPECT_TRUE(drew("The game mode ended when the arcade game started")) << home.LogText().size();
+    EXPECT_FALSE(drew("Level 1"));
+    EXPECT_EQ(fly.Exit(), 0);
+}

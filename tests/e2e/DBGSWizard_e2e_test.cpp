@@ -312,20 +312,39 @@ TEST(DBGSWizardE2e, APhotoBecomesASiteThroughTheWizardAndTheWorkIsRestored)
                 width = std::abs(std::atoi(d.text.c_str()) - 1500) < 30;
         EXPECT_TRUE(width) << Texts(b1);
 
-        // B2 with the start markers as they are; C: the import (two clicks), a stroke of the
-        // raise brush, the view height scale back to 1.
+        // B2 with the start markers as they are; C: the page opens at a view height scale
+        // that Next accepts; the import (two clicks) says how far it is, then a stroke of the
+        // raise brush.
         ASSERT_TRUE(w.Click(756, 556));
         ASSERT_TRUE(p.WaitFrames(4 * kRate + 10));
         EXPECT_TRUE(Shows(w.Picture("b2"), "Place the three start positions and set their headings"));
+        // Start marker 3, taken by the number badge under its arrow, moves 32 pixels to the
+        // right; the photo does not pan (marker 1's coordinates stay where they were).
+        ASSERT_TRUE(w.Drag(528, 466, 560, 466));
+        const std::vector<TDrawn> moved = w.Picture("b2_marker_moved");
+        auto textsAt = [&](int x) {
+            int n = 0;
+            for (const TDrawn& d : moved)
+                n += !d.area && std::abs(d.x + d.w / 2 - kLeft - x) <= 2 ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(textsAt(528), 0) << Texts(moved);
+        EXPECT_GE(textsAt(560), 2) << Texts(moved);
+        EXPECT_GE(textsAt(272), 2) << Texts(moved);
         ASSERT_TRUE(w.Click(756, 556));
         ASSERT_TRUE(p.WaitFrames(4 * kRate + 10));
+        std::vector<TDrawn> c = w.Picture("c_open");
+        EXPECT_FALSE(Shows(c, "Set the view height scale back to x1 to go on")) << Texts(c);
         ASSERT_TRUE(w.ClickTwoStage(36, 350));
-        ASSERT_TRUE(p.WaitFrames(10));
+        c = w.Picture("c_importing");
+        bool progress = false;
+        for (const TDrawn& d : c)
+            progress = progress || (!d.area && d.text.rfind("Importing the elevation tiles: ", 0) == 0);
+        EXPECT_TRUE(progress) << Texts(c);
+        ASSERT_TRUE(p.WaitFrames(20));
         ASSERT_TRUE(w.Drag(400, 120, 402, 122, 2 * kRate));   // 2 s of full flow: about 100 m
-        for (int i = 0; i < 9; i++)
-            ASSERT_TRUE(w.Click(636, 85));
         ASSERT_TRUE(p.Hover(kLeft + 400, kTop + 130, 4));
-        std::vector<TDrawn> c = w.Picture("c_painted");
+        c = w.Picture("c_painted");
         EXPECT_TRUE(Shows(c, "N45E006.hgt")) << Texts(c);
         EXPECT_FALSE(Shows(c, "Set the view height scale back to x1 to go on")) << Texts(c);
         EXPECT_NE(home.LogText().find("Elevation imported from 1 tile file(s)"), std::string::npos);

@@ -33,7 +33,7 @@ TEST(PilotsE2e, FirstStartAsksForTheNameAndTheNextStartFlies)
         osg::ref_ptr<osg::Image> asking = run.Picture("name_screen");
         ASSERT_TRUE(run.Fly(14.0));   // 15 s without typing since the screen opened
         osg::ref_ptr<osg::Image> hint = run.Picture("name_screen_hint");
-        ASSERT_TRUE(run.Xdo({"type", "--delay", "60", "jo ann"}));
+        ASSERT_TRUE(run.Xdo({"type", "--delay", "60", "Ann O'Neil"}));
         ASSERT_TRUE(run.Fly(1.0));
         osg::ref_ptr<osg::Image> typed = run.Picture("name_typed");
         ASSERT_TRUE(run.Xdo({"key", "Return"}));
@@ -49,11 +49,12 @@ TEST(PilotsE2e, FirstStartAsksForTheNameAndTheNextStartFlies)
     EXPECT_NE(log.find("OnEnterProcess CProcMenuEnterUserName"), std::string::npos);
     EXPECT_NE(log.find("GoToProcess 0"), std::string::npos);
     TProfileData profile;
-    ASSERT_TRUE(ReadProfile(home.Output() + "/jo_ann.lss", profile));
+    // The name as typed, apostrophe and all; the file's name of letters, digits and '_'.
+    ASSERT_TRUE(ReadProfile(home.Output() + "/Ann_ONeil.lss", profile));
     CStr name;
     profile.header.GetName(name);
-    EXPECT_STREQ(name, "jo ann");
-    EXPECT_NE(CE2eHome::ReadAll(home.Output() + "/Config2.txt").find(".SELECTED_USER \"jo_ann\""), std::string::npos);
+    EXPECT_STREQ(name, "Ann O'Neil");
+    EXPECT_NE(CE2eHome::ReadAll(home.Output() + "/Config2.txt").find(".SELECTED_USER \"Ann_ONeil\""), std::string::npos);
     // The run went into the profile's history.
     EXPECT_NE(profile.header.sessionEnd[0], 0u);
 
@@ -65,7 +66,7 @@ TEST(PilotsE2e, FirstStartAsksForTheNameAndTheNextStartFlies)
     }
     const std::string second = home.LogText();
     EXPECT_EQ(second.find("OnEnterProcess CProcMenuEnterUserName"), std::string::npos);
-    EXPECT_NE(second.find("User <jo_ann> loaded"), std::string::npos);
+    EXPECT_NE(second.find("User <Ann_ONeil> loaded"), std::string::npos);
 }
 
 // The logbook in a 1280 x 720 window, 48 rows shorter than its page: the title, this year's row

@@ -1,14 +1,17 @@
 // The scenario editor and the installations view end to end at 1280 x 720, reached through the
 // top menu's keys as a person would: a new helicopter pad at the model, OK saves the Island as the
-// user's "Island-edit", and that copy, loaded from the scenario browser, shows the pad; the
+// user's "Island-edit", and that copy, loaded from the scenario browser, shows the pad; exported,
+// renamed and imported as "Lagoon" it is flown with the pad on its own ground; the
 // installations view holds the camera on the first turbine, "2 Dw" stops its rotor with blade 2
 // down, OK writes Config_SCN_INS.txt, a restart keeps it and cancel writes nothing. The program's
-// data folder is unchanged, name for name and byte for byte. Pictures: e2e_fly_editor_*.png and
-// e2e_fly_installations_*.png.
+// data folder is unchanged, name for name and byte for byte. Pictures: e2e_fly_editor_*.png,
+// e2e_fly_lagoon_*.png and e2e_fly_installations_*.png.
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -103,31 +106,24 @@ int GoldenPixels(const osg::Image& shot, int y0, int y1)
 }
 }  // namespace
 
-TEST(ScenarioEditorE2e, ANewPadAtTheModelIsSavedAsIslandEditAndShownWhenThatIsLoaded)
+namespace
 {
-    CPrivateX x;
-    if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
-    const auto dataBefore = DataHashes();
+// The steps of a person who adds a helicopter pad at the model to the Island: developer mode
+// typed in flight, App > Edit scenario, the Features page, the pad's slot typed into "ID", "New
+// Feat at Model Pos", OK. The editor's pictures are kept with the given prefix.
+void AddPadAndSave(CFlyRun& fly, CE2eHome& home, const std::string& prefix)
+{
     // A helicopter pad: flat, so the model stands on the new one when the copy is loaded.
     const int pad = FirstOfClass("Island_HeliPad");
     ASSERT_GE(pad, 0);
-    CE2eHome home;
-    CFlyRun fly(home, home.Root() + "/sced", 30);
-    ASSERT_TRUE(fly.Start());
-    fly.Fly(1.0);
-    osg::ref_ptr<osg::Image> island = fly.Picture("editor_island");
-
-    // Developer mode (typed in flight), then App > Edit scenario, the tenth entry.
     fly.Xdo({"type", "--delay", "40", "winkaplotzumehv"});
     fly.Fly(0.5);
-    MenuEntry(fly, 0, 9, "editor_menu");
+    MenuEntry(fly, 0, 9, (prefix + "_menu").c_str());
     fly.Fly(0.5);
     int vx = 0, vy = 0;
     ASSERT_TRUE(LastPlace(home.LogText(), "Scenario editor", &vx, &vy)) << "the editor opens";
-    osg::ref_ptr<osg::Image> editor = fly.Picture("editor_open");
+    fly.Picture(prefix + "_open");
 
-    // The Features page; the pad's slot typed into "ID"; a new feature at the model.
     CE2eProgram& run = fly.Program();
     const int cx = vx, cy = vy + 26;   // the client area under the caption
     ASSERT_TRUE(run.Click(cx + 296, cy + 24));
@@ -140,22 +136,36 @@ TEST(ScenarioEditorE2e, ANewPadAtTheModelIsSavedAsIslandEditAndShownWhenThatIsLo
     fly.Fly(0.5);
     ASSERT_TRUE(run.Click(cx + 110, cy + 91));
     fly.Fly(0.5);
-    osg::ref_ptr<osg::Image> added = fly.Picture("editor_new_feature");
+    fly.Picture(prefix + "_new_feature");
     const std::string log = home.LogText();
     EXPECT_NE(log.find("New feature"), std::string::npos) << "the button made a feature";
     EXPECT_NE(log.find("<Island_HeliPad>"), std::string::npos) << "a pad";
 
-    // OK: the user's copy, then loaded from the browser, where it is the current site.
-    int w = 0, h = 0;
-    {
-        const std::regex size("Scenario editor at \\(-?[0-9]+, -?[0-9]+\\), ([0-9]+) x ([0-9]+)");
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(log, m, size));
-        w = std::stoi(m[1]);
-        h = std::stoi(m[2]);
-    }
-    ASSERT_TRUE(run.Click(vx + w - 26, vy + h - 26));
+    // OK: the user's copy.
+    const std::regex size("Scenario editor at \\(-?[0-9]+, -?[0-9]+\\), ([0-9]+) x ([0-9]+)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, size));
+    ASSERT_TRUE(run.Click(vx + std::stoi(m[1]) - 26, vy + std::stoi(m[2]) - 26));
     fly.Fly(1.0);
+}
+}  // namespace
+
+TEST(ScenarioEditorE2e, ANewPadAtTheModelIsSavedAsIslandEditAndShownWhenThatIsLoaded)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    const auto dataBefore = DataHashes();
+    CE2eHome home;
+    CFlyRun fly(home, home.Root() + "/sced", 30);
+    ASSERT_TRUE(fly.Start());
+    fly.Fly(1.0);
+    osg::ref_ptr<osg::Image> island = fly.Picture("editor_island");
+    AddPadAndSave(fly, home, "editor");
+    if (HasFatalFailure())
+        return;
+
+    // The copy, loaded from the browser, where it is the current site.
     const std::string copy = home.Output() + "/SCN_Island-edit.txt";
     ASSERT_TRUE(fs::exists(copy)) << "OK saves the Island as the user's Island-edit";
     EXPECT_TRUE(fs::exists(home.Output() + "/Island-edit_NAV.txt"));
@@ -174,12 +184,88 @@ TEST(ScenarioEditorE2e, ANewPadAtTheModelIsSavedAsIslandEditAndShownWhenThatIsLo
     osg::ref_ptr<osg::Image> edited = fly.Picture("editor_island_edit");
     ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
 
-    ASSERT_TRUE(island.valid() && editor.valid() && added.valid() && browser.valid() && edited.valid());
+    ASSERT_TRUE(island.valid() && browser.valid() && edited.valid());
     // The pad lies around the model's start, in the middle of the pilot's view, its golden
     // border where the Island's picture has runway and grass (some 600 pixels of it, the
     // model standing 55 m from the pilot).
     EXPECT_LT(GoldenPixels(*island, 280, 480), 100);
     EXPECT_GT(GoldenPixels(*edited, 280, 480), 300) << "the pad is shown";
+    EXPECT_EQ(DataHashes(), dataBefore) << "the data folder is unchanged";
+}
+
+// The edited Island goes to another pilot whole: exported from the scenario browser into a
+// folder chosen in the folder dialog, the archive renamed "Lagoon.scn", the edited site's own
+// files removed, the archive imported through the file dialog, and Lagoon loaded and flown
+// shows the new pad on its own ground. The dialogs are a zenity of the test's own, first on
+// PATH, that answers with the folder or the archive. Pictures: e2e_fly_lagoon_*.png.
+TEST(ScenarioEditorE2e, AnEditedSiteIsExportedImportedUnderANewNameAndFlown)
+{
+    CPrivateX x;
+    if (!x.Start(1280, 720))
+        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+    const auto dataBefore = DataHashes();
+    CE2eHome home;
+    const std::string archives = home.Root() + "/archives", bin = home.Root() + "/bin";
+    fs::create_directories(archives);
+    fs::create_directories(bin);
+    {
+        std::ofstream zenity(bin + "/zenity");
+        zenity << "#!/bin/sh\ncase \"$*\" in\n*--directory*) echo '" << archives << "' ;;\n*) echo '" << archives
+               << "/Lagoon.scn' ;;\nesac\n";
+    }
+    fs::permissions(bin + "/zenity", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    CFlyRun fly(home, home.Root() + "/lagoon", 30,
+                {{"PATH", bin + ":" + (path ? path : "/usr/bin:/bin")}, {"KORVANE_DIALOGS", CE2eProgram::kUnset}});
+    ASSERT_TRUE(fly.Start());
+    fly.Fly(1.0);
+    AddPadAndSave(fly, home, "lagoon_editor");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(fs::exists(home.Output() + "/SCN_Island-edit.txt"));
+
+    // The browser on the edited site; its export button (48 x 48 at (64, 188) of the client
+    // area, under the 26-pixel caption).
+    fly.Xdo({"key", "ctrl+a"});
+    fly.Fly(1.0);
+    int vx = 0, vy = 0;
+    ASSERT_TRUE(LastPlace(home.LogText(), "Scenario browser", &vx, &vy));
+    fly.Picture("lagoon_browser");
+    ASSERT_TRUE(fly.Program().Click(vx + 64 + 24, vy + 26 + 188 + 24));
+    const std::string exported = archives + "/Island-edit.scn";
+    for (int i = 0; i < 120 && !fs::exists(exported); i++)
+        fly.Fly(0.5);
+    fly.Fly(0.5);
+    osg::ref_ptr<osg::Image> done = fly.Picture("lagoon_exported");
+    ASSERT_TRUE(fs::exists(exported)) << home.LogText();
+
+    // Another name, and nothing of Island-edit left to lean on.
+    fs::copy_file(exported, archives + "/Lagoon.scn");
+    for (const char* f : {"SCN_Island-edit.txt", "Island-edit_NAV.txt"})
+        fs::remove(home.Output() + "/" + f);
+    fly.Fly(4.5);   // the export's message gives way to the cards
+    ASSERT_TRUE(fly.Program().Click(vx + 8 + 24, vy + 26 + 188 + 24));
+    for (int i = 0; i < 120 && home.LogText().find("Imported scenario Lagoon") == std::string::npos; i++)
+        fly.Fly(0.5);
+    osg::ref_ptr<osg::Image> imported = fly.Picture("lagoon_imported");
+    ASSERT_NE(home.LogText().find("Imported scenario Lagoon"), std::string::npos) << home.LogText();
+    for (const char* f : {"Lagoon.ive", "Lagoon_SCN.tga", "SCN_Lagoon.txt", "Lagoon_FCL.txt", "Lagoon_NAV.txt"})
+        EXPECT_TRUE(fs::exists(home.Output() + "/" + f)) << f;
+    fly.Fly(4.5);
+    fly.Picture("lagoon_cards");
+    // OK (48 x 48 at (712, 188)): the imported site is the one selected.
+    ASSERT_TRUE(fly.Program().Click(vx + 712 + 24, vy + 26 + 188 + 24));
+    fly.Fly(3.0);
+    const std::string log = home.LogText();
+    EXPECT_NE(log.find("Name Lagoon"), std::string::npos) << "the browser loads the imported site";
+    EXPECT_EQ(log.find("referenced in"), std::string::npos) << "every feature's class is found";
+    fly.Xdo({"key", "1"});
+    fly.Fly(1.0);
+    osg::ref_ptr<osg::Image> flown = fly.Picture("lagoon_flown");
+    ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+
+    ASSERT_TRUE(done.valid() && imported.valid() && flown.valid());
+    EXPECT_GT(GoldenPixels(*flown, 280, 480), 300) << "the pad is shown at Lagoon";
     EXPECT_EQ(DataHashes(), dataBefore) << "the data folder is unchanged";
 }
 

@@ -337,6 +337,10 @@ TEST_F(FlyCommands, HelpOpensOnlyWebAddresses)
     Enter();
     EXPECT_EQ(std::string(g_pConfigPropertySet->m_InternetHelpUrl).rfind("https://", 0), 0u);
     g_pConfigPropertySet->m_InternetHelpUrl = "/usr/bin/xterm";
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Command(UC_HELP_HELP), 0);
+    // A box that stays (not only the board's fading line) says where the manual is and why not.
+    const std::string box = testing::internal::GetCapturedStderr();
+    EXPECT_NE(box.find("The help address /usr/bin/xterm is not a web address"), std::string::npos) << box;
 }
 }  // namespace

@@ -23,6 +23,7 @@
 #include "fly/FLY_Camera.h"
 #include "fly/FLY_ViewConfig.h"
 #include "input/J2_UserCommands.h"
+#include "scenario/SCN_FeatureClass.h"
 #include "scenario/SCN_Installations.h"
 #include "views/V_SelectScenario.h"
 #include "views/V_ViewSCN_INS.h"
@@ -372,6 +373,86 @@ TEST_F(ScenarioBrowserTest, ExportDeleteAndImportBringPondBack)
     RunUntilSettled();
     EXPECT_EQ(View().GetMode(), CViewSelectScenario::MODE_IMPORT_DONE) << View().GetModeDetail();
     EXPECT_TRUE(fs::exists(Out() / "Pond_NAV.txt"));
+}
+
+// A site saved from the scenario editor has only its scenario and navigation files: its export
+// packs its ground (the largest terrain it places), its picture as a TGA and a class file for
+// the ground, with the scenario file pointing at them; the archive, renamed by its user, is
+// imported under the new name with the names inside its files following; deleting the edited
+// site asks about no file it never had.
+TEST_F(ScenarioBrowserTest, AnEditedSiteExportsWholeAndImportsUnderANewName)
+{
+    if (!Has7z())
+        GTEST_SKIP() << "no 7z";
+    const std::string data = KORVANE_DATA_DIR;
+    fs::copy_file(data + "SCN_Island.txt", Out() / "SCN_Island-edit.txt");
+    WriteFile(Out() / "Island-edit_NAV.txt", ".WAYPOINTS\n{\n}\n");
+    const fs::path work = m_Dir / "work";
+    Open();
+    Select("Island-edit");
+    ASSERT_TRUE(View().ExportScenarioTo(work.string())) << View().GetModeDetail();
+    RunUntilSettled();
+    ASSERT_EQ(View().GetMode(), CViewSelectScenario::MODE_EXPORT_DONE) << View().GetModeDetail();
+    std::vector<std::string> listed = ArchiveMembers(work / "Island-edit.scn");
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"Island-edit.ive", "Island-edit_FCL.txt", "Island-edit_NAV.txt",
+                                                "Island-edit_SCN.tga", "SCN_Island-edit.txt"}));
+    EXPECT_TRUE(fs::is_empty(Out() / "temp"));
+
+    // Renamed, imported, and the edited site gone: the new one stands on its own files.
+    fs::copy_file(work / "Island-edit.scn", work / "Lagoon.scn");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(View().DeleteScenarioFiles("Island-edit"));
+    const std::string boxes = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(boxes.find("[Error]"), std::string::npos) << boxes;
+    ASSERT_TRUE(View().ImportScenarioFrom((work / "Lagoon.scn").string()));
+    RunUntilSettled();
+    ASSERT_EQ(View().GetMode(), CViewSelectScenario::MODE_IMPORT_DONE) << View().GetModeDetail();
+    std::vector<std::string> files;
+    for (const auto& kv : Snapshot(Out()))
+        files.push_back(kv.first);
+    EXPECT_EQ(files, (std::vector<std::string>{"Lagoon.ive", "Lagoon_FCL.txt", "Lagoon_NAV.txt", "Lagoon_SCN.tga",
+                                               "SCN_Lagoon.txt"}));
+    EXPECT_EQ(ReadAll(Out() / "Lagoon.ive"), ReadAll(data + "Island_Terrain.ive")) << "the Island's ground";
+    const std::string classes = ReadAll(Out() / "Lagoon_FCL.txt"), scenario = ReadAll(Out() / "SCN_Lagoon.txt");
+    EXPECT_NE(classes.find(".FEATURE_CLASS Lagoon_Ground"), std::string::npos) << classes;
+    EXPECT_NE(classes.find(".3DFILE \"Lagoon.ive\""), std::string::npos) << classes;
+    EXPECT_NE(scenario.find(".THUMBNAIL_IMG_FILE \"Lagoon_SCN.tga\""), std::string::npos);
+    EXPECT_NE(scenario.find("Lagoon_Ground"), std::string::npos);
+    EXPECT_EQ(scenario.find("Island_Terrain"), std::string::npos) << "the ground is the site's own";
+    EXPECT_NE(scenario.find("Island_Tree"), std::string::npos) << "the other features stay the Island's";
+    CFeatureClassList list;
+    list.Load();
+    const CPropertySet_FeatureClass* ground = list.Find("Lagoon_Ground", false);
+    ASSERT_NE(ground, nullptr);
+    EXPECT_STREQ(ground->m_3DFile.Get(), "Lagoon.ive");
+    EXPECT_EQ(View().GetSelectedEntry()->displayName, "Lagoon");
+}
+
+// A damaged archive's import says what the archiver found, not its exit code; the reason
+// stays on screen longer than a short message.
+TEST_F(ScenarioBrowserTest, AFailedImportSaysTheArchiversReasonLongEnoughToRead)
+{
+    if (!Has7z())
+        GTEST_SKIP() << "no 7z";
+    const std::string a = (m_Dir / "work" / "Pond.scn").string();
+    ASSERT_TRUE(Run7z({"a", "-t7z", a, "Pond.ive", "Pond_SCN.tga", "SCN_Pond.txt"}, fs::path(kPond)));
+    fs::resize_file(a, fs::file_size(a) / 2);
+    Open();
+    View().ImportScenarioFrom(a);
+    RunUntilSettled();
+    ASSERT_EQ(View().GetMode(), CViewSelectScenario::MODE_IMPORT_FAILED);
+    const std::string why = View().GetModeDetail();
+    EXPECT_NE(why.find("the archive could not be read: "), std::string::npos) << why;
+    EXPECT_NE(why.find("archive"), why.rfind("archive")) << "the archiver's words: " << why;
+    EXPECT_EQ(why.find("code"), std::string::npos) << why;
+    EXPECT_GT(View().GetMessageTime(), 4.0 + why.size() / 15.0);
+    m_Time.Advance(4.5);
+    View().Run();
+    EXPECT_EQ(View().GetMode(), CViewSelectScenario::MODE_IMPORT_FAILED) << "still there after 4.5 s";
+    m_Time.Advance(View().GetMessageTime());
+    View().Run();
+    EXPECT_EQ(View().GetMode(), CViewSelectScenario::MODE_BROWSE);
 }
 
 // Each hostile archive is refused with a message, and the output folder stays as it was.

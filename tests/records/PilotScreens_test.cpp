@@ -188,3 +188,24 @@ TEST_F(CertificateScreen, RecomposesOnceASecondAfterTheToggleAndSaves)
     EXPECT_EQ(saved.find('\\'), std::string::npos) << saved;
     Keep("certificate_saved");
 }
+
+// Composing the certificate takes seconds: the screen is there at once and says that it is
+// being prepared, and the certificate follows on the next frame.
+TEST_F(CertificateScreen, SaysItIsBeingPreparedFromTheFirstFrame)
+{
+    m_screen->OnLeaveProcess();
+    m_screen->OnEnterProcess(PROC_USER);
+    EXPECT_TRUE(m_screen->IsPreparing());
+    const int composed = m_screen->GetComposeCount();
+    Frame();
+    EXPECT_TRUE(m_screen->IsPreparing()) << "the first frame shows the note";
+    EXPECT_EQ(m_screen->GetComposeCount(), composed);
+    CImage shot;
+    Base::CImageFreer freeShot{shot};
+    this->Shoot(&shot);
+    shot.Save((PLAT_ExeDir() + "/pilots_certificate_preparing.png").c_str());
+    Frame();
+    EXPECT_FALSE(m_screen->IsPreparing());
+    EXPECT_EQ(m_screen->GetComposeCount(), composed + 1);
+    EXPECT_NE(m_screen->GetCertificate(), nullptr);
+}

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "GenFixture.h"
+#include "core/FrameClock.h"
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Image.h"
 #include "input/J2_KeyEvent.h"
+#include "platform/Plat_KeyCodes.h"
 #include "platform/Plat_Time.h"
 #include "ui/U_Button.h"
 #include "ui/U_EditField.h"
@@ -115,6 +117,32 @@ TEST_F(DBGSWizard, PageAHintsMarkTheFirstFailingFieldAndNextWaitsForAll)
         EXPECT_EQ(d->m_pName->IsHidden(), !c.ready);
         EXPECT_EQ(d->m_pImageWidth->IsHidden(), !(c.ready && (c.method == 1 || c.method == 2)));
     }
+}
+
+// "My Field 1" pasted into the name becomes "MyField1", and page A says for a few seconds that
+// the blank was left out, under the other hints.
+TEST_F(DBGSWizard, PageASaysWhatTheNameBoxLeftOut)
+{
+    PhotoReady();
+    d->m_Set.geoMethod = 0;
+    d->m_LoadStep = 0;
+    CCI_EditString::SetClipboard("My Field 1");
+    TKeyEvent paste;
+    paste.Init(DIK_V, KEYF_PRESS | KEYF_CTRL, 0.0f);
+    d->m_pName->HandleKeyEvent(paste);
+    EXPECT_STREQ(d->m_pName->GetEditBuffer(), "MyField1");
+    const double before = g_AppTime;
+    g_AppTime = 100.0;
+    d->UpdatePhotoPageChecks();
+    const std::string said = d->m_pInfo->GetLabelText();
+    EXPECT_NE(said.find(std::string(DBGSText("IDS_DBGS_A_BLANK")) + " was left out"), std::string::npos) << said;
+    g_AppTime = 103.0;
+    d->UpdatePhotoPageChecks();
+    EXPECT_NE(std::string(d->m_pInfo->GetLabelText()).find("left out"), std::string::npos) << "still said";
+    g_AppTime = 107.0;
+    d->UpdatePhotoPageChecks();
+    EXPECT_EQ(std::string(d->m_pInfo->GetLabelText()).find("left out"), std::string::npos) << "said for a while";
+    g_AppTime = before;
 }
 
 // Next and Back per page; the width-only method skips the corner page both ways. Each page
@@ -225,15 +253,20 @@ TEST_F(DBGSWizard, MarkerHitTestTakesTheHighestActiveMarker)
         PointAtPhoto(0.11f, 0.1f);
         EXPECT_EQ(d->HitTestMarker(), c.expected) << c.mask << " " << c.method;
     }
-    // 25 menu pixels at any zoom: 24 away is a hit, 26 is not.
+    // The drawn marker at any zoom: its 64-pixel sight (31 menu pixels away is a hit, 33 is
+    // not) and the number badge under it (38 pixels below, where the sight has ended).
     d->m_Coord.m_PageMask = 1;
     d->m_Set.geoMethod = 1;
     d->ZoomIn();
     const float unit = 2048 * d->m_Coord.m_Scale;
-    PointAtPhoto(0.1f + 24 / unit, 0.1f);
+    PointAtPhoto(0.1f + 31 / unit, 0.1f);
     EXPECT_EQ(d->HitTestMarker(), 4);
-    PointAtPhoto(0.1f + 26 / unit, 0.1f);
+    PointAtPhoto(0.1f + 33 / unit, 0.1f);
     EXPECT_EQ(d->HitTestMarker(), 0);
+    PointAtPhoto(0.1f + 8 / unit, 0.1f + 38 / unit);
+    EXPECT_EQ(d->HitTestMarker(), 0) << "no badge drawn";
+    d->m_Coord.m_Markers[4].sprite = 0;
+    EXPECT_EQ(d->HitTestMarker(), 4) << "on the badge";
 }
 
 // A marker dragged into the right-hand band scrolls the view while staying under the pointer;
