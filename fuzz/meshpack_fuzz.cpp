@@ -1,11 +1,13 @@
-// meshpack_fuzz.cpp - libFuzzer target for meshpack's input: arbitrary bytes as the text scene the
-// terrain generator hands it (".osg"), converted by the real converter into a binary scene. A cut
-// or damaged scene must be refused with exit code 1, never crash the converter or leave a file
-// under the output name.
+// meshpack_fuzz.cpp - libFuzzer target for meshpack's input: arbitrary bytes as a text scene, the
+// form the terrain generator hands it (".osg"), the newer text form (".osgt", for bytes that begin
+// "#Ascii") or a Wavefront file (".obj", for bytes that begin "v " or "#obj"), converted by the
+// real converter into a binary scene. A cut or damaged scene must be refused with exit code 1,
+// never crash the converter or leave a file under the output name.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <filesystem>
 
@@ -28,7 +30,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& folder = FuzzWorkFolder("korvane_meshpack_fuzz_");
-    const std::string input = folder + "/scene.osg", output = folder + "/scene.osgb";
+    const auto startsWith = [&](const char* head) {
+        const size_t n = std::strlen(head);
+        return size >= n && std::memcmp(data, head, n) == 0;
+    };
+    const char* form = startsWith("#Ascii") ? "osgt" : startsWith("v ") || startsWith("#obj") ? "obj" : "osg";
+    const std::string input = folder + "/scene." + form, output = folder + "/scene.osgb";
     std::error_code ec;
     std::filesystem::remove(output, ec);
     if (!PLAT_SaveFileSafely(input.c_str(), data, size))

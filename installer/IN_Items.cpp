@@ -12,6 +12,7 @@
 #include "platform/Plat_Process.h"
 
 #include <algorithm>
+#include <set>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -520,6 +521,12 @@ void CInstaller::UninstallRecorded(std::vector<std::string>& kept)
 {
     std::error_code ec;
     std::vector<std::string> folders;
+    // Folders of the installation that were there before it (the install folder chosen as it
+    // stood, a folder it only filled): they stay, and what is left in them is listed too.
+    std::set<std::string> existedBefore;
+    const auto inInstallFolder = [this](const std::string& path) {
+        return path == installFolder || path.compare(0, installFolder.size() + 1, installFolder + "/") == 0;
+    };
     for (const auto& kv : record)
     {
         const std::string& path = kv.first;
@@ -528,6 +535,9 @@ void CInstaller::UninstallRecorded(std::vector<std::string>& kept)
             folders.push_back(path);
             continue;
         }
+        const std::string parent = fs::path(path).parent_path().string();
+        if (inInstallFolder(parent) && record.find(parent) == record.end())
+            existedBefore.insert(parent);
         if (!InstallerIsFile(path))
             continue;   // already gone, or replaced by a link or a folder: not ours to touch
         if (StillRecordedPlace(path) && Md5File(path) == kv.second.digest)
@@ -538,6 +548,17 @@ void CInstaller::UninstallRecorded(std::vector<std::string>& kept)
     const std::string own = installFolder + "/" INSTALLER_RECORD;
     if (InstallerIsFile(own))
         fs::remove(own, ec);
+    // What a folder holds that the installation did not put there.
+    const auto listLeftOvers = [&](const std::string& folder) {
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        {
+            const std::string path = it->path().string();
+            const auto found = record.find(path);
+            const bool listed = found != record.end() && (found->second.kind == 'D' || InstallerIsFile(path));
+            if (!listed)
+                kept.push_back("KEPT, NOT INSTALLED <" + path + ">");
+        }
+    };
     // Deepest first, so that a folder emptied of its subfolders goes too.
     std::sort(folders.begin(), folders.end(),
               [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
@@ -550,14 +571,10 @@ void CInstaller::UninstallRecorded(std::vector<std::string>& kept)
             fs::remove(folder, ec);
             continue;
         }
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        {
-            const std::string path = it->path().string();
-            const auto found = record.find(path);
-            const bool listed = found != record.end() && (found->second.kind == 'D' || InstallerIsFile(path));
-            if (!listed)
-                kept.push_back("KEPT, NOT INSTALLED <" + path + ">");
-        }
+        listLeftOvers(folder);
     }
+    for (const std::string& folder : existedBefore)
+        if (InstallerIsFolder(folder) && StillRecordedPlace(folder))
+            listLeftOvers(folder);
     record.clear();
 }

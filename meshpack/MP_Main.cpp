@@ -13,6 +13,7 @@
 #include <osg/Geode>
 #include <osg/Texture2D>
 #include <osg/Texture3D>
+#include <osgDB/FileUtils>
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
 #include <osgDB/WriteFile>
@@ -27,6 +28,8 @@
 #include <random>
 #include <set>
 #include <system_error>
+#include <vector>
+#include <exception>
 
 namespace fs = std::filesystem;
 
@@ -195,28 +198,82 @@ bool HasDrawables(osg::Node& root)
     return finder.found;
 }
 
-bool TextSceneWhole(const std::string& path)
+// The offending word as printed: a word of a damaged file may be of any length.
+std::string Shown(const std::string& bad) { return bad.size() > 40 ? bad.substr(0, 40) + "..." : bad; }
+
+std::string ReadText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    if (!MeshpackBracesClose(text.str()))
+    return text.str();
+}
+
+bool TextSceneWhole(const std::string& path)
+{
+    const std::string text = ReadText(path);
+    if (!MeshpackBracesClose(text))
         return false;
-    // The offending word as printed: a word of a damaged file may be of any length.
+    // Each check with what it prints around the word it found.
+    const struct
+    {
+        bool (*check)(const std::string&, std::string*);
+        const char* before;
+        const char* after;
+    } checks[] = {
+        {MeshpackIndexListsNumeric, "A list of indices holds", ", not a number"},
+        {MeshpackNoObjectInsideItself, "The object", " is used inside itself"},
+        {MeshpackPrimitiveKindsKnown, "A list of primitives holds", ", not a kind of primitive"},
+        {MeshpackCountsFit, "A list announces", " entries, more than the file could hold"},
+    };
     std::string bad;
-    const auto shown = [&bad]() { return bad.size() > 40 ? bad.substr(0, 40) + "..." : bad; };
-    if (!MeshpackIndexListsNumeric(text.str(), &bad))
-    {
-        std::printf("A list of indices holds <%s>, not a number\n", shown().c_str());
-        return false;
-    }
-    if (!MeshpackNoObjectInsideItself(text.str(), &bad))
-    {
-        std::printf("The object <%s> is used inside itself\n", shown().c_str());
-        return false;
-    }
+    for (const auto& c : checks)
+        if (!c.check(text, &bad))
+        {
+            std::printf("%s <%s>%s\n", c.before, Shown(bad).c_str(), c.after);
+            return false;
+        }
     return true;
 }
+
+bool ObjFacesFit(const std::string& path)
+{
+    std::string bad;
+    if (MeshpackObjIndicesFit(ReadText(path), &bad))
+        return true;
+    std::printf("A face uses <%s>, which the file does not have\n", Shown(bad).c_str());
+    return false;
+}
+
+// The readers load the files a scene refers to (a ProxyNode's, an external reference's) through
+// the registry: a file that is already being read is refused, so a scene that names itself, or
+// two that name each other, end instead of recursing until the stack is gone.
+class CNestedReadGuard : public osgDB::Registry::ReadFileCallback
+{
+public:
+    osgDB::ReaderWriter::ReadResult readNode(const std::string& file, const osgDB::Options* options) override
+    {
+        std::error_code ec;
+        std::string found = osgDB::findDataFile(file, options);
+        const std::string key = fs::weakly_canonical(found.empty() ? file : found, ec).string();
+        for (const std::string& open : m_Open)
+            if (open == key)
+            {
+                std::printf("The file <%s> is used inside itself\n", file.c_str());
+                m_bRefused = true;
+                return osgDB::ReaderWriter::ReadResult(osgDB::ReaderWriter::ReadResult::ERROR_IN_READING_FILE);
+            }
+        m_Open.push_back(key);
+        osgDB::ReaderWriter::ReadResult result = osgDB::Registry::ReadFileCallback::readNode(file, options);
+        m_Open.pop_back();
+        return result;
+    }
+    bool Refused() const { return m_bRefused; }
+
+private:
+    std::vector<std::string> m_Open;
+    bool m_bRefused = false;
+};
 
 // A name beside `output` that keeps its extension, so the library still picks the writer by it.
 std::string TemporaryName(const std::string& output, const std::string& format)
@@ -247,7 +304,7 @@ bool WriteScene(osg::Node& root, const std::string& output, const std::string& f
 }
 }   // namespace
 
-int main(int argc, char** argv)
+static int Convert(int argc, char** argv)
 {
     if (argc < 2)
     {
@@ -287,11 +344,15 @@ int main(int argc, char** argv)
     std::printf("Loading <%s>\n", input.c_str());
     std::fflush(stdout);
     osg::ref_ptr<osg::Node> root;
-    if (!fs::is_directory(input, ec) && (!MeshpackTextScene(input) || TextSceneWhole(input)))
+    osg::ref_ptr<CNestedReadGuard> guard = new CNestedReadGuard;
+    osgDB::Registry::instance()->setReadFileCallback(guard.get());
+    if (!fs::is_directory(input, ec) && (!MeshpackTextScene(input) || TextSceneWhole(input)) &&
+        (!MeshpackObjScene(input) || ObjFacesFit(input)))
         root = osgDB::readNodeFile(input, osgDB::Registry::instance()->getOptions());
+    osgDB::Registry::instance()->setReadFileCallback(nullptr);
     // A reader may give an empty scene for a file it could not make sense of (the 3-D Studio
     // reader does for one cut short): a scene without anything to draw is no conversion.
-    if (!root.valid() || !HasDrawables(*root))
+    if (guard->Refused() || !root.valid() || !HasDrawables(*root))
     {
         std::printf("Failed to read Node File <%s>\n", input.c_str());
         return 1;
@@ -315,4 +376,19 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    // A damaged scene can make a reader ask for more memory than there is, or throw what it
+    // read wrong: that is a failed conversion with its message, not an abort.
+    try
+    {
+        return Convert(argc, argv);
+    }
+    catch (const std::exception& e)
+    {
+        std::printf("Failed to convert <%s>: %s\n", argc >= 2 ? argv[1] : "", e.what());
+        return 1;
+    }
 }

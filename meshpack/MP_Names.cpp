@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -70,14 +73,24 @@ std::string MeshpackTextureLine(int width, int height, int targetWidth, int targ
     return head + MeshpackBaseName(imageFileName);
 }
 
-bool MeshpackTextScene(const std::string& path)
+namespace
+{
+// The text after the path's last '.', in lower case; empty when there is none.
+std::string LowerExtension(const std::string& path)
 {
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos)
-        return false;
+        return std::string();
     std::string ext = path.substr(dot + 1);
     for (char& ch : ext)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return ext;
+}
+}   // namespace
+
+bool MeshpackTextScene(const std::string& path)
+{
+    const std::string ext = LowerExtension(path);
     return ext == "osg" || ext == "osgt";
 }
 
@@ -137,6 +150,17 @@ std::string NextSceneWord(const std::string& text, size_t& pos)
     return text.substr(start, pos - start);
 }
 
+// Reads on to the next brace: true when it opens a block, false when a closing one or the end of
+// the text comes first.
+bool ToOpeningBrace(const std::string& text, size_t& pos)
+{
+    std::string word;
+    do
+        word = NextSceneWord(text, pos);
+    while (!word.empty() && word != "{" && word != "}");
+    return word == "{";
+}
+
 // A whole number as the library reads one: decimal digits, or hexadecimal after "0x".
 bool WholeNumberWord(const std::string& word)
 {
@@ -165,10 +189,7 @@ bool MeshpackIndexListsNumeric(const std::string& text, std::string* bad)
         if (!list)
             continue;
         // The mode and counts up to the list's opening brace; a closing one first means no list.
-        do
-            word = NextSceneWord(text, pos);
-        while (!word.empty() && word != "{" && word != "}");
-        if (word != "{")
+        if (!ToOpeningBrace(text, pos))
             continue;
         for (word = NextSceneWord(text, pos); !word.empty() && word != "}"; word = NextSceneWord(text, pos))
             if (!WholeNumberWord(word))
@@ -209,6 +230,165 @@ bool MeshpackNoObjectInsideItself(const std::string& text, std::string* id)
                 }
             if (word == "UniqueID")
                 open.emplace_back(name, depth);
+        }
+    }
+    return true;
+}
+
+bool MeshpackCountsFit(const std::string& text, std::string* bad)
+{
+    // An entry takes a digit and a blank at least.
+    const unsigned long long most = text.size() / 2;
+    size_t pos = 0;
+    for (std::string word = NextSceneWord(text, pos); !word.empty(); word = NextSceneWord(text, pos))
+    {
+        // The older text form names the list ("DrawElementsUInt GL_TRIANGLES 36 {", "Vec3Array 8 {"),
+        // the newer one gives its values as "vector 36 {".
+        bool list = word == "vector" || (word.size() >= 5 && word.compare(word.size() - 5, 5, "Array") == 0);
+        for (const char* name : {"DrawElements", "DrawArrayLengths"})
+            list = list || word.compare(0, std::strlen(name), name) == 0;
+        if (!list)
+            continue;
+        // The words up to the list's opening brace: the mode, the count, perhaps a first index.
+        for (word = NextSceneWord(text, pos); !word.empty() && word != "{" && word != "}"; word = NextSceneWord(text, pos))
+            if (WholeNumberWord(word) && (word.size() > 19 || std::strtoull(word.c_str(), nullptr, 0) > most))
+            {
+                if (bad)
+                    *bad = word;
+                return false;
+            }
+    }
+    return true;
+}
+
+bool MeshpackObjScene(const std::string& path) { return LowerExtension(path) == "obj"; }
+
+namespace
+{
+// The .obj text's lines as the library's reader makes them: a carriage return ends one too.
+std::vector<std::string> ObjLines(const std::string& text)
+{
+    std::vector<std::string> lines(1);
+    for (char c : text)
+    {
+        if (c == '\n' || c == '\r')
+            lines.emplace_back();
+        else
+            lines.back() += c;
+    }
+    return lines;
+}
+
+// 0 for "v", 1 for "vt", 2 for "vn" when the line gives the entry with as many numbers as the
+// reader wants (three for points and normals, two for texture coordinates); -1 otherwise. An
+// entry the reader passes over is not counted, so a reference to it is refused.
+int ObjEntryKind(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string w;
+    if (!(words >> w))
+        return -1;
+    const int kind = w == "v" ? 0 : w == "vt" ? 1 : w == "vn" ? 2 : -1;
+    int numbers = 0;
+    for (std::string n; kind >= 0 && words >> n;)
+    {
+        char* end = nullptr;
+        std::strtod(n.c_str(), &end);
+        if (*end != 0)
+            break;
+        numbers++;
+    }
+    return numbers >= (kind == 1 ? 2 : 3) ? kind : -1;
+}
+}   // namespace
+
+bool MeshpackObjIndicesFit(const std::string& text, std::string* bad)
+{
+    const std::vector<std::string> lines = ObjLines(text);
+    // The totals first: a positive reference may name an entry given further down.
+    long long total[3] = {0, 0, 0};   // v, vt, vn
+    for (const std::string& line : lines)
+        if (ObjEntryKind(line) >= 0)
+            total[ObjEntryKind(line)]++;
+    long long sofar[3] = {0, 0, 0};
+    for (const std::string& line : lines)
+    {
+        const int kind = ObjEntryKind(line);
+        if (kind >= 0)
+        {
+            sofar[kind]++;
+            continue;
+        }
+        std::istringstream words(line);
+        std::string w;
+        if (!(words >> w) || (w != "f" && w != "l" && w != "p"))
+            continue;
+        // "v", "v/t", "v//n" or "v/t/n".
+        for (std::string ref; words >> ref;)
+        {
+            size_t start = 0;
+            for (int k = 0; k < 3 && start <= ref.size(); ++k)
+            {
+                const size_t slash = std::min(ref.find('/', start), ref.size());
+                const std::string part = ref.substr(start, slash - start);
+                start = slash + 1;
+                if (part.empty() && k > 0)
+                    continue;
+                char* end = nullptr;
+                const long long i = std::strtoll(part.c_str(), &end, 10);
+                const bool fits = !part.empty() && *end == 0 && i != 0 && (i > 0 ? i <= total[k] : -i <= sofar[k]);
+                if (!fits)
+                {
+                    if (bad)
+                        *bad = ref;
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+namespace
+{
+// Past the block whose opening brace was just read.
+void SkipBlock(const std::string& text, size_t& pos)
+{
+    long depth = 1;
+    for (std::string word = NextSceneWord(text, pos); !word.empty() && depth > 0; word = depth > 0 ? NextSceneWord(text, pos) : "")
+        depth += word == "{" ? 1 : word == "}" ? -1 : 0;
+}
+}   // namespace
+
+bool MeshpackPrimitiveKindsKnown(const std::string& text, std::string* bad)
+{
+    size_t pos = 0;
+    for (std::string word = NextSceneWord(text, pos); !word.empty(); word = NextSceneWord(text, pos))
+    {
+        if (word != "PrimitiveSetList")
+            continue;
+        // The count, then the list's brace.
+        if (!ToOpeningBrace(text, pos))
+            continue;
+        for (word = NextSceneWord(text, pos); !word.empty() && word != "}"; word = NextSceneWord(text, pos))
+        {
+            const bool known = word == "DrawArrays" || word == "DrawArrayLengths" || word == "DrawElementsUByte" ||
+                               word == "DrawElementsUShort" || word == "DrawElementsUInt";
+            if (!known && word.compare(0, 5, "osg::") != 0)
+            {
+                if (bad)
+                    *bad = word;
+                return false;
+            }
+            // DrawArrays is three words (mode, first, count); the others end with a block.
+            if (word == "DrawArrays")
+            {
+                for (int i = 0; i < 3; ++i)
+                    NextSceneWord(text, pos);
+                continue;
+            }
+            if (ToOpeningBrace(text, pos))
+                SkipBlock(text, pos);
         }
     }
     return true;

@@ -49,3 +49,18 @@ bool MeshpackIndexListsNumeric(const std::string& text, std::string* bad = nullp
 // again or "Use" inside the object of that name): the library's reader crashes on such a loop.
 // Otherwise false with the name in `id`.
 bool MeshpackNoObjectInsideItself(const std::string& text, std::string* id = nullptr);
+// True when no list of a text scene announces more entries than the text could hold (the number
+// before the braces of a DrawElements or DrawArrayLengths list, of an array or of a "vector"): the reader sets
+// aside room for the number given, and a damaged one asks for gigabytes. Otherwise false with the
+// number in `bad`.
+bool MeshpackCountsFit(const std::string& text, std::string* bad = nullptr);
+// True for a path of the Wavefront form (.obj), whose faces are checked before the reader has it.
+bool MeshpackObjScene(const std::string& path);
+// True when every face, line and point of an .obj text uses vertices, texture coordinates and
+// normals the file has (1 up to their number, or -1 down to minus the number given so far): the
+// reader indexes its arrays with them unchecked. Otherwise false with the reference in `bad`.
+bool MeshpackObjIndicesFit(const std::string& text, std::string* bad = nullptr);
+// True when every entry of each "PrimitiveSetList" of a text scene names a kind of primitive set
+// the reader knows (or is an object of the newer form, "osg::..."): the reader stores nothing for
+// another name and then crashes on the list. Otherwise false with the name in `bad`.
+bool MeshpackPrimitiveKindsKnown(const std::string& text, std::string* bad = nullptr);

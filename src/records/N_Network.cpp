@@ -237,21 +237,30 @@ bool CNetwork::ParseUpdateText(const std::string& text, const char* name, float*
         LOGMSG(LOGF_INFO, "UPDATE", "No new update available in <%s>", name);
         return false;
     }
+    // One line for the description however many entries it holds: the newer version when there
+    // is one, otherwise the highest read (a long description once wrote a line per entry).
     bool found = false;
+    bool any = false;
+    float shown = 0.0f;
     while (CLoader* block = loader.GetBlock("UPDATE"))
     {
         float version = 0.0f;
         block->GetFloat("UPDATE_VER", &version, 0.0f);
-        LOGMSG(LOGF_INFO, "UPDATE", "Software Update found=%.2f  Current Ver=%.2f  %s", version, CURRENT_VERSION,
-               "6.41");
+        if (!any || version > shown)
+            shown = version;
+        any = true;
         if ((double)version > (double)NEWER_THAN)
         {
             *pFound = version;
+            shown = version;
             found = true;
             break;
         }
     }
-    if (!found)
+    if (any)
+        LOGMSG(LOGF_INFO, "UPDATE", "Software Update found=%.2f  Current Ver=%.2f  %s%s", shown, CURRENT_VERSION, "6.41",
+               found ? "" : "  No new update available");
+    else
         LOGMSG(LOGF_INFO, "UPDATE", "No new update available");
     return found;
 }

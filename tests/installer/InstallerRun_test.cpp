@@ -27,6 +27,16 @@ TRun Create(const CFreshHome& h, const std::string& prev, const std::string& nex
     return RunInstaller(h.root.Path(), {"c", release + "/" + vdfName, h.root / "tail.txt", prev, next, release});
 }
 
+// Uninstalls through the console prompts (no display): English, then yes.
+TRun UninstallAtTheConsole(const CFreshHome& h)
+{
+    testsupport::CEnvGuard console;
+    console.Set("KORVANE_DIALOGS", nullptr);
+    console.Set("DISPLAY", nullptr);
+    console.Set("WAYLAND_DISPLAY", nullptr);
+    return RunInstaller(h.Installed(), {"u"}, "2\nYES\n\n");
+}
+
 const char* const FULL_TAIL = "! V 6.41\n! N \"Korvane RC 6.41\"\n! L ALL\n"
                               "! S \"Korvane RC.lnk\" PROGRAMS \\Korvane-RC \"-plugin %f\" \\ \\Data\\icon.png 0\n";
 const char* const UPDATE_TAIL = "! V 6.50\n! R 6.41\n! N \"Korvane RC 6.50\"\n";
@@ -424,6 +434,35 @@ TEST(InstallerRelease, UninstallRemovesOnlyWhatItWroteUnchanged)
     EXPECT_EQ(testsupport::CTempDir::ReadFile(appData + "/checked.txt"), "the user's own settings");
     EXPECT_EQ(testsupport::CTempDir::ReadFile(h.Installed() + "/Data/changed.txt"), "edited by the pilot");
     EXPECT_FALSE(fs::exists(h.Installed() + "/" INSTALLER_RECORD));
+}
+
+// Folders that were there before the installation (the install folder chosen as it stood, a folder
+// of it that existed) are not removed, and what stays in them is listed as kept like the rest.
+TEST(InstallerRelease, UninstallListsWhatStaysInFoldersThatWereThereBefore)
+{
+    CFreshHome h;
+    WriteTree(h.Installed(), {{"readme-before.txt", "there before"}, {"Data/old.txt", "there before"}});
+    WriteTree(h.root / "full", {{"Korvane-RC", "#!/bin/sh\n"}, {"Data/a.txt", "a"}, {"Sounds/s.txt", "s"}});
+    const std::string vdf = "! V 6.41\n! N \"Korvane RC 6.41\"\n! L ALL\n"
+                            "! F \\Korvane.vdf INSTALL_DIR 00000000000000000000000000000000\n"
+                            "! F \\Korvane-RC INSTALL_DIR " + Sum("#!/bin/sh\n") + "\n"
+                            "! D \\Data INSTALL_DIR\n"
+                            "! F \\Data\\a.txt INSTALL_DIR " + Sum("a") + "\n"
+                            "! D \\Sounds INSTALL_DIR\n"
+                            "! F \\Sounds\\s.txt INSTALL_DIR " + Sum("s") + "\n";
+    std::ofstream(h.root / "full/Korvane.vdf", std::ios::binary) << vdf;
+    TRun run = RunInstaller(h.root / "full", {});
+    ASSERT_EQ(run.code, 0) << run.out;
+    WriteTree(h.Installed(), {{"Data/notes.txt", "notes"}, {"Sounds/mine.txt", "mine"}});
+    TRun gone = UninstallAtTheConsole(h);
+    EXPECT_EQ(gone.code, 0) << gone.out;
+    for (const char* left : {"/readme-before.txt", "/Data/old.txt", "/Data/notes.txt", "/Sounds/mine.txt"})
+    {
+        EXPECT_TRUE(fs::exists(h.Installed() + left)) << left;
+        EXPECT_NE(gone.out.find("KEPT, NOT INSTALLED <" + h.Installed() + left + ">"), std::string::npos) << gone.out;
+    }
+    for (const char* removed : {"/Korvane-RC", "/Data/a.txt", "/Sounds/s.txt"})
+        EXPECT_FALSE(fs::exists(h.Installed() + removed)) << removed;
 }
 
 // An update killed while it copies large files leaves every file A's or B's, never partial, and

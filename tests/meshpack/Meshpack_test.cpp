@@ -13,6 +13,7 @@
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
 
+#include <regex>
 #include <set>
 
 using testsupport::CEnvGuard;
@@ -469,4 +470,77 @@ TEST(Meshpack, FailedWriteIsReported)
     EXPECT_NE(run.code, 0);
     EXPECT_NE(run.out.find("Failed to write <" + dir / "mesh.nowriter" + ">"), std::string::npos) << run.out;
     EXPECT_EQ(dir.Read("mesh.nowriter"), "older output");
+}
+
+// Inputs that once crashed the converter or ran it out of stack or memory: each is refused with
+// its own message and a failure code, and nothing is left under the output name.
+TEST(Meshpack, ImpossibleReferencesAndCountsAreRefused)
+{
+    CTempDir dir;
+    std::string tenPoints;
+    for (int i = 0; i < 10; ++i)
+        tenPoints += "v " + std::to_string(i) + " 0 0\n";
+    const std::string oldForm = "#Ascii Scene \n#Version 78 \n#Generator OpenSceneGraph 3.0.1 \n\nosg::Geode {\n"
+                                "  UniqueID 1 \n  Drawables 1 {\n    osg::Geometry {\n      UniqueID 2 \n"
+                                "      PrimitiveSetList 1 {\n        DrawElementsUInt GL_TRIANGLES 2000000000 {\n"
+                                "          0 1 2 \n        }\n      }\n      VertexData {\n"
+                                "        Array TRUE ArrayID 3 Vec3Array 3 {\n          0 0 0 \n          1 0 0 \n"
+                                "          0 1 0 \n        }\n        Indices FALSE \n        Binding BIND_PER_VERTEX \n"
+                                "        Normalize 0 \n      }\n    }\n  }\n}\n";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"index.obj", tenPoints + "f 1 2 100000\n", "A face uses <100000>, which the file does not have"},
+        {"self.osg", "Group {\n  num_children 1\n  ProxyNode {\n    FileNameList 1 {\n      self.osg\n    }\n"
+                     "    num_children 0\n  }\n}\n",
+         "The file <self.osg> is used inside itself"},
+        {"count.osgt", oldForm, "A list announces <2000000000> entries, more than the file could hold"},
+        // Found by the fuzz target: a name the reader knows no primitive set for.
+        {"kind.osgt", std::regex_replace(oldForm, std::regex("DrawElementsUInt GL_TRIANGLES 2000000000"),
+                                         "0DrawElementsUInt GL_TRIANGLES 3"),
+         "A list of primitives holds <0DrawElementsUInt>, not a kind of primitive"},
+    };
+    for (const auto& c : cases)
+    {
+        dir.Write(c.name, c.bytes);
+        TRun run = RunMeshpack({dir / c.name, "osgb"});
+        EXPECT_NE(run.code, 0) << c.name << ": " << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.name << ": " << run.out;
+        EXPECT_NE(run.out.find("Failed to read Node File <" + (dir / c.name) + ">"), std::string::npos) << run.out;
+        EXPECT_FALSE(std::filesystem::exists(MeshpackOutputPath(dir / c.name, "osgb"))) << c.name;
+    }
+}
+
+// The .obj check takes what the form allows: references counted back from the end of the list
+// so far, texture coordinates and normals each against their own count.
+TEST(MeshpackNames, ObjReferencesFitTheirLists)
+{
+    const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n";
+    const struct
+    {
+        std::string text;
+        bool fits;
+    } cases[] = {
+        {three + "f 1 2 3\n", true},
+        {three + "f -3 -2 -1\n", true},
+        {three + "f 1/1/1 2/1/1 3//1\n", true},
+        {"f 1 2 3\n" + three, true},   // a positive reference may point further down
+        {three + "f 1 2 4\n", false},
+        {three + "f 0 1 2\n", false},
+        {three + "f -4 -2 -1\n", false},
+        {"f -1 -2 -3\n" + three, false},   // nothing given yet to count back from
+        {three + "f 1/2 2/1 3/1\n", false},
+        {three + "f 1//2 2//1 3//1\n", false},
+        {three + "f 1 2 x\n", false},
+        // Found by the fuzz target: the reader ends a line at a carriage return too, and passes
+        // over a point given with two numbers.
+        {"v 0 0 0\nv 1 0 0\nv 0 1\nv 2 2 2\rf 1 2 3\n", true},
+        {"v 0 0 0\nv 1 0 0\nv 0 1\nf 1 2 3\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\rf 1 2 4\n", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MeshpackObjIndicesFit(c.text), c.fits) << c.text;
 }

@@ -91,6 +91,25 @@ TEST_F(OnlineTest, UpdateDescriptionAnnouncesOnlyANewerVersion)
     }
 }
 
+// A description of thousands of entries, none newer, is one line of the log, not one per entry.
+TEST_F(OnlineTest, ALongUpdateDescriptionIsOneLogLine)
+{
+    std::string text;
+    for (int i = 0; i < 9000; ++i)
+        text += ".UPDATE e" + std::to_string(i) + "\n{\n .UPDATE_VER 1." + std::to_string(i % 10) + "\n}\n";
+    m_Dir.Write("desc.txt", text);
+    testsupport::CLogCapture log;
+    float found = -1.0f;
+    EXPECT_FALSE(CNetwork::ParseUpdateDescription("desc.txt", m_Output.c_str(), &found));
+    CloseLog();
+    const std::string logged = log.Text();
+    size_t lines = 0;
+    for (size_t at = logged.find("UPDATE"); at != std::string::npos; at = logged.find("UPDATE", at + 1))
+        lines++;
+    EXPECT_EQ(lines, 1u) << logged.substr(0, 2000);
+    EXPECT_NE(logged.find("Software Update found=1.90"), std::string::npos) << logged.substr(0, 2000);
+}
+
 TEST_F(OnlineTest, CheckFollowsItsChild)
 {
     struct
