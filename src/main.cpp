@@ -20,6 +20,11 @@ extern "C" __attribute__((visibility("default"))) void KorvaneRC_Plugin_ReportSt
     ReportHostStructSizes(pSizeFrom, pSizeTo, pSizeInit);
 }
 
+// Memory comes from the C library's allocator as it stands, with its own thresholds: the GL
+// driver takes and frees a few megabytes of blocks every frame, and the heap keeps their pages
+// only because the C library raises its trim threshold once the start's large blocks are freed.
+// A fixed mmap threshold (or trim threshold) would have the heap's top given back and faulted in
+// again every frame in the starts where those blocks end up at the top.
 int main(int argc, char** argv)
 {
     SetStartFolder(PLAT_GetCwd().c_str());
