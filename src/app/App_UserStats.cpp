@@ -4,6 +4,7 @@
 #include "app/P_ProcessesAdmin.h"
 #include "asteroids/AST_Game.h"
 #include "core/FrameClock.h"
+#include "core/FrameClockHooks.h"
 #include "core/MathUtil.h"
 #include "core/Str.h"
 #include "dynamics/EngineDynamic.h"
@@ -42,7 +43,7 @@ void ReadUserFrameState(TUserFrameState& s)
     s = TUserFrameState();
     CEngineDynamic* model = g_pEngineDynamic;
     s.currentProcess = g_pProcessesAdmin ? g_pProcessesAdmin->GetCurrentIndex() : PROC_NONE;
-    s.dt = g_SimStep;
+    s.dt = FlightTimeStep(g_RawFrameTime, g_TimeScale, g_bFlyScreenPaused);
     if (!model || !g_pProcFly)
         return;
     CProcFly& fly = *g_pProcFly;

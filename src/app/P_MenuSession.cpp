@@ -23,16 +23,31 @@ namespace
 {
 const char* Text(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key, true) : key; }
 const int kTabs[14] = {90, 120, 125, 52, 57, 52, 52, 57, 52, 57, 60, 60, 75, 25};
+// The columns of the 800 x 600 page: narrower where the full page leaves room beside the texts.
+const int kTabsCompact[14] = {84, 96, 80, 46, 50, 40, 40, 42, 40, 40, 60, 48, 60, 20};
 const int kMonthX[12] = {74, 106, 138, 172, 204, 236, 270, 302, 334, 368, 400, 432};
-const int kListTop[3] = {150, 270, 510};
-const int kListHeight[3] = {60, 180, 180};
-const int kSectionTop[3] = {110, 230, 470};
 // The section titles start right of the hourglass drawn before each.
 const int kHourglassX = 12, kHourglassSize = 18;
 const int kSectionTitleX = 36;
 // The most the session list may shrink in a short window: four of its rows are left.
 const int kMaxLift = 100;
-const int kPageH = 768;
+const int kPageW = 1024, kPageH = 768;
+
+// Where the page's parts go: the full 1024 x 768 page (less its lift in a shorter window), and
+// the 800 x 600 page of a window too small for that, in which every part is whole on screen.
+struct TSessionLayout
+{
+    int w, h;
+    int titleX, titleY, subtitleY, backX, backY;
+    int sectionTop[3], listTop[3], listHeight[3], listWidth;
+    int pathY, filterY, deleteX, deleteY, buttonsX, buttonsY, yearRowY[2];
+    const int* tabs;
+};
+const TSessionLayout kFull = {kPageW, kPageH, 512, 1, 71, 20, 7, {110, 230, 470}, {150, 270, 510}, {60, 180, 180},
+                              984, 693, 700, 972, 694, 512, 703, {744, 720}, kTabs};
+// A list's column heads stand in the 20 rows above it, under its section's title.
+const TSessionLayout kCompact = {800, 600, 400, 0, 66, 10, 4, {100, 198, 334}, {140, 238, 374}, {56, 94, 110},
+                                 760, 490, 516, 748, 490, 500, 532, {576, 552}, kTabsCompact};
 // A session row holds 13 tabs before its index in the stored sessions.
 const int kIndexTab = 13;
 
@@ -93,10 +108,10 @@ void CProcMenuSession::Init()
     {
         CStr title;
         title.Format("%s (%s)", Text(sections[i][0]), Text(sections[i][1]));
-        m_Section[i].Init(kSectionTitleX, kSectionTop[i], title, CCI_StaticText::TYPE_LEFT);
+        m_Section[i].Init(kSectionTitleX, kFull.sectionTop[i], title, CCI_StaticText::TYPE_LEFT);
         m_Section[i].SetFont(F_12_Arial_W);
         AddItem(&m_Section[i]);
-        m_Lists[i].Init(20, kListTop[i], 984, kListHeight[i], m_Header[i], &m_Strings[i]);
+        m_Lists[i].Init(20, kFull.listTop[i], kFull.listWidth, kFull.listHeight[i], m_Header[i], &m_Strings[i]);
         m_Lists[i].SetTabStops(kTabs, 14);
         m_Lists[i].SetText(m_Legend, m_Legend);
         AddItem(&m_Lists[i]);
@@ -131,24 +146,43 @@ void CProcMenuSession::Init()
 
 void CProcMenuSession::LayOutForWindow()
 {
-    const int screenH = GR_GetScreenHeight();
+    const int screenW = GR_GetScreenWidth(), screenH = GR_GetScreenHeight();
     int lift = screenH > 0 ? kPageH - screenH : 0;
     lift = lift < 0 ? 0 : (lift > kMaxLift ? kMaxLift : lift);
-    m_MenuHeight = kPageH - lift;
-    m_Lists[2].Init(20, kListTop[2], 984, kListHeight[2] - lift, m_Header[2], &m_Strings[2]);
-    m_Delete.SetY(694 - lift);
-    m_Upload.SetY(703 - lift);
-    m_Certificate.SetY(703 - lift);
-    m_Export.SetY(703 - lift);
-    m_ExportPath.SetY(693 - lift);
-    m_Filter.SetY(700 - lift);
+    // Narrower than the page, or shorter than its lift allows: the page was cut on every side,
+    // its back arrow and export button below the window.
+    const bool compact = (screenW > 0 && screenW < kPageW) || (screenH > 0 && screenH < kPageH - kMaxLift);
+    const TSessionLayout& l = compact ? kCompact : kFull;
+    if (compact)
+        lift = 0;
+    m_MenuWidth = l.w;
+    m_MenuHeight = l.h - lift;
+    m_Title.SetPosition(l.titleX, l.titleY);
+    m_Subtitle.SetPosition(l.titleX, l.subtitleY);
+    m_Back.SetPosition(l.backX, l.backY);
+    for (int i = 0; i < 3; ++i)
+    {
+        m_SectionTop[i] = l.sectionTop[i];
+        m_Section[i].SetY(l.sectionTop[i]);
+        m_Lists[i].Init(20, l.listTop[i], l.listWidth, l.listHeight[i] - (i == 2 ? lift : 0), m_Header[i], &m_Strings[i]);
+        m_Lists[i].SetTabStops(l.tabs, 14);
+    }
+    m_Delete.SetPosition(l.deleteX, l.deleteY - lift);
+    // Export, upload and certificate side by side, 86 pixels apart.
+    m_Export.SetPosition(l.buttonsX, l.buttonsY - lift);
+    m_Upload.SetPosition(l.buttonsX + 86, l.buttonsY - lift);
+    m_Certificate.SetPosition(l.buttonsX + 172, l.buttonsY - lift);
+    m_ExportPath.SetPosition(l.titleX, l.pathY - lift);
+    m_Filter.SetY(l.filterY - lift);
     for (int row = 0; row < ROWS; ++row)
     {
-        const int y = (row == 1 ? 720 : 744) - lift;
+        const int y = l.yearRowY[row] - lift;
         m_YearButton[row].SetY(y);
         for (int m = 0; m < MONTHS; ++m)
             m_Month[row][m].SetY(y);
     }
+    if (m_pPage)
+        m_pPage->SetRect(TGRRect{0, 0, m_MenuWidth, m_MenuHeight});
 }
 
 void CProcMenuSession::Reshape()
@@ -171,6 +205,10 @@ void CProcMenuSession::OnEnterProcess(int previous)
     LOGMSG(LOGF_INFO, "PROC", "OnEnterProcess CProcMenuSession");
     LayOutForWindow();
     CProcMenuEx::OnEnterProcess(previous);
+    // The flying since the last save is a session of the logbook too: stored now (later flying
+    // of the same model and site joins it), the tables show the time the pilot box counts.
+    if (g_pUserAdmin)
+        g_pUserAdmin->CloseCurrentSession();
     ApplyRange();
     RebuildLists();
     if (m_pPage)
@@ -339,7 +377,7 @@ void CProcMenuSession::Render()
     // The hourglass fits the title's row: at its full 32 pixels it covered the column heads.
     for (int i = 0; i < 3; ++i)
     {
-        const TGRRect mark{kHourglassX, kSectionTop[i] + 1, kHourglassSize, kHourglassSize};
+        const TGRRect mark{kHourglassX, m_SectionTop[i] + 1, kHourglassSize, kHourglassSize};
         GR_DrawSpriteEx(g_SpriteIds[SPR_INS_HOURGLASS], (float)mark.x, (float)mark.y, mark.w, mark.h);
         GR_NoteArea(mark, "hourglass");
     }

@@ -33,9 +33,11 @@ private:
     void ApplyRange();
     void RefreshFilterButtons();
     void RebuildLists();
-    // Fits the page to the window's height: below 768 rows the session list gives up rows and
-    // the buttons and the month grid under it move up, so that this year's row stays on screen.
+    // Fits the page to the window: below 768 rows the session list gives up rows and the
+    // buttons and the month grid under it move up, so that this year's row stays on screen; a
+    // window narrower than 1024 pixels, or shorter than that allows, gets the 800 x 600 page.
     void LayOutForWindow();
+    int m_SectionTop[3] = {0, 0, 0};
 
     CCI_StaticText m_Title, m_Subtitle;
     CCI_Button m_Back, m_Delete, m_Upload, m_Certificate, m_Export;

@@ -109,6 +109,7 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_LSS_SWITCH_WITH_KEY", "%s%s", "%s: press %s"},
     {"IDS_FDBK_DISARMED_BY_STICKS", "%s%f", "Disarmed by the sticks (%s, %g s)"},
     {"IDS_FDBK_DISARMED_THROTTLE_LOW", "%f", "Disarmed: throttle low on the ground for %g s"},
+    {"IDS_FDBK_MOTOR_CUT_COUNTDOWN", "%d", "Motor cut in %d s: raise the throttle to keep the motors running"},
     {"IDS_FDBK_KEYS_FLY_NO_DEVICE", "%s", "%s is not connected: the keys fly the model"},
     {"IDS_FDBK_KEYS_STICKS", "%s%s%s%s%s%s%s%s", "Throttle %s/%s, elevator %s/%s, ailerons %s/%s, rudder %s/%s"},
     {"IDS_FDBK_KEYS_STICKS_GLIDER", "%s%s%s%s%s%s", "Elevator %s/%s, ailerons %s/%s, rudder %s/%s"},

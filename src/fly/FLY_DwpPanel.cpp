@@ -374,10 +374,15 @@ void CDwpPanel::DrawGpsLink(CEngineDynamic* pModel)
     if (!DwpGpsLinkShown(pReceiver ? pReceiver->GetTimeSinceGpsFix() : 0.0f, g_bLampTest, &colour))
         return;
     g_GRColor = g_StdColors[colour];
-    DrawIcon(icon.sprite, icon.x, icon.y);
+    // At the foot of the column, its count under it: in a window too short for that (600 rows)
+    // beside the return-to-home lamp instead, whole on screen.
+    const TGRRect* vp = GR_GetViewport();
+    const bool below = !vp || icon.y + 64 + 4 <= vp->h;
+    const int x = below ? icon.x : icon.x + 68, y = below ? icon.y : icon.y - 70;
+    DrawIcon(icon.sprite, x, y);
     char count[16];
     snprintf(count, sizeof count, "%d sat", pReceiver ? pReceiver->GetGpsSatelliteCount() : 0);
-    DrawValuePlate(icon.x, icon.y, count, false);
+    DrawValuePlate(x, y, count, false);
 }
 
 void CDwpPanel::DrawBatteryGauge(CEngineDynamic* pModel)

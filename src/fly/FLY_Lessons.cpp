@@ -62,12 +62,8 @@ class CFlyLessonWorld : public CLessonWorld
 public:
     void LoadScene(const char* scenario, const char* model) override
     {
-        if (!g_pProcFly)
-            return;
-        if (scenario && *scenario && (!g_pScenario || !StrEqualNoCase(g_pScenario->GetName(), scenario)))
-            g_pProcFly->LoadScenario(scenario, false);
-        if (model && *model)
-            g_pProcFly->LoadModel(model, false, true);
+        if (g_pProcFly)
+            g_pProcFly->LoadLessonScene(scenario, model);
     }
 
     void PlaceModel(const CPropertySet_LessonCommon& c) override
@@ -548,6 +544,7 @@ void CProcFly::StartLesson(CLesson* pLesson, int level, int recordMode)
     if (!g_pConfigPropertySet || !g_pConfigPropertySet->m_LessonRecordReplayEnable)
         recordMode = 0;
     LogMsg(__LINE__, kSrc, 0, "LESSON", "Start lesson %s level %d", pLesson->GetLessonId(level), level);
+    KeepPilotFlightForLessons();
     m_pLesson = pLesson;
     m_nLessonLevel = level;
     g_bLessonRunning = true;
@@ -692,7 +689,48 @@ bool CProcFly::LoadModelById(int serial)
         return false;
     if (LoadedModelSerial() == serial)
         return true;
-    return LoadModel(e->name, false, true);
+    KeepPilotFlightForLessons();
+    const bool loaded = LoadModel(e->name, false, true);
+    SetSelection(m_LessonPilotModel, m_LessonPilotScenario);
+    return loaded;
+}
+
+void CProcFly::KeepPilotFlightForLessons()
+{
+    if (m_bLessonPilotSaved)
+        return;
+    m_bLessonPilotSaved = true;
+    // A replay on the screen flies another's model: the pilot's is the one it keeps.
+    m_LessonPilotModel = m_bPilotSaved ? m_PilotModel : CStr(g_pEngineDynamic ? g_pEngineDynamic->GetModelName() : "");
+    m_LessonPilotScenario = m_bPilotSaved ? m_PilotScenario : CStr(g_pScenario ? g_pScenario->GetName() : "");
+    LogMsg(__LINE__, kSrc, LOGF_INFO, "LESSON", "The pilot's flight kept for after the lessons: <%s> at <%s>",
+           m_LessonPilotModel.Get(), m_LessonPilotScenario.Get());
+}
+
+void CProcFly::GiveBackPilotFlight()
+{
+    if (!m_bLessonPilotSaved)
+        return;
+    m_bLessonPilotSaved = false;
+    LoadPilotFlight(m_LessonPilotModel, m_LessonPilotScenario);
+    LogMsg(__LINE__, kSrc, LOGF_INFO, "LESSON", "After the lessons: <%s> at <%s>", m_LessonPilotModel.Get(),
+           m_LessonPilotScenario.Get());
+}
+
+void CProcFly::LoadLessonScene(const char* scenario, const char* model)
+{
+    KeepPilotFlightForLessons();
+    const CStr lessonModel(model ? model : "");
+    if (scenario && *scenario && (!g_pScenario || !StrEqualNoCase(g_pScenario->GetName(), scenario)))
+    {
+        // The site's load takes the model it loads from the selection: the lesson's.
+        if (!lessonModel.IsEmpty())
+            SetSelection(lessonModel, CStr());
+        LoadScenario(scenario, false);
+    }
+    if (!lessonModel.IsEmpty())
+        LoadModel(lessonModel, false, true);
+    SetSelection(m_LessonPilotModel, m_LessonPilotScenario);
 }
 
 // ---------------------------------------------------------------- the frame's lesson steps

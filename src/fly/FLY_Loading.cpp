@@ -312,7 +312,13 @@ bool CProcFly::LoadModel(const char* name, bool reload, bool /*quiet*/)
 bool CProcFly::LoadModelByName(const char* name)
 {
     m_bModelEditorUsed = false;
+    // The browser the lesson page shows chooses the model for its lessons, not the pilot's.
+    const bool forLessons = m_ViewConfig.GetViewConfig() == VIEWCONFIG_LESSON_SELECT_MODEL;
+    if (forLessons)
+        KeepPilotFlightForLessons();
     const bool loaded = LoadModel(name, false, false);
+    if (forLessons)
+        SetSelection(m_LessonPilotModel, m_LessonPilotScenario);
     OSG_CloseReaderLibraries();
     return loaded;
 }

@@ -35,6 +35,7 @@
 #include "graphics/GR_Sprite.h"
 #include "input/J2_Input.h"
 #include "input/J2_KeyEvent.h"
+#include "lessons/LES_Lesson.h"
 #include "dynamics/PartSet.h"
 #include "fly/FLY_PilotAssists.h"
 #include "parts/T_Wing3.h"
@@ -347,6 +348,7 @@ void CProcFly::RenderInstrumentPanel()
     if (m_nSnapshotMode > 2)
         return;
     const bool mainShown = g_pFeedbackText && !IsResetRunning();
+    KeepBoardsClearOfLesson();
     if (g_pFeedbackTextLower)
     {
         // A command's echo goes above the centred board's lines: above where they go, and
@@ -366,6 +368,27 @@ void CProcFly::RenderInstrumentPanel()
     }
     if (mainShown)
         g_pFeedbackText->Render();
+}
+
+void CProcFly::KeepBoardsClearOfLesson()
+{
+    // The lesson's report lies over the flight: the boards' lines ("Crashed!", the damage)
+    // would show through it. Hidden, they still age and expire.
+    const bool report = m_pLesson && m_pLesson->IsReportShown();
+    for (CFeedbackText* board : {g_pFeedbackText, g_pFeedbackTextLower})
+        if (board)
+            board->m_bHidden = report;
+}
+
+bool CProcFly::GetLessonBoardRoom(int* pTop, int* pBottom, int* pLeft) const
+{
+    if (!m_pLesson || m_pLesson->IsReportShown() || m_nSnapshotMode >= 3)
+        return false;
+    const CLesson::TBoardRoom& room = m_pLesson->GetBoardRoom();
+    *pTop = room.top;
+    *pBottom = room.bottom;
+    *pLeft = room.left;
+    return true;
 }
 
 // ---------------------------------------------------------------- camera path and the "City" site

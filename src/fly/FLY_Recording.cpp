@@ -29,9 +29,9 @@
 namespace
 {
 const char kSrc[] = "src/FLY_Recording";
+}
 
-// The model and site the next start flies (SELECTED_MODEL, SELECTED_SCENARIO).
-void SetSelection(const CStr& model, const CStr& scenario)
+void CProcFly::SetSelection(const CStr& model, const CStr& scenario)
 {
     if (g_pConfig)
     {
@@ -45,7 +45,6 @@ void SetSelection(const CStr& model, const CStr& scenario)
         if (!scenario.IsEmpty())
             g_pConfigPropertySet->m_SelectedScenario = scenario.Get();
     }
-}
 }
 
 void CProcFly::StopRecordingOrReplay()
@@ -155,19 +154,7 @@ void CProcFly::RestorePilotFlight()
     if (!m_bPilotSaved)
         return;
     m_bPilotSaved = false;
-    const bool sameSite = g_pScenario && StrEqualsNoCase(g_pScenario->GetName(), m_PilotScenario);
-    const bool sameModel = g_pEngineDynamic && StrEqualsNoCase(g_pEngineDynamic->GetModelName(), m_PilotModel);
-    if (!sameSite && !m_PilotScenario.IsEmpty())
-    {
-        // The site's load takes the model it loads from the selection.
-        SetSelection(m_PilotModel, CStr());
-        LoadScenario(m_PilotScenario, false);
-        if (g_pEngineDynamic && !StrEqualsNoCase(g_pEngineDynamic->GetModelName(), m_PilotModel))
-            LoadModel(m_PilotModel, false, true);
-    }
-    else if (!sameModel && !m_PilotModel.IsEmpty())
-        LoadModel(m_PilotModel, false, true);
-    SetSelection(m_PilotModel, m_PilotScenario);
+    LoadPilotFlight(m_PilotModel, m_PilotScenario);
     g_TimeScale = m_fPilotTimeScale;
     UpdateTimeScaleLabel();
     // The replay left the model where its flight ended: the pilot's flight starts again from the
@@ -176,6 +163,23 @@ void CProcFly::RestorePilotFlight()
         ResetModel();
     LogMsg(__LINE__, kSrc, LOGF_INFO, "REC", "After the replay: <%s> at <%s>", m_PilotModel.Get(),
            m_PilotScenario.Get());
+}
+
+void CProcFly::LoadPilotFlight(const CStr& model, const CStr& scenario)
+{
+    const bool sameSite = g_pScenario && StrEqualsNoCase(g_pScenario->GetName(), scenario);
+    const bool sameModel = g_pEngineDynamic && StrEqualsNoCase(g_pEngineDynamic->GetModelName(), model);
+    if (!sameSite && !scenario.IsEmpty())
+    {
+        // The site's load takes the model it loads from the selection.
+        SetSelection(model, CStr());
+        LoadScenario(scenario, false);
+        if (g_pEngineDynamic && !StrEqualsNoCase(g_pEngineDynamic->GetModelName(), model))
+            LoadModel(model, false, true);
+    }
+    else if (!sameModel && !model.IsEmpty())
+        LoadModel(model, false, true);
+    SetSelection(model, scenario);
 }
 
 bool CProcFly::PlayRecording(int index)

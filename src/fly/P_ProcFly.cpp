@@ -259,6 +259,9 @@ void CProcFly::OnEnterProcess(int previous)
             LoadScenario(g_pConfigPropertySet ? g_pConfigPropertySet->m_SelectedScenario.c_str() : "Island", true);
     }
     LogProc("Scenario Load");
+    // Back to free flight after lessons: the pilot's own model and site again.
+    if (!m_pLesson)
+        GiveBackPilotFlight();
     if (g_pEngineDynamic)
         g_pEngineDynamic->PauseSounds(false);
     LogProc("Engine sound");

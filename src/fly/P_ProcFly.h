@@ -125,6 +125,10 @@ public:
     const char* PauseText() const;
     // The pilot box's rectangle while it shows, false when it does not.
     bool GetShownUserBox(int w, int h, TGRRect* pBox) const;
+    // Where the boards may write between the texts a running lesson drew over the flight in its
+    // last frame (display pixels: below its top texts, above its foot, right of its middle-left
+    // read-outs; bottom 0 for no limit); false without a lesson's overlay.
+    bool GetLessonBoardRoom(int* pTop, int* pBottom, int* pLeft) const;
     CDwpPanel* GetDwpPanel() const { return m_pDwpPanel; }
 
     void StopRecordingOrReplay();
@@ -141,8 +145,17 @@ public:
     // The running lesson's slot and level, or -1 and -1.
     void GetLessonState(int& id, int& level) const;
     CLesson* GetLesson() const { return m_pLesson; }
-    // Loads the model the model browser knows by that serial; false when it knows none.
+    // Loads the model the model browser knows by that serial (the lesson page loads its
+    // programme's model so); false when it knows none. The pilot's choice stays selected.
     bool LoadModelById(int serial);
+    // Lessons fly models and sites of their own without choosing them: the first load for a
+    // lesson (its page, its model browser, its start) keeps what the pilot flies; the
+    // selection stays the pilot's, and free flight gets the pilot's model and site back.
+    void KeepPilotFlightForLessons();
+    void GiveBackPilotFlight();
+    // A lesson's site and model loaded, the pilot's kept as the selection.
+    void LoadLessonScene(const char* scenario, const char* model);
+    bool IsPilotFlightKeptForLessons() const { return m_bLessonPilotSaved; }
     // Plays the recording named with the lesson's result key for the loaded model (Ctrl-click
     // on a lesson); false when there is none.
     bool PlayLessonDemonstration(int slot, int level);
@@ -327,6 +340,12 @@ public:
     // replay flew others), the model on its start row, the time scale back; nothing when no
     // replay changed them.
     void RestorePilotFlight();
+    // The message boards this frame: hidden under a lesson's report.
+    void KeepBoardsClearOfLesson();
+    // The model and site the pilot flew, loaded again where others fly now, and selected.
+    void LoadPilotFlight(const CStr& model, const CStr& scenario);
+    // The model and site the next start flies (SELECTED_MODEL; SELECTED_SCENARIO unless empty).
+    static void SetSelection(const CStr& model, const CStr& scenario);
     bool IsDemoReplay() const { return m_bDemoReplay; }
     int GetDemoIndex() const { return m_nDemoIndex; }
     // Recordings the idle replay tried to play, for the log and the tests.
@@ -472,6 +491,10 @@ private:
     CStr m_PilotModel;
     CStr m_PilotScenario;
     float m_fPilotTimeScale = 1.0f;
+    // What the pilot flew before a lesson's first load; kept while m_bLessonPilotSaved.
+    bool m_bLessonPilotSaved = false;
+    CStr m_LessonPilotModel;
+    CStr m_LessonPilotScenario;
     int m_nDemoIndex = 0;
     float m_fIdleTime = 0.0f;               // s of simulation without input
     double m_fLastInputIdle = 0.0;          // the input-idle seconds of the last demo frame

@@ -264,8 +264,11 @@ void CLesson_Landing::Render2D()
     g_pLessonWorld->GetDisplaySize(&W, &H);
     g_GRColor = TColorRGBA8{128, 255, 255, 255};
     g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_CENTER;
-    GR_DrawText(F_44_ArialBold, W / 2, (int)std::lround(16 + 0.1 * H),
-                LessonText(m_bCircle && !m_bDownwind ? "IDS_LS_LD__HINT_S_TURN" : "IDS_LS_LD__HINT_DOWNWIND"), 0.5f);
+    TGRRect drawn{};
+    NoteOwnText(*GR_DrawText(F_44_ArialBold, W / 2, (int)std::lround(16 + 0.1 * H),
+                             LessonText(m_bCircle && !m_bDownwind ? "IDS_LS_LD__HINT_S_TURN" : "IDS_LS_LD__HINT_DOWNWIND"),
+                             0.5f, &drawn),
+                W, H);
     g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_TOP;
 }
 

@@ -19,6 +19,7 @@ class CWaypointPath;
 class CControlPageEx;
 class CCI_Button;
 struct TKeyEvent;
+struct TGRRect;
 
 // The next lesson starts directly after a success: no reload, no start waits.
 extern bool g_bLessonChain;
@@ -109,7 +110,8 @@ public:
     const char* GetSubLessonDescriptionKey(int subLesson = -1);
     const char* GetLessonTitle(int subLesson = -1);
     const char* GetSubLessonDescription(int subLesson = -1);
-    const char* GetSubLessonDescriptionWrapped(int subLesson = -1);
+    // Broken into lines for `font` (-1: the normal font) as the lesson's overlay draws it.
+    const char* GetSubLessonDescriptionWrapped(int subLesson = -1, int font = -1);
     const char* GetSubLessonTitle(int subLesson = -1);
 
     // ---- the report (LES_LessonDisplay.cpp)
@@ -169,11 +171,29 @@ public:
     // lamps lit in this frame (0: none).
     int m_nTextLeft = 0;
 
+    // Where the fly screen's message boards may write without touching what the lesson drew in
+    // its last frame (display pixels): below its texts at the top (titles, description, the
+    // pylon race's tables), above those at the foot (restart hint, time bar), right of those
+    // beside the middle (the throttle read-out and hint). Reset by each Render2D; a lesson's
+    // own drawing adds to it through NoteOwnText.
+    struct TBoardRoom
+    {
+        int top = 0;
+        int bottom = 0;   // 0: no limit
+        int left = 0;
+    };
+    const TBoardRoom& GetBoardRoom() const { return m_BoardRoom; }
+    // The report covers the flight: the boards are not shown over it.
+    bool IsReportShown() const { return m_iState == REPORTING; }
+
     // The report's button states (the buttons mirror them when they exist).
     bool m_bNextEnabled = true;
     int m_iFocus = BUTTON_REPEAT;
 
 protected:
+    // Adds a text or bar the lesson drew (display pixels, a display of w x h) to the room the
+    // boards keep clear of.
+    void NoteOwnText(const TGRRect& r, int w, int h);
     void EnterFinished();
     void RequestFocus(int button);
     void BuildPages();     // LES_LessonDisplay.cpp
@@ -186,6 +206,8 @@ protected:
 
 private:
     const char* SubLessonTitleAt(int subLesson);
+    TBoardRoom m_BoardRoom;
+    int m_aDescriptionWrapFont[MAX_SUB_LESSONS] = {};   // the font each wrapped text was broken for
 };
 
 // Translated text of a key (the key itself without a translator).

@@ -45,14 +45,22 @@ void InitLessonButton(CCI_Button* b, int x, int y, const char* sprite, const cha
     b->SetText(LessonText(labelKey), "");
 }
 
-void Text(int font, int x, int y, const char* text, float scale, uint32_t flags, const TColorRGBA8& c)
+TGRRect Text(int font, int x, int y, const char* text, float scale, uint32_t flags, const TColorRGBA8& c)
 {
     g_GRColor = c;
     g_GRShadowColor = TColorRGBA8{0, 0, 0, (uint8_t)(c.a / 2 + 1)};
     g_GRTextFlags = flags;
-    GR_DrawText(font, x, y, text, scale);
+    TGRRect r{};
+    GR_DrawText(font, x, y, text, scale, &r);
     g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_TOP;
+    return r;
 }
+
+// The description's font and the width it is broken for: the large font on a wide display,
+// broken wider in proportion, so that it keeps the shape it has at 800 pixels.
+const int kDescriptionWidth = 350;
+const int kDescriptionWidthLarge = 560;
+int DescriptionFont(int displayWidth) { return displayWidth >= 1280 ? F_22_Arial : F_12_Arial_W; }
 }  // namespace
 
 // ---------------------------------------------------------------- pages
@@ -273,8 +281,24 @@ void DrawTallies(const CLesson& l, int right, int top, int h)
 
 // ---------------------------------------------------------------- drawing
 
+void CLesson::NoteOwnText(const TGRRect& r, int w, int h)
+{
+    if (r.w <= 0 || r.h <= 0)
+        return;
+    const int middle = r.y + r.h / 2;
+    // Beside the middle at the left (the throttle read-out and hint): the boards keep right of
+    // it; above the middle: below it; else above it.
+    if (r.x + r.w < w / 2 && middle > h / 2 - h / 10 && middle < h / 2 + h / 10)
+        m_BoardRoom.left = std::max(m_BoardRoom.left, r.x + r.w + 10);
+    else if (middle < h / 2)
+        m_BoardRoom.top = std::max(m_BoardRoom.top, r.y + r.h + 4);
+    else
+        m_BoardRoom.bottom = m_BoardRoom.bottom > 0 ? std::min(m_BoardRoom.bottom, r.y - 4) : r.y - 4;
+}
+
 void CLesson::Render2D()
 {
+    m_BoardRoom = TBoardRoom();
     if (g_pLessonFeatures)
         g_pLessonFeatures->Render2D();
     if (m_iState == PATH_3D)
@@ -299,23 +323,28 @@ void CLesson::RenderOverlay()
         if (m_iState == WAIT_STICKS)
         {
             t.Format("%2.0f%%", 100.0f * GetFunctionValue01(3));
-            Text(F_44_ArialBold, 200, vp.h / 2, t, 1.0f, GR_TEXT_LEFT | GR_TEXT_MIDDLE,
-                 c.m_fThrottle01_LockedDuringLesson == LESSON_UNSET ? TColorRGBA8{255, 255, 0, 255} : TColorRGBA8{0, 255, 200, 255});
+            NoteOwnText(Text(F_44_ArialBold, 200, vp.h / 2, t, 1.0f, GR_TEXT_LEFT | GR_TEXT_MIDDLE,
+                             c.m_fThrottle01_LockedDuringLesson == LESSON_UNSET ? TColorRGBA8{255, 255, 0, 255}
+                                                                                : TColorRGBA8{0, 255, 200, 255}),
+                        vp.w, vp.h);
         }
         else if (c.m_fThrottle01_LockedDuringLesson != LESSON_UNSET)
         {
             t.Format("%2.0f%%", 100.0f * c.m_fWaitStick_Thr01);
-            Text(F_44_ArialBold, 200, vp.h / 2, t, 1.0f, GR_TEXT_LEFT | GR_TEXT_MIDDLE, TColorRGBA8{0, 255, 200, 180});
+            NoteOwnText(Text(F_44_ArialBold, 200, vp.h / 2, t, 1.0f, GR_TEXT_LEFT | GR_TEXT_MIDDLE, TColorRGBA8{0, 255, 200, 180}),
+                        vp.w, vp.h);
         }
     }
     // The texts at the left start right of the warning lamps that are lit, never over them.
     const int left = std::max(10, m_nTextLeft);
     if (c.m_fThrottle01_LockedDuringLesson == 0.0f && !g_pLessonWorld->IsFirstEngineStopped())
-        Text(F_44_ArialBold, left + 10, vp.h / 2, LessonText("IDS_LS_THROTTLE_LOCKED_AT_IDLE"), 0.5f, GR_TEXT_LEFT | GR_TEXT_MIDDLE,
-             TColorRGBA8{255, 255, 255, 128});
+        NoteOwnText(Text(F_44_ArialBold, left + 10, vp.h / 2, LessonText("IDS_LS_THROTTLE_LOCKED_AT_IDLE"), 0.5f,
+                         GR_TEXT_LEFT | GR_TEXT_MIDDLE, TColorRGBA8{255, 255, 255, 128}),
+                    vp.w, vp.h);
 
     // Header band, tallies, titles, description.
     GR_FillRectGradientV(0, 0, vp.w, 90, TColorRGBA8{0, 40, 80, 100}, TColorRGBA8{0, 0, 0, 100});
+    NoteOwnText(TGRRect{0, 0, vp.w, 90}, vp.w, vp.h);
     if (!RecordReplayShown())
         DrawTallies(*this, vp.w, 0, 90);
     Text(F_44_ArialBold, 10, 20, GetLessonTitle(), 0.5f, GR_TEXT_LEFT | GR_TEXT_TOP, TColorRGBA8{255, 255, 255, 255});
@@ -326,16 +355,18 @@ void CLesson::RenderOverlay()
         const int alpha = p <= 0.0f ? 255 : (p >= 1.0f ? 0 : (int)(255.0f * (1.0f - p)));
         if (alpha > 0)
         {
-            const int font = vp.w >= 1280 ? F_22_Arial : F_12_Arial_W;
-            Text(font, left, 100, GetSubLessonDescriptionWrapped(), 1.0f, GR_TEXT_LEFT | GR_TEXT_TOP | GR_TEXT_OUTLINE,
-                 TColorRGBA8{255, 255, 255, (uint8_t)alpha});
+            const int font = DescriptionFont(vp.w);
+            NoteOwnText(Text(font, left, 100, GetSubLessonDescriptionWrapped(-1, font), 1.0f,
+                             GR_TEXT_LEFT | GR_TEXT_TOP | GR_TEXT_OUTLINE, TColorRGBA8{255, 255, 255, (uint8_t)alpha}),
+                        vp.w, vp.h);
         }
     }
 
     // Restart hint.
     if ((m_iState == WAIT_FLIGHT_MODE || m_iState == WAIT_STICKS || m_iState == IN_PROGRESS) && !RecordReplayShown())
-        Text(F_44_ArialBold, vp.w / 2, vp.h - 4, LessonText("IDS_LS_PRESS_SPACE_TO_RESTART"), 0.4f,
-             GR_TEXT_CENTER | GR_TEXT_BOTTOM, TColorRGBA8{200, 200, 200, 200});
+        NoteOwnText(Text(F_44_ArialBold, vp.w / 2, vp.h - 4, LessonText("IDS_LS_PRESS_SPACE_TO_RESTART"), 0.4f,
+                         GR_TEXT_CENTER | GR_TEXT_BOTTOM, TColorRGBA8{200, 200, 200, 200}),
+                    vp.w, vp.h);
 
     // Time bar.
     if (c.m_fTimeLimit != 0.0f && !m_swProgress.IsStopped())
@@ -351,6 +382,7 @@ void CLesson::RenderOverlay()
         bar.fraction = m_bTimerPaused ? 1.0f : f;
         bar.secondary = m_fProgressShown;
         GR_DrawLevelBar(bar);
+        NoteOwnText(TGRRect{bar.x, bar.y, bar.w, bar.h}, vp.w, vp.h);
         if (!m_bTimerPaused && m_pInProgressPage)
             m_pInProgressPage->Render();
     }
@@ -426,14 +458,22 @@ void CLesson::RenderReport()
     Text(F_44_ArialBold, 10, 40, GetSubLessonTitle(), 0.4f, GR_TEXT_LEFT | GR_TEXT_TOP, TColorRGBA8{50, 170, 255, 255});
 }
 
-const char* CLesson::GetSubLessonDescriptionWrapped(int subLesson)
+const char* CLesson::GetSubLessonDescriptionWrapped(int subLesson, int font)
 {
     if (subLesson < 0)
         subLesson = m_iLevel;
     if (subLesson < 0 || subLesson >= MAX_SUB_LESSONS)
         return "";
+    if (font < 0)
+        font = F_12_Arial_W;
     CStr& w = m_aSubLessonDescriptionWrapped[subLesson];
-    if (w.IsEmpty())
-        w.AssignWordWrapped(GetSubLessonDescription(subLesson), 350, F_12_Arial_W, 1.0f);
+    // Broken for the font it is drawn in: broken for the small one and drawn large, its lines
+    // ran twice as wide as meant, over the boards' lines.
+    if (w.IsEmpty() || m_aDescriptionWrapFont[subLesson] != font)
+    {
+        w.AssignWordWrapped(GetSubLessonDescription(subLesson), font == F_12_Arial_W ? kDescriptionWidth : kDescriptionWidthLarge,
+                            font, 1.0f);
+        m_aDescriptionWrapFont[subLesson] = font;
+    }
     return w;
 }

@@ -347,6 +347,10 @@ void CLesson_A_PYLON::Render2D()
     if (g_pLessonWorld->IsCameraPathPlaying() || m_iState < IN_PROGRESS || m_iState == REPORTING)
         return;
     CStr text;
+    int W = 0, H = 0;
+    g_pLessonWorld->GetDisplaySize(&W, &H);
+    // The message boards keep clear of each table.
+    TGRRect drawn{};
     g_GRColor = kWhite;
     g_GRShadowColor = TColorRGBA8{0, 0, 0, 255};
     g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_LEFT | GR_TEXT_SHADOW1;   // a black copy one pixel off
@@ -355,19 +359,17 @@ void CLesson_A_PYLON::Render2D()
     if (!m_bFinished)
     {
         text.Format("%s %d/%d\n", LessonText("IDS_LAP"), m_iLap + 1, m_nLaps);
-        GR_DrawText(F_44_ArialBold, 20, 100, text, 1.0f);
+        NoteOwnText(*GR_DrawText(F_44_ArialBold, 20, 100, text, 1.0f, &drawn), W, H);
     }
     LapTableText(text);
-    GR_DrawText(F_44_ArialBold, 50, 200, text, 0.6666f);
-    int W = 0, H = 0;
-    g_pLessonWorld->GetDisplaySize(&W, &H);
+    NoteOwnText(*GR_DrawText(F_44_ArialBold, 50, 200, text, 0.6666f, &drawn), W, H);
     g_GRColor = TColorRGBA8{0, 255, 255, 255};
     g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_LEFT;
     g_GRTabStops = TGRTabStops{kBestTabs, 1};
     text.Format("HI-SCORE\n  %s 1\t%.2f\n  %s 2-%d\t%.2f\n  %s\t%.2f\n", LessonText("IDS_LAP"), m_fBestFirst,
                 LessonText("IDS_LAP"), m_nLaps, m_fBestOther, LessonText("IDS_TOTAL"), m_fBestTotal);
     // Below the lesson's title band (90 pixels), clear of the lap counter on the left.
-    GR_DrawText(F_22_Arial, W / 3, 100, text, 0.6f);
+    NoteOwnText(*GR_DrawText(F_22_Arial, W / 3, 100, text, 0.6f, &drawn), W, H);
     g_GRTabStops = saved;
     g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_TOP;
 }

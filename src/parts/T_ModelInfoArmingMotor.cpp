@@ -105,9 +105,9 @@ void CPartModelInfo::StepMotorArming(bool rising, bool falling)
         ReleaseArmMessage(AMSG_DISARMED);
         ReleaseArmMessage(AMSG_MOVE_STICKS);
         ReleaseArmMessage(AMSG_CENTER_STICKS);
-        char text[256];
-        std::snprintf(text, sizeof(text), "%s (%ds)", ArmMessageText("IDS_FDBK_MOTOR_CUT"),
-                      static_cast<int>(setting - timer + 1.0f));
+        // The countdown says what stops it: a pilot who only reads "Motor cut" waits for it.
+        CStr text;
+        text.Format(TranslatedFormat("IDS_FDBK_MOTOR_CUT_COUNTDOWN"), static_cast<int>(setting - timer + 1.0f));
         SetCountdown(text);
     };
     auto recovery = [&](const char* reason, int place) {

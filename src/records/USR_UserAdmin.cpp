@@ -95,6 +95,14 @@ void InstallHooks(bool install)
 
 void SetUserFrameStateReader(TUserFrameStateReader reader) { s_Reader = reader; }
 
+float FlightTimeStep(float rawFrame_s, float timeScale, bool paused)
+{
+    const float kLongestCounted_s = 1.0f;
+    if (paused || rawFrame_s <= 0.0f)
+        return 0.0f;
+    return (rawFrame_s < kLongestCounted_s ? rawFrame_s : kLongestCounted_s) * timeScale;
+}
+
 TFlightTimeFlags EvaluateFlightTime(const TUserFrameState& s)
 {
     TFlightTimeFlags f;

@@ -28,7 +28,7 @@ struct TUserFrameState
     bool modelLoaded = false;
     int modelSerial = -1;            // the model-info serial, -1 without that part
     int scenarioSerial = 0;
-    float dt = 0.0f;                 // the frame's simulation step, s
+    float dt = 0.0f;                 // the frame's time, s (FlightTimeStep)
     bool flyScreenCurrent = false;   // the fly screen is the current process
     int currentProcess = 0;          // slot of the current process (9: terrain generator)
     bool replaying = false;          // a recording is being replayed
@@ -50,6 +50,13 @@ struct TUserFrameState
     bool pluginOsdRecent = false;    // a plug-in delivered an on-screen display lately
     int flightModeGroup = 0;         // the radio's current flight-mode group
 };
+
+// The seconds a frame adds to the flight time: the frame's time as the clock measured it, scaled
+// as the simulation is, 0 while the flight is paused. Not the simulation step: that is held to
+// a twentieth of a second, so at a few frames a second the model flies slower than the clock
+// and its steps fall behind the time the pilot flies (at four frames a second, twenty minutes
+// came to four). A frame longer than a second (a load, a stall) counts one second.
+float FlightTimeStep(float rawFrame_s, float timeScale, bool paused);
 
 // Why a frame counted as flight (shown by the "User" debug view).
 struct TFlightTimeFlags

@@ -527,12 +527,21 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
     if (windowed)
         pageLeft = pageLeft > 0 ? std::min(pageLeft, window.x - 10) : window.x - 10;
     // Below the menu bar and the OSD's top rows (the OSD's own viewport starts under the bar).
-    const int barBottom = MenuBarBottom();
+    int barBottom = MenuBarBottom();
     int top = barBottom;
     if (m_pOsd->topRowsBottom > 0)
         top = std::max(top, m_pOsd->topRowsBottom + barBottom);
     const CDwpPanel* lamps = g_pProcFly->GetDwpPanel();
     int left = lamps && lamps->GetLampsRight() > 0 ? lamps->GetLampsRight() - view.x + 10 : 0;
+    // A lesson's titles, description and read-outs: the boards keep between them.
+    int lessonTop = 0, lessonBottom = 0, lessonLeft = 0;
+    const bool lesson = m_nKind == VIEW_FLY_MAIN && g_pProcFly->GetLessonBoardRoom(&lessonTop, &lessonBottom, &lessonLeft);
+    if (lesson)
+    {
+        top = std::max(top, lessonTop - view.y);
+        barBottom = std::max(barBottom, lessonTop - view.y);
+        left = std::max(left, lessonLeft - view.x);
+    }
     // The plug-in's menu window at the left middle: the boards keep right of it.
     const CView* plugin = g_pProcFly->GetViewConfig().GetView(FV_PLUGIN);
     const bool pluginShown = m_nKind == VIEW_FLY_MAIN && plugin && plugin->IsVisible();
@@ -557,6 +566,8 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
     // The centred board between the lamps and the camera page, above the instrument panel, the
     // pilot box and the OSD's bottom rows.
     int bottom = panelTop > 0 ? panelTop - 4 : view.h - 4;
+    if (lesson && lessonBottom > 0)
+        bottom = std::min(bottom, lessonBottom - view.y);
     // The navigation map fills the display's middle: the board then keeps to the room left of
     // the display, from the menu bar down, rather than write over the map.
     if (m_pOsd->bottomRowsTop > 0 && osdLeft <= 0)
@@ -592,6 +603,7 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
     g_pFeedbackText->m_nLeftEdge = left;
     g_pFeedbackText->m_nCentreX = osdLeft > 0   ? ((left > 0 ? left : 20) + osdLeft - 10) / 2
                                   : windowed ? ((left > 0 ? left : 20) + pageLeft) / 2
+                                  : lesson && lessonLeft > 0 ? (left + (pageLeft > 0 ? pageLeft : view.w - 20)) / 2
                                              : 0;
 }
 

@@ -598,3 +598,104 @@ TEST(LessonsE2e, TheLessonPageIsWholeAndTheLessonsTextsKeepClearOfTheLampsInAWin
     EXPECT_EQ(fly.Exit(), 0);
 }
 
+
+namespace
+{
+// The quadcopter armed from the keys and lifted into a hover that holds its height.
+void ArmAndHover(CFlyRun& fly)
+{
+    fly.Xdo({"key", "5"});
+    fly.Fly(0.5);
+    fly.Hold("q", 2.5);   // climbing: full throttle
+    fly.Hold("a", 1.2);   // back to the middle: the height is held
+}
+
+// A pilot flying the hovering quadcopter to and fro for `seconds`: a short push of the right
+// stick each way in turn, every two seconds.
+void FlyToAndFro(CFlyRun& fly, double seconds)
+{
+    for (double t = 0.0; t < seconds; t += 2.0)
+    {
+        fly.Hold((int)(t / 2.0) % 2 ? "Left" : "Right", 0.4);
+        fly.Fly(1.6);
+    }
+}
+
+// The number of whole minutes the session list shows for the model's newest session, -1 when
+// the list shows none (its rows read "<date> <model> <minutes> ...").
+int SessionMinutes(const std::vector<TDrawn>& drawn, const std::string& model)
+{
+    for (size_t i = 0; i + 1 < drawn.size(); ++i)
+        if (!drawn[i].area && drawn[i].text == model && std::regex_match(drawn[i + 1].text, std::regex("[0-9]+")))
+            return std::stoi(drawn[i + 1].text);
+    return -1;
+}
+}  // namespace
+
+// The pilot's own quadcopter, the airplane basics' page (it loads the trainer) and its first
+// lesson started and left, back to free flight: the lessons fly their own model and give the
+// pilot's back, which stays selected.
+TEST(LessonsE2e, LessonsGiveThePilotsModelBackAndLeaveItSelected)
+{
+    CE2eHome home;
+    home.WriteConfig({{"SELECTED_MODEL", "\"Quad450\""}});
+    {
+        CFlyRun fly(home, home.Root() + "/pilots_model", kRate);
+        ASSERT_TRUE(fly.Start()) << fly.Program().Stderr();
+        ASSERT_TRUE(fly.Fly(2.0));
+        ChooseFromMenu(fly, "pilots_model_basics", "Training", "Airplane basics");
+        ASSERT_TRUE(fly.Program().SendKey("Return"));   // the control overview on the trainer
+        ASSERT_TRUE(fly.Fly(3.0));
+        fly.Picture("pilots_model_lesson");
+        ASSERT_TRUE(fly.Program().SendKey("Escape"));   // the lessons' page
+        ASSERT_TRUE(fly.Fly(2.0));
+        ASSERT_TRUE(fly.Program().SendKey("Escape"));   // free flight
+        ASSERT_TRUE(fly.Fly(3.0));
+        fly.Picture("pilots_model_free_flight");
+        ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    }
+    const std::string log = home.LogText();
+    EXPECT_NE(log.find("The pilot's flight kept for after the lessons: <Quad450>"), std::string::npos) << log;
+    EXPECT_NE(log.find("After the lessons: <Quad450>"), std::string::npos) << log;
+    const std::string config = CE2eHome::ReadAll(home.Output() + "/Config2.txt");
+    EXPECT_NE(config.find("SELECTED_MODEL \"Quad450\""), std::string::npos) << config;
+}
+
+// Half a minute of the multirotor's throttle lesson on the quadcopter and half a minute of free
+// flight on it (the program's clocks count frames: seconds of flight on any machine): the
+// pilot box and the logbook count both, the lesson's time joined to the free flight's session.
+TEST(LessonsE2e, TheTimeOfALessonAndOfFreeFlightShowsInThePilotBoxAndTheLogbook)
+{
+    CE2eHome home;
+    home.WriteConfig({{"SELECTED_MODEL", "\"Quad450\""}});
+    std::vector<TDrawn> box, logbook;
+    {
+        CFlyRun fly(home, home.Root() + "/time", kRate);
+        ASSERT_TRUE(fly.Start()) << fly.Program().Stderr();
+        ASSERT_TRUE(fly.Fly(2.0));
+        ChooseFromMenu(fly, "time_multirotor", "Training", "Multirotor basics");
+        ASSERT_TRUE(fly.Program().SendKey("Return"));
+        ASSERT_TRUE(fly.Fly(4.0));
+        ArmAndHover(fly);
+        FlyToAndFro(fly, 24.0);
+        fly.Picture("time_throttle_lesson");
+        ASSERT_TRUE(fly.Program().SendKey("Escape"));   // the lessons' page
+        ASSERT_TRUE(fly.Fly(2.0));
+        ASSERT_TRUE(fly.Program().SendKey("Escape"));   // free flight
+        ASSERT_TRUE(fly.Fly(3.0));
+        ArmAndHover(fly);
+        FlyToAndFro(fly, 36.0);
+        ASSERT_TRUE(OpenLogbook(fly, "time_logbook"));
+        ASSERT_TRUE(fly.Picture("time_logbook").valid());
+        logbook = fly.Drawn();
+        // The pilot box shows on the fly screen again after the logbook.
+        ASSERT_TRUE(fly.Program().SendKey("Escape"));
+        ASSERT_TRUE(fly.Fly(1.0));
+        ASSERT_TRUE(fly.Picture("time_pilot_box").valid());
+        box = fly.Drawn();
+        ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    }
+    // About 28 s of the lesson (from the arming) and 40 s of free flight: a minute and more.
+    EXPECT_GE(SessionMinutes(logbook, "Quad450"), 1) << Texts(logbook);
+    EXPECT_TRUE(FindDrawn(box, "00h:01m")) << Texts(box);
+}

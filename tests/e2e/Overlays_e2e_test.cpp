@@ -133,6 +133,7 @@ protected:
 
     int w = 0, h = 0;
     std::string size;   // "<w>x<h>"
+    std::string LogText() const { return m_home.LogText(); }
 
 private:
     CPrivateX m_x;
@@ -426,6 +427,150 @@ TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
         ASSERT_TRUE(s.leave());
     }
     ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
+}
+
+// ---- Lessons: their texts, the message boards and the report
+
+namespace
+{
+// A programme of the top menu's Training list, chosen as a pilot does: its lessons' page, after
+// the model browser the programme may show first (Return takes the first model it offers).
+bool OpenProgramme(CFlyRun& fly, const std::string& shot, const std::string& programme,
+                   const std::function<std::string()>& log)
+{
+    const size_t logBefore = log().size();
+    CE2eProgram& run = fly.Program();
+    if (!run.Hover(400, 400, fly.Frames(1.0)) || !run.Hover(158, 12, 2) || !run.Hover(162, 13, 3))
+        return false;
+    if (!fly.Picture(shot + "_training").valid())
+        return false;
+    const std::vector<TDrawn> drawn = fly.Drawn();
+    const TDrawn* entry = FindDrawn(drawn, programme);
+    EXPECT_NE(entry, nullptr) << "the Training menu's entry \"" << programme << "\"";
+    if (!entry || !run.Click(entry->x + entry->w / 2, entry->y + entry->h / 2) || !fly.Fly(3.0))
+        return false;
+    // The model browser over the page: its first model.
+    if (log().find("Browser shown", logBefore) != std::string::npos)
+        return fly.Picture(shot + "_browser").valid() && run.SendKey("Return") && fly.Fly(3.0);
+    return true;
+}
+}  // namespace
+
+// The starts of lessons of every kind, taken from the lessons' page as a pilot takes them (the
+// suggested lesson with Return, another one after the page's lock opened every lesson, reached
+// with the arrow keys), and a failed lesson's report: the lesson's title band, its description
+// and its hints, the message boards full of the start's lines and the report never lie over each
+// other. The pictures are kept as e2e_fly_overlays_<w>x<h>_lesson_<name>.png.
+TEST_P(OverlaysE2e, LessonTextsTheBoardsAndTheReportKeepApart)
+{
+    if (GetParam().first == 1024)
+        GTEST_SKIP() << "the three sizes of the fly screen's checks";
+    if (!StartProgram("lessons"))
+        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+    ASSERT_FALSE(HasFailure());
+    CFlyRun& fly = *m_fly;
+    CE2eProgram& run = fly.Program();
+    ASSERT_TRUE(CloseControlKeysWindow(fly, "overlays_" + size + "_lesson_keys_window"));
+    // Where the lessons' page has its lock (the page's own 800 x 600 layout in a window that
+    // cannot hold its 1024 x 768 one), the button's middle in the window.
+    const bool smallPage = w < 1024 || h < 720;
+    const int pageW = smallPage ? 800 : 1024, pageH = smallPage ? 600 : 768;
+    const int lockX = (w - pageW) / 2 + (smallPage ? 720 : 938) + 32, lockY = (h - pageH) / 2 + (smallPage ? 382 : 499) + 32;
+    const struct
+    {
+        const char* name;
+        const char* programme;
+        int arrows;   // Right presses from the suggested lesson, the lock opened first; 0: the suggested one
+        const char* id;   // the lesson and its level
+    } lessons[] = {
+        {"throttle", "Multirotor basics", 0, "COPTER_THROTTLE level 0"},
+        {"pilot_training", "Multirotor pilot training", 0, "COPTER_THROTTLE level 3"},
+        {"multirotor_exam", "Multirotor exam (EU)", 0, "COPTER_EXAM_AESA level 0"},
+        {"helicopter_hover", "Helicopter basics", 1, "COPTER_HOVER level 0"},
+        {"taxiing", "Airplane basics", 1, "TAXI level 0"},
+        {"take_off", "Airplane basics", 3, "TAKE_OFF level 0"},
+        {"pylon_race", "Airplane pylon race", 0, "A_PYLON_PYLON level 0"},
+    };
+    bool unlocked = false;
+    for (const auto& l : lessons)
+    {
+        SCOPED_TRACE(std::string(l.name) + " at " + size);
+        const std::string shot = "overlays_" + size + "_lesson_" + l.name;
+        ASSERT_TRUE(OpenProgramme(fly, shot, l.programme, [&] { return LogText(); }));
+        if (l.arrows > 0)
+        {
+            // The lock opens every lesson of every programme until it is pressed again.
+            if (!unlocked)
+                ASSERT_TRUE(run.Click(lockX, lockY) && fly.Fly(1.0));
+            unlocked = true;
+            for (int i = 0; i < l.arrows; ++i)
+                ASSERT_TRUE(run.SendKey("Right") && fly.Fly(0.3));
+        }
+        ASSERT_TRUE(run.SendKey("Return"));
+        run.MoveTo(w - 3, h - 3);
+        // From the end of the intro's camera path: the restart hint shows with the lesson's texts.
+        bool shown = false;
+        for (int i = 0; i < 30 && !shown; ++i)
+        {
+            ASSERT_TRUE(fly.Fly(1.0));
+            ASSERT_TRUE(fly.Picture(shot + "_wait").valid());
+            shown = FindDrawn(fly.Drawn(), "Press SPACE to restart") != nullptr;
+        }
+        ASSERT_TRUE(shown) << "the lesson's hints";
+        // The window naming the keys opens again over the lesson's flight until it is closed.
+        ASSERT_TRUE(CloseControlKeysWindow(fly, shot + "_keys"));
+        run.MoveTo(w - 3, h - 3);
+        // The board's lines settled (they pop in larger for half a second).
+        ASSERT_TRUE(fly.PictureAt(shot, fly.Frame() + fly.Frames(2.0)).valid());
+        const std::vector<TDrawn> drawn = fly.Drawn();
+        for (const std::string& f : Faults(drawn, w, h))
+            ADD_FAILURE() << f;
+        // Escape ends the lesson on its page; Escape there flies free again.
+        ASSERT_TRUE(run.SendKey("Escape") && fly.Fly(2.0));
+        ASSERT_TRUE(run.SendKey("Escape") && fly.Fly(3.0));
+    }
+
+    // A failed lesson's report: the control overview from behind pushed the wrong way.
+    ASSERT_TRUE(OpenProgramme(fly, "overlays_" + size + "_lesson_failed", "Airplane basics", [&] { return LogText(); }));
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(run.SendKey("Right") && fly.Fly(0.3));
+    ASSERT_TRUE(run.SendKey("Return"));
+    run.MoveTo(w - 3, h - 3);
+    ASSERT_TRUE(fly.Fly(4.0));
+    fly.Hold("Right", 1.0);
+    // The report's texts are whole 2 s after it came (its failure reasons fade in).
+    ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_lesson_failed", fly.Frame() + fly.Frames(3.0)).valid());
+    const std::vector<TDrawn> report = fly.Drawn();
+    EXPECT_NE(FindDrawn(report, "The stick was moved the wrong way"), nullptr) << "the failure's reason";
+    for (const std::string& f : Faults(report, w, h))
+        ADD_FAILURE() << f;
+    ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
+}
+
+// The logbook opened from the fly screen's Training menu: its tables, the month grid under them
+// and the buttons beside it whole inside the window, at 800 x 600 in a page of that size; no
+// text over another.
+TEST_P(OverlaysE2e, TheLogbookIsWholeInTheWindow)
+{
+    if (GetParam().first == 1024)
+        GTEST_SKIP() << "the three sizes of the fly screen's checks";
+    if (!StartProgram("logbook"))
+        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+    ASSERT_FALSE(HasFailure());
+    CFlyRun& fly = *m_fly;
+    ASSERT_TRUE(CloseControlKeysWindow(fly, "overlays_" + size + "_logbook_keys_window"));
+    ASSERT_TRUE(OpenLogbook(fly, "overlays_" + size + "_logbook"));
+    fly.Program().MoveTo(w - 3, h - 3);
+    ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_logbook", fly.Frame() + fly.Frames(1.0)).valid());
+    const std::vector<TDrawn> drawn = fly.Drawn();
+    ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    // The month grid's last row: this year's button and its twelve months.
+    int months = 0;
+    for (const TDrawn& d : drawn)
+        months += !d.area && d.text == "12";
+    EXPECT_EQ(months, 2) << "both rows of the month grid";
+    for (const std::string& f : Faults(drawn, w, h))
+        ADD_FAILURE() << f;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, OverlaysE2e,

@@ -108,14 +108,14 @@ TEST_F(ArmingTest, QuadcopterDisarmsByThrottleDownOnTheGroundWithACountdown)
     // Throttle fully down on the ground for 3 s cuts the motors; the board counts down.
     float timer = DT;  // the first armed frame already counted
     h.Frame(DT);
-    EXPECT_TRUE(Shown("Motor cut (3s)"));  // int(3 - 1/60 + 1)
+    EXPECT_TRUE(Shown("Motor cut in 3 s: raise the throttle to keep the motors running"));  // int(3 - 1/60 + 1)
     while (timer <= 2.0f)
     {
         h.Frame(DT);
         timer += DT;
     }
-    EXPECT_TRUE(Shown("Motor cut (1s)"));
-    EXPECT_FALSE(Shown("Motor cut (3s)"));
+    EXPECT_TRUE(Shown("Motor cut in 1 s: raise the throttle to keep the motors running"));
+    EXPECT_FALSE(Shown("Motor cut in 3 s: raise the throttle to keep the motors running"));
     EXPECT_EQ(Info().m_nArmStateMotor, ARMST_MOTOR_ARMED);
     int frames = 0;
     while (Info().m_nArmStateMotor == ARMST_MOTOR_ARMED && frames < 120)
@@ -130,7 +130,7 @@ TEST_F(ArmingTest, QuadcopterDisarmsByThrottleDownOnTheGroundWithACountdown)
     h.Step(2, DT);
     EXPECT_EQ(Info().m_nArmStateMotor, ARMST_MOTOR_DISARMED);
     EXPECT_EQ(Info().GetArmStateCommon(), ARMST_COMMON_DISARMED_STOPPED);
-    EXPECT_FALSE(Shown("Motor cut (1s)"));
+    EXPECT_FALSE(Shown("Motor cut in 1 s: raise the throttle to keep the motors running"));
     // The board says why the motors stopped.
     EXPECT_TRUE(Shown("Disarmed: throttle low on the ground for 3 s"));
     EXPECT_FALSE(Shown("Disarmed"));
@@ -164,7 +164,7 @@ TEST_F(ArmingTest, DisarmStickPositionCountsDownAndALandedModelMustReleaseItBefo
     ASSERT_EQ(Info().m_nArmStateMotor, ARMST_MOTOR_ARMED);
     Sticks(-1.0f, -1.0f);  // throttle down, rudder left: the disarm position, 1 s
     h.Step(32, DT);
-    EXPECT_TRUE(Shown("Motor cut (1s)"));  // int(1 - 31/60 + 1)
+    EXPECT_TRUE(Shown("Motor cut in 1 s: raise the throttle to keep the motors running"));  // int(1 - 31/60 + 1)
     int frames = 0;
     while (Info().m_nArmStateMotor == ARMST_MOTOR_ARMED && frames < 60)
     {

@@ -66,6 +66,22 @@ TEST(FlightTime, CountsOnlyWhenThePilotFliesTheModel)
     }
 }
 
+// A frame adds the time it took, also where the simulation's step is held to 0.05 s (a slow
+// frame of a busy machine): four frames a second are a second of flight, not a fifth of one.
+TEST(FlightTime, AFrameCountsTheTimeItTookScaledAsTheSimulation)
+{
+    const struct { float raw, scale; bool paused; float counted; } cases[] = {
+        {0.0167f, 1.0f, false, 0.0167f},
+        {0.25f, 1.0f, false, 0.25f},     // four frames a second
+        {0.25f, 0.5f, false, 0.125f},    // slowed to half
+        {0.25f, 1.0f, true, 0.0f},       // paused
+        {5.0f, 1.0f, false, 1.0f},       // a stall counts a second at most
+        {-0.1f, 1.0f, false, 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(FlightTimeStep(c.raw, c.scale, c.paused), c.counted) << c.raw << " s x " << c.scale;
+}
+
 TEST_F(RecordsTest, FlightIsSplitByFlightModeAndCamera)
 {
     CUserAdmin admin;
@@ -345,4 +361,57 @@ TEST_F(RecordsTest, MonthRangesIncludeTheirLastSecond)
     }
     TSessionStats s = Session(1, 1, 0, 60.0f);
     EXPECT_FALSE(IsSessionOutside(s, nullptr));
+}
+
+// Five minutes of lessons on the trainer between two stretches of free flight on the helicopter,
+// each lesson saved at its end as the lessons save: every second reaches the stored sessions,
+// the per-model records, the pilot box's totals and the logbook's rows, and the lessons' time
+// is counted also where the trainer stands still with the lesson's timer running.
+TEST_F(RecordsTest, LessonsAndFreeFlightAllReachTheLogbookAndThePilotBox)
+{
+    const int kHeli = 5, kTrainer = 4;
+    CUserAdmin admin;
+    admin.Load("Pilot");
+    // One frame of `dt` seconds, the wall clock moving with it.
+    const auto fly = [&](int model, bool lesson, float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.5f)
+        {
+            TUserFrameState s = Flying();
+            s.modelSerial = model;
+            s.lessonStarted = s.lessonRunning = lesson;
+            if (lesson)
+                s.speed2 = 0.0f, s.stickIdle_s = 30.0f;   // waiting on the runway for the start
+            admin.UpdateStatsWith(s);
+            m_Time.Advance(0.5);
+            m_Time.unixTime = 1774000000 + (int64_t)(m_Time.ticks / m_Time.ticksPerSecond);
+        }
+    };
+    fly(kHeli, false, 150.0f);
+    // Ten lessons of 30 s: each shorter than a kept session alone, each saved at its end.
+    for (int i = 0; i < 10; ++i)
+    {
+        fly(kTrainer, true, 30.0f);
+        ASSERT_TRUE(admin.Save());
+    }
+    fly(kHeli, false, 150.0f);
+    EXPECT_NEAR(admin.m_TotalStored.flight_s + admin.m_Current.flight_s, 600.0f, 1.0f);
+    ASSERT_TRUE(admin.Save());
+
+    CUserAdmin reloaded;
+    reloaded.Load("Pilot");
+    EXPECT_NEAR(reloaded.m_TotalStored.flight_s, 600.0f, 1.0f);
+    EXPECT_NEAR(reloaded.m_TotalPlusCurrent.flight_s, 600.0f, 1.0f);
+    EXPECT_NEAR(reloaded.GetModelFlightTime(kHeli), 300.0f, 1.0f);
+    EXPECT_NEAR(reloaded.GetModelFlightTime(kTrainer), 300.0f, 1.0f);
+    EXPECT_NEAR(reloaded.m_Profile.header.lessonSeconds, 300.0f, 1.0f);
+    // The logbook screen's lists: a row for each model, in hours, and one for each session.
+    CStr all, fixedWing, multirotor, helicopter, rotorcraft;
+    CStringListDynamic sessions, models;
+    reloaded.BuildSessionLists(all, fixedWing, multirotor, helicopter, rotorcraft, sessions, models, nullptr, 0);
+    ASSERT_EQ(models.GetCount(), 2);
+    EXPECT_EQ(std::string(models.GetString(0)).rfind("Trainer40\t\t0.1\t", 0), 0u) << models.GetString(0);
+    EXPECT_EQ(std::string(models.GetString(1)).rfind("Heli50\t\t0.1\t", 0), 0u) << models.GetString(1);
+    ASSERT_EQ(sessions.GetCount(), 3);
+    EXPECT_NE(std::string(sessions.GetString(1)).find("\tTrainer40\t5\t"), std::string::npos) << sessions.GetString(1);
+    EXPECT_EQ(std::string(all).rfind("\t\t0.2\t", 0), 0u) << all.c_str();
 }
