@@ -2,14 +2,17 @@
 //
 // A scenario N in the output folder is a fixed set of files named after it (the 3-D file, the
 // optional elevation map, the thumbnail, the scenario and feature-class texts and the
-// navigation waypoints). An export packs them into one 7z archive "<N>.scn"; an import unpacks
-// such an archive into the output folder. The archiver is `7z` from PATH, run as a child
-// process that the frame loop polls each frame: nothing here ever waits for it.
+// navigation waypoints). An export packs them into one 7z archive "<N>.scn" (a site saved from
+// the scenario editor has the missing ones made from what it uses); an import unpacks such an
+// archive into the output folder, under the archive's name even when it was made under
+// another. The archiver is `7z` from PATH, run as a child process that the frame loop polls
+// each frame: nothing here ever waits for it.
 //
 // An archive comes from another pilot, so its member names are outside input: an import lists
 // the archive first and refuses it, having written nothing, unless every member is a plain
-// file under one of the scenario's own names and within the size limits; it then extracts
-// into a fresh folder under temp, checks each file again and moves them in by rename.
+// file under one scenario's own names (the archive's, or the one its scenario file names) and
+// within the size limits; it then extracts into a fresh folder under temp, checks each file
+// again and moves them in by rename.
 #pragma once
 
 #include <cstdint>
