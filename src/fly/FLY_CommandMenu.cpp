@@ -521,7 +521,12 @@ void CCommandMenu::Update()
     if (collapsed)
     {
         const bool onTab = tabMouseRect >= 0 && UI_MouseRectWasHit(tabMouseRect);
-        if ((onTab || mouse.y == 0) && GetIdleSeconds() > IDLE_COLLAPSE_S)
+        // The tab's place, also while its rectangle is not registered (the slide-out).
+        const bool overTab = hasTab && mouse.x >= tabX && mouse.x < tabX + tabW && mouse.y >= tabY &&
+                             mouse.y < tabY + tabH;
+        if (shutUnderPointer && !overTab && mouse.y != 0)
+            shutUnderPointer = false;
+        if ((onTab || mouse.y == 0) && !shutUnderPointer && GetIdleSeconds() > IDLE_COLLAPSE_S)
             SetCollapsed(false);
         return;
     }
@@ -896,6 +901,7 @@ int CCommandMenu::HandleTabClick(const TKeyEvent& ev)
     if (!expand)
         CollapseSubMenus();
     SetCollapsed(!expand);
+    shutUnderPointer = !expand;
     if (expand)
         noHighlight = false;
     return 314;

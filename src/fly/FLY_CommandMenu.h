@@ -163,6 +163,9 @@ public:
     // The bar's captions in the smaller font: in one row at their usual size they would not fit
     // the window.
     bool compact = false;
+    // A click on the tab closed the menu while the pointer rests there: resting on the tab does
+    // not open it again until the pointer has left it.
+    bool shutUnderPointer = false;
 
 private:
     bool HoverSelect(const TCommandMenuMouse& mouse);

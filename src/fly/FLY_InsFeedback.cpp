@@ -288,6 +288,8 @@ void CInsFeedback::Draw(const TFeedbackState& st)
         int sx, sy;
         SlotPosition(i, &sx, &sy);
         Color(255, 255, 255, 0.6f * fade);
+        // The lamps beside the boxes (armed, the flight modes): the windows keep clear of them.
+        GR_NoteArea(TGRRect{x + sx, y + sy, 32, 32}, "stick lamp");
         SpriteAt(icons[i].sprite, x + sx, y + sy, 32, 32);
         const char* shortHelp = icons[i].helpName ? Help(icons[i].helpName, "S") : icons[i].shortText;
         const char* longHelp = icons[i].helpName ? Help(icons[i].helpName, "L") : "";

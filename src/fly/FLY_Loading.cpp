@@ -316,10 +316,16 @@ bool CProcFly::LoadModelByName(const char* name)
     const bool forLessons = m_ViewConfig.GetViewConfig() == VIEWCONFIG_LESSON_SELECT_MODEL;
     if (forLessons)
         KeepPilotFlightForLessons();
+    const bool changed = !g_pEngineDynamic || !StrEqualsNoCase(g_pEngineDynamic->GetModelName(), name ? name : "");
     const bool loaded = LoadModel(name, false, false);
     if (forLessons)
         SetSelection(m_LessonPilotModel, m_LessonPilotScenario);
     OSG_CloseReaderLibraries();
+    // The model the pilot chose flies with keys of its own (the jet's gear and flaps, the
+    // helicopter's throttle hold, the quadcopter's flight modes): the window naming them opens
+    // again, as at the start. A model chosen for the lessons leaves the lessons' own texts alone.
+    if (loaded && changed && !forLessons)
+        ShowControlKeysInfo();
     return loaded;
 }
 
@@ -574,7 +580,13 @@ void CProcFly::ResetPosition()
 {
     if (g_bLessonRunning)
         return;
-    SelectNextStartPosition();
+    // The reset key at the start moves on to the next start, except for the first press after
+    // the program reset a crashed model by itself: the board had asked for that press.
+    const bool keepRow = m_bResetByProgram || m_bKeepRowOnNextReset;
+    m_bKeepRowOnNextReset = m_bResetByProgram;
+    m_bResetByProgram = false;
+    if (!keepRow)
+        SelectNextStartPosition();
     StopRecordingOrReplay();
     if (g_pEngineDynamic)
     {
@@ -648,6 +660,7 @@ void CProcFly::SelectStartPosition(int command)
     if (position == g_pScenario->GetCurrentRow() && !HasLeftStart())
         return;
     g_pScenario->SelectModelPredefPos(position);
+    m_bKeepRowOnNextReset = false;
     GetMainView()->SetStartButtonIcon(g_pScenario->GetCurrentRow());
     if (!StartsOnlyByHand())
         m_nStartKind = START_KIND_GROUND;
@@ -736,6 +749,12 @@ void CProcFly::ShortenResetTransition()
     }
 }
 
+void CProcFly::PostProgramReset()
+{
+    m_bResetByProgram = true;
+    GetKeyEventQueue().PushCommand(UC_MODEL_RESET_POSITION, KEYF_PRESS | KEYF_POSTED);
+}
+
 void CProcFly::FinishResetWait()
 {
     // A reset by time machine (the command, or the automatic time-machine mode) goes back to the
@@ -750,7 +769,7 @@ void CProcFly::FinishResetWait()
         m_pTimeMachine->RewindAllowed(g_AppTime, automatic) && m_pTimeMachine->Rewind(g_pEngineDynamic, &where))
         ShiftCameras(where);
     else
-        GetKeyEventQueue().PushCommand(UC_MODEL_RESET_POSITION, KEYF_PRESS | KEYF_POSTED);
+        PostProgramReset();
     if (g_pEngineDynamic)
     {
         g_pEngineDynamic->m_fAutoResetDamage = 0.0f;
@@ -856,7 +875,7 @@ void CProcFly::AutoResetWhenStopped()
         m_StopResetWatch.Restart();
     if (m_StopResetWatch.GetElapsed() > 1.0)
     {
-        GetKeyEventQueue().PushCommand(UC_MODEL_RESET_POSITION, KEYF_PRESS | KEYF_POSTED);
+        PostProgramReset();
         m_StopResetWatch.Clear();
         m_bModelHasMoved = false;
     }

@@ -5,6 +5,7 @@
 #include <cfloat>
 
 #include "core/Config.h"
+#include "core/ConfigSet.h"
 #include "core/Translator.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
@@ -202,7 +203,17 @@ void CFlyPrompts::UpdateInWaterPrompt()
 
 void CFlyPrompts::UpdateResetPrompt()
 {
-    UpdateSituationPrompt(&m_nResetPrompt, g_pEngineDynamic->m_bCrashCounted != 0, 2.5f, m_ResetText);
+    // With an automatic reset chosen the program puts the crashed model back by itself: the
+    // board says so (and names the key that does it at once) rather than ask for the key.
+    const bool crashed = g_pEngineDynamic->m_bCrashCounted != 0;
+    const bool automatic = g_pConfigPropertySet && g_pConfigPropertySet->m_AutoResetMode != AUTO_RESET_MANUAL;
+    if (automatic && crashed && m_nResetPrompt == -1)
+    {
+        const CStr text(TranslatedFormat("IDS_FDBK_CRASHED_RESET_BY_ITSELF"));
+        UpdateSituationPrompt(&m_nResetPrompt, true, 2.5f, text);
+        return;
+    }
+    UpdateSituationPrompt(&m_nResetPrompt, crashed, 2.5f, m_ResetText);
 }
 
 void CFlyPrompts::UpdateBrakePrompt()

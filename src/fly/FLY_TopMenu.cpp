@@ -24,6 +24,7 @@
 #include "parts/T_Radio.h"
 #include "parts/T_RadioFlightMode.h"
 #include "parts/T_Receiver.h"
+#include "plugin/PluginAdmin.h"
 #include "plugin/PluginLoaderDLL.h"
 #include "scenario/SCN_Installations.h"
 #include "scenario/SCN_Scenario.h"
@@ -438,6 +439,71 @@ void CProcFly::SetFlyMenuBarAutoHide(bool on)
 
 // ---------------------------------------------------------------- per frame
 
+namespace
+{
+// Why an entry is greyed, as a text key ("" when it says nothing more).
+const char* TopMenuDisabledReason(int command)
+{
+    const CEngineDynamic* model = g_pEngineDynamic;
+    if (command >= UC_APP_CONTROLLER_MENU_ITEM_0 && command < UC_APP_CONTROLLER_MENU_ITEM_0 + 16)
+        return "IDS_MENU_WHY_CONTROLLER_NOT_CONNECTED";
+    switch (command)
+    {
+    case UC_MODEL_RTH: return "IDS_MODEL_HAS_NO_RTH";
+    case UC_MODEL_LOW_SPEED_MODE: return "IDS_MODEL_HAS_NO_LOW_SPEED_MODE";
+    case UC_MODEL_PARACHUTE: return "IDS_MODEL_HAS_NO_PARACHUTE";
+    case UC_MODEL_LANDING_GEAR: return "IDS_MODEL_HAS_NO_RETRACTS";
+    case UC_MODEL_FLAPS: return "IDS_MODEL_HAS_NO_FLAPS";
+    case UC_MODEL_BRAKES: return "IDS_MODEL_HAS_NO_BRAKES";
+    case UC_MODEL_THROTTLE_HOLD: return "IDS_MODEL_HAS_NO_THROTTLE_HOLD";
+    case UC_MODEL_ALT_HOLD:
+        return model && model->m_pAltitudeAutopilot ? "IDS_MENU_WHY_FLIGHT_MODE_SETS_ALT_HOLD" : "IDS_MODEL_HAS_NO_ALT_HOLD";
+    case UC_MODEL_FPV_CAMERA_STABILISER:
+    case UC_MODEL_FPV_CAMERA_GIMBAL_CENTER: return "IDS_MODEL_HAS_NO_FPV_CAMERA_STABILISER";
+    case UC_MODEL_COURSE_LOCK: return "IDS_MODEL_HAS_NO_COURSE_LOCK_MODE";
+    case UC_MODEL_LIGHTS: return "IDS_MODEL_HAS_NO_CONTROLLABLE_LEDS";
+    case UC_MODEL_FUEL_MIN_FREEZE: return "IDS_MODEL_HAS_NO_FUEL_TANK";
+    case UC_MODEL_FLIGHT_MODE_0:
+    case UC_MODEL_FLIGHT_MODE_1:
+    case UC_MODEL_FLIGHT_MODE_2: return "IDS_MENU_WHY_NO_SUCH_FLIGHT_MODE";
+    case UC_MODEL_GRAPHIC_OPTIONS: return "IDS_MODEL_HAS_NO_GRAPHIC_OPTIONS";
+    case UC_MODEL_TUNE: return "IDS_MENU_WHY_TUNE_PLANES_AND_HELIS";
+    case UC_MODEL_HAND_LAUNCH: return "IDS_MODEL_HAS_NO_HAND_LAUNCH";
+    case UC_APP_EXPORT_SCENARIO:
+    case UC_APP_DELETE_SCENARIO: return "IDS_MENU_WHY_OWN_SITES_ONLY";
+    case UC_VIEW_CLOSE_UP_WINDOW:
+    case UC_VIEW_MAP_WINDOW: return "IDS_MENU_WHY_FLY_SCREEN_ONLY";
+    case UC_VIEW_OSD_MODE_PLUGIN_DJI:
+    case UC_VIEW_OSD_MODE_PLUGIN_IKARUS:
+    case UC_VIEW_OSD_MODE_PLUGIN_ZUR: return "IDS_MENU_WHY_OSD_PLUGIN";
+    case UC_SCN_OPTIONS: return "IDS_MENU_WHY_SITE_HAS_NO_OPTIONS";
+    case UC_AMBIENT_WIND_CONFIG_THERMAL: return "IDS_MENU_WHY_SITE_HAS_NO_THERMALS";
+    case UC_PLUGIN_SHOW_CONTROLS:
+        if (g_pPluginAdmin && g_pPluginAdmin->GetCurrent() != -1)
+            return "IDS_MENU_WHY_PLUGIN_HAS_NO_CONTROLS";
+        return "IDS_MENU_WHY_NO_PLUGIN";
+    case UC_PLUGIN_SHOW_DEBUG_INFO:
+    case UC_PLUGIN_RELOAD:
+    case UC_PLUGIN_UNLOAD:
+    case UC_PLUGIN_SHOW_HELP: return "IDS_MENU_WHY_NO_PLUGIN";
+    case UC_DLG_DELETE_PART: return "IDS_MENU_WHY_SELECT_A_PART";
+    case UC_DLG_TEMPLATE_DELETE: return "IDS_MENU_WHY_CHOOSE_YOUR_TEMPLATE";
+    case UC_DLG_TEMPLATE_SAVE: return "IDS_MENU_WHY_PART_HAS_NO_TEMPLATES";
+    case UC_DLG_NEW_PART_RADIO_FLIGHT_MODE: return "IDS_MENU_WHY_FOUR_FLIGHT_MODES";
+    default: return "";
+    }
+}
+
+// A greyed entry says why on hover, the others nothing more.
+void ExplainIfDisabled(CCommandMenuItem* item)
+{
+    const char* why = item->enabled ? "" : TopMenuDisabledReason(item->command);
+    const char* text = *why ? Text(why) : "";
+    if (std::strcmp(item->extraHelp.c_str(), text) != 0)
+        item->SetExtraHelp(text);
+}
+}  // namespace
+
 void CProcFly::RefreshTopMenuEnabled()
 {
     if (!m_pTopMenu)
@@ -447,19 +513,19 @@ void CProcFly::RefreshTopMenuEnabled()
     {
         int command;
         bool has;
-        const char* missingText;
     } rows[] = {
-        {UC_MODEL_RTH, model && model->m_bHasReturnToHome, "IDS_MODEL_HAS_NO_RTH"},
-        {UC_MODEL_LOW_SPEED_MODE, model && model->m_bHasLowSpeedMode, "IDS_MODEL_HAS_NO_LOW_SPEED_MODE"},
-        {UC_MODEL_PARACHUTE, model && model->GetParachute(), "IDS_MODEL_HAS_NO_PARACHUTE"},
+        {UC_MODEL_RTH, model && model->m_bHasReturnToHome},
+        {UC_MODEL_LOW_SPEED_MODE, model && model->m_bHasLowSpeedMode},
+        {UC_MODEL_PARACHUTE, model && model->GetParachute()},
     };
     for (const auto& row : rows)
         if (CCommandMenuItem* item = GetTopMenuBar()->FindItem(row.command))
         {
             item->SetEnabled(row.has);
-            item->SetExtraHelp(row.has ? "" : Text(row.missingText));
+            item->SetExtraHelp(row.has ? "" : Text(TopMenuDisabledReason(row.command)));
         }
 }
+
 
 void CProcFly::RefreshTopMenuModelEntries()
 {
@@ -650,13 +716,15 @@ void CProcFly::RefreshTopMenuStates()
             if (item->kind == CMI_SUBMENU)
                 continue;
             bool checked = false, enabled = true;
-            if (!GetTopMenuEntryState(item->command, &checked, &enabled))
-                continue;
-            item->SetChecked(checked);
-            // Entries whose enabled state follows the model's equipment keep what the model
-            // refresh gave them.
-            if (item->command != UC_MODEL_FUEL_BATT_FREEZE)
-                item->SetEnabled(enabled);
+            if (GetTopMenuEntryState(item->command, &checked, &enabled))
+            {
+                item->SetChecked(checked);
+                // Entries whose enabled state follows the model's equipment keep what the model
+                // refresh gave them.
+                if (item->command != UC_MODEL_FUEL_BATT_FREEZE)
+                    item->SetEnabled(enabled);
+            }
+            ExplainIfDisabled(item);
         }
     }
     MarkActiveControlMap();

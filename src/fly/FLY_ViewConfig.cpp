@@ -11,6 +11,7 @@
 #include "fly/FLY_CommandMenu.h"
 #include "fly/P_ProcFly.h"
 #include "graphics/GR_Cursor.h"
+#include "graphics/GR_Draw2D.h"
 #include "graphics/Win_Window.h"
 #include "input/J2_Input.h"
 #include "input/J2_KeyEvent.h"
@@ -126,6 +127,8 @@ namespace
 // The camera pages stand at the main view's right edge, this far in at most (the free
 // camera's, with its margin), px.
 const int kCameraPageColumn_px = 148;
+// Between a floating window and the stick display under it, px.
+const int kStickDisplayGap_px = 4;
 
 // A window floating over the main view keeps under the top menu bar and left of the camera
 // pages, whatever its stored place: over them it hid their buttons and its caption lay under
@@ -153,7 +156,13 @@ void KeepFloatingWindowClear(CView* view)
     const int barBottom = MenuBarBottom();
     const int right = WIN_GetClientWidth() - kCameraPageColumn_px;
     const int dx = x + w > right ? std::max(right - w, 0) - x : 0;
-    const int dy = y < barBottom ? barBottom - y : 0;
+    int dy = y < barBottom ? barBottom - y : 0;
+    // Nor does it cover the stick display and its lamps (armed, idle up) at the bottom: it
+    // rises above them as far as the bar lets it.
+    TGRRect sticks;
+    if (g_pProcFly && g_pProcFly->GetStickDisplayArea(&sticks) &&
+        GR_RectsOverlap(sticks, TGRRect{x + dx, y + dy, w, h}))
+        dy = std::max(barBottom, sticks.y - kStickDisplayGap_px - h) - y;
     if (dx != 0 || dy != 0)
         view->SetRect(x + dx, y + dy, w, h);
 }

@@ -24,6 +24,7 @@
 #include "fly/FLY_CommandMenu.h"
 #include "fly/FLY_DwpPanel.h"
 #include "fly/FLY_FeedbackText.h"
+#include "fly/FLY_InsFeedback.h"
 #include "fly/FLY_InstrumentPanel.h"
 #include "fly/FLY_PilotAssists.h"
 #include "fly/FLY_Prompts.h"
@@ -66,6 +67,11 @@ namespace
 {
 // One column of the stick display's lamps (armed, flight mode), right of its boxes.
 const int kStickLampsWidth = 32;
+// The control-keys window lifted above the instruments keeps its caption below the menu bar.
+const int kKeysInfoTopMin = 30;
+// Left of the caption's title: its close button (16) and a gap (8), less the window's margin
+// to the corner (4), into which the title may reach, px.
+const int kCaptionButtons_px = 20;
 
 void BirdsText(int, CStr* pText)
 {
@@ -526,8 +532,32 @@ CStr ControlKeysText(bool mouse)
     const char* start = power == CEngineDynamic::POWER_START_ENGINES  ? "IDS_WIN_KEYS_START_ENGINE"
                         : power == CEngineDynamic::POWER_START_MOTORS ? "IDS_WIN_KEYS_ARM_MOTORS"
                                                                        : "IDS_WIN_KEYS_START";
+    // The radio's flight modes by their names, each with its key (a quadcopter's GPS, altitude,
+    // manual, a helicopter's normal and idle-up); a helicopter's throttle hold has a key and a
+    // line of its own.
+    const CPartRadio* radio = model ? model->m_pRadio : nullptr;
+    if (radio && radio->GetFlightModeCount() > 1)
+    {
+        CStr modes;
+        for (int n = 0; n < CPartRadio::MAX_FLIGHT_MODES; ++n)
+        {
+            // The fourth mode's command came after the table's row of three.
+            const char* k = key(n == 3 ? UC_MODEL_FLIGHT_MODE_3 : UC_MODEL_FLIGHT_MODE_0 + n);
+            if (!radio->HasFlightMode(n) || n == radio->m_nThrottleHoldMode || !*k)
+                continue;
+            if (!modes.IsEmpty())
+                modes.Append(", ");
+            modes.AppendFormat("%s %s", radio->GetFlightModeName(n), k);
+        }
+        if (!modes.IsEmpty())
+        {
+            line.Format(TranslatedFormat("IDS_WIN_KEYS_FLIGHT_MODES"), modes.c_str());
+            add(line);
+        }
+    }
     const TExtra extras[] = {
         {!unpowered, start, UC_MODEL_START_STOP_ENGINES},
+        {radio && radio->m_nThrottleHoldMode >= 0, "IDS_WIN_KEYS_THROTTLE_HOLD", UC_MODEL_THROTTLE_HOLD},
         {thrown, "IDS_WIN_KEYS_THROW", UC_MODEL_HAND_LAUNCH},
         {model && model->m_bHasBrakes, "IDS_WIN_KEYS_BRAKES", UC_MODEL_BRAKES},
         {model && model->m_bHasRetractableGear, "IDS_WIN_KEYS_GEAR", UC_MODEL_LANDING_GEAR},
@@ -568,33 +598,93 @@ void CProcFly::ShowControlKeysInfo(bool show)
         m_ViewConfig.ShowView(info, *caption != 0 && !m_bPathWasPlaying);
         m_ViewConfig.SetFocusView(GetMainView());
     }
+    m_pKeysInfoCaption = caption;
+    m_KeysInfoText.Assign(text.c_str());
     info->ShowMessage(caption, text, -1, GR_TEXT_TOP | GR_TEXT_LEFT, "", 0, "", 0);
     info->PlaceOnScreen(2, 4);
-    // At the bottom right; where the stick display reaches under it (a small window), narrowed
-    // into the room right of the display in the small font, in the window's corner.
-    if (m_pInsPanel && m_pInsPanel->instruments[CInstrumentPanel::INS_RADIO])
-    {
-        TGRRect panel[CInstrumentPanel::INS_COUNT + 1];
-        int n = m_pInsPanel->GetDrawnRects(panel, CInstrumentPanel::INS_COUNT);
-        // The lamps beside the display are drawn with it: one column of them counted before it
-        // was first drawn.
-        TGRRect radio = m_pInsPanel->instruments[CInstrumentPanel::INS_RADIO]->GetDrawnRect();
-        radio.w += kStickLampsWidth;
-        panel[n++] = radio;
-        TGRRect box;
-        info->GetRect(&box.x, &box.y, &box.w, &box.h);
-        int right = -1;
-        for (int i = 0; i < n; ++i)
-            if (GR_RectsOverlap(panel[i], box))
-                right = std::max(right, panel[i].x + panel[i].w);
-        const int W = WIN_GetClientWidth(), H = WIN_GetClientHeight();
-        if (right >= 0 && info->NarrowTo(W - 4 - (right + 4), F_08_Arial_W))
-        {
-            info->GetRect(&box.x, &box.y, &box.w, &box.h);
-            info->SetRect(W - 4 - box.w, H - 4 - box.h, box.w, box.h);
-        }
-    }
+    m_nKeysInfoPlacedFor = 0;
+    PlaceControlKeysInfo();
     LogProc("ViewInfoControlKeys");
+}
+
+bool CProcFly::GetStickDisplayArea(TGRRect* pArea) const
+{
+    const auto* radio = m_pInsPanel ? m_pInsPanel->instruments[CInstrumentPanel::INS_RADIO] : nullptr;
+    if (!radio)
+        return false;
+    // The lamps are part of its drawn rectangle once drawn; one column of them is counted
+    // before that.
+    *pArea = radio->GetDrawnRect();
+    const CInsFeedback* sticks = dynamic_cast<const CInsFeedback*>(radio);
+    if (!sticks || sticks->drawnIcons == 0)
+        pArea->w += kStickLampsWidth;
+    return true;
+}
+
+void CProcFly::PlaceControlKeysInfo()
+{
+    CViewInfo* info = static_cast<CViewInfo*>(m_ViewConfig.GetView(FV_INFO_CONTROL_KEYS));
+    if (!info || !(info->IsVisible() || info->IsShowPending()) || !*m_pKeysInfoCaption || !m_pInsPanel)
+        return;
+    TGRRect panel[CInstrumentPanel::INS_COUNT + 1];
+    int n = m_pInsPanel->GetDrawnRects(panel, CInstrumentPanel::INS_COUNT);
+    if (GetStickDisplayArea(&panel[n]))
+        ++n;
+    const int W = WIN_GetClientWidth(), H = WIN_GetClientHeight();
+    uint32_t placedFor = 2166136261u;
+    const auto mix = [&placedFor](int v) { placedFor = (placedFor ^ (uint32_t)v) * 16777619u; };
+    mix(W);
+    mix(H);
+    for (int i = 0; i < n; ++i)
+        for (int v : {panel[i].x, panel[i].y, panel[i].w, panel[i].h})
+            mix(v);
+    if (placedFor == m_nKeysInfoPlacedFor)
+        return;
+    m_nKeysInfoPlacedFor = placedFor;
+    // At the bottom right at its full size, when nothing lies there.
+    info->ShowMessage(m_pKeysInfoCaption, m_KeysInfoText, -1, GR_TEXT_TOP | GR_TEXT_LEFT, "", 0, "", 0);
+    info->PlaceOnScreen(2, 4);
+    const auto box = [info] {
+        TGRRect b;
+        info->GetRect(&b.x, &b.y, &b.w, &b.h);
+        return b;
+    };
+    const auto clear = [&](const TGRRect& b) {
+        for (int i = 0; i < n; ++i)
+            if (GR_RectsOverlap(panel[i], b))
+                return false;
+        return true;
+    };
+    TGRRect b = box();
+    if (clear(b))
+        return;
+    // In a small window, narrowed in the small font into the room right of what lies under
+    // it, in the window's corner.
+    int right = -1, top = H;
+    for (int i = 0; i < n; ++i)
+        if (GR_RectsOverlap(panel[i], b))
+            right = std::max(right, panel[i].x + panel[i].w);
+    // Only where its caption still reads whole.
+    int captionW = 0;
+    GR_MeasureText(F_12_Arial_W, m_pKeysInfoCaption, &captionW, nullptr);
+    const int room = W - 4 - (right + 4);
+    if (room >= captionW + kCaptionButtons_px && info->NarrowTo(room, F_08_Arial_W))
+    {
+        b = box();
+        b = TGRRect{W - 4 - b.w, H - 4 - b.h, b.w, b.h};
+        info->SetRect(b.x, b.y, b.w, b.h);
+        if (clear(b))
+            return;
+        info->ShowMessage(m_pKeysInfoCaption, m_KeysInfoText, -1, GR_TEXT_TOP | GR_TEXT_LEFT, "", 0, "", 0);
+        info->PlaceOnScreen(2, 4);
+        b = box();
+    }
+    // Otherwise above the instruments under its columns (the whole panel at the bottom right).
+    for (int i = 0; i < n; ++i)
+        if (panel[i].x < b.x + b.w && b.x < panel[i].x + panel[i].w)
+            top = std::min(top, panel[i].y);
+    if (top - 4 - b.h >= kKeysInfoTopMin)
+        info->SetRect(b.x, top - 4 - b.h, b.w, b.h);
 }
 
 void CProcFly::UpdateMouseHide()
@@ -799,6 +889,7 @@ void CProcFly::Run()
     UpdateCameraTargets();
     Step("Cam Update");
     SectionStart("Views");
+    PlaceControlKeysInfo();
     m_ViewConfig.Run();
     SectionStop("Views");
     Step("View Admin");

@@ -203,6 +203,12 @@ public:
     // The pilot's first key on the flight closes it. It names the keys the model flown needs;
     // with `show` false only its text follows the model, shown or not.
     void ShowControlKeysInfo(bool show = true);
+    // Each frame while the window shows: it keeps clear of the instruments as they were last
+    // drawn (the panel fades in after the start, the stick display's lamps follow the model), in
+    // the corner beside them when it fits there narrowed, else above them.
+    void PlaceControlKeysInfo();
+    // The stick display with its lamps (armed, flight modes) as last drawn; false without one.
+    bool GetStickDisplayArea(TGRRect* pArea) const;
     void ShowPluginControls(bool show);
     bool IsPluginDebugShown() const { return m_bShowPluginDebug; }
     bool IsPluginFromOsdMode() const { return m_bPluginFromOsdMode; }
@@ -281,6 +287,8 @@ public:
     // Where the hand launch's thrower stands: on the ground a few steps beside the pilot's eye.
     TVec3 ThrowerPosition() const;
     void ResetPosition();
+    // Queues the reset to the start that the program makes by itself (a crash, a model at rest).
+    void PostProgramReset();
     void SelectStartPosition(int command);
     void SelectNextPredefPosition();
     void SelectNextStartPosition();
@@ -451,6 +459,10 @@ private:
     // Reset sequence and automatic resets.
     int m_nStartKind = START_KIND_GROUND;
     bool m_bLeftStart = false;   // the model has left its start since it was placed there
+    // An automatic reset is on its way (posted by the program), and one was made: the pilot's
+    // next reset, which the crash prompt asked for, keeps the model at the start it stands on.
+    bool m_bResetByProgram = false;
+    bool m_bKeepRowOnNextReset = false;
     bool m_bTimeMachineSwitchOn = false;   // the transmitter's time-machine switch last frame
     bool m_bModelHasMoved = false;
     CStopwatch m_StopResetWatch;
@@ -514,6 +526,9 @@ private:
     std::vector<CCommandMenuItem*> m_ControlMapItems;
     std::vector<std::string> m_ControlMapNames;
     CStr m_FlightModeCaptions[3];
+    const char* m_pKeysInfoCaption = "";   // the control-keys window's caption and text
+    CStr m_KeysInfoText;
+    uint32_t m_nKeysInfoPlacedFor = 0;     // the instruments' places it was laid out for
 };
 
 // What the fly screen asks of the program above it; null members are skipped.

@@ -112,8 +112,9 @@ void CViewModelGraphicOptions::SyncPage()
     const int w = 10 + LABEL_W + 3 * (SLIDER_W + 6) + 4;
     y += 6;
     m_pReset->SetPosition(10, y);
-    m_pOk->SetPosition(w - 112, y);
-    m_pCancel->SetPosition(w - 58, y);
+    // Cancel left of OK, as in every dialog's bottom row.
+    m_pCancel->SetPosition(w - 112, y);
+    m_pOk->SetPosition(w - 58, y);
     page->AddItem(m_pReset);
     page->AddItem(m_pOk);
     page->AddItem(m_pCancel);

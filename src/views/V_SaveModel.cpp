@@ -56,8 +56,9 @@ CViewSaveModel::CViewSaveModel()
     m_pThumb->Init(300, 10, "", CCI_StaticText::TYPE_TEXTURE);
     m_pThumb->SetImageSize(133, 133);
     // The bottom row.
-    m_pOk->Init(CLIENT_W - 110, CLIENT_H + 2, 48, 38, "APP_FLOPPY");
-    m_pCancel->Init(CLIENT_W - 56, CLIENT_H + 2, 48, 38, "APP_CANCEL");
+    // Cancel left of OK, as in every dialog's bottom row.
+    m_pCancel->Init(CLIENT_W - 110, CLIENT_H + 2, 48, 38, "APP_CANCEL");
+    m_pOk->Init(CLIENT_W - 56, CLIENT_H + 2, 48, 38, "APP_FLOPPY");
     m_pOk->SetHint(HINT_NOTE, Text("IDS_UC_APP_SAVE_MODEL_S"));
     m_pCancel->SetHint(HINT_NOTE, Text("IDS_CANCEL"));
     page->AddItem(m_pList);

@@ -15,6 +15,7 @@
 #include "graphics/GR_Font.h"
 #include "graphics/GR_Panel.h"
 #include "graphics/GR_Sprite.h"
+#include "graphics/Win_Window.h"
 #include "input/J2_KeyDefList.h"
 #include "input/J2_KeyEvent.h"
 #include "input/J2_MouseRect.h"
@@ -63,10 +64,12 @@ CViewSelectModel::CViewSelectModel()
     GetClientPage()->SetRect(TGRRect{0, 0, GetWidth(), GetHeight()});
     CControlPageEx* page = GetClientPage();
 
-    m_pOk->Init(CLIENT_W - 158, 30, 64, 64, "APP_OK");
-    m_pCancel->Init(CLIENT_W - 84, 30, 64, 64, "APP_CANCEL");
+    // Cancel left of OK, as in every dialog's bottom row.
+    m_pCancel->Init(CLIENT_W - 158, 30, 64, 64, "APP_CANCEL");
+    m_pOk->Init(CLIENT_W - 84, 30, 64, 64, "APP_OK");
     m_pPrev->Init(2, TILE_Y + 40, 48, 48, "APP_LEFT_SEL");
     m_pNext->Init(TILE_X + TILES * TILE_STEP - 6, TILE_Y + 40, 48, 48, "APP_RIGHT_SEL");
+    // (placed again for the window's width each time the view is shown: LayOutFor)
     for (CCI_Button* b : {m_pOk, m_pCancel, m_pPrev, m_pNext})
         b->SetHueColours(-2.0f, -1.0f);
     static const char* const kFilterSprites[3][2] = {{"FILTER_FIXEDWING_ON", "FILTER_FIXEDWING_OFF"},
@@ -84,7 +87,7 @@ CViewSelectModel::CViewSelectModel()
     m_pTitle->Init(TILE_X, 362, "", CCI_StaticText::TYPE_LEFT);
     m_pTitle->SetFont(F_22_Arial);
     m_pDescription->Init(TILE_X, 398, "", CCI_StaticText::TYPE_LEFT);
-    m_pDescription->SetWrapWidth(808);
+    m_pDescription->SetWrapWidth(CLIENT_W - 104);
 
     page->AddItem(m_pOk);
     page->AddItem(m_pCancel);
@@ -251,16 +254,17 @@ void CViewSelectModel::UpdateListDisplay()
         return;
     }
     m_nSelection = m_nSelection < 0 ? 0 : (m_nSelection > count - 1 ? count - 1 : m_nSelection);
-    if (count < TILES)
+    const int tiles = m_nTiles;
+    if (count < tiles)
         m_nFirstTile = 0;
-    if (m_nFirstTile < m_nSelection - (TILES - 1))
-        m_nFirstTile = m_nSelection - (TILES - 1);
+    if (m_nFirstTile < m_nSelection - (tiles - 1))
+        m_nFirstTile = m_nSelection - (tiles - 1);
     if (m_nFirstTile > m_nSelection)
         m_nFirstTile = m_nSelection;
-    const int lastFirst = count - TILES > 0 ? count - TILES : 0;
+    const int lastFirst = count - tiles > 0 ? count - tiles : 0;
     m_nFirstTile = m_nFirstTile < 0 ? 0 : (m_nFirstTile > lastFirst ? lastFirst : m_nFirstTile);
     m_pOk->SetEnabled(true);
-    for (int t = 0; t < TILES && t < count; ++t)
+    for (int t = 0; t < tiles && t < count; ++t)
     {
         const TModelListEntry* e = GetFilteredEntry(m_nFirstTile + t);
         if (!e)
@@ -282,8 +286,8 @@ void CViewSelectModel::UpdateListDisplay()
     m_pTitle->SetText(sel ? sel->infoName.c_str() : "");
     m_pDescription->SetHidden(false);
     m_pDescription->SetText(sel ? sel->description.c_str() : "");
-    m_pPrev->SetHidden(count <= TILES || m_nSelection == 0);
-    m_pNext->SetHidden(count <= TILES || m_nSelection == count - 1);
+    m_pPrev->SetHidden(count <= tiles || m_nSelection == 0);
+    m_pNext->SetHidden(count <= tiles || m_nSelection == count - 1);
 }
 
 void CViewSelectModel::SelectPosition(int position)
@@ -426,8 +430,35 @@ void CViewSelectModel::Run()
     CView::Run();
 }
 
+int CViewSelectModel::ClientWidthFor(int tiles) { return CLIENT_W - (TILES - tiles) * TILE_STEP; }
+
+int CViewSelectModel::TilesFor(int windowWidth)
+{
+    int tiles = TILES;
+    while (tiles > 1 && windowWidth > 0 && ClientWidthFor(tiles) > windowWidth)
+        --tiles;
+    return tiles;
+}
+
+void CViewSelectModel::LayOutFor(int windowWidth)
+{
+    m_nTiles = TilesFor(windowWidth);
+    const int w = ClientWidthFor(m_nTiles);
+    m_pCancel->SetPosition(w - 158, 30);
+    m_pOk->SetPosition(w - 84, 30);
+    m_pNext->SetPosition(TILE_X + m_nTiles * TILE_STEP - 6, TILE_Y + 40);
+    m_pDescription->SetWrapWidth(w - 104);
+    PlaceBottomButtons(CLIENT_H, w);
+    SetClientSize(w, CLIENT_H);
+    GetClientPage()->SetRect(TGRRect{0, 0, GetWidth(), GetHeight()});
+}
+
 void CViewSelectModel::Show(bool show)
 {
+    // A window narrower than the six tiles shows fewer, so that the caption, OK and Cancel
+    // stay whole (an 800 pixel window holds five).
+    if (show)
+        LayOutFor(WIN_GetClientWidth());
     ShowBase(show);
     if (show)
     {
@@ -445,6 +476,8 @@ void CViewSelectModel::Show(bool show)
         UpdateListDisplay();
         LogMsg(__LINE__, kSrc, LOGF_INFO, "MODEL_SEL", "Browser shown: %d of %d models, kinds 0x%x",
                GetFilteredCount(), Catalogue().GetCount(), m_nMask & 0x7);
+        LogMsg(__LINE__, kSrc, LOGF_INFO, "MODEL_SEL", "Model browser at (%d, %d), %d x %d, %d tiles", GetX(), GetY(),
+               GetWidth(), GetHeight(), m_nTiles);
         SetCursorShape(CURSOR_WAIT, false);
         GetClientPage()->RequestFocus(m_pOk);
         return;
@@ -463,6 +496,8 @@ void CViewSelectModel::DrawIconAt(int x, int sprite, float scale, const char* va
                                   const char* shortText, const char* longText, int tipIcon)
 {
     const int y = GetCaptionHeight() + ICON_ROW_Y;
+    x += m_nIconShift;
+    valueX += m_nIconShift;
     g_GRColor = TColorRGBA8{255, 255, 255, 255};
     if (sprite >= 0)
     {
@@ -505,6 +540,7 @@ void CViewSelectModel::DrawFeatureIcons()
     const TModelListEntry* e = GetSelectedEntry();
     m_nIconsDrawn = 0;
     m_nTooltipsUsed = 0;
+    m_nIconShift = 0;
     if (!e || !e->info)
         return;
     const CPropertySet_ModelInfo& info = *e->info;
@@ -565,7 +601,8 @@ void CViewSelectModel::DrawFeatureIcons()
                          g_pEnumSpecialFunctionType->GetLongText(s.value), -1);
     }
 
-    // The right group at fixed places.
+    // The right group at fixed places from the view's right edge.
+    m_nIconShift = ClientWidthFor(m_nTiles) - CLIENT_W;
     if (g_pEnumPilotSkill)
     {
         const int v = g_pEnumPilotSkill->FindValue(info.GetText(M::ROW_PILOT_SKILL), -1);
@@ -617,8 +654,9 @@ void CViewSelectModel::Render2D()
     CView::Render2D();
     SetViewport2DView("ViewSelectModel");
     const int cap = GetCaptionHeight();
-    GR_FillRectGradientV(3, cap + TILE_Y + THUMB - 40, 906, 80, Argb(0xfa783c00), Argb(0x00522900));
-    GR_FillRectGradientV(3, cap + 350, 906, 85, Argb(0xff623100), Argb(0x00030100));
+    const int w = ClientWidthFor(m_nTiles);
+    GR_FillRectGradientV(3, cap + TILE_Y + THUMB - 40, w - 6, 80, Argb(0xfa783c00), Argb(0x00522900));
+    GR_FillRectGradientV(3, cap + 350, w - 6, 85, Argb(0xff623100), Argb(0x00030100));
     m_nIconsDrawn = m_nTooltipsUsed = 0;
     if (m_nSelection >= 0)
         DrawFeatureIcons();

@@ -96,6 +96,10 @@ public:
     const char* GetLastLoaded() const { return m_LastLoaded.c_str(); }
     // Feature icons drawn in the last frame and how many of them hold a tooltip.
     int GetIconCount() const { return m_nIconsDrawn; }
+    // Tiles shown side by side: six, fewer in a window narrower than their view.
+    int GetTileCount() const { return m_nTiles; }
+    static int TilesFor(int windowWidth);
+    static int ClientWidthFor(int tiles);
     int GetTooltipCount() const;
 
 private:
@@ -105,6 +109,8 @@ private:
     void DrawIconAt(int x, int sprite, float scale, const char* value, int valueX, const char* shortText,
                     const char* longText, int tipIcon);
     void SelectPosition(int position);
+    // Tiles, buttons and the description placed for a window of that width.
+    void LayOutFor(int windowWidth);
 
     CCI_Button* m_pOk;
     CCI_Button* m_pCancel;
@@ -127,5 +133,7 @@ private:
     int m_aTooltip[TOOLTIPS];
     int m_nIconsDrawn = 0;
     int m_nTooltipsUsed = 0;
+    int m_nTiles = TILES;
+    int m_nIconShift = 0;   // added to the icons' places: the right group follows the view's width
     CStr m_LastLoaded;
 };

@@ -654,5 +654,12 @@ void CViewMap::Render2D()
     m_pControls->Render();
     if (PluginDrawsInMap())
         g_pPluginLoaderDLL->DrawLabels(GetViewPort());
+    // The window's whole rectangle, caption included: what lies under it is hidden.
+    if (!IsMaximized())
+    {
+        SetViewport2DView("ViewMap area");
+        GR_NoteArea(TGRRect{0, 0, GR_GetViewport()->w, GR_GetViewport()->h}, "map view");
+        SetViewport2DClient("ViewMap");
+    }
     CView::Render2D();
 }

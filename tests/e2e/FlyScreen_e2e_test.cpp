@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 namespace
@@ -88,6 +89,63 @@ TEST(FlyScreenE2e, TheTrainerStartsOnTheRunwayFliesFromTheKeysAndTheResetAndCame
     EXPECT_GT(highest, 3.0f) << "in the air after ten seconds of throttle and up elevator";
     // After the flight the reset key puts it back on the same start row.
     EXPECT_LT(Horizontal(last, first), 1.0f);
+    EXPECT_LT(last.height, 1.0f);
+}
+
+// A crash with an automatic reset chosen (here the one that puts a model back at its start once
+// it lies still; the time machine's first takes it back into the air): the board says the
+// model is reset by itself (not that the pilot has to press the key), the program puts it back
+// at the start it flew from, and the reset key the board names, pressed then, leaves it on that
+// start rather than moving it on to the next one (the runway's other end).
+TEST(FlyScreenE2e, AfterACrashTheBoardSaysTheModelIsResetByItselfAndTheResetKeyKeepsItsStart)
+{
+    CE2eHome home;
+    home.WriteConfig({{"SELECTED_CONTROLLER", "\"Keys\""}, {"AUTO_RESET_MODE", "1"}});
+    home.DebugLog();
+    CFlyRun fly(home, home.Root() + "/crash", 30);
+    ASSERT_TRUE(fly.Start());
+    fly.Fly(1.0);
+    // 100 m up with the engine off, then the elevator held down: the trainer dives into the
+    // ground.
+    fly.Xdo({"key", "0"});
+    fly.Fly(0.5);
+    fly.Hold("Down", 8.0);
+    // The crash, the board's prompt and the automatic reset: back at the start it stands still.
+    const auto backAtStart = [&](const std::string& log) {
+        const std::vector<TModelLine> lines = ModelLines(log);
+        bool high = false;
+        for (const TModelLine& l : lines)
+        {
+            high |= l.height > 50.0f;
+            if (high && Horizontal(l, lines.front()) < 1.0f && l.height < 1.0f && l.speed < 0.5f)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 20 && !backAtStart(home.LogText()); ++i)
+        fly.Fly(2.0);
+    const std::string beforeKey = home.LogText();
+    fly.Xdo({"key", "space"});
+    fly.Fly(5.0);
+    ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    const std::string log = home.LogText();
+    // What the log says of the flight, for a failure's message.
+    std::string story;
+    {
+        std::istringstream in(log);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("BOARD") != std::string::npos || line.find("Model Trainer40 at") != std::string::npos)
+                story += line + "\n";
+    }
+    ASSERT_TRUE(backAtStart(beforeKey)) << "the crashed model put back at its start by itself\n" << story;
+    EXPECT_NE(log.find("Crashed! The model is reset by itself, or press Space"), std::string::npos)
+        << "the board's words after the crash\n" << story;
+    EXPECT_EQ(log.find("Crashed! Press"), std::string::npos) << "the board asked for a key the program does not need";
+    const std::vector<TModelLine> before = ModelLines(beforeKey), all = ModelLines(log);
+    ASSERT_GT(all.size(), before.size() + 1);
+    const TModelLine &first = before.front(), &last = all.back();
+    EXPECT_LT(Horizontal(last, first), 1.0f) << "the reset key the board named moved the model to another start\n"
+                                             << story;
     EXPECT_LT(last.height, 1.0f);
 }
 
@@ -266,6 +324,57 @@ TEST(FlyScreenE2e, TheTopMenuOpensOnHoverItsCheckEntryFollowsTheViewAndTheKeyDoe
     const float menuToKey = RegionDifference(*checked, *keyOpen, w * 7 / 10, h / 20, w * 19 / 20, h * 19 / 20);
     EXPECT_GT(closedToOpen, 0.02f) << "F7 toggles the close-up window";
     EXPECT_LT(menuToKey, closedToOpen * 0.5f) << "the key opens the same window the menu opened";
+}
+
+// The menu bar's tab: a click on it closes the open bar, and the bar stays closed while the
+// pointer rests on the tab, also past the time after which resting there opens a closed bar;
+// once the pointer has left and comes back, resting on the tab opens it again. A greyed entry of
+// its lists says on hover why it is greyed.
+TEST(FlyScreenE2e, AClickOnTheMenuTabKeepsTheBarClosedUntilThePointerComesBack)
+{
+    // The tab is the bar's first 16 pixels; its first group starts right of it.
+    const int CCommandMenuTabWidth = 16;
+    CE2eHome home;
+    CFlyRun fly(home, home.Root() + "/tab", 30);
+    CE2eProgram& run = fly.Program();
+    ASSERT_TRUE(fly.Start());
+    // Whether the bar shows its groups ("Training" is the second) where they stand while it is
+    // open (a closing bar slides out to the left).
+    const auto barOpen = [&](const std::string& shot) {
+        EXPECT_TRUE(fly.Picture(shot).valid()) << shot;
+        const std::vector<TDrawn> drawn = fly.Drawn();
+        const TDrawn* training = FindDrawn(drawn, "Training");
+        return training && training->x > CCommandMenuTabWidth;
+    };
+    ASSERT_TRUE(run.Hover(400, 400, fly.Frames(1.0)));
+    EXPECT_TRUE(barOpen("tab_start")) << "the bar is open at the start";
+    // The tab is the bar's first 16 pixels.
+    ASSERT_TRUE(run.Click(7, 11));
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(2.5)));
+    EXPECT_FALSE(barOpen("tab_clicked")) << "the click closes the bar";
+    // Resting on the tab for longer than the 5 s that open a closed bar: it stays closed.
+    ASSERT_TRUE(run.WaitFrames(fly.Frames(6.0)));
+    EXPECT_FALSE(barOpen("tab_rested")) << "the bar reopened under the pointer that closed it";
+    // Away and back: resting on the tab opens it.
+    ASSERT_TRUE(run.Hover(400, 400, fly.Frames(1.0)));
+    ASSERT_TRUE(run.Hover(6, 12, 2));
+    ASSERT_TRUE(run.Hover(7, 11, fly.Frames(1.0)));
+    EXPECT_TRUE(barOpen("tab_back")) << "the pointer back on the tab opens the bar";
+
+    // A greyed entry says why on hover: the trainer has no retractable landing gear.
+    const auto hoverText = [&](const std::string& text, const std::string& shot) {
+        const TDrawn* d = FindDrawn(fly.Drawn(), text);
+        EXPECT_NE(d, nullptr) << "\"" << text << "\" in " << shot;
+        return d && run.Hover(d->x + d->w / 2 - 2, d->y + d->h / 2, 2) &&
+               run.Hover(d->x + d->w / 2, d->y + d->h / 2, fly.Frames(2.0)) && fly.Picture(shot).valid();
+    };
+    ASSERT_TRUE(hoverText("Model", "tab_model_list"));
+    ASSERT_TRUE(hoverText("Landing gear", "tab_landing_gear_help"));
+    bool said = false;
+    for (const TDrawn& d : fly.Drawn())
+        said |= !d.area && d.text.find("no retractable landing gear") != std::string::npos;
+    EXPECT_TRUE(said) << "the greyed entry's help says why it is greyed";
+    ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
 }
 
 // The start options panel in the real window: the mouse on the handle at the left edge slides

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <regex>
 
 namespace
 {
@@ -115,14 +116,15 @@ protected:
     // The program in a window of the test's size on an X server of its own, the keys flying, its
     // pictures under `shots` in the test's home; started from a program folder of its own with
     // the test plug-in, not loaded, beside it. False without an X server of that size.
-    bool StartProgram(const std::string& shots)
+    bool StartProgram(const std::string& shots, std::vector<std::pair<std::string, std::string>> config = {})
     {
         w = GetParam().first;
         h = GetParam().second;
         size = std::to_string(w) + "x" + std::to_string(h);
         if (!m_x.Start(w, h))
             return false;
-        WriteConfig(m_home, {{"SELECTED_CONTROLLER", "\"Keys\""}});
+        config.emplace_back("SELECTED_CONTROLLER", "\"Keys\"");
+        WriteConfig(m_home, config);
         const std::string exe = MakeProgramFolder(m_home, "lines\nlabels\n");
         m_fly = std::make_unique<CFlyRun>(m_home, m_home.Root() + "/" + shots, 30,
                                           std::vector<std::pair<std::string, std::string>>{},
@@ -571,6 +573,185 @@ TEST_P(OverlaysE2e, TheLogbookIsWholeInTheWindow)
     EXPECT_EQ(months, 2) << "both rows of the month grid";
     for (const std::string& f : Faults(drawn, w, h))
         ADD_FAILURE() << f;
+}
+
+// ---------------------------------------------------------------- the model browser and the
+// keys window after a model change
+
+// The model browser in the smallest window: its caption whole, OK and Cancel (the top right
+// corner of its client area) and every text, icon and tile inside the window, none over another.
+TEST_P(OverlaysE2e, TheModelBrowserFitsTheSmallestWindow)
+{
+    if (GetParam().first != 800)
+        GTEST_SKIP() << "the smallest window";
+    if (!StartProgram("browser"))
+        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+    ASSERT_FALSE(HasFailure());
+    CFlyRun& fly = *m_fly;
+    ASSERT_TRUE(CloseControlKeysWindow(fly, "overlays_" + size + "_browser_keys"));
+    fly.Program().MoveTo(w - 3, h - 3);
+    ASSERT_TRUE(fly.Program().SendKey("ctrl+o"));
+    ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_model_browser", fly.Frame() + fly.Frames(1.5)).valid());
+    const std::vector<TDrawn> drawn = fly.Drawn();
+    ASSERT_TRUE(fly.Program().SendKey("Escape"));
+    fly.Fly(0.5);
+    ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    std::smatch m;
+    const std::string log = LogText();
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("Model browser at \\((-?[0-9]+), (-?[0-9]+)\\), ([0-9]+) x ([0-9]+)")))
+        << "the browser's place in the log";
+    const int bx = std::stoi(m[1]), by = std::stoi(m[2]), bw = std::stoi(m[3]), bh = std::stoi(m[4]);
+    EXPECT_GE(bx, 0);
+    EXPECT_GE(by, 0);
+    EXPECT_LE(bx + bw, w) << "the browser runs off the window's right edge (Cancel and OK stand at its top right)";
+    EXPECT_LE(by + bh, h);
+    // The browser's own drawing starts with its caption; what lies before it is the fly screen
+    // under the modal window.
+    size_t first = drawn.size();
+    for (size_t i = 0; i < drawn.size() && first == drawn.size(); ++i)
+        if (!drawn[i].area && drawn[i].text == "Load model")
+            first = i;
+    ASSERT_LT(first, drawn.size()) << "the caption \"Load model\" drawn whole";
+    EXPECT_TRUE(Inside(drawn[first], 0, 0, w, h)) << Name(drawn[first]);
+    const std::vector<TDrawn> browser(drawn.begin() + (long)first, drawn.end());
+    int icons = 0;
+    for (const TDrawn& d : browser)
+    {
+        icons += d.area && d.text == "feature icon";
+        EXPECT_TRUE(Inside(d, bx, by, bw, bh)) << Name(d) << " outside the browser";
+    }
+    EXPECT_GT(icons, 0) << "the selected model's feature icons";
+    for (const std::string& f : Faults(browser, w, h))
+        ADD_FAILURE() << f;
+}
+
+namespace
+{
+// The control-keys window's area and everything read in it, in drawing order, one blank
+// between texts; false without the window.
+bool KeysWindowText(const std::vector<TDrawn>& drawn, size_t* pView, std::string* pText)
+{
+    *pView = drawn.size();
+    for (size_t i = 0; i < drawn.size() && *pView == drawn.size(); ++i)
+        if (drawn[i].area && drawn[i].text == "information view")
+            *pView = i;
+    if (*pView == drawn.size())
+        return false;
+    const TDrawn& v = drawn[*pView];
+    pText->clear();
+    for (size_t i = *pView + 1; i < drawn.size(); ++i)
+        if (!drawn[i].area && Inside(drawn[i], v.x, v.y, v.w, v.h))
+            *pText += drawn[i].text + " ";
+    return true;
+}
+}  // namespace
+
+// Every model chosen with Ctrl+O opens the window naming the keys again, with that model's own
+// keys: the jet's landing gear and flaps, the glider's flaps, the helicopter's throttle hold and
+// idle-up, the quadcopter's flight modes. With every instrument shown (F8) it lies over none of
+// them nor the stick display's lamps (the quadcopter's four flight modes among them). (In the
+// smallest window the instruments leave it no room but above them, over the board's lines.)
+TEST_P(OverlaysE2e, TheKeysWindowFollowsEveryModelChangeAndKeepsClearOfTheInstruments)
+{
+    if (GetParam().first == 1024 || GetParam().first == 1920)
+        GTEST_SKIP() << "the small and the wide window";
+    if (!StartProgram("modelkeys"))
+        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+    ASSERT_FALSE(HasFailure());
+    CFlyRun& fly = *m_fly;
+    CE2eProgram& run = fly.Program();
+    run.MoveTo(w - 3, h - 3);
+    ASSERT_TRUE(run.WaitForFrame(150));
+    fly.Xdo({"key", "F8"});   // every instrument; the first key also closes the window
+    ASSERT_TRUE(fly.Fly(3.0));
+    const struct
+    {
+        const char* key;     // typed in the browser: the model's first letter
+        const char* picture;
+        std::vector<const char*> lines;
+    } models[] = {
+        {"s", "jet", {"Landing gear up and down G", "Flaps F"}},
+        {"g", "glider", {"Flaps F"}},
+        {"h", "helicopter", {"Throttle hold on and off T", "Flight modes: Normal W, Idle up E"}},
+        {"q", "quadcopter", {"Flight modes: GPS W, Altitude E, Manual R, Attitude D"}},
+    };
+    for (const auto& model : models)
+    {
+        SCOPED_TRACE(std::string(model.picture) + " at " + size);
+        ASSERT_TRUE(run.SendKey("ctrl+o"));
+        ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
+        ASSERT_TRUE(run.SendKey(model.key));
+        ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
+        ASSERT_TRUE(run.SendKey("Return"));
+        ASSERT_TRUE(
+            fly.PictureAt("overlays_" + size + "_keys_after_" + model.picture, fly.Frame() + fly.Frames(2.5)).valid());
+        const std::vector<TDrawn> drawn = fly.Drawn();
+        size_t view = 0;
+        std::string text;
+        ASSERT_TRUE(KeysWindowText(drawn, &view, &text)) << "the keys window after the model change";
+        // The window's lines may be broken where its room is narrow: compared with blanks.
+        std::string flat;
+        for (char c : text)
+            if (c != ' ' && c != '\n')
+                flat += c;
+        for (const char* line : model.lines)
+        {
+            std::string want;
+            for (const char* c = line; *c; ++c)
+                if (*c != ' ')
+                    want += *c;
+            EXPECT_NE(flat.find(want), std::string::npos) << "\"" << line << "\" in: " << text;
+        }
+        const TDrawn& v = drawn[view];
+        bool dial = false;
+        int lamps = 0;
+        for (const TDrawn& d : drawn)
+        {
+            dial |= d.area && d.text == "INS_AIRSPEED";
+            lamps += d.area && d.text == "stick lamp";
+            // The instruments' faces and the stick display's lamps.
+            if (d.area && (d.text.compare(0, 4, "INS_") == 0 || d.text == "stick lamp") && Intersect(v, d))
+                ADD_FAILURE() << Name(v) << " over " << Name(d);
+        }
+        EXPECT_TRUE(dial) << "every instrument shown";
+        EXPECT_GE(lamps, 2) << "the stick display's lamps";
+    }
+    ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
+}
+
+// The map window (F6) over the helicopter's flight keeps clear of the stick display and its
+// lamps (armed, idle up): it stands beside them, above.
+TEST_P(OverlaysE2e, TheMapWindowKeepsClearOfTheStickDisplayAndItsLamps)
+{
+    if (GetParam().first == 1024 || GetParam().first == 1920)
+        GTEST_SKIP() << "the small and the wide window";
+    if (!StartProgram("map", {{"SELECTED_MODEL", "\"Heli50\""}}))
+        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+    ASSERT_FALSE(HasFailure());
+    CFlyRun& fly = *m_fly;
+    fly.Program().MoveTo(w - 3, h - 3);
+    ASSERT_TRUE(fly.Program().WaitForFrame(150));
+    fly.Xdo({"key", "F6"});
+    ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_map_window", fly.Frame() + fly.Frames(2.5)).valid());
+    const std::vector<TDrawn> drawn = fly.Drawn();
+    ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    const TDrawn* map = nullptr;
+    int lamps = 0;
+    for (const TDrawn& d : drawn)
+        if (d.area && d.text == "map view")
+            map = &d;
+    ASSERT_NE(map, nullptr) << "the map window";
+    for (const TDrawn& d : drawn)
+    {
+        if (!d.area || &d == map)
+            continue;
+        lamps += d.text == "stick lamp";
+        if (d.text == "stick lamp" || d.text.compare(0, 4, "INS_") == 0)
+        {
+            EXPECT_FALSE(Intersect(*map, d)) << Name(*map) << " over " << Name(d);
+        }
+    }
+    EXPECT_GE(lamps, 2) << "the helicopter's lamps beside the stick display";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, OverlaysE2e,

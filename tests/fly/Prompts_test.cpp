@@ -7,6 +7,7 @@
 #include "../model/EnglishEnums.h"
 
 #include "core/Config.h"
+#include "core/ConfigSet.h"
 #include "core/Translator.h"
 #include "dynamics/PartSet.h"
 #include "parts/T_EngineCommon.h"
@@ -272,10 +273,23 @@ TEST_F(FlyPrompts, ACrashedModelAndAModelInWaterAskForTheResetKeys)
     EXPECT_EQ(m_Prompts.m_nResetPrompt, -1);
     const std::string reset = m_pKeys->GetKeyDefList()->GetKeyText(UC_MODEL_RESET_POSITION);
     const std::string upright = m_pKeys->GetKeyDefList()->GetKeyText(UC_MODEL_RESET_POSITION_UPRIGHT);
+    // With the reset left to the pilot the prompt asks for the keys; with an automatic reset
+    // chosen it says the program resets the model, and names the key that does it at once.
+    ASSERT_NE(g_pConfigPropertySet, nullptr);
+    const int mode = g_pConfigPropertySet->m_AutoResetMode;
+    g_pConfigPropertySet->m_AutoResetMode = AUTO_RESET_TIME_MACHINE_AUTO;
+    g_pEngineDynamic->m_bCrashCounted = 1;
+    m_Prompts.Run();
+    EXPECT_EQ(Shown(m_Prompts.m_nResetPrompt), "Crashed! The model is reset by itself, or press " + reset);
+    g_pEngineDynamic->m_bCrashCounted = 0;
+    m_Prompts.Run();
+    m_Prompts.ReleaseResetPrompts();
+    g_pConfigPropertySet->m_AutoResetMode = AUTO_RESET_MANUAL;
     g_pEngineDynamic->m_bCrashCounted = 1;
     m_Prompts.Run();
     EXPECT_EQ(Shown(m_Prompts.m_nResetPrompt),
               "Crashed! Press " + reset + " to reset the model, or " + upright + " to put it upright");
+    g_pConfigPropertySet->m_AutoResetMode = mode;
     g_bModelInWater = 1;
     m_Prompts.Run();
     EXPECT_NE(Shown(m_Prompts.m_nInWaterPrompt).find("in the water. Press " + reset), std::string::npos);
@@ -340,8 +354,9 @@ TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysOfTheKeyboardOrTheMouse)
 
 // The window names the keys the model flown needs, and follows the pilot's choice of model: no
 // throttle and nothing to start on a glider (its throw instead), the collective and the tail
-// on a helicopter, an engine to start or motors to arm, the brakes, retracts and flaps where the
-// model has them. Only a key pressed
+// on a helicopter, an engine to start or motors to arm, the radio's flight modes by their names
+// (a helicopter's throttle hold on its own line), the brakes, retracts and flaps where the model
+// has them. Only a key pressed
 // on the flight closes it.
 TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysTheModelNeeds)
 {
@@ -358,14 +373,17 @@ TEST_F(FlyPrompts, TheControlKeysWindowNamesTheKeysTheModelNeeds)
         std::string text;
     } cases[] = {
         {"Glider", "Keys",
-         "Elevator Up / Down\nAilerons Left / Right\nRudder Z / X\nThrow the model CTRL+Space\nFlaps F" + footer},
+         "Elevator Up / Down\nAilerons Left / Right\nRudder Z / X\nFlight modes: Cruise W, Thermal E\n"
+         "Throw the model CTRL+Space\nFlaps F" + footer},
         {"SportJet", "Keys",
          "Throttle up Q, down A\nElevator Up / Down\nAilerons Left / Right\nRudder Z / X\n"
          "Start the engine 5\nWheel brakes on and off B\nLanding gear up and down G\nFlaps F" + footer},
         {"Heli50", "Keys",
-         "Collective up Q, down A\nCyclic Up / Down / Left / Right\nTail Z / X\nStart the engine 5" + footer},
+         "Collective up Q, down A\nCyclic Up / Down / Left / Right\nTail Z / X\nFlight modes: Normal W, Idle up E\n"
+         "Start the engine 5\nThrottle hold on and off T" + footer},
         {"Glider", "Mouse",
-         "The mouse moves the ailerons and the elevator\nRudder Z / X\nThrow the model CTRL+Space\nFlaps F" + footer},
+         "The mouse moves the ailerons and the elevator\nRudder Z / X\nFlight modes: Cruise W, Thermal E\n"
+         "Throw the model CTRL+Space\nFlaps F" + footer},
         // A glow engine is started, electric motors are armed.
         {"Trainer40", "Keys",
          "Throttle up Q, down A\nElevator Up / Down\nAilerons Left / Right\nRudder Z / X\nStart the engine 5" + footer},
