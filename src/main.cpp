@@ -4,6 +4,7 @@
 // paths the user gives mean what they meant there.
 #include "app/App_Main.h"
 #include "core/DirTable.h"
+#include "graphics/SG_SceneFileCheck.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_Memory.h"
 #include "platform/Plat_Process.h"
@@ -185,6 +186,9 @@ __attribute__((visibility("default"))) void* pvalloc(size_t bytes)
 
 int main(int argc, char** argv)
 {
+    // A child that reads a user's 3-D file for the program (SG_SceneFileCheck.h) does only that.
+    if (argc >= 2 && std::strcmp(argv[1], kSceneFileCheckSwitch) == 0)
+        return SceneFileCheckMain(argc, argv);
     PLAT_GiveBackLargeBlocksWhenFreed();
     // The start's large passing blocks reuse each other's pages until its first flying frame.
     PLAT_LoadHeapBegin(size_t(1) << 30, size_t(2) << 20);
