@@ -4,11 +4,13 @@
 // paths the user gives mean what they meant there.
 #include "app/App_Main.h"
 #include "core/DirTable.h"
+#include "graphics/SG_SceneFileCheck.h"
 #include "platform/Plat_Env.h"
 #include "platform/Plat_Process.h"
 #include "plugin/PluginLoaderDLL.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 // The program answers the plug-ins' size question itself, with its own record sizes (a tool
@@ -27,6 +29,9 @@ extern "C" __attribute__((visibility("default"))) void KorvaneRC_Plugin_ReportSt
 // again every frame in the starts where those blocks end up at the top.
 int main(int argc, char** argv)
 {
+    // A child that reads a user's 3-D file for the program (SG_SceneFileCheck.h) does only that.
+    if (argc >= 2 && std::strcmp(argv[1], kSceneFileCheckSwitch) == 0)
+        return SceneFileCheckMain(argc, argv);
     SetStartFolder(PLAT_GetCwd().c_str());
     const std::string exeDir = PLAT_ExeDir();
     if (exeDir.empty() || !PLAT_SetCwd(exeDir.c_str()))

@@ -208,12 +208,14 @@ bool CFileDisk::Flush()
     return false;
 }
 
-bool CFileDisk::CloseChecked()
+bool CFileDisk::CloseChecked() { return CloseKeeping(-1); }
+
+bool CFileDisk::CloseKeeping(int64_t bytes)
 {
     bool ok = true;
     if (m_pWriter)
     {
-        ok = m_pWriter->Commit();
+        ok = bytes < 0 ? m_pWriter->Commit() : m_pWriter->CommitFirst(bytes);
         delete m_pWriter;
         m_pWriter = nullptr;
     }

@@ -90,6 +90,9 @@ public:
     // Close that reports the outcome: for FILE_MODE_WRITE, false when the new file could not be
     // committed and renamed over the target (the old file then stays, the temporary one is gone).
     bool CloseChecked();
+    // For FILE_MODE_WRITE after a failed write: keeps the first `bytes` written as the new file
+    // (a negative count keeps all, as CloseChecked). False when not even those could be kept.
+    bool CloseKeeping(int64_t bytes);
 
 private:
     std::FILE* m_pStream = nullptr;          // owned (for FILE_MODE_WRITE, the writer's stream)

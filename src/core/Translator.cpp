@@ -42,6 +42,13 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_MSG_MODEL_DAMAGED", "%s%s",
      "Model %s cannot be flown: its file %s is cut short or damaged. The file is left as it is."},
     {"IDS_MSG_SCENARIO_NOT_FOUND", "%s", "Site %s not found"},
+    {"IDS_REC_WRITE_FAILED_KEPT", "%s%s", "Recording stopped, the file could not be written: %s. The first %s of the flight are kept."},
+    {"IDS_REC_WRITE_FAILED", "%s", "Recording stopped, the file could not be written: %s. Nothing of it could be kept."},
+    {"IDS_WIN_REC_END_KEPT", "%s%s", "Stopped early: %s. The first %s are kept; name them:"},
+    {"IDS_MSG_3D_FILE_REFUSED", "%s%s", "The 3-D file %s is not loaded: %s. It is damaged; a placeholder stands in its place."},
+    {"IDS_MSG_SITE_ENDED_LAST_RUN", "%s%s%s",
+     "Korvane RC ended while it was loading the site %s last time, so the site %s is loaded instead. "
+     "Choose %s in the site list to try it again."},
     {"IDS_MSG_OUTPUT_DIR_NOT_VALID", "%s",
      "The output folder %s cannot be written to. Your settings and flights cannot be saved."},
     {"IDS_MSG_OUTPUT_DIR_MOVED", "%s%s%s",
@@ -68,7 +75,7 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_FDBK_PRESS_KEY_TO_HAND_LAUNCH_MODEL", "%s", "Press %s to throw the model"},
     {"IDS_FDBK_AUTO_HAND_LAUNCH_IN_N_SECS", "%d", "Hand launch in %d s"},
     {"IDS_MODEL_HAS_BEEN_SAVED", "%s", "Model %s has been saved"},
-    {"IDS_MODEL_NOT_SAVED", "%s", "Model %s could not be saved"},
+    {"IDS_MODEL_NOT_SAVED", "%s%s", "Model %s could not be saved: %s"},
     {"IDS_LS_CR_REQUEST_INITIAL_THROTTLE_LOCKED", "%d", "Set the throttle stick to %d %%: it stays there for the lesson"},
     {"IDS_LS_CR_REQUEST_INITIAL_THROTTLE_FREE_AFTER_START", "%d", "Set the throttle stick to %d %% to begin"},
     {"IDS_UC_MENU_SEL_LESSON__LESSON_STATS", "%d%d", "Passed %d times, failed %d times"},
@@ -77,7 +84,7 @@ const TTranslatedFormat s_Formats[] = {
     {"IDS_LS_LP__EIGHT_DO_FIGURE_AWAY", "%d", "Fly %d figure eights, crossing the middle going away"},
     {"IDS_LS_LP__EIGHT_DO_FIGURE_COMING", "%d", "Fly %d figure eights, crossing the middle coming towards you"},
     {"IDS_LS_LP__EIGHT_DONE", "%d", "Good eight! %d more"},
-    {"IDS_DLG_EDIT_NOT_SAVED", "%s", "Model %s could not be saved for the change: nothing was changed"},
+    {"IDS_DLG_EDIT_NOT_SAVED", "%s%s", "Model %s could not be saved for the change (%s): nothing was changed"},
     {"IDS_DLG_EDIT_NOT_RELOADED", "%s", "The changed model could not be loaded again; it is kept as %s"},
     {"IDS_PRESS_TO_EXIT_EDIT_MODE", "%s", "Press %s to leave the model editor"},
     {"IDS_MODEL_HAS_NO_FLIGHT_MODE", "%d", "This model has no flight mode %d"},
@@ -423,6 +430,7 @@ void CTranslator::LoadFromText(int language, const char* text)
     {
         for (int i = 0; i < m_Count; ++i)
             Utf8ToFontCharset(const_cast<char*>(m_pEntries[i].text));
+        CutLongTexts();
     }
     ResolveReferenceKinds();
     CheckPercentSigns();
@@ -503,6 +511,24 @@ void CTranslator::StripQuotes()
         text[n - 1] = 0;
         m_pEntries[i].text = text + 1;
     }
+}
+
+void CTranslator::CutLongTexts()
+{
+    // In the font's character set each character is a byte: the cut never splits one.
+    int cut = 0;
+    for (int i = 0; i < m_Count; ++i)
+    {
+        char* text = const_cast<char*>(m_pEntries[i].text);
+        if (strnlen(text, MAX_TEXT_CHARS + 1) > MAX_TEXT_CHARS)
+        {
+            text[MAX_TEXT_CHARS] = 0;
+            cut++;
+        }
+    }
+    if (cut)
+        LogMsg(__LINE__, __FILE__, LOGF_WARN, "TRANSL", "%d texts of <%s> are longer than %d characters: cut there", cut,
+               m_FileName.c_str(), (int)MAX_TEXT_CHARS);
 }
 
 int CTranslator::FindKey(const char* key) const

@@ -37,6 +37,9 @@ public:
         KIND_FORMAT = 1,     // key marked "%%": the text is a printf format
         KIND_UNUSED = 999,
         MAX_REFERENCE_DEPTH = 4,
+        // Longer texts are cut at load: no screen shows more, and the frame draws a text whole
+        // (the longest shipped is under 400 characters).
+        MAX_TEXT_CHARS = 2000,
     };
 
     struct TEntry
@@ -67,6 +70,7 @@ public:
     const char* GetText(const char* key, bool bNoAlert = false, bool bUnused = true,
                         bool* pEmpty = nullptr, int* pDepth = nullptr);
     void StripQuotes();
+    void CutLongTexts();
 
     int GetLanguage() const { return m_Language; }
     const char* GetFileName() const { return m_FileName.c_str(); }

@@ -11,6 +11,7 @@
 #include "core/FrameClock.h"
 #include "core/Log.h"
 #include "core/DirTable.h"
+#include "core/F_FileSystem.h"
 #include "core/Translator.h"
 #include "core/Win_Services.h"
 #include "dynamics/EngineDynamic.h"
@@ -28,6 +29,7 @@
 #include "graphics/OSG_Utils.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/Win_Window.h"
+#include "platform/Plat_FS.h"
 #include "input/J2_FunctionControlMap.h"
 #include "input/J2_Input.h"
 #include "input/J2_KeyEvent.h"
@@ -54,7 +56,34 @@ const char kSrc[] = "src/FLY_Loading";
 const float kMovingSpeedSq = 0.019290125f;   // (0.5 km/h)^2 in (m/s)^2
 const char* const kFallbackScenarios[3] = {"Island", "Fields", "Desert"};
 
+// Holds the name of the site being loaded while its load runs: found at a start, the last run
+// ended during that load.
+const char kSiteLoadMarker[] = "SiteLoading.txt";
+
 void LogScn(const char* text) { LogMsg(__LINE__, kSrc, LOGF_INFO, "LSCN", "%s", text); }
+
+void MarkSiteLoad(const char* name)
+{
+    CFile* f = FileSystem::Open(kSiteLoadMarker, g_DirTable[DIR_OUTPUT], FILE_MODE_WRITE);
+    if (f)
+        f->Write(name, (int)std::strlen(name));
+    FileSystem::Close(&f);
+}
+
+// The site the last run was loading when it ended, empty when it ended elsewhere.
+CStr SiteOfEndedLoad()
+{
+    CStr name;
+    CFile* f = FileSystem::Open(kSiteLoadMarker, g_DirTable[DIR_OUTPUT], FILE_MODE_READ);
+    if (!f)
+        return name;
+    char text[256] = {};
+    const int n = f->Read(text, (int)sizeof text - 1);
+    FileSystem::Close(&f);
+    if (n > 0)
+        name = CStr(text);
+    return name;
+}
 
 float SquaredSpeed()
 {
@@ -107,6 +136,27 @@ bool IsDamaged()
 }  // namespace
 
 // ---------------------------------------------------------------- scenario
+
+CStr CProcFly::StartSite(const char* selected) const
+{
+    CStr site(selected ? selected : "");
+    const CStr ended = SiteOfEndedLoad();
+    FileSystem::Delete(kSiteLoadMarker, g_DirTable[DIR_OUTPUT]);
+    if (ended.IsEmpty() || !StrEqualsNoCase(ended, site))
+        return site;
+    CStr instead;
+    for (const char* fallback : kFallbackScenarios)
+        if (instead.IsEmpty() && !StrEqualsNoCase(fallback, site) && ScenarioExists(fallback))
+            instead = fallback;
+    if (instead.IsEmpty())
+        return site;
+    LogMsg(__LINE__, kSrc, LOGF_WARN, "LSCN", "The last run ended while loading the site %s: %s is loaded instead",
+           site.c_str(), instead.c_str());
+    CStr text;
+    text.Format(TranslatedFormat("IDS_MSG_SITE_ENDED_LAST_RUN"), site.c_str(), instead.c_str(), site.c_str());
+    ShowMessageBoxText(text, "Warning");
+    return instead;
+}
 
 bool CProcFly::LoadScenario(const char* name, bool force)
 {
@@ -161,6 +211,7 @@ bool CProcFly::LoadScenario(const char* name, bool force)
     ShowSplashScreen("LOADING SCENARIO");
     m_fCityWarningTime = 0.0f;
     LogScn("New Scenario");
+    MarkSiteLoad(wanted.c_str());
     g_pScenario->Load(wanted);
     LogScn("Scenario Init");
 
@@ -216,6 +267,7 @@ bool CProcFly::LoadScenario(const char* name, bool force)
     // The site, the model and the sky are read: the file readers' code need not stay resident
     // while the first frames compile their shaders and upload their pictures.
     OSG_CloseReaderLibraries();
+    FileSystem::Delete(kSiteLoadMarker, g_DirTable[DIR_OUTPUT]);
     return true;
 }
 
@@ -409,15 +461,17 @@ bool CProcFly::SaveModel(const char* name)
     }
     CStr file;
     file.Format("%s.MDL", name);
+    PLAT_SetLastError(0);
     if (!g_pEngineDynamic->Save(g_DirTable[DIR_OUTPUT], file))
     {
         // The old file, if any, is untouched (the save writes a temporary name first).
-        LogMsg(__LINE__, kSrc, LOGF_ERROR, "MODEL", "Model <%s> not saved in <%s>", file.c_str(),
-               g_DirTable[DIR_OUTPUT] ? g_DirTable[DIR_OUTPUT] : "");
+        const std::string why = PLAT_LastErrorReason();
+        LogMsg(__LINE__, kSrc, LOGF_ERROR, "MODEL", "Model <%s> not saved in <%s>: %s", file.c_str(),
+               g_DirTable[DIR_OUTPUT] ? g_DirTable[DIR_OUTPUT] : "", why.c_str());
         if (g_pFeedbackText && g_pTranslator)
         {
             CStr text;
-            text.Format(TranslatedFormat("IDS_MODEL_NOT_SAVED"), name);
+            text.Format(TranslatedFormat("IDS_MODEL_NOT_SAVED"), name, why.c_str());
             g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 80, 120, 255}, text, 5.0f);
         }
         return false;

@@ -10,6 +10,8 @@
 #include "core/FrameClock.h"
 #include "core/Log.h"
 #include "core/MathUtil.h"
+#include "core/Stopwatch.h"
+#include "core/Translator.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/Part.h"
 #include "dynamics/PartSet.h"
@@ -193,6 +195,10 @@ bool CRecordReplay::CreateFile()
         return false;
     }
     m_CurrentFileName = name;
+    m_nWrittenBytes = m_nGoodBytes = 0;
+    m_nGoodFrames = 0;
+    m_fGoodTime = 0.0f;
+    m_WriteError.clear();
     return true;
 }
 
@@ -211,12 +217,17 @@ bool CRecordReplay::CloseFile()
     if (!m_pFile)
         return true;
     CFileDisk* pDisk = dynamic_cast<CFileDisk*>(m_pFile);
+    PLAT_SetLastError(0);
     const bool ok = pDisk ? pDisk->CloseChecked() : true;
     FileSystem::Close(&m_pFile);
-    m_LastFileName = m_CurrentFileName;
-    m_CurrentFileName.Empty();
+    m_LastFileName = ok ? m_CurrentFileName : CStr();
     if (!ok)
-        LOGMSG(LOGF_ERROR, "REC", "The recording <%s> could not be completed on disk", m_LastFileName.Get());
+    {
+        m_WriteError = PLAT_LastErrorReason();
+        LOGMSG(LOGF_ERROR, "REC", "The recording <%s> could not be completed on disk: %s", m_CurrentFileName.Get(),
+               m_WriteError.c_str());
+    }
+    m_CurrentFileName.Empty();
     return ok;
 }
 
@@ -227,18 +238,44 @@ void CRecordReplay::CloseAndDelete()
         FileSystem::Delete(m_LastFileName, g_DirTable[DIR_OUTPUT]);
 }
 
+const char* CRecordReplay::TimeText(float seconds)
+{
+    const char* text = FormatMinSecShort(seconds);
+    while (*text == ' ')
+        ++text;
+    return text;
+}
+
 void CRecordReplay::StopOnWriteError()
 {
-    const std::string text = PLAT_WithLastErrorText("Recording stopped: the file could not be written");
-    LOGMSG(LOGF_ERROR, "REC", "%s <%s>", text.c_str(), m_CurrentFileName.Get());
+    m_WriteError = PLAT_LastErrorReason();
+    const CStr file = m_CurrentFileName;
+    // The frames that reached the disk before the failure are a recording that replays; the
+    // part of a frame after them is cut off.
+    CFileDisk* pDisk = dynamic_cast<CFileDisk*>(m_pFile);
+    const bool kept = m_nGoodFrames > 0 && pDisk && pDisk->CloseKeeping(m_nGoodBytes);
+    FileSystem::Close(&m_pFile);
+    m_CurrentFileName.Empty();
+    m_LastFileName = kept ? file : CStr();
+    if (!kept)
+        FileSystem::Delete(file, g_DirTable[DIR_OUTPUT]);
+    m_RecordingTime = m_fGoodTime;
+    CStr text;
+    if (kept)
+        text.Format(TranslatedFormat("IDS_REC_WRITE_FAILED_KEPT"), m_WriteError.c_str(), TimeText(m_fGoodTime));
+    else
+        text.Format(TranslatedFormat("IDS_REC_WRITE_FAILED"), m_WriteError.c_str());
+    LOGMSG(LOGF_ERROR, "REC", "%s <%s>", text.c_str(), file.Get());
     if (g_pFeedbackText)
-        g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 120, 120, 255}, text.c_str(), 3.0f);
-    CloseFile();
+        g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 120, 120, 255}, text.c_str(), 8.0f);
 }
 
 bool CRecordReplay::WriteChunk(const uint8_t* data, int size)
 {
-    return m_pFile && m_pFile->Write(data, size) == size;
+    if (!m_pFile || m_pFile->Write(data, size) != size)
+        return false;
+    m_nWrittenBytes += size;
+    return true;
 }
 
 bool CRecordReplay::WriteModelName(const char* name)
@@ -324,13 +361,16 @@ bool CRecordReplay::RecordFrame(CEngineDynamic* pModel)
     else if (m_FrameWatch.GetElapsed() <= FRAME_INTERVAL_S && m_LinearSum <= LINEAR_SUM_LIMIT &&
              m_AngularSum <= ANGULAR_SUM_LIMIT)
         return true;
-    if (!WriteFrame(pModel))
+    // Each frame reaches the file at once: a run killed now keeps all but this moment, and a
+    // full disk is found at the frame it stops.
+    if (!WriteFrame(pModel) || !m_pFile->Flush())
     {
         StopOnWriteError();
         return false;
     }
-    // Each frame reaches the file at once: a run killed now keeps all but this moment.
-    m_pFile->Flush();
+    m_nGoodBytes = m_nWrittenBytes;
+    m_nGoodFrames++;
+    m_fGoodTime = m_RecordingTime;
     return true;
 }
 

@@ -9,6 +9,7 @@
 // A loaded file is checked before anything of it is applied: a frame whose body, controls or part
 // states do not fit the model ends the replay with "Invalid Flight Recording" and touches nothing.
 #pragma once
+#include <string>
 
 #include <cstdint>
 #include <vector>
@@ -67,13 +68,19 @@ public:
     void StartClock(const char* scenarioName = "");
     float GetTime() const { return m_RecordingTime; }
     // Closes the file (the name becomes the last file name). False when the file could not be
-    // completed on disk.
+    // completed on disk (the last file name is then empty and GetWriteError says why).
     bool CloseFile();
     void CloseAndDelete();
     bool IsRecording() const { return m_pFile != nullptr; }
     // After every model step while recording. False when a write failed: the recording has then
-    // been stopped (the file closed) and the board says so.
+    // been stopped, the frames written before the failure kept as the recording (the last file
+    // name; empty when there were none) and the board says so.
     bool RecordFrame(CEngineDynamic* pModel);
+    // Why writing the recording failed, in the system's words ("No space left on device");
+    // empty while nothing failed since CreateFile.
+    const std::string& GetWriteError() const { return m_WriteError; }
+    // A recording time as messages give it ("0:04").
+    static const char* TimeText(float seconds);
 
     // ---- Replay ----
     // Reads and indexes a recording; true when it has at least one whole frame (two when it is
@@ -118,6 +125,11 @@ private:
     void StopOnWriteError();
 
     CFile* m_pFile = nullptr;        // owned while recording
+    int64_t m_nWrittenBytes = 0;     // handed to the file so far
+    int64_t m_nGoodBytes = 0;        // of them, whole frames that reached the disk
+    int m_nGoodFrames = 0;
+    float m_fGoodTime = 0.0f;        // s, of the last frame that reached the disk
+    std::string m_WriteError;
     CStr m_CurrentFileName;
     CStr m_LastFileName;
     double m_StartTime = 0.0;        // application time at the start

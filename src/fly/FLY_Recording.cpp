@@ -67,6 +67,17 @@ void CProcFly::StopRecordingOrReplay()
                 g_pRecordingList->Refresh();
             return;
         }
+        if (m_pRecorder->GetLastFileName()[0] == 0)
+        {
+            // Its file could not be written and nothing of it was kept: there is nothing to name.
+            m_nRecorderMode = 0;
+            vc.ShowView(vc.GetView(FV_REC_PROGRESS), false);
+            CStr text;
+            text.Format(TranslatedFormat("IDS_REC_WRITE_FAILED"), m_pRecorder->GetWriteError().c_str());
+            if (g_pFeedbackText)
+                g_pFeedbackText->AddOrUpdate(0.0f, TColorRGBA8{255, 120, 120, 255}, text, 8.0f);
+            return;
+        }
         if (m_pLesson)
         {
             KeepLessonRecording();

@@ -262,7 +262,8 @@ void CProcFly::OnEnterProcess(int previous)
             LoadScenario(name, true);
         }
         else
-            LoadScenario(g_pConfigPropertySet ? g_pConfigPropertySet->m_SelectedScenario.c_str() : "Island", true);
+            LoadScenario(StartSite(g_pConfigPropertySet ? g_pConfigPropertySet->m_SelectedScenario.c_str() : "Island"),
+                         true);
     }
     LogProc("Scenario Load");
     // Back to free flight after lessons: the pilot's own model and site again.
@@ -759,8 +760,11 @@ void CProcFly::RunModelSection()
         break;
     case 1:
         StepModel();
-        if (!m_pRecorder->RecordFrame(g_pEngineDynamic))
-            m_nRecorderMode = 0;   // the recorder has said why and closed its file
+        // The recorder has said why and closed its file. A file that could not be written keeps
+        // the mode: the progress view says the recording stopped, and the stop key opens the end
+        // window, which says what was kept.
+        if (!m_pRecorder->RecordFrame(g_pEngineDynamic) && m_pRecorder->GetWriteError().empty())
+            m_nRecorderMode = 0;
         LogModelState();
         break;
     case 2:

@@ -251,6 +251,10 @@ public:
     // is asked to end with a failure code (see SetExitRequest).
     bool LoadScenario(const char* name, bool force);
     void LoadScenarioByName(const char* name) { LoadScenario(name, true); }
+    // The site a start loads in place of `selected`: another one, with a message naming it, when
+    // the last run ended while it was loading `selected` (a site that ends every start would
+    // otherwise never let the program start). The user loads it again by choosing it.
+    CStr StartSite(const char* selected) const;
     bool LoadModel(const char* name, bool reload, bool quiet);
     bool LoadModelByName(const char* name);
     // ---- the site's introduction (FLY_Intro.cpp)

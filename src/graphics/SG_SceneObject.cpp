@@ -7,17 +7,18 @@
 
 #include <osg/CopyOp>
 #include <osg/Group>
-#include <osgDB/ReadFile>
-#include <osgDB/Registry>
 #include <osgSim/DOFTransform>
 #include <osgSim/MultiSwitch>
 
 #include "core/DirTable.h"
 #include "graphics/OSG_Utils.h"
 #include "graphics/SG_SceneCollision.h"
+#include "graphics/SG_SceneFileCheck.h"
 #include "core/Log.h"
 #include "core/Stopwatch.h"
 #include "core/StrList.h"
+#include "core/Translator.h"
+#include "core/Win_Services.h"
 
 namespace
 {
@@ -47,12 +48,22 @@ osg::Node* ReadModel(const CStr& path, double* seconds)
 {
     CStopwatch watch;
     watch.Reset(true);
-    osg::ref_ptr<osg::Node> node =
-        path.IsEmpty() ? nullptr : osgDB::readNodeFile(path.Get(), osgDB::Registry::instance()->getOptions());
-    AddSceneTextureMipmaps(node.get());
-    MarkOpaqueDrawables(node.get());
+    osg::ref_ptr<osg::Node> node = SG_ReadSceneFile(path.Get());
     *seconds = watch.GetElapsed();
     return node.release();
+}
+
+// A file of the user's (not shipped) is read in a child first; false, with a message naming the
+// file, when it must not be read here.
+bool UserFileReadable(const CStr& path)
+{
+    std::string why;
+    if (CheckSceneFile(path.Get(), &why))
+        return true;
+    CStr text;
+    text.Format(TranslatedFormat("IDS_MSG_3D_FILE_REFUSED"), path.Get(), why.c_str());
+    ShowMessageBoxText(text, "Korvane RC");
+    return false;
 }
 }
 
@@ -105,18 +116,21 @@ bool CSceneObject::Load(const char* fileName, const char* label, int kind, int c
 
     CStr path;
     bool exists = OSG_ResolveDataFile(m_FileName.Get(), g_DirTable[DIR_3D], &path);
+    bool usersFile = false;
     if (!exists && !path.IsEmpty())
     {
         CStr outputPath;
         if (OSG_ResolveDataFile(m_FileName.Get(), g_DirTable[DIR_OUTPUT], &outputPath))
         {
             path = outputPath;
-            exists = true;
+            exists = usersFile = true;
         }
     }
     LOGMSG(LOGF_INFO, "3D", "Loading <%s>", path.Get());
     if (!exists)
         LOGMSG(LOGF_ASSERT, "3D", "3D File not found <%s>", path.IsEmpty() ? m_FileName.Get() : path.Get());
+    else if (usersFile && !UserFileReadable(path))
+        exists = false;
 
     double seconds = 0;
     osg::ref_ptr<osg::Node> model = exists ? ReadModel(path, &seconds) : nullptr;

@@ -13,6 +13,16 @@
 
 extern char** environ;
 
+namespace
+{
+double MonotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
+}
+}  // namespace
+
 CPlatChild::~CPlatChild()
 {
     CloseInput();
@@ -69,6 +79,7 @@ bool CPlatChild::Start(const std::vector<std::string>& argv, bool feedInput, boo
         return false;
     }
     m_pid = pid;
+    m_startedAt = MonotonicSeconds();
     m_in = feedInput ? in[1] : -1;
     m_out = readOutput ? out[0] : -1;
     m_pending.clear();
@@ -105,6 +116,7 @@ bool CPlatChild::StartDetached(const std::vector<std::string>& argv, const std::
         return false;
     }
     m_pid = pid;
+    m_startedAt = MonotonicSeconds();
     return true;
 }
 
@@ -184,19 +196,18 @@ bool CPlatChild::Poll(int* exitCode)
     return true;
 }
 
+double CPlatChild::RunningSeconds() const { return m_pid > 0 ? MonotonicSeconds() - m_startedAt : 0.0; }
+
 bool CPlatChild::WaitFor(double seconds, int* exitCode)
 {
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    const double start = MonotonicSeconds();
     for (;;)
     {
         if (Poll(exitCode))
             return true;
         if (m_pid <= 0)
             return false;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        if ((double)(now.tv_sec - start.tv_sec) + (double)(now.tv_nsec - start.tv_nsec) * 1e-9 >= seconds)
+        if (MonotonicSeconds() - start >= seconds)
             return false;
         const timespec nap{0, 5000000};   // 5 ms
         nanosleep(&nap, nullptr);

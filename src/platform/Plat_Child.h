@@ -41,6 +41,8 @@ public:
     // As Poll, but waits up to `seconds` of real time for its end (the child runs on the system
     // clock whatever time source is installed).
     bool WaitFor(double seconds, int* exitCode);
+    // Seconds of real time since it was started (0 when none runs).
+    double RunningSeconds() const;
     // Ends it and collects it, so nothing of it runs or lingers afterwards.
     void Stop();
     // Lets it run on without us: it is no longer watched, waited for or stopped (used at the
@@ -51,5 +53,6 @@ private:
     int m_pid = -1;
     int m_in = -1;
     int m_out = -1;
+    double m_startedAt = 0;   // the system's monotonic clock at the start, seconds
     std::string m_pending;   // output read past the last line returned
 };

@@ -127,6 +127,57 @@ bool VideoReady()
 }
 } // namespace
 
+std::string PLAT_WrapMessageText(const char* text, size_t columns)
+{
+    const std::string in = text ? text : "";
+    std::string out;
+    const auto isContinuation = [&in](size_t i) { return i < in.size() && ((unsigned char)in[i] & 0xC0) == 0x80; };
+    size_t lineStart = 0;
+    while (lineStart < in.size())
+    {
+        size_t lineEnd = in.find('\n', lineStart);
+        if (lineEnd == std::string::npos)
+            lineEnd = in.size();
+        // Characters, not bytes, count toward the width.
+        size_t pos = lineStart;
+        while (pos < lineEnd)
+        {
+            size_t chars = 0, end = pos;
+            while (end < lineEnd && chars < columns)
+            {
+                end++;
+                while (isContinuation(end))
+                    end++;
+                chars++;
+            }
+            if (end < lineEnd)
+            {
+                size_t cut = in.rfind(' ', end);
+                if (cut == std::string::npos || cut <= pos)
+                {
+                    cut = in.rfind('/', end - 1);
+                    cut = (cut == std::string::npos || cut <= pos) ? end : cut + 1;
+                    out.append(in, pos, cut - pos);
+                    pos = cut;
+                }
+                else
+                {
+                    out.append(in, pos, cut - pos);
+                    pos = cut + 1;
+                }
+                out += '\n';
+                continue;
+            }
+            out.append(in, pos, lineEnd - pos);
+            pos = lineEnd;
+        }
+        if (lineEnd < in.size())
+            out += '\n';
+        lineStart = lineEnd + 1;
+    }
+    return out;
+}
+
 bool PLAT_DialogsInteractive()
 {
     if (PLAT_GetEnvOr("KORVANE_DIALOGS", "") == "none")
@@ -154,7 +205,9 @@ EPlatMsgAnswer PLAT_MessageBox(const char* title, const char* text, EPlatMsgButt
     // Escape or closing the box means the "negative" button: the last one.
     EPlatMsgAnswer escape = answers.back();
 
-    if (!PLAT_DialogsInteractive())
+    // Without a window a display that cannot be opened leaves SDL to try a dialog tool, whose
+    // failure it does not report: the text would reach no one but the log.
+    if (!PLAT_DialogsInteractive() || (!g_dialogParent && !VideoReady()))
     {
         fprintf(stderr, "[%s] %s\n", title ? title : "", text ? text : "");
         return def;
@@ -177,7 +230,8 @@ EPlatMsgAnswer PLAT_MessageBox(const char* title, const char* text, EPlatMsgButt
                 | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.window = g_dialogParent;
     box.title = title ? title : "";
-    box.message = text ? text : "";
+    const std::string wrapped = PLAT_WrapMessageText(text);
+    box.message = wrapped.c_str();
     box.numbuttons = (int)data.size();
     box.buttons = data.data();
     int pressed = -1;

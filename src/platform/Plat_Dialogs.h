@@ -40,6 +40,10 @@ bool PLAT_DialogsInteractive();
 // buttons, the first button is the default. Closing the box with Escape gives Cancel / No.
 EPlatMsgAnswer PLAT_MessageBox(const char* title, const char* text, EPlatMsgButtons buttons,
                                EPlatMsgIcon icon, EPlatMsgAnswer defaultAnswer = PLAT_ANSWER_OK);
+// The text as the box shows it: the box makes no lines of its own and grows with the longest,
+// so lines longer than `columns` characters are broken at blanks, and a word longer than a line
+// (a folder's path) after a '/' or, failing that, anywhere between two characters.
+std::string PLAT_WrapMessageText(const char* text, size_t columns = 90);
 
 // The owner window of the boxes (an SDL_Window*), or null for none. The window layer sets
 // it when it creates the main window and clears it before destroying it.

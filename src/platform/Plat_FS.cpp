@@ -132,6 +132,12 @@ std::string PLAT_ErrorText(int code)
 }
 void PLAT_SetLastError(int code) { t_lastError = code; }
 
+std::string PLAT_LastErrorReason()
+{
+    const std::string text = PLAT_ErrorText(t_lastError);
+    return text.empty() ? "the system gave no reason" : text;
+}
+
 std::string PLAT_WithLastErrorText(const std::string& text)
 {
     const int error = t_lastError;
@@ -774,6 +780,30 @@ bool CPlatSafeWriter::Commit()
     if (fclose(m_file) != 0 && ok)
         ok = Fail();
     m_file = nullptr;
+    return Finish(ok);
+}
+
+bool CPlatSafeWriter::CommitFirst(int64_t bytes)
+{
+    if (!m_file)
+        return FailWith(EBADF);
+    // The stream's unwritten rest may land on the disk as it closes (space freed meanwhile):
+    // the cut comes after the close, so nothing past `bytes` stays.
+    fclose(m_file);
+    m_file = nullptr;
+    bool ok = bytes >= 0 && truncate(m_temp.c_str(), (off_t)bytes) == 0;
+    if (!ok)
+        Fail();
+    const int fd = ok ? open(m_temp.c_str(), O_WRONLY | O_CLOEXEC) : -1;
+    if (ok && (fd < 0 || fsync(fd) != 0))
+        ok = Fail();
+    if (fd >= 0)
+        close(fd);
+    return Finish(ok);
+}
+
+bool CPlatSafeWriter::Finish(bool ok)
+{
     if (ok && rename(m_temp.c_str(), m_target.c_str()) != 0)
         ok = Fail();
     if (!ok)

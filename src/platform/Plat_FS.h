@@ -29,6 +29,8 @@ std::string PLAT_ErrorText(int code);
 // `text` and ": " with the system's words for the last error when there is one, which is then
 // reset: "Cannot create the file: No space left on device".
 std::string PLAT_WithLastErrorText(const std::string& text);
+// The last error's text as a reason for a message; "the system gave no reason" when none is set.
+std::string PLAT_LastErrorReason();
 
 // ---- Paths -------------------------------------------------------------------------------
 // `\` -> `/`; nothing else changes.
@@ -176,10 +178,17 @@ public:
     // Flush, fsync, close, rename over the target. False (old target kept) when any
     // step or an earlier write failed.
     bool Commit();
+    // After a failed write (a full disk): keeps the first `bytes` of what was written as the
+    // target, dropping whatever the stream had not written yet. False (temporary file gone)
+    // when even that fails.
+    bool CommitFirst(int64_t bytes);
     // Drops the temporary file.
     void Abandon();
 
 private:
+    // Renames the closed temporary file over the target when `ok`, drops it otherwise.
+    bool Finish(bool ok);
+
     FILE* m_file = nullptr;
     bool m_failed = false;
     std::string m_target;

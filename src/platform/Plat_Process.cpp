@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -208,4 +212,33 @@ void PLAT_LibClose(void* lib)
 }
 
 std::string PLAT_LibError() { return g_libError; }
+
+bool PLAT_LimitOwnResources(uint64_t extraBytes, unsigned cpuSeconds)
+{
+    // The address space mapped now (the program and its libraries) is the base the allowance
+    // adds to: /proc/self/statm's first field, in pages.
+    unsigned long long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(f, "%llu", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    const rlimit memory{(rlim_t)(pages * (unsigned long long)sysconf(_SC_PAGESIZE) + extraBytes),
+                        (rlim_t)(pages * (unsigned long long)sysconf(_SC_PAGESIZE) + extraBytes)};
+    // The soft limit sends SIGXCPU; the hard one a second later ends a child that catches it.
+    const rlimit cpu{(rlim_t)cpuSeconds, (rlim_t)cpuSeconds + 1};
+    const rlimit core{0, 0};
+    return setrlimit(RLIMIT_AS, &memory) == 0 && setrlimit(RLIMIT_CPU, &cpu) == 0 && setrlimit(RLIMIT_CORE, &core) == 0;
+}
+
+bool PLAT_EndedByCpuLimit(int exitCode) { return exitCode == 128 + SIGXCPU; }
+
+std::string PLAT_SignalText(int exitCode)
+{
+    if (exitCode <= 128 || exitCode >= 128 + NSIG)
+        return "";
+    const char* text = strsignal(exitCode - 128);
+    return text ? text : "signal " + std::to_string(exitCode - 128);
+}
 

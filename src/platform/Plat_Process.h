@@ -5,6 +5,7 @@
 // what runs.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,16 @@ bool PLAT_Spawn(const std::vector<std::string>& argv, bool wait, int* exitCode =
 // its exit code. Its standard error is passed through.
 bool PLAT_SpawnCapture(const std::vector<std::string>& argv, std::string& stdoutText,
                        int* exitCode = nullptr);
+// Limits this process from now on, for a child that reads data it cannot trust: its address
+// space may grow by at most `extraBytes` beyond what it has mapped now (allocations past that
+// fail), its processor time is `cpuSeconds` (then the system ends it), and it leaves no core
+// file. False when a limit could not be set.
+bool PLAT_LimitOwnResources(uint64_t extraBytes, unsigned cpuSeconds);
+// For an exit code as PLAT_Spawn and CPlatChild give them: true when the processor-time limit
+// ended the child; the signal's description ("Segmentation fault") when a signal ended it,
+// empty otherwise.
+bool PLAT_EndedByCpuLimit(int exitCode);
+std::string PLAT_SignalText(int exitCode);
 // True when `name` is an executable file in a PATH folder (or the path given).
 bool PLAT_FindProgram(const char* name, std::string* pathOut = nullptr);
 // Opens a web address in the user's browser through xdg-open; does not wait.

@@ -1,5 +1,6 @@
 // The model editor's panel (see V_DialogEditModel.h).
 #include "views/V_DialogEditModel.h"
+#include "platform/Plat_FS.h"
 
 #include <algorithm>
 #include <cstring>
@@ -676,10 +677,11 @@ bool CViewDialogEditModel::SaveAndReload()
         return false;
     const CStr name(g_pEngineDynamic->GetModelName());
     const char* output = g_DirTable[DIR_OUTPUT];
+    PLAT_SetLastError(0);
     if (!output || !g_pEngineDynamic->Save(output, kTempFile, false))
     {
         CStr text;
-        text.Format(TranslatedFormat("IDS_DLG_EDIT_NOT_SAVED"), name.c_str());
+        text.Format(TranslatedFormat("IDS_DLG_EDIT_NOT_SAVED"), name.c_str(), PLAT_LastErrorReason().c_str());
         Message(text, true);
         FillTree();
         ShowPartPage(m_nSelected);

@@ -575,6 +575,12 @@ CScenarioArchiveJob::EState CScenarioArchiveJob::Poll()
 {
     if (!IsBusy())
         return m_State;
+    if (m_State == CHECKING)
+    {
+        if (m_Check.Poll())
+            AfterCheck();
+        return m_State;
+    }
     int code = -1;
     if (!m_Child.Poll(&code))
     {
@@ -668,8 +674,7 @@ void CScenarioArchiveJob::AfterExtraction()
     for (const TPlatDirEntry& e : entries)
         if (e.name != "." && e.name != "..")
             files++;
-    const std::vector<TScenarioFile> table = ScenarioFileTable(m_Name), inner = ScenarioFileTable(m_Inner);
-    std::vector<std::pair<std::string, std::string>> moves;   // extracted path, final name
+    std::string scene;   // the extracted 3-D file, when the archive has one
     for (const TArchiveMember& m : m_Members)
     {
         const std::string path = Join(m_TempDir, m.path);
@@ -679,9 +684,8 @@ void CScenarioArchiveJob::AfterExtraction()
             Fail("refused: the extracted <" + m.path + "> is not the file listed");
             return;
         }
-        for (size_t i = 0; i < inner.size(); i++)
-            if (StrEqualsNoCase(inner[i].name.c_str(), m.path.c_str()))
-                moves.push_back({path, table[i].name});
+        if (StrEqualsNoCase(m.path.c_str(), (m_Inner + ".ive").c_str()))
+            scene = path;
     }
     if (files != m_Members.size())
     {
@@ -689,6 +693,41 @@ void CScenarioArchiveJob::AfterExtraction()
         Fail("refused: the archive unpacked files it did not list");
         return;
     }
+    if (scene.empty())
+    {
+        MoveIntoPlace();
+        return;
+    }
+    // The 3-D file is read once by a child before it becomes the user's site: a damaged one is
+    // refused here rather than found by the next load.
+    if (!m_Check.Start(scene))
+    {
+        RemoveTempDir();
+        Fail("the 3-D file " + m_Inner + ".ive could not be checked: " + m_Check.Problem());
+        return;
+    }
+    m_State = CHECKING;
+}
+
+void CScenarioArchiveJob::AfterCheck()
+{
+    if (!m_Check.Passed())
+    {
+        RemoveTempDir();
+        Fail("refused: the 3-D file " + m_Inner + ".ive is damaged: " + m_Check.Problem());
+        return;
+    }
+    MoveIntoPlace();
+}
+
+void CScenarioArchiveJob::MoveIntoPlace()
+{
+    const std::vector<TScenarioFile> table = ScenarioFileTable(m_Name), inner = ScenarioFileTable(m_Inner);
+    std::vector<std::pair<std::string, std::string>> moves;   // extracted path, final name
+    for (const TArchiveMember& m : m_Members)
+        for (size_t i = 0; i < inner.size(); i++)
+            if (StrEqualsNoCase(inner[i].name.c_str(), m.path.c_str()))
+                moves.push_back({Join(m_TempDir, m.path), table[i].name});
     if (m_Inner != m_Name && !RenameInside(moves))
     {
         RemoveTempDir();
@@ -771,6 +810,7 @@ void CScenarioArchiveJob::RemoveTempDir()
 
 void CScenarioArchiveJob::Stop()
 {
+    m_Check.Stop();
     if (m_Child.Running())
     {
         m_Child.Stop();

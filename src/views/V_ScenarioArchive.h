@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/SG_SceneFileCheck.h"
 #include "platform/Plat_Child.h"
 
 // The scenario's display name of a scenario file name: "SCN_Pond.txt" and "Pond_SCN.txt" give
@@ -114,7 +115,7 @@ std::string ArchiveScenarioName(const std::vector<TArchiveMember>& members);
 class CScenarioArchiveJob
 {
 public:
-    enum EState { IDLE, PACKING, LISTING, EXTRACTING, DONE, FAILED };
+    enum EState { IDLE, PACKING, LISTING, EXTRACTING, CHECKING, DONE, FAILED };
 
     CScenarioArchiveJob() = default;
     ~CScenarioArchiveJob() { Stop(); }
@@ -134,7 +135,10 @@ public:
     void Reset() { Stop(); }
 
     EState GetState() const { return m_State; }
-    bool IsBusy() const { return m_State == PACKING || m_State == LISTING || m_State == EXTRACTING; }
+    bool IsBusy() const
+    {
+        return m_State == PACKING || m_State == LISTING || m_State == EXTRACTING || m_State == CHECKING;
+    }
     // The scenario's name and, after a failure, why (one line).
     const std::string& GetName() const { return m_Name; }
     const std::string& GetError() const { return m_Error; }
@@ -149,11 +153,14 @@ private:
     bool Spawn(const std::vector<std::string>& argv, const std::string& workDir, const char* logName);
     void AfterListing();
     void AfterExtraction();
+    void AfterCheck();
+    void MoveIntoPlace();
     void RemoveTempDir();
     // An import under another name: the names inside the extracted texts follow the files.
     bool RenameInside(const std::vector<std::pair<std::string, std::string>>& moves);
 
     CPlatChild m_Child;
+    CSceneFileCheck m_Check;     // import: the extracted 3-D file read in a child first
     EState m_State = IDLE;
     bool m_bReplace = false;
     std::string m_Name;

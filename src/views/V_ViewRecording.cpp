@@ -159,9 +159,13 @@ void CViewRecProgress::Render2D()
     // Once a second the last digit changes and the circle blinks; from 100 minutes the text
     // reads "##:##" and stands still, and so does the circle.
     UpdateBlink(t);
-    g_GRColor = kLightRed;
+    // A recording whose file could not be written stands still and says so (the board says why).
+    const bool stopped = Recorder() && !Recorder()->GetWriteError().empty();
+    if (stopped)
+        m_bBlink = 1;
+    g_GRColor = stopped ? kYellow : kLightRed;
     g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_MIDDLE;
-    GR_DrawText(F_12_Arial_W, 98, 18, FormatMinSecShort(t));
+    GR_DrawText(F_12_Arial_W, 98, 18, stopped ? Text("IDS_WIN_REC_PROGRESS_STOPPED") : FormatMinSecShort(t));
     g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_LEFT;
 }
 
@@ -191,10 +195,22 @@ CViewRecEnd::~CViewRecEnd()
 
 void CViewRecEnd::Show(bool show)
 {
+    const CRecordReplay* rec = Recorder();
+    if (show && rec && !rec->GetWriteError().empty())
+    {
+        CStr text;
+        text.Format(TranslatedFormat("IDS_WIN_REC_END_KEPT"), rec->GetWriteError().c_str(),
+                    CRecordReplay::TimeText(rec->GetTime()));
+        m_pText->SetText(text);
+    }
+    else if (show)
+        m_pText->SetText(Text("IDS_WIN_REC_END_INSTRUCTIONS"));
     ShowBase(show);
     if (show)
         GetClientPage()->RequestFocus(m_pName);
 }
+
+const char* CViewRecEnd::GetMessageText() const { return m_pText->GetLabelText(); }
 
 int CViewRecEnd::HandleEvent(const TKeyEvent& ev)
 {

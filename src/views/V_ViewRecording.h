@@ -63,6 +63,8 @@ public:
     void Run() override;
     void Show(bool show) override;
     CCI_EditString* GetNameEdit() const { return m_pName; }
+    // What the window says above the name (the usual request, or why the recording stopped).
+    const char* GetMessageText() const;
 
 private:
     bool m_bEnterPressed = false;

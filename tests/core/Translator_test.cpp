@@ -137,6 +137,18 @@ TEST(Translator, KeepsTheFirst6000Entries)
     EXPECT_STREQ("", t.GetText("IDS_K6000", true));
 }
 
+// A text of 70,000 characters is cut to what a screen could show (every frame draws a text whole);
+// the texts around it are untouched.
+TEST(Translator, LongTextsAreCutAtLoad)
+{
+    const std::string huge(70000, 'x');
+    CTranslator t;
+    t.LoadFromText(0, ("IDS_A\tshort\nIDS_HUGE\t" + huge + "\nIDS_B\talso short\n").c_str());
+    EXPECT_EQ(std::strlen(t.GetText("IDS_HUGE", true)), (size_t)CTranslator::MAX_TEXT_CHARS);
+    EXPECT_STREQ("short", t.GetText("IDS_A", true));
+    EXPECT_STREQ("also short", t.GetText("IDS_B", true));
+}
+
 TEST(Translator, UnterminatedBlockCommentReadsNothing)
 {
     CTranslator t;

@@ -2,7 +2,10 @@
 // replayed through the commands, a crash undone by the time machine's reset.
 #include "FlyFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "fly/FLY_RecordReplay.h"
 #include "fly/FLY_TimeMachine.h"
@@ -77,6 +80,110 @@ TEST_F(FlyRecorder, AFlightRecordedThroughTheCommandsReplaysAndEnds)
     Frames(200);
     EXPECT_EQ(fly.GetRecorderMode(), 0);   // the replay ended by itself
     EXPECT_FALSE(fly.GetViewConfig().GetView(FV_PLAY_PROGRESS)->IsVisible());
+}
+
+// The disk as a file-size limit of this process: files cannot grow past `bytes` (the limit's
+// signal ignored, so a write past it fails as on a full disk). Lifted when it goes.
+class CFullDisk
+{
+public:
+    explicit CFullDisk(rlim_t bytes)
+    {
+        m_OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_Old);
+        const rlimit limit{bytes, m_Old.rlim_max};
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~CFullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_Old);
+        std::signal(SIGXFSZ, m_OldHandler);
+    }
+
+private:
+    rlimit m_Old{};
+    void (*m_OldHandler)(int) = nullptr;
+};
+
+// The size of the recording's file while it is written (its temporary name).
+int64_t RecordingBytes(const flytest::fs::path& dir)
+{
+    for (const auto& e : flytest::fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(".REC-", 0) == 0)
+            return (int64_t)e.file_size();
+    return -1;
+}
+
+// The disk fills a second into a recording: the board and the progress view say so at once, the
+// time stands still, and at the stop the end window says what happened and keeps the second
+// written before, which replays.
+TEST_F(FlyRecorder, ARecordingOnAFullDiskKeepsWhatWasWrittenAndSaysSo)
+{
+    CProcFly& fly = Enter();
+    Launch(*this, fly);
+    ASSERT_EQ(Command(UC_RECORDING_START), UC_RECORDING_START);
+    Frames(90);
+    CRecordReplay& rec = *fly.GetRecorder();
+    const float before = rec.GetTime();
+    ASSERT_GT(before, 1.0f);
+    const int64_t written = RecordingBytes(m_Dir);
+    ASSERT_GT(written, 0);
+    {
+        // Room for part of a frame more.
+        CFullDisk full((rlim_t)written + 100);
+        Frames(60);
+    }
+    EXPECT_EQ(rec.GetWriteError(), "File too large");
+    EXPECT_FALSE(rec.IsRecording());
+    EXPECT_EQ(fly.GetRecorderMode(), 1);
+    EXPECT_TRUE(fly.GetViewConfig().GetView(FV_REC_PROGRESS)->IsVisible());
+    const float kept = rec.GetTime();
+    EXPECT_GE(kept, before);
+    EXPECT_LT(kept, before + 0.5f);
+    Frames(30);   // room again: nothing more is written to the stopped recording
+    EXPECT_EQ(rec.GetTime(), kept);
+
+    ASSERT_EQ(Command(UC_RECORDING_STOP), UC_RECORDING_STOP);
+    const std::string file = rec.GetLastFileName();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(fly.GetRecorderMode(), 2);
+    CViewRecEnd& end = *static_cast<CViewRecEnd*>(fly.GetViewConfig().GetView(FV_REC_END));
+    Frames(2);
+    ASSERT_TRUE(end.IsVisible());
+    const std::string said = std::string("Stopped early: File too large. The first ") + CRecordReplay::TimeText(kept) +
+                             " are kept";
+    std::string shown = end.GetMessageText();
+    std::replace(shown.begin(), shown.end(), '\n', ' ');   // wrapped to the window
+    EXPECT_EQ(shown.rfind(said, 0), 0u) << shown;
+
+    CRecordReplay replay;
+    CPropertySet_Rec entry;
+    entry.m_FileName = file.c_str();
+    entry.m_UserRec = true;
+    ASSERT_TRUE(replay.LoadFile(&entry));
+    EXPECT_GE(replay.GetFrameCount(), 5);
+    EXPECT_NEAR(replay.GetReplayLength(), kept, 0.01f);
+}
+
+// A disk full from the start keeps nothing: no file, no window asking for a name.
+TEST_F(FlyRecorder, ARecordingThatCouldWriteNothingLeavesNoFileAndAsksForNoName)
+{
+    CProcFly& fly = Enter();
+    Launch(*this, fly);
+    {
+        CFullDisk full(0);
+        ASSERT_EQ(Command(UC_RECORDING_START), UC_RECORDING_START);
+        Frames(10);
+    }
+    CRecordReplay& rec = *fly.GetRecorder();
+    EXPECT_EQ(rec.GetWriteError(), "File too large");
+    ASSERT_EQ(Command(UC_RECORDING_STOP), UC_RECORDING_STOP);
+    Frames(2);
+    EXPECT_EQ(fly.GetRecorderMode(), 0);
+    EXPECT_FALSE(fly.GetViewConfig().GetView(FV_REC_END)->IsVisible());
+    EXPECT_FALSE(fly.GetViewConfig().GetView(FV_REC_PROGRESS)->IsVisible());
+    for (const auto& e : flytest::fs::directory_iterator(m_Dir))
+        EXPECT_EQ(e.path().filename().string().find("REC-"), std::string::npos) << e.path();
 }
 
 TEST_F(FlyRecorder, TheTimeMachineResetUndoesACrash)

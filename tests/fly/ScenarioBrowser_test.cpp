@@ -166,6 +166,40 @@ protected:
 };
 
 bool Has7z() { return CScenarioArchiveJob::ArchiverAvailable(); }
+
+// Pond.ive with a few bytes changed (offset, bits flipped). Read in the test's own process, the
+// first makes the scene reader ask for gigabytes, the second abort with std::length_error, the
+// third run past any patience; the last is refused by the reader outright.
+struct TDamagedScene
+{
+    const char* what;
+    std::vector<std::pair<size_t, uint8_t>> flips;
+};
+const TDamagedScene kDamagedPonds[] = {
+    {"asks for gigabytes", {{261, 190}, {367, 204}, {667, 237}}},
+    {"aborts", {{154, 67}, {650, 218}, {103, 224}}},
+    {"never ends", {{365, 150}, {28, 216}, {234, 231}}},
+    {"unreadable", {{93, 22}}},
+};
+
+std::string DamagedPond(const TDamagedScene& d)
+{
+    std::string bytes = ReadAll(kPond + "Pond.ive");
+    for (const auto& f : d.flips)
+        bytes.at(f.first) = (char)(bytes.at(f.first) ^ f.second);
+    return bytes;
+}
+
+// The most memory this process has held (VmHWM), in MB.
+long PeakMemoryMB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6) / 1024;
+    return -1;
+}
 }  // namespace
 
 TEST(ScenarioNames, DisplayNamesFromFileNames)
@@ -548,6 +582,39 @@ TEST_F(ScenarioBrowserTest, HostileArchivesAreRefusedAndChangeNothing)
     }
 }
 
+// A damaged 3-D file passes the archive's checks (names, sizes, members) but is read once by a
+// child before the import moves it in: refused with the file named, and the output folder stays
+// as it was.
+TEST_F(ScenarioBrowserTest, DamagedSceneFilesAreRefusedByTheImport)
+{
+    if (!Has7z())
+        GTEST_SKIP() << "no 7z";
+    const fs::path src = m_Dir / "work" / "src";
+    fs::create_directories(src);
+    for (const char* f : kPondFiles)
+        fs::copy_file(kPond + f, src / f);
+    const std::string a = (m_Dir / "work" / "Pond.scn").string();
+    const auto before = Snapshot(Out());
+    for (const TDamagedScene& d : kDamagedPonds)
+    {
+        SCOPED_TRACE(d.what);
+        WriteFile(src / "Pond.ive", DamagedPond(d));
+        fs::remove(a);
+        ASSERT_TRUE(Run7z({"a", "-t7z", "-bd", "-y", a, "Pond.ive", "Pond_SCN.tga", "SCN_Pond.txt", "FeatureClass_Pond.txt"},
+                          src));
+        delete m_pView;
+        m_pView = nullptr;
+        Open();
+        ASSERT_TRUE(View().ImportScenarioFrom(a));
+        RunUntilSettled();
+        EXPECT_EQ(View().GetMode(), CViewSelectScenario::MODE_IMPORT_FAILED);
+        EXPECT_NE(View().GetModeDetail().find("Pond.ive"), std::string::npos) << View().GetModeDetail();
+        EXPECT_EQ(Snapshot(Out()), before);
+        EXPECT_TRUE(fs::is_empty(Out() / "temp"));
+    }
+    EXPECT_LT(PeakMemoryMB(), 2048);
+}
+
 TEST_F(ScenarioBrowserTest, ClosingDuringAnImportStopsTheArchiverAndLeavesNothing)
 {
     if (!Has7z())
@@ -583,6 +650,50 @@ TEST_F(ScenarioLoadTest, PondFromTheOutputFolderLoads)
     EXPECT_STREQ(g_pScenario->GetName(), "Pond");
     EXPECT_TRUE(IsUserScenario("Pond"));
     EXPECT_FALSE(IsUserScenario("Island"));
+}
+
+// A user's site whose 3-D file is damaged still loads: a message names the file, a placeholder
+// stands in for the scenery, and the program neither aborts, nor hangs, nor takes all memory.
+TEST_F(ScenarioLoadTest, ADamagedUserSiteCostsAMessageNamingItsFile)
+{
+    for (const char* f : kPondFiles)
+        fs::copy_file(kPond + f, m_Dir / f);
+    CProcFly& fly = Enter();
+    for (const TDamagedScene& d : kDamagedPonds)
+    {
+        SCOPED_TRACE(d.what);
+        WriteFile(m_Dir / "Pond.ive", DamagedPond(d));
+        testing::internal::CaptureStderr();
+        fly.LoadScenarioByName("Pond");
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(g_pScenario);
+        EXPECT_STREQ(g_pScenario->GetName(), "Pond");
+        EXPECT_NE(said.find("The 3-D file " + (m_Dir / "Pond.ive").string() + " is not loaded"), std::string::npos)
+            << said;
+        fly.LoadScenarioByName("Island");
+    }
+    EXPECT_LT(PeakMemoryMB(), 2048);
+}
+
+// The site whose load was under way when the last run ended is not loaded again at the next start:
+// the first shipped site is, with a message naming both; choosing it loads it as always.
+TEST_F(ScenarioLoadTest, ASiteWhoseLoadEndedTheLastRunWaitsToBeChosen)
+{
+    for (const char* f : kPondFiles)
+        fs::copy_file(kPond + f, m_Dir / f);
+    WriteFile(m_Dir / "SiteLoading.txt", "Pond");
+    m_Config.m_SelectedScenario = "Pond";
+    testing::internal::CaptureStderr();
+    CProcFly& fly = Enter();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(g_pScenario);
+    EXPECT_STREQ(g_pScenario->GetName(), "Island");
+    EXPECT_NE(said.find("loading the site Pond last time, so the site Island is loaded instead"), std::string::npos)
+        << said;
+    EXPECT_FALSE(fs::exists(m_Dir / "SiteLoading.txt"));
+    fly.LoadScenarioByName("Pond");
+    EXPECT_STREQ(g_pScenario->GetName(), "Pond");
+    EXPECT_FALSE(fs::exists(m_Dir / "SiteLoading.txt")) << "the mark of a load that ended well";
 }
 
 // The installations view on the Island: the stop buttons and the wheel over the hub, show all,

@@ -77,3 +77,58 @@ TEST(PlatProcess, LoadsLibrariesAndReportsFailures)
     EXPECT_EQ(PLAT_LibOpen("libkorvane_missing.so"), nullptr);
     EXPECT_NE(PLAT_LibError().find("libkorvane_missing"), std::string::npos);
 }
+
+// The box grows with its longest line: the read-only output folder's message with a long folder
+// was wider than a 1280-pixel screen, its end cut. Wrapped, no line is longer than asked, the
+// text reads the same, and the user's own line breaks stay.
+TEST(PlatDialogs, MessageTextIsWrappedToTheBoxesWidth)
+{
+    const std::string folder = "/home/pilot/.local/share/Korvane_RC/a-folder-with-a-rather-long-name/"
+                               "and-another-one-below-it-that-goes-on-and-on-and-on-and-on";
+    const std::string text = "The output folder " + folder +
+                             " cannot be written to. Your settings and flights cannot be saved.\nSecond paragraph.";
+    const std::string wrapped = PLAT_WrapMessageText(text.c_str(), 60);
+    std::string joined;
+    size_t start = 0, lines = 0;
+    while (start <= wrapped.size())
+    {
+        size_t end = wrapped.find('\n', start);
+        if (end == std::string::npos)
+            end = wrapped.size();
+        const std::string line = wrapped.substr(start, end - start);
+        EXPECT_LE(line.size(), 60u) << line;
+        lines++;
+        // A break at a blank took the blank; a break inside a word took nothing.
+        const bool keptBlank = !joined.empty() && joined.back() != '/' && text.compare(joined.size(), 1, " ") == 0;
+        if (keptBlank)
+            joined += ' ';
+        else if (!joined.empty() && text.compare(joined.size(), 1, "\n") == 0)
+            joined += '\n';
+        joined += line;
+        start = end + 1;
+    }
+    EXPECT_EQ(joined, text) << wrapped;
+    EXPECT_GE(lines, 5u) << wrapped;
+    EXPECT_NE(wrapped.find("\nSecond paragraph."), std::string::npos) << wrapped;
+    EXPECT_EQ(PLAT_WrapMessageText("short", 60), "short");
+}
+
+// Started by a person (boxes on) with DISPLAY naming no server and no window yet: the box cannot be
+// shown, and SDL would hand the text to a dialog tool that fails without a word, so the text goes
+// to standard error. Run in a fresh process: no display may have been opened before.
+TEST(PlatDialogsDeathTest, ABoxWithNoDisplayToShowItOnGoesToStandardError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CEnvGuard env;
+            env.Set("KORVANE_DIALOGS", nullptr);
+            env.Set("WAYLAND_DISPLAY", nullptr);
+            env.Set("SDL_VIDEODRIVER", nullptr);
+            env.Set("DISPLAY", ":987");
+            PLAT_MessageBox("Korvane RC", "The program window could not be created: no display", PLAT_MB_OK,
+                            PLAT_ICON_WARNING);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "\\[Korvane RC\\] The program window could not be created: no display");
+}
