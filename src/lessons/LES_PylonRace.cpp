@@ -363,8 +363,12 @@ void CLesson_A_PYLON::Render2D()
         text.Format("%s %d/%d\n", LessonText("IDS_LAP"), m_iLap + 1, m_nLaps);
         NoteOwnText(*GR_DrawText(F_44_ArialBold, 20, top, text, 1.0f, &drawn), W, H);
     }
-    LapTableText(text);
-    NoteOwnText(*GR_DrawText(F_44_ArialBold, 50, top + 100, text, 0.6666f, &drawn), W, H);
+    // The lap table once the description has gone: before the race it holds no time yet.
+    if (top == 100)
+    {
+        LapTableText(text);
+        NoteOwnText(*GR_DrawText(F_44_ArialBold, 50, top + 100, text, 0.6666f, &drawn), W, H);
+    }
     g_GRColor = TColorRGBA8{0, 255, 255, 255};
     g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_LEFT;
     g_GRTabStops = TGRTabStops{kBestTabs, 1};

@@ -705,7 +705,9 @@ TEST(LessonsE2e, TheTimeOfALessonAndOfFreeFlightShowsInThePilotBoxAndTheLogbook)
         ASSERT_TRUE(fly.Fly(3.0));
         ArmAndHover(fly);
         FlyToAndFro(fly, 36.0);
-        ASSERT_TRUE(fly.Fly(2.0));
+        // Landed and disarmed (the throttle low on the ground for 3 s), the menu bar opens.
+        fly.Hold("a", 2.5);
+        ASSERT_TRUE(fly.Fly(8.0));
         ASSERT_TRUE(OpenLogbookInFlight(fly, "time_logbook")) << Texts(fly.Drawn());
         ASSERT_TRUE(fly.Picture("time_logbook").valid());
         logbook = fly.Drawn();
