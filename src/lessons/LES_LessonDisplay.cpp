@@ -455,7 +455,8 @@ void CLesson::RenderReport()
     }
 
     Text(F_44_ArialBold, 10, 10, GetLessonTitle(), 0.5f, GR_TEXT_LEFT | GR_TEXT_TOP, TColorRGBA8{50, 170, 255, 255});
-    Text(F_44_ArialBold, 10, 40, GetSubLessonTitle(), 0.4f, GR_TEXT_LEFT | GR_TEXT_TOP, TColorRGBA8{50, 170, 255, 255});
+    // The sub-lesson's title under the lesson's, clear of its line, as over the flight.
+    Text(F_44_ArialBold, 10, 46, GetSubLessonTitle(), 0.4f, GR_TEXT_LEFT | GR_TEXT_TOP, TColorRGBA8{50, 170, 255, 255});
 }
 
 const char* CLesson::GetSubLessonDescriptionWrapped(int subLesson, int font)

@@ -349,7 +349,9 @@ void CLesson_A_PYLON::Render2D()
     CStr text;
     int W = 0, H = 0;
     g_pLessonWorld->GetDisplaySize(&W, &H);
-    // The message boards keep clear of each table.
+    // The message boards keep clear of each table; the tables start under the lesson's texts
+    // (its description, while it shows before the race begins), else under its title band.
+    const int top = std::max(100, GetBoardRoom().top);
     TGRRect drawn{};
     g_GRColor = kWhite;
     g_GRShadowColor = TColorRGBA8{0, 0, 0, 255};
@@ -359,17 +361,21 @@ void CLesson_A_PYLON::Render2D()
     if (!m_bFinished)
     {
         text.Format("%s %d/%d\n", LessonText("IDS_LAP"), m_iLap + 1, m_nLaps);
-        NoteOwnText(*GR_DrawText(F_44_ArialBold, 20, 100, text, 1.0f, &drawn), W, H);
+        NoteOwnText(*GR_DrawText(F_44_ArialBold, 20, top, text, 1.0f, &drawn), W, H);
     }
-    LapTableText(text);
-    NoteOwnText(*GR_DrawText(F_44_ArialBold, 50, 200, text, 0.6666f, &drawn), W, H);
+    // The lap table once the description has gone: before the race it holds no time yet.
+    if (top == 100)
+    {
+        LapTableText(text);
+        NoteOwnText(*GR_DrawText(F_44_ArialBold, 50, top + 100, text, 0.6666f, &drawn), W, H);
+    }
     g_GRColor = TColorRGBA8{0, 255, 255, 255};
     g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_LEFT;
     g_GRTabStops = TGRTabStops{kBestTabs, 1};
     text.Format("HI-SCORE\n  %s 1\t%.2f\n  %s 2-%d\t%.2f\n  %s\t%.2f\n", LessonText("IDS_LAP"), m_fBestFirst,
                 LessonText("IDS_LAP"), m_nLaps, m_fBestOther, LessonText("IDS_TOTAL"), m_fBestTotal);
     // Below the lesson's title band (90 pixels), clear of the lap counter on the left.
-    NoteOwnText(*GR_DrawText(F_22_Arial, W / 3, 100, text, 0.6f, &drawn), W, H);
+    NoteOwnText(*GR_DrawText(F_22_Arial, W / 3, top, text, 0.6f, &drawn), W, H);
     g_GRTabStops = saved;
     g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_TOP;
 }

@@ -621,6 +621,26 @@ void FlyToAndFro(CFlyRun& fly, double seconds)
     }
 }
 
+// The logbook through the Training menu while flying: the pointer rests over the flight, then on
+// the menu bar's Training until its list shows the logbook's entry (a key held a moment ago may
+// keep the bar shut for the first try).
+bool OpenLogbookInFlight(CFlyRun& fly, const std::string& shot)
+{
+    CE2eProgram& run = fly.Program();
+    const TDrawn* entry = nullptr;
+    std::vector<TDrawn> drawn;
+    for (int attempt = 0; attempt < 3 && !entry; ++attempt)
+    {
+        if (!run.Hover(400, 400, fly.Frames(1.0)) || !run.Hover(158, 12, 2) || !run.Hover(162, 13, fly.Frames(0.5)))
+            return false;
+        if (!fly.Picture(shot + "_menu").valid())
+            return false;
+        drawn = fly.Drawn();
+        entry = FindDrawn(drawn, "Session");
+    }
+    return entry && run.Click(entry->x + entry->w / 2, entry->y + entry->h / 2) && run.WaitFrames(fly.Frames(1.0));
+}
+
 // The number of whole minutes the session list shows for the model's newest session, -1 when
 // the list shows none (its rows read "<date> <model> <minutes> ...").
 int SessionMinutes(const std::vector<TDrawn>& drawn, const std::string& model)
@@ -685,7 +705,10 @@ TEST(LessonsE2e, TheTimeOfALessonAndOfFreeFlightShowsInThePilotBoxAndTheLogbook)
         ASSERT_TRUE(fly.Fly(3.0));
         ArmAndHover(fly);
         FlyToAndFro(fly, 36.0);
-        ASSERT_TRUE(OpenLogbook(fly, "time_logbook"));
+        // Landed and disarmed (the throttle low on the ground for 3 s), the menu bar opens.
+        fly.Hold("a", 2.5);
+        ASSERT_TRUE(fly.Fly(8.0));
+        ASSERT_TRUE(OpenLogbookInFlight(fly, "time_logbook")) << Texts(fly.Drawn());
         ASSERT_TRUE(fly.Picture("time_logbook").valid());
         logbook = fly.Drawn();
         // The pilot box shows on the fly screen again after the logbook.
