@@ -141,7 +141,7 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     const std::vector<std::string> canopyShown = RowAfter(shownTexts, canopyAt), tipsShown = RowAfter(shownTexts, tipsAt);
     ASSERT_EQ(canopyShown.size(), 1u);
     ASSERT_EQ(tipsShown.size(), 3u);
-    // The window's page starts 10 pixels left of the label and 12 above it; OK and Cancel
+    // The window's page starts 10 pixels left of the label and 12 above it; Cancel and OK
     // (48 x 34) stand 112 and 58 pixels left of its right edge (502), 68 down.
     const int pageX = canopyAt.x - 10, pageY = canopyAt.y - 12;
     const auto changeLook = [&](const char* shot) {
@@ -156,7 +156,7 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     const std::vector<std::string> canopyChanged = RowAfter(changedTexts, canopyAt), tipsChanged = RowAfter(changedTexts, tipsAt);
     EXPECT_NE(canopyChanged, canopyShown);
     EXPECT_NE(tipsChanged, tipsShown);
-    ASSERT_TRUE(run.Click(pageX + 502 - 58 + 24, pageY + 68 + 17));
+    ASSERT_TRUE(run.Click(pageX + 502 - 112 + 24, pageY + 68 + 17));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
     ASSERT_TRUE(run.SendKey("ctrl+u"));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
@@ -166,7 +166,7 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
     EXPECT_EQ(RowAfter(cancelledTexts, tipsAt), tipsShown) << "Cancel puts the colour back";
     EXPECT_FALSE(PLAT_IsFile((home.Output() + "/GrOpt_ParkFlyer.txt").c_str()));
     changeLook("models_graphic_options_again");
-    ASSERT_TRUE(run.Click(pageX + 502 - 112 + 24, pageY + 68 + 17));
+    ASSERT_TRUE(run.Click(pageX + 502 - 58 + 24, pageY + 68 + 17));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
     const std::string look = CE2eHome::ReadAll(home.Output() + "/GrOpt_ParkFlyer.txt");
     ASSERT_EQ(canopyChanged.size(), 1u);
