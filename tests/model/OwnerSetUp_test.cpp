@@ -1,0 +1,91 @@
+// OwnerSetUp_test.cpp - the shipped aeroplanes as their owners set them up, each flown headless
+// from its file (Data/*.MDL) with fixed sticks: the park flyer's motor keeps running through a
+// turn to the left at idle and stops on its gesture only on the ground.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "GroundWorld.h"
+#include "ModelHarness.h"
+#include "parts/T_ModelInfo.h"
+#include "parts/T_Motor.h"
+#include "parts/T_RadioChannels.h"
+
+namespace
+{
+constexpr float DT = 1.0f / 60.0f;
+
+// One of the models in the air or on its wheels, its engine started.
+class CFlight
+{
+public:
+    explicit CFlight(const char* file) { EXPECT_TRUE(h.LoadData(file)); }
+
+    // Level at `speed` m/s, `height` m up, heading north, the throttle stick at `throttle`
+    // (-1 idle, +1 full): held so while the engine starts and settles at its setting.
+    void StartLevel(float height, float speed, float throttle, float y = 0.0f, float settle_s = 10.0f)
+    {
+        h.Place({0, y, height}, 0, 0, 0);
+        Centre();
+        h.SetStick(RCH_THR, -1.0f);
+        h.Frame(DT);   // the arming sees the throttle down once before
+        h.Model().m_pModelInfo->ArmByLesson();
+        h.Model().StartStopEngines(true);
+        h.SetStick(RCH_THR, throttle);
+        for (int f = 0; f < (int)(settle_s / DT); ++f)
+        {
+            h.Body().SetAttitudeDeg(0, 0, 0);
+            h.Model().SetPosition({0, y, height});
+            h.Body().m_Velocity.Set(0, speed, 0);
+            h.Body().m_AngularVelocity.Set(0, 0, 0);
+            h.Frame(DT);
+        }
+    }
+    void Centre()
+    {
+        for (int c : {RCH_AIL, RCH_ELV, RCH_RUD})
+            h.SetStick(c, 0.0f);
+    }
+
+    modeltest::CModelHarness h;
+};
+
+// With the program's enumerations: the arming reads its stick gestures by their names.
+class OwnerSetUp : public modeltest::DataFolders
+{
+};
+}  // namespace
+
+TEST_F(OwnerSetUp, TheParkFlyerKeepsItsMotorInAGlidingLeftTurn)
+{
+    // Its disarm gesture is the throttle down with left rudder for 0.1 s: in the air that is a
+    // gliding turn to the left, which once stopped the motor.
+    CFlight air("ParkFlyer.MDL");
+    air.StartLevel(300.0f, 11.5f, -1.0f, 0.0f, 2.0f);
+    ASSERT_EQ(air.h.Model().m_pModelInfo->m_nArmStateMotor, ARMST_MOTOR_ARMED);
+    air.h.SetStick(RCH_RUD, -1.0f);
+    air.h.SetStick(RCH_AIL, -0.3f);
+    air.h.Step(3 * 60, DT);
+    EXPECT_LT(air.h.AttitudeDeg().x, -20.0f) << "turned left";
+    EXPECT_EQ(air.h.Model().m_pModelInfo->m_nArmStateMotor, ARMST_MOTOR_ARMED);
+    air.h.SetStick(RCH_THR, 0.0f);
+    air.h.SetStick(RCH_RUD, 0.0f);
+    air.h.Step(60, DT);
+    EXPECT_GT(air.h.FindPart<CPartMotor>("Motor")->GetCurrent(), 1.0f) << "the motor answers the throttle";
+}
+
+TEST_F(OwnerSetUp, TheParkFlyerStandingOnTheGroundStopsItsMotorOnTheGesture)
+{
+    CFlight ground("ParkFlyer.MDL");
+    modeltest::CGroundWorld world{10.0f};
+    world.Attach(ground.h.Model());
+    ground.h.Place({0, 0, 10.12f}, 0, 0, 0);
+    ground.Centre();
+    ground.h.SetStick(RCH_THR, -1.0f);
+    ground.h.Model().m_pModelInfo->ArmByLesson();
+    ground.h.Step(120, DT);
+    ASSERT_EQ(ground.h.Model().m_pModelInfo->m_nArmStateMotor, ARMST_MOTOR_ARMED);
+    ground.h.SetStick(RCH_RUD, -1.0f);
+    ground.h.Step(30, DT);
+    EXPECT_NE(ground.h.Model().m_pModelInfo->m_nArmStateMotor, ARMST_MOTOR_ARMED);
+}
