@@ -8,6 +8,7 @@
 // the camera page) it noted; no text may run off the window or its viewport, nor lie under
 // another text or under an area it does not belong to, and the board keeps off the map.
 // The pictures are kept as e2e_fly_overlays_<w>x<h>_<what>.png beside the test program.
+#include "../common/Missing.h"
 #include "FlyRun.h"
 #include "PluginFolder.h"
 
@@ -145,7 +146,7 @@ protected:
 TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
 {
     if (!StartProgram("overlays"))
-        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+        KORVANE_MISSING() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
     ASSERT_FALSE(HasFailure());
     CFlyRun& fly = *m_fly;
     // The window naming the keys floats over the flight until it is closed.
@@ -262,15 +263,18 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
         }
 }
 
+// The fly screen's own checks run at three sizes (not 1024 x 768, which the first check has).
+class FlyScreenOverlaysE2e : public OverlaysE2e
+{
+};
+
 // The close-up view floating over the main view (F7) at the start, the board full of its
 // prompts: the main view's boards and camera page keep out of it, and it keeps under the menu
 // bar; its own camera page, taller than the small window, is not shown hanging out of it.
-TEST_P(OverlaysE2e, TheCloseUpWindowKeepsClearOfTheMainViewsOverlays)
+TEST_P(FlyScreenOverlaysE2e, TheCloseUpWindowKeepsClearOfTheMainViewsOverlays)
 {
-    if (GetParam().first == 1024)
-        GTEST_SKIP() << "the three sizes of the fly screen's checks";
     if (!StartProgram("closeup"))
-        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+        KORVANE_MISSING() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
     ASSERT_FALSE(HasFailure());
     CFlyRun& fly = *m_fly;
     fly.Program().MoveTo(w - 3, h - 3);
@@ -295,12 +299,10 @@ TEST_P(OverlaysE2e, TheCloseUpWindowKeepsClearOfTheMainViewsOverlays)
 // The window naming the keys, open at the start until the first flying key, the board full of
 // its prompts: it covers nothing of the fly screen (the stick display, the camera page, the
 // pilot box, the board's lines, the lamps) and nothing is drawn over it.
-TEST_P(OverlaysE2e, TheKeysWindowKeepsClearOfTheFlyScreensOverlays)
+TEST_P(FlyScreenOverlaysE2e, TheKeysWindowKeepsClearOfTheFlyScreensOverlays)
 {
-    if (GetParam().first == 1024)
-        GTEST_SKIP() << "the three sizes of the fly screen's checks";
     if (!StartProgram("keys"))
-        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+        KORVANE_MISSING() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
     ASSERT_FALSE(HasFailure());
     CFlyRun& fly = *m_fly;
     fly.Program().MoveTo(w - 3, h - 3);
@@ -333,12 +335,10 @@ TEST_P(OverlaysE2e, TheKeysWindowKeepsClearOfTheFlyScreensOverlays)
 // a plug-in loaded (its window, the top menu open over it, the model editor beside it), the
 // lessons' page, a lesson flown and the top menu open over it; and the echo of a camera key.
 // In none of them may two texts or panels lie over each other.
-TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
+TEST_P(FlyScreenOverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
 {
-    if (GetParam().first == 1024)
-        GTEST_SKIP() << "the three sizes of the fly screen's checks";
     if (!StartProgram("states"))
-        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+        KORVANE_MISSING() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
     ASSERT_FALSE(HasFailure());
     CFlyRun& fly = *m_fly;
     CE2eProgram& run = fly.Program();
@@ -428,10 +428,16 @@ TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
     ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
 }
 
+std::string SizeName(const ::testing::TestParamInfo<std::pair<int, int>>& info)
+{
+    return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+}
 INSTANTIATE_TEST_SUITE_P(WindowSizes, OverlaysE2e,
                          ::testing::Values(std::make_pair(800, 600), std::make_pair(1024, 768),
                                            std::make_pair(1280, 720), std::make_pair(1920, 1080)),
-                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+                         SizeName);
+INSTANTIATE_TEST_SUITE_P(WindowSizes, FlyScreenOverlaysE2e,
+                         ::testing::Values(std::make_pair(800, 600), std::make_pair(1280, 720),
+                                           std::make_pair(1920, 1080)),
+                         SizeName);
 }  // namespace

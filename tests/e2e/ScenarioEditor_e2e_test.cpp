@@ -5,6 +5,7 @@
 // down, OK writes Config_SCN_INS.txt, a restart keeps it and cancel writes nothing. The program's
 // data folder is unchanged, name for name and byte for byte. Pictures: e2e_fly_editor_*.png and
 // e2e_fly_installations_*.png.
+#include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
@@ -107,7 +108,7 @@ TEST(ScenarioEditorE2e, ANewPadAtTheModelIsSavedAsIslandEditAndShownWhenThatIsLo
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     const auto dataBefore = DataHashes();
     // A helicopter pad: flat, so the model stands on the new one when the copy is loaded.
     const int pad = FirstOfClass("Island_HeliPad");
@@ -203,7 +204,7 @@ TEST(ScenarioEditorE2e, TheInstallationsViewStopsTheRotorsAndOkKeepsItOverAResta
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     const auto dataBefore = DataHashes();
     CE2eHome home;
     const std::string settings = home.Output() + "/Config_SCN_INS.txt";

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "../common/Missing.h"
 #include "FlyFixture.h"
 #include "core/DirTable.h"
 #include "platform/Plat_KeyCodes.h"
@@ -307,7 +308,7 @@ TEST_F(ScenarioBrowserTest, MessageModesGoBackToTheCardsAfterFourSeconds)
 TEST_F(ScenarioBrowserTest, ExportDeleteAndImportBringPondBack)
 {
     if (!Has7z())
-        GTEST_SKIP() << "no 7z";
+        KORVANE_MISSING() << "7z is not installed (Debian package p7zip-full)";
     CopyPond();
     const auto before = Snapshot(Out());
     const fs::path work = m_Dir / "work";
@@ -378,7 +379,7 @@ TEST_F(ScenarioBrowserTest, ExportDeleteAndImportBringPondBack)
 TEST_F(ScenarioBrowserTest, HostileArchivesAreRefusedAndChangeNothing)
 {
     if (!Has7z())
-        GTEST_SKIP() << "no 7z";
+        KORVANE_MISSING() << "7z is not installed (Debian package p7zip-full)";
     const fs::path src = m_Dir / "work" / "src", arc = m_Dir / "work" / "arc";
     fs::create_directories(src / "sub");
     fs::create_directories(arc);
@@ -470,7 +471,7 @@ TEST_F(ScenarioBrowserTest, HostileArchivesAreRefusedAndChangeNothing)
 TEST_F(ScenarioBrowserTest, ClosingDuringAnImportStopsTheArchiverAndLeavesNothing)
 {
     if (!Has7z())
-        GTEST_SKIP() << "no 7z";
+        KORVANE_MISSING() << "7z is not installed (Debian package p7zip-full)";
     const fs::path src(kPond);
     const std::string a = (m_Dir / "work" / "Pond.scn").string();
     ASSERT_TRUE(Run7z({"a", "-t7z", a, "Pond.ive", "Pond_SCN.tga", "SCN_Pond.txt", "FeatureClass_Pond.txt"}, src));

@@ -13,6 +13,7 @@
 #include <osgUtil/SceneView>
 #include <gtest/gtest.h>
 
+#include "../common/Missing.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/OSG_Utils.h"
 #include "graphics/Win_Window.h"
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         if (!scenetest::HaveDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+            KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
         CSceneDataFixture::SetUp();
         ASSERT_TRUE(WIN_CreateWindow());
         ASSERT_GE(WIN_GetClientHeight(), 768);
