@@ -27,6 +27,6 @@ inline bool StrictRun()
 
 #define KORVANE_MISSING()                                                                                   \
     return GTEST_MESSAGE_AT_(__FILE__, __LINE__,                                                            \
-                             ::testsupport::StrictRun() ? "Missing under scripts/test" : "Skipped",         \
+                             ::testsupport::StrictRun() ? "Missing under scripts/test" : "",                \
                              ::testsupport::StrictRun() ? ::testing::TestPartResult::kFatalFailure          \
                                                         : ::testing::TestPartResult::kSkip)
