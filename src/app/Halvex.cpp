@@ -361,8 +361,8 @@ bool CHalvex::Init()
     new CAsteroidsGame;   // publishes itself as g_pAsteroids
     INIT_LOG("Asteroids");
     g_pConfig->Init2();
-    if (g_pConfig->GetKeyDefList())
-        g_pConfig->GetKeyDefList()->RefreshShortTexts();
+    if (J2_GetKeyDefList(g_pConfig))
+        J2_GetKeyDefList(g_pConfig)->RefreshShortTexts();
     INIT_LOG("Config->Init2");
     g_pFeatureClassList = new CFeatureClassList;
     g_pFeatureClassList->Load();

@@ -50,7 +50,7 @@ CKeyDefList* CProcMenuKeyAxis::Defs() const
 {
     if (m_pDefs)
         return m_pDefs;
-    return g_pConfig ? g_pConfig->GetKeyDefList() : nullptr;
+    return J2_GetKeyDefList(g_pConfig);
 }
 
 CKeyboardAxes* CProcMenuKeyAxis::Axes() const { return m_pAxes ? m_pAxes : g_pKeyboardAxes; }

@@ -78,7 +78,7 @@ CKeyDefList* CProcMenuKeyDef2::Defs() const
 {
     if (m_pDefs)
         return m_pDefs;
-    return g_pConfig ? g_pConfig->GetKeyDefList() : nullptr;
+    return J2_GetKeyDefList(g_pConfig);
 }
 
 void CProcMenuKeyDef2::Init()

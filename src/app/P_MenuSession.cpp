@@ -67,7 +67,7 @@ void CProcMenuSession::Init()
     m_BackProcess = PROC_NONE;
     SetBackground(g_SpriteIds[SPR_LOGBOOK_BK], TColorRGBA8{255, 255, 255, 255});
     m_Title.Init(512, 1, Text("IDS_MENU_SESSION"), CCI_StaticText::TYPE_TITLE_CENTRE);
-    m_Title.SetTextColour(GR_HSLToRGBA(54.0f, 1.0f, 0.7f, 1.0f));
+    m_Title.SetTextColour(ColorHSLToRGBA(54.0f, 1.0f, 0.7f, 1.0f));
     AddItem(&m_Title);
     m_Subtitle.Init(512, 71, "", CCI_StaticText::TYPE_TITLE_CENTRE);
     m_Subtitle.SetScale(0.5f);

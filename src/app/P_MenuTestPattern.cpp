@@ -159,9 +159,9 @@ void CProcMenuTestPattern::DrawColourBars(int w, int h)
     for (int x = n; x < w; ++x)
     {
         const float hue = span > 1 ? 360.0f * (float)(x - n) / (float)(span - 1) : 0.0f;
-        SetColour(GR_HSLToRGBA(hue, 1.0f, 0.5f, 1.0f));
+        SetColour(ColorHSLToRGBA(hue, 1.0f, 0.5f, 1.0f));
         GR_FillRect(x, y72, 1, y86 - y72);
-        SetColour(GR_HSLToRGBA(GR_RemapHue(hue), 1.0f, 0.5f, 1.0f));
+        SetColour(ColorHSLToRGBA(GR_RemapHue(hue), 1.0f, 0.5f, 1.0f));
         GR_FillRect(x, y86, 1, h - y86);
     }
 }

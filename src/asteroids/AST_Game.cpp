@@ -7,6 +7,7 @@
 
 #include "asteroids/AST_Host.h"
 #include "core/Property.h"
+#include "fly/FLY_Modes.h"
 #include "input/J2_KeyEvent.h"
 #include "platform/Plat_KeyCodes.h"
 #include "records/USR_Hooks.h"
@@ -124,7 +125,7 @@ void CAsteroidsGame::Toggle()
 
 void CAsteroidsGame::ActivateScreen()
 {
-    g_bAsteroidsActive = true;
+    FLY_SetAsteroidsActive(true);
     m_fTimeScaleFound = AstHost().GetTimeScale();
     AstHost().ReleaseGraphics();
 }
@@ -152,7 +153,7 @@ void CAsteroidsGame::RunModelChoice()
 void CAsteroidsGame::RestoreFlyScreen()
 {
     CAsteroidsHost& host = AstHost();
-    g_bAsteroidsActive = false;
+    FLY_SetAsteroidsActive(false);
     host.SetInstrumentPanelMode(2);
     host.HideCloseUpAndMap();
     host.SetMainClearBlack(false);

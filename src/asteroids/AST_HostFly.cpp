@@ -375,7 +375,7 @@ public:
 
     const char* GetResetKeyName() override
     {
-        const CKeyDefList* keys = g_pConfig ? g_pConfig->GetKeyDefList() : nullptr;
+        const CKeyDefList* keys = J2_GetKeyDefList(g_pConfig);
         return keys ? keys->GetKeyText(UC_MODEL_RESET_POSITION) : "";
     }
 

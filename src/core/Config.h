@@ -17,23 +17,30 @@
 
 class CLoader;
 class CFile;
-class CKeyDefList;
 class CPropertySet_Config;
 class CPropertySet_InsConfig;
 
+// The key definitions as the configuration holds them: the input layer's list derives from this
+// and the configuration reads, resets, writes and deletes it through the hooks below.
+class IConfigKeyDefs
+{
+public:
+    virtual ~IConfigKeyDefs() = default;
+};
+
 // The blocks of "Config_v0600.txt" that belong to the input layer above the configuration: the
-// keyboard axes (g_pKeyboardAxes) and the key definitions (CKeyDefList). The input layer
+// keyboard axes (g_pKeyboardAxes) and the key definitions (IConfigKeyDefs). The input layer
 // installs these calls at start-up (J2_InstallConfigKeyHooks), before Init2; without them the
 // file keeps neither and the configuration holds no key-definition list.
 struct TConfigKeyHooks
 {
     // A list with every definition at its command's default; deleted through deleteKeyDefList.
-    CKeyDefList* (*newKeyDefList)() = nullptr;
-    void (*deleteKeyDefList)(CKeyDefList* pList) = nullptr;
+    IConfigKeyDefs* (*newKeyDefList)() = nullptr;
+    void (*deleteKeyDefList)(IConfigKeyDefs* pList) = nullptr;
     // Reads the KEY_DEF blocks at the file's top level; false when they could not be read.
-    bool (*loadKeyDefList)(CKeyDefList* pList, CLoader* pLoader) = nullptr;
-    void (*resetKeyDefList)(CKeyDefList* pList) = nullptr;
-    void (*saveKeyDefList)(const CKeyDefList* pList, CFile* pFile) = nullptr;
+    bool (*loadKeyDefList)(IConfigKeyDefs* pList, CLoader* pLoader) = nullptr;
+    void (*resetKeyDefList)(IConfigKeyDefs* pList) = nullptr;
+    void (*saveKeyDefList)(const IConfigKeyDefs* pList, CFile* pFile) = nullptr;
     // The keyboard axes; each call does nothing (false) while they do not exist.
     bool (*haveKeyboardAxes)() = nullptr;
     bool (*loadKeyboardAxes)(CLoader* pLoader) = nullptr;   // false: missing or damaged blocks
@@ -110,7 +117,7 @@ public:
 
     CPropertySet_Config* GetConfigSet() const { return m_pConfigSet; }
     CPropertySet_InsConfig* GetInsConfig() const { return m_pInsConfig; }
-    CKeyDefList* GetKeyDefList() const { return m_pKeyDefList; }
+    IConfigKeyDefs* GetKeyDefs() const { return m_pKeyDefList; }
     int GetInstrumentPosCount() const { return m_InstrumentPos.GetCount(); }
     TInstrumentPos& GetInstrumentPos(int i) { return m_InstrumentPos[i]; }
 
@@ -133,7 +140,7 @@ private:
     CPropertySet_Config* m_pConfigSet;     // owned
     CPropertySet_InsConfig* m_pInsConfig;  // owned
     CInstrumentPosArray m_InstrumentPos;
-    CKeyDefList* m_pKeyDefList;            // owned, created by Init2 (TConfigKeyHooks)
+    IConfigKeyDefs* m_pKeyDefList;            // owned, created by Init2 (TConfigKeyHooks)
     unsigned m_Unwritable;                 // KEEP_* bits
 };
 

@@ -113,13 +113,13 @@ void RunDebugViewHooks2D()
             v.hook2D(v.currentPage);
 }
 
-void RunDebugViewHooksMap(CViewMap* pMap)
+void RunDebugViewHooksMap(const TMapProjection& map)
 {
     if (!g_bPluginDeveloperMode)
         return;
     for (TDebugView& v : s_Views)
         if (v.hookMap)
-            v.hookMap(v.currentPage, pMap);
+            v.hookMap(v.currentPage, map);
 }
 
 int DeliverDebugViewCommand(int command)

@@ -9,13 +9,21 @@
 
 #include <cstdint>
 
+#include "core/MathUtil.h"
 #include "core/Str.h"
 
-class CViewMap;
+// A map's projection, as the debug drawing needs it: world to screen pixels, and the scale in
+// metres per pixel. The map that draws the debug views fills it.
+struct TMapProjection
+{
+    void* context = nullptr;
+    void (*toScreen)(void* context, const TVec3& world, int* x, int* y) = nullptr;
+    float scale = 0.0f;
+};
 
 typedef void (*TDebugViewTextFn)(int page, CStr* pText);
 typedef void (*TDebugViewHookFn)(int page);
-typedef void (*TDebugViewMapHookFn)(int page, CViewMap* pMap);
+typedef void (*TDebugViewMapHookFn)(int page, const TMapProjection& map);
 
 struct TDebugRect
 {
@@ -67,7 +75,7 @@ TDebugView* GetDebugView(int slot);
 
 void RunDebugViewHooks3D();
 void RunDebugViewHooks2D();
-void RunDebugViewHooksMap(CViewMap* pMap);
+void RunDebugViewHooksMap(const TMapProjection& map);
 // Steps the page of every slot whose command is the event's; the command when any matched,
 // else 0. Works whatever the developer mode.
 int DeliverDebugViewCommand(int command);

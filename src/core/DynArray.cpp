@@ -5,12 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-struct TDrawPose;
-
-// The drawing layer's line-list call (GR_Draw3D.h). Declared weak so that programs and tests
-// linked without the drawing layer still build; Render then draws nothing.
-void GR_DrawLineList3D(const CColorLineList& list, const TDrawPose* pPose) __attribute__((weak));
-
 namespace
 {
 // Opaque white: the colour of the user interface's text (standard colour 43).
@@ -195,12 +189,6 @@ void CColorLineList::Add(const float from[3], const float to[3], const TColorRGB
         line.to[k] = to[k];
     }
     line.color = color;
-}
-
-void CColorLineList::Render() const
-{
-    if (GR_DrawLineList3D != nullptr)
-        GR_DrawLineList3D(*this, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

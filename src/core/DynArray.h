@@ -111,9 +111,7 @@ public:
     int AddEmpty(int n);
     void Add(const float from[3], const float to[3], const TColorRGBA8& color);
     void Clear() { ClearCount(); }
-    // Draws every line in its own colour in the current 3-D coordinates (the drawing layer's
-    // GR_DrawLineList3D); nothing when no drawing layer is linked in.
-    void Render() const;
+    // The drawing layer draws a list with GR_DrawLineList3D; core only keeps the lines.
 
     const TColorLine& Get(int i) const { return Lines()[i]; }
     TColorLine& Get(int i) { return Lines()[i]; }

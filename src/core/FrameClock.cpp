@@ -114,7 +114,7 @@ void FrameClockSync()
         g_FrameClamped = false;
     }
 
-    g_SimStep = g_bFlyScreenPaused ? 0.0f : g_ScaledFrameTime;
+    g_SimStep = g_bSimulationPaused ? 0.0f : g_ScaledFrameTime;
 
     if (g_RawFrameTime < 0.0f) {
         g_RealFrameTime = 0.0f;

@@ -18,7 +18,7 @@ void UpdateFixedFrameTime()
 } // namespace
 
 float g_RenderTime = 0.0f;
-bool g_bFlyScreenPaused = false;
+bool g_bSimulationPaused = false;
 
 namespace {
 TInputMousePosReader s_MousePosReader = nullptr;

@@ -1,7 +1,7 @@
 // Minimal stand-ins for what the time services read of the application frame, the input hub and
 // the flight screen, until those subsystems exist: the video-capture state with its frame rate,
-// the measured render time, the mouse position (a hook the input hub fills) and the fly
-// screen's pause state.
+// the measured render time, the mouse position (a hook the input hub fills) and whether the
+// simulation is paused.
 //
 // Each keeps the name the owning subsystem gives it, so the owner replaces this file's piece
 // with the real one and the callers in Stopwatch/FrameClock/TimeStatistic do not change.
@@ -41,8 +41,8 @@ bool GetInputMousePos(int& x, int& y);
 typedef void (*TInputMousePosReader)(int& x, int& y);
 void SetInputMousePosReader(TInputMousePosReader reader);
 
-// ---- Flight screen ----
-// True while the fly screen holds the simulation still (its frozen state: user pause, a modal
-// view, a lesson pause, the hold of a reset). The fly screen writes it; with no fly screen
-// nothing is paused.
-extern bool g_bFlyScreenPaused;
+// ---- Simulation pause ----
+// True while the simulation stands still (the screen that runs it holds it: a user pause, a
+// modal view, a lesson pause, the hold of a reset): the simulation step is 0 and what moves
+// with the simulation waits. Nothing is paused until a screen says so.
+extern bool g_bSimulationPaused;

@@ -707,6 +707,92 @@ static uint8_t LowByte(float v)
     return (uint8_t)((int)v & 0xff);
 }
 
+// Channels computed in float and truncated, kept to their low byte as Set does.
+TColorRGBA8 ColorHSLToRGBA(float hueDeg, float saturation, float lightness, float alpha)
+{
+    const float c = (1.0f - std::fabs(2.0f * lightness - 1.0f)) * saturation;
+    const float x = c * (1.0f - std::fabs(std::fmod(hueDeg / 60.0f, 2.0f) - 1.0f));
+    const float m = lightness - c / 2.0f;
+    float r, g, b;
+    if (hueDeg < 60.0f) { r = c; g = x; b = 0; }
+    else if (hueDeg < 120.0f) { r = x; g = c; b = 0; }
+    else if (hueDeg < 180.0f) { r = 0; g = c; b = x; }
+    else if (hueDeg < 240.0f) { r = 0; g = x; b = c; }
+    else if (hueDeg < 300.0f) { r = x; g = 0; b = c; }
+    else { r = c; g = 0; b = x; }
+    TColorRGBA8 out;
+    out.r = LowByte((m + r) * 255.0f);
+    out.g = LowByte((m + g) * 255.0f);
+    out.b = LowByte((m + b) * 255.0f);
+    out.a = LowByte(alpha * 255.0f);
+    return out;
+}
+
+void ColorRGBToHSL(const TColorRGBA8& color, float* pHueDeg, float* pSaturation, float* pLightness)
+{
+    const float r = color.r / 255.0f, g = color.g / 255.0f, b = color.b / 255.0f;
+    const float mx = std::fmax(r, std::fmax(g, b));
+    const float mn = std::fmin(r, std::fmin(g, b));
+    const float l = (mx + mn) / 2.0f;
+    const float delta = mx - mn;
+    float h = 0.0f, s = 0.0f;
+    if (delta != 0.0f)
+    {
+        s = delta / (1.0f - std::fabs(2.0f * l - 1.0f));
+        if (s > 1.0f)
+            s = 1.0f;
+        if (color.g <= color.r && color.r >= color.b)
+        {
+            h = (g - b) / delta * 60.0f;
+            if (h < 0.0f)
+                h += 360.0f;
+        }
+        else if (color.g >= color.b)
+            h = ((b - r) / delta + 2.0f) * 60.0f;
+        else
+            h = ((r - g) / delta + 4.0f) * 60.0f;
+    }
+    *pHueDeg = h;
+    *pSaturation = s;
+    *pLightness = l;
+}
+
+void TColorRGBA8::SetHSL(float hueDeg, float saturation, float lightness, float alpha)
+{
+    *this = ColorHSLToRGBA(hueDeg, saturation, lightness, alpha);
+}
+
+static float Clamp01(float v)
+{
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+void TColorRGBA8::RotateHue(float degrees)
+{
+    float h, s, l;
+    ColorRGBToHSL(*this, &h, &s, &l);
+    h = std::fmod(h + degrees, 360.0f);
+    if (h < 0.0f)
+        h += 360.0f;
+    if (h >= 360.0f)   // a tiny negative remainder rounds up to 360 when added
+        h = 0.0f;
+    SetHSL(h, s, l, 1.0f);
+}
+
+void TColorRGBA8::AddSaturation(float delta)
+{
+    float h, s, l;
+    ColorRGBToHSL(*this, &h, &s, &l);
+    SetHSL(h, Clamp01(s + delta), l, 1.0f);
+}
+
+void TColorRGBA8::AddLightness(float delta)
+{
+    float h, s, l;
+    ColorRGBToHSL(*this, &h, &s, &l);
+    SetHSL(h, s, Clamp01(l + delta), 1.0f);
+}
+
 void TColorRGBA8::SetAlpha(float t)
 {
     a = LowByte(t * 255.0f);

@@ -300,8 +300,7 @@ struct TColorRGBA8
     void Scale(float factor);
     // "RRGGBB" in one static buffer that the next call overwrites.
     const char* ToHex() const;
-    // The hue, saturation and lightness operations live with the colour conversions in
-    // graphics/GR_Colors.cpp. Except SetHSL, they leave the colour opaque.
+    // Hue, saturation and lightness (ColorHSLToRGBA). Except SetHSL, they leave the colour opaque.
     void SetHSL(float hueDeg, float saturation, float lightness, float alpha);
     void RotateHue(float degrees);
     void AddSaturation(float delta);
@@ -314,6 +313,11 @@ inline bool operator==(const TColorRGBA8& p, const TColorRGBA8& q)
 inline bool operator!=(const TColorRGBA8& p, const TColorRGBA8& q) { return !(p == q); }
 
 void ColorInitOpaqueBlack(TColorRGBA8* c);
+// Hue in degrees (not wrapped: 360 and above use the last sextant, negatives the first),
+// saturation, lightness and alpha 0..1.
+TColorRGBA8 ColorHSLToRGBA(float hueDeg, float saturation, float lightness, float alpha);
+// Hue in [0, 360), saturation and lightness 0..1; a grey has hue and saturation 0.
+void ColorRGBToHSL(const TColorRGBA8& color, float* pHueDeg, float* pSaturation, float* pLightness);
 // Each byte = low byte of trunc(c0 (1 - t) + t c1).
 void LerpColorRGBA(TColorRGBA8* out, float t, const TColorRGBA8& c0, const TColorRGBA8& c1);
 

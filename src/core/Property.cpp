@@ -630,7 +630,7 @@ void SetPropertyControlsMaker(TPropertyControlsMaker maker)
     s_pControlsMaker = maker;
 }
 
-void CProperty::BuildControls(CControlPageEx* pPage, int x, int y)
+void CProperty::BuildControls(CPropertyEditorItem* pPage, int x, int y)
 {
     DeleteControls();
     if (pPage && s_pControlsMaker)
@@ -672,25 +672,7 @@ void CProperty::SetHint(int kind, const char* text)
         m_pControls->SetHint(kind, text);
 }
 
-void CProperty::ShowPreviousInt(CBControlItem* pControl, int saved, int current)
-{
-    if (m_pControls)
-        m_pControls->ShowPreviousInt(pControl, saved, current);
-}
-
-void CProperty::ShowPreviousFloat(CBControlItem* pControl, float saved, float current)
-{
-    if (m_pControls)
-        m_pControls->ShowPreviousFloat(pControl, saved, current);
-}
-
-void CProperty::ShowPreviousText(CBControlItem* pControl, const char* saved, const char* current)
-{
-    if (m_pControls)
-        m_pControls->ShowPreviousText(pControl, saved, current);
-}
-
-CBControlItem* CProperty::GetControl() const
+CPropertyEditorItem* CProperty::GetControl() const
 {
     return m_pControls ? m_pControls->GetMain() : nullptr;
 }

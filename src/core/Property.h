@@ -23,9 +23,15 @@ class CLoader;
 class CFile;
 class CStringList;
 class CPropertySet;
-class CBControlItem;
-class CControlPageEx;
 class CProperty;
+
+// A control or a page of the property editor as core passes it along: the UI toolkit's items
+// derive from it, and core never looks inside.
+class CPropertyEditorItem
+{
+public:
+    virtual ~CPropertyEditorItem() = default;
+};
 
 // The editor row of one property, made by the UI toolkit; owned by the property.
 class CPropertyControls
@@ -42,17 +48,14 @@ public:
     virtual bool IsChanged() = 0;
     // The saved value as each control's previous value (hint kind 6 where it differs).
     virtual void ShowSaved(const CProperty& prop) = 0;
-    virtual void ShowPreviousInt(CBControlItem* pControl, int saved, int current) = 0;
-    virtual void ShowPreviousFloat(CBControlItem* pControl, float saved, float current) = 0;
-    virtual void ShowPreviousText(CBControlItem* pControl, const char* saved, const char* current) = 0;
     virtual void SetHint(int kind, const char* text) = 0;
-    virtual CBControlItem* GetMain() const = 0;
+    virtual CPropertyEditorItem* GetMain() const = 0;
     virtual void SetLinked(bool linked) = 0;
     virtual bool IsLinked() const = 0;
 };
 
 // Builds the row of `prop` on `pPage` from (x, y) and adds its controls to the page.
-typedef CPropertyControls* (*TPropertyControlsMaker)(CProperty& prop, CControlPageEx* pPage, int x, int y);
+typedef CPropertyControls* (*TPropertyControlsMaker)(CProperty& prop, CPropertyEditorItem* pPage, int x, int y);
 void SetPropertyControlsMaker(TPropertyControlsMaker maker);
 
 // Type codes, stored as an int.
@@ -213,17 +216,14 @@ public:
 
     // Editor side (no-ops while no controls are built). BuildControls replaces the row built
     // before; the page only lists the controls, the property owns them.
-    void BuildControls(CControlPageEx* pPage, int x, int y);
+    void BuildControls(CPropertyEditorItem* pPage, int x, int y);
     void DeleteControls();
     void ValueToControls();
     bool ControlsToValue();
     bool PollControlsChanged();
     bool IsControlChanged() const;
     void SetHint(int kind, const char* text);
-    void ShowPreviousInt(CBControlItem* pControl, int saved, int current);
-    void ShowPreviousFloat(CBControlItem* pControl, float saved, float current);
-    void ShowPreviousText(CBControlItem* pControl, const char* saved, const char* current);
-    CBControlItem* GetControl() const;
+    CPropertyEditorItem* GetControl() const;
     void SetControlsLinked(bool linked);
     bool AreControlsLinked() const;
     bool AreControlsBuilt() const { return m_pControls != nullptr; }

@@ -437,7 +437,7 @@ bool CPropertySet::SaveToFile(const char* folder, const char* fileName)
 // The pages are built once the UI toolkit supplies its controls; until then the properties
 // build nothing, and the page keeps only its template list and modified count current.
 
-void CPropertySet::BuildControlPage(CControlPageEx* pPage, int headerFlags, int x, int y)
+void CPropertySet::BuildControlPage(CPropertyEditorItem* pPage, int headerFlags, int x, int y)
 {
     (void)headerFlags;
     DeleteHeaderItems();

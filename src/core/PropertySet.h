@@ -30,8 +30,6 @@
 class CLoader;
 class CFile;
 class CStringListDynamic;
-class CBControlItem;
-class CControlPageEx;
 
 // Header flags of BuildControlPage.
 enum
@@ -112,7 +110,7 @@ public:
     void ValuesToSaved();
 
     // ---- Editing (no visible effect until the UI toolkit supplies controls) ----
-    void BuildControlPage(CControlPageEx* pPage, int headerFlags, int x, int y);
+    void BuildControlPage(CPropertyEditorItem* pPage, int headerFlags, int x, int y);
     void ValuesToControls();
     bool ControlsToValues(int* pFirstEdited);
     void ClearHints();
@@ -174,9 +172,9 @@ private:
     void (*m_pfnChangeCallback)(void*);
     void* m_pCallbackArgument;
     bool m_bUpdating;
-    CBControlItem* m_pIconItem;         // owned
-    CBControlItem* m_pDescriptionItem;  // owned
-    CBControlItem* m_pTokenItem;        // owned
+    CPropertyEditorItem* m_pIconItem;         // owned
+    CPropertyEditorItem* m_pDescriptionItem;  // owned
+    CPropertyEditorItem* m_pTokenItem;        // owned
     bool m_bDisplayTextsOn;
     const char* m_pShortText;  // owned by the translator
     const char* m_pLongText;   // owned by the translator

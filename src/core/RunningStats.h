@@ -3,8 +3,8 @@
 // CRunningStats: a window of the last n floats with lazily cached mean, median and extremes
 // (the frame clock pushes every frame but reads only the mean). CIntRingBuffer: a window of
 // integers. CIntHistogram: counts per integer value with mode and mean. CFovCache and the
-// FovScaleByRatio family convert vertical to horizontal fields of view. Core draws nothing:
-// CRunningStats::Plot is defined by the drawing layer (graphics/GR_Plot.cpp).
+// FovScaleByRatio family convert vertical to horizontal fields of view. Core draws nothing: the
+// drawing layer plots a window for the developer views.
 #pragma once
 #include <cstdint>
 
@@ -37,9 +37,6 @@ public:
     float GetMinEver();
     // This plot range = the other's all-time extremes.
     void SetPlotRangeFrom(CRunningStats& other);
-    // The window as one pixel per value into the rectangle (window pixels, y down), on the
-    // background with its grid, the range's ends and the newest value labelled.
-    void Plot(int x, int y, int w, int h);
 
     int GetSize() const { return m_nSize; }
     int GetPosition() const { return m_nPosition; }

@@ -3,16 +3,14 @@
 // CTableData: rows of an x and up to nine values (airfoil coefficients, engine, motor and battery
 // curves, sound volume tables ...), looked up piecewise-linearly by x with the ends held.
 // CValueTracker: a current value moved toward a target by a bounded step per Step, without
-// overshoot, in one of three modes. Core draws nothing: the table's plot members are defined
-// by the drawing layer (graphics/GR_Plot.cpp), for developer views.
+// overshoot, in one of three modes. Core draws nothing: the drawing layer plots a table for the
+// developer views.
 #pragma once
 #include <cstdint>
 
 #include "core/MathUtil.h"
 #include "core/Stopwatch.h"
 #include "core/Str.h"
-
-struct TGRRect;
 
 // A built-in row that callers keep in static arrays and copy into a table.
 struct TTableDataEntry_Base
@@ -84,23 +82,6 @@ public:
     void Interpolate(float x, float* out, int count);
     // The x between x0 and x1 at which `column` reaches `value`, or 0 (rows in present order).
     float FindXForValue(int column, float value, float x0, float x1) const;
-
-    // ---- Developer plots (graphics/GR_Plot.cpp), in pixels of the current 2-D viewport.
-    // The curves over the table's own ranges, ticks about every 24 pixels, axes and legend.
-    void Plot(const TGRRect& rect, bool drawPoints = false, bool clip = false);
-    // Every column over [x0, x1] x [y0, y1], then the axes with ticks every step, then the
-    // legend at the rectangle's top-left corner.
-    void PlotRange(const TGRRect& rect, float x0, float x1, float y0, float y1, float xStep, float yStep,
-                   bool drawPoints = false, bool clip = false);
-    // One column's curve; with drawPoints a circle at each row; with clip no segment leaves the box.
-    void PlotColumn(int column, const TGRRect& rect, float x0, float x1, float y0, float y1, bool drawPoints,
-                    bool clip);
-    void PlotAxes(const TGRRect& rect, float xStep, float yStep, float x0, float x1, float y0, float y1);
-    // The table name, then the column names in their colours.
-    void PlotLegend(int x, int y);
-    // Every column's value at x marked and printed, over the table's own ranges or the given ones.
-    void PlotCursor(float x, const TGRRect& rect);
-    void PlotCursorValues(float x, const TGRRect& rect, float x0, float x1, float y0, float y1);
 
     int GetRowCount() const { return m_nRows; }
     const TTableDataRow& GetRow(int i) const { return m_pRows[i]; }

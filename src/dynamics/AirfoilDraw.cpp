@@ -8,6 +8,7 @@
 #include "dynamics/Airfoil.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"
+#include "graphics/GR_Plot.h"
 
 namespace
 {
@@ -38,9 +39,9 @@ void CAirfoil::PlotTable(CTableData* table, float angle_deg, const TGRRect* rect
         box.w = vp->w - 2 * PLOT_MARGIN;
         box.h = vp->h - 2 * PLOT_MARGIN;
     }
-    table->PlotRange(box, PLOT_ANGLE_MIN, PLOT_ANGLE_MAX, PLOT_COEFF_MIN, PLOT_COEFF_MAX, PLOT_ANGLE_STEP,
-                     PLOT_COEFF_STEP);
-    table->PlotCursorValues(angle_deg, box, PLOT_ANGLE_MIN, PLOT_ANGLE_MAX, PLOT_COEFF_MIN, PLOT_COEFF_MAX);
+    GR_PlotTableRange(*table, box, PLOT_ANGLE_MIN, PLOT_ANGLE_MAX, PLOT_COEFF_MIN, PLOT_COEFF_MAX, PLOT_ANGLE_STEP,
+                      PLOT_COEFF_STEP);
+    GR_PlotTableCursorValues(*table, angle_deg, box, PLOT_ANGLE_MIN, PLOT_ANGLE_MAX, PLOT_COEFF_MIN, PLOT_COEFF_MAX);
     char text[64];
     std::snprintf(text, sizeof(text), "Zero Lift AA = %.2f", m_fZeroLiftAngle_deg);
     g_GRColor = g_StdColors[COL_WHITE];

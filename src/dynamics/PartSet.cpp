@@ -693,9 +693,3 @@ void CPartSet::SumMassProperties(CMassProperties* pTotal)
         pTotal->AddBoxMass(1.0f, a, b, frame, nullptr);
     }
 }
-
-void CPartSet::BuildPartCheckList(CCI_Tree* pTree)
-{
-    // The model editor's tree control comes with the UI toolkit.
-    (void)pTree;
-}

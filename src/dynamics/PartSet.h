@@ -24,7 +24,6 @@ class CMassProperties;
 class CStringList;
 class CStringListDynamic;
 class CViewPort;
-class CCI_Tree;
 class CSignalNameList;
 class CCol_CollisionDB;
 struct TColQuery;
@@ -144,7 +143,6 @@ public:
     bool IsRepairNeeded();
     bool CalcInducedWindAt(const TVec3& worldPoint, TVec3* pOut);
     void SumMassProperties(CMassProperties* pTotal);
-    void BuildPartCheckList(CCI_Tree* pTree);
 
     // Walks for typed lists (not owned).
     const CDynArray& GetWheels() const { return m_Wheels; }

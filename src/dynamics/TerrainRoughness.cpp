@@ -94,14 +94,15 @@ void Debug3D(int page)
     }
 }
 
-CTerrainRoughness* CreateForScene(CScene* scene)
+ISceneGroundData* CreateForScene(CScene* scene)
 {
     (void)scene;
     return new CTerrainRoughness;
 }
 
-void DeleteForScene(CTerrainRoughness* roughness)
+void DeleteForScene(ISceneGroundData* data)
 {
+    CTerrainRoughness* roughness = static_cast<CTerrainRoughness*>(data);
     if (roughness)
         roughness->ReleaseTextures();
     delete roughness;
@@ -242,13 +243,13 @@ void CTerrainRoughness::Sample(float x, float y, float* pHeight, TVec3* pNormal)
 
 CTerrainRoughness* GetTerrainRoughness()
 {
-    return g_pScene ? g_pScene->GetTerrainRoughness() : nullptr;
+    return g_pScene ? static_cast<CTerrainRoughness*>(g_pScene->GetGroundData()) : nullptr;
 }
 
 void InstallTerrainRoughnessHooks()
 {
-    if (!g_pfnCreateTerrainRoughness)
-        g_pfnCreateTerrainRoughness = &CreateForScene;
-    if (!g_pfnDeleteTerrainRoughness)
-        g_pfnDeleteTerrainRoughness = &DeleteForScene;
+    if (!g_pfnCreateSceneGroundData)
+        g_pfnCreateSceneGroundData = &CreateForScene;
+    if (!g_pfnDeleteSceneGroundData)
+        g_pfnDeleteSceneGroundData = &DeleteForScene;
 }

@@ -11,11 +11,11 @@
 #include <cstdint>
 
 #include "core/MathUtil.h"
+#include "graphics/SG_Scene.h"
 
 class CImage;
-class CScene;
 
-class CTerrainRoughness
+class CTerrainRoughness : public ISceneGroundData
 {
 public:
     enum { IMAGE_ALBERO_PIEDRITAS = 0, IMAGE_ROUGH = 1, IMAGE_ASPHALT = 2, IMAGE_COUNT = 3 };

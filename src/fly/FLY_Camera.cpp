@@ -17,6 +17,7 @@
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_CameraShips.h"
+#include "fly/FLY_Modes.h"
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Cursor.h"
 #include "graphics/GR_Draw2D.h"

@@ -10,6 +10,7 @@
 #include "core/Translator.h"
 #include "dynamics/EngineDynamic.h"
 #include "fly/FLY_Camera.h"
+#include "fly/FLY_Modes.h"
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"

@@ -3,6 +3,7 @@
 // 0 when it is not handled here or its object is missing, and UC_UNDEFINED where a command
 // is consumed without an echo. A command whose object is not there in this set-up (a view left
 // empty, no game mode, a site without installations) is refused with a log line.
+#include "fly/FLY_Modes.h"
 #include "fly/P_ProcFly.h"
 #include "lessons/LES_Lesson.h"
 

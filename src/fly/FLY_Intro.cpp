@@ -1,6 +1,7 @@
 // FLY_Intro.cpp - the site's introduction: when a site is loaded the main camera flies its
 // camera path (unless SKIP_SCENARIO_INTRO is set) while the site's ambient sound plays; the
 // sound fades out once the path has ended and the model's first engine runs.
+#include "fly/FLY_Modes.h"
 #include "fly/P_ProcFly.h"
 
 #include "core/ConfigSet.h"

@@ -20,6 +20,7 @@
 #include "fly/FLY_InstrumentPanel.h"
 #include "fly/FLY_RecordFile.h"
 #include "fly/P_ProcFly.h"
+#include "fly/FLY_Modes.h"
 #include "input/J2_FunctionControlMap.h"
 #include "input/J2_KeyEvent.h"
 #include "lessons/LES_Lesson.h"
@@ -547,7 +548,7 @@ void CProcFly::StartLesson(CLesson* pLesson, int level, int recordMode)
     KeepPilotFlightForLessons();
     m_pLesson = pLesson;
     m_nLessonLevel = level;
-    g_bLessonRunning = true;
+    FLY_SetLessonRunning(true);
     m_ViewConfig.SetViewConfig(VIEWCONFIG_LESSON_FLY);
     g_TimeScale = 1.0f;
     UpdateTimeScaleLabel();
@@ -584,7 +585,7 @@ void CProcFly::EndLesson()
     }
     m_pLesson = nullptr;
     m_nLessonLevel = -1;
-    g_bLessonRunning = false;
+    FLY_SetLessonRunning(false);
     g_bLessonRestarted = false;
     if (m_pDwpPanel)
         m_pDwpPanel->SetSuppressRadioWarning(false);

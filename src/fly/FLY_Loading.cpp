@@ -1,5 +1,6 @@
 // The fly screen's loading, model reset, start positions, hand launch and the reset sequence
 // with its automatic triggers (see P_ProcFly.h).
+#include "fly/FLY_Modes.h"
 #include "fly/P_ProcFly.h"
 #include "lessons/LES_LessonAdmin.h"
 

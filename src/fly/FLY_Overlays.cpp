@@ -6,6 +6,7 @@
 //
 // Each pass reads the state its owners keep (the fly screen, the boards, the panels) and
 // changes nothing but its own fades and clocks.
+#include "fly/FLY_Modes.h"
 #include "fly/P_ProcFly.h"
 
 #include <algorithm>

@@ -64,7 +64,7 @@ void BoardRelease(int* pHandle, bool immediately)
 // The key text bound to a command now ("" when none).
 const char* KeyText(int command)
 {
-    const CKeyDefList* keys = g_pConfig ? g_pConfig->GetKeyDefList() : nullptr;
+    const CKeyDefList* keys = J2_GetKeyDefList(g_pConfig);
     return keys ? keys->GetKeyText(command) : "";
 }
 

@@ -1,6 +1,7 @@
 // The fly screen's recording control: starting and ending a recording with its progress and end
 // views, the recordings list, playing a recording of the list with the model and site it was
 // flown with, and the idle replay of recorded flights (see P_ProcFly.h).
+#include "fly/FLY_Modes.h"
 #include "fly/P_ProcFly.h"
 
 #include "core/Config.h"

@@ -3,6 +3,7 @@
 // executor carries them out and the menu mirrors the resulting states (checked, enabled) once
 // per frame. Built at Init and rebuilt when the model, the scenario or the view configuration
 // changes what it must show (see P_ProcFly.h).
+#include "fly/FLY_Modes.h"
 #include "fly/P_ProcFly.h"
 
 #include <cstring>

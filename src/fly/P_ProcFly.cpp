@@ -1,5 +1,6 @@
 // The fly process: creation, the frame, drawing, the key chain and the freeze state (see
 // P_ProcFly.h).
+#include "fly/FLY_Modes.h"
 #include "fly/P_ProcFly.h"
 
 #include <algorithm>
@@ -79,20 +80,10 @@ void BirdsText(int, CStr* pText)
         g_pBirds->DebugText(*pText);
 }
 
-void MapToScreen(void* context, const TVec3& world, int* x, int* y)
+void BirdsMap(int page, const TMapProjection& map)
 {
-    static_cast<CViewMap*>(context)->WorldToScreen(world, x, y);
-}
-
-void BirdsMap(int page, CViewMap* map)
-{
-    if (page == 0 || !g_pBirds || !map)
-        return;
-    TMapProjection projection;
-    projection.context = map;
-    projection.toScreen = MapToScreen;
-    projection.scale = map->GetScale();
-    g_pBirds->DrawDebugMap(projection);
+    if (page != 0 && g_pBirds)
+        g_pBirds->DrawDebugMap(map);
 }
 
 void Birds3D(int page)
@@ -179,7 +170,7 @@ CProcFly::~CProcFly()
         g_pProcFly = nullptr;
         g_pfnSelectFpvCamera = nullptr;
     }
-    g_bFlyScreenPaused = false;
+    g_bSimulationPaused = false;
 }
 
 void CProcFly::ResetMembers()
@@ -366,7 +357,7 @@ void CProcFly::UpdateFreezeState()
     if (frozen != m_bFrozen && g_pEngineDynamic)
         g_pEngineDynamic->PauseSounds(frozen);
     m_bFrozen = frozen;
-    g_bFlyScreenPaused = frozen;
+    g_bSimulationPaused = frozen;
 }
 
 int CProcFly::HandlePanelInput(const TKeyEvent& ev)

@@ -1,6 +1,6 @@
 // GR_Colors.h - the drawing layer's colours: the standard colour table used by number, the
-// named translucent blacks and whites beside it, the colour ramp by magnitude, the HSL
-// conversions and colour multiplication.
+// named translucent blacks and whites beside it, the colour ramp by magnitude, the remapped
+// hue and colour multiplication (the HSL conversions are core's, beside the colour type).
 //
 // The table's layout is relied on by index arithmetic (the greys and the white alphas are
 // consecutive runs of 21), so entries are never reordered.
@@ -109,11 +109,6 @@ extern const TColorRGBA8 g_BlackAlpha128;
 extern TColorRGBA8 g_GRColorRamp[256];
 void GR_BuildColorRamp();
 
-// Hue in degrees (not wrapped: 360 and above use the last sextant, negatives the first),
-// saturation, lightness and alpha 0..1.
-TColorRGBA8 GR_HSLToRGBA(float hueDeg, float saturation, float lightness, float alpha);
-// Hue in [0, 360), saturation and lightness 0..1; a grey has hue and saturation 0.
-void GR_RGBToHSL(const TColorRGBA8& color, float* pHueDeg, float* pSaturation, float* pLightness);
 // Evens out the perceived spacing of hues (piecewise linear; clamped to 0..360).
 float GR_RemapHue(float hueDeg);
 

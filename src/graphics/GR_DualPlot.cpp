@@ -3,6 +3,7 @@
 
 #include "core/RunningStats.h"
 #include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Plot.h"
 
 namespace
 {
@@ -37,9 +38,9 @@ void CDualPlot::Update(const TGRRect& rect, float first, float second)
         m_pSecond->SetSize(rect.w);
     }
     m_pFirst->Push(first);
-    m_pFirst->Plot(rect.x, rect.y, rect.w, rect.h);
+    GR_PlotRunningStats(*m_pFirst, rect.x, rect.y, rect.w, rect.h);
     m_pSecond->Push(second);
-    m_pSecond->Plot(rect.x, rect.y, rect.w, rect.h);
+    GR_PlotRunningStats(*m_pSecond, rect.x, rect.y, rect.w, rect.h);
     // From the next frame on the first graph is drawn on the second's scale.
     m_pFirst->SetPlotRangeFrom(*m_pSecond);
 }

@@ -1,7 +1,7 @@
 // GR_Plot.cpp - the developer plots of the core containers, drawn through the 2-D layer: the
 // ring of a CRunningStats into a rectangle with its range labels, grid and newest value, and a
 // CTableData's curves with axes, tick labels, legend and cursor values. The containers live in
-// core, which draws nothing; their plot members are defined here, beside the primitives.
+// core, which draws nothing.
 //
 // All coordinates are pixels of the current 2-D viewport, y growing downward.
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "core/SignalGen.h"
 #include "core/TableData.h"
 #include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Plot.h"
 #include "graphics/GR_Font.h"
 
 namespace
@@ -36,21 +37,22 @@ void DrawLabel(int font, int x, int y, uint32_t flags, const char* text)
 }
 
 const TBlink s_CursorBlink = {1.0f, 0.5f, 0.0f};
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // CRunningStats
 
-void CRunningStats::Plot(int x, int y, int w, int h)
+}  // namespace
+
+void GR_PlotRunningStats(CRunningStats& stats, int x, int y, int w, int h)
 {
     float lo, hi;
-    GetPlotRange(&lo, &hi);
+    stats.GetPlotRange(&lo, &hi);
     auto row = [&](float v) { return y + (int)(h - (v - lo) / (hi - lo) * h); };
-    if (m_BackgroundColor.a != 0)
+    if (stats.m_BackgroundColor.a != 0)
     {
-        g_GRColor = m_BackgroundColor;
+        g_GRColor = stats.m_BackgroundColor;
         GR_FillRect(x, y, w, h);
-        const float g = m_bGrid ? GetGridStep(lo, hi) : 0.0f;
+        const float g = stats.m_bGrid ? CRunningStats::GetGridStep(lo, hi) : 0.0f;
         if (g > 0.0f)
         {
             const float first = g * (std::trunc(lo / g) + 1.0f);
@@ -68,88 +70,75 @@ void CRunningStats::Plot(int x, int y, int w, int h)
         GR_DrawLine(x, zero, x + w, zero);
     char text[64];
     // A graph drawn without a background lies over another's panel, which labels the range.
-    if (m_BackgroundColor.a != 0)
+    if (stats.m_BackgroundColor.a != 0)
     {
         g_GRColor.SetBytes(255, 255, 255, 200);
-        std::snprintf(text, sizeof(text), m_pLabelFormat, hi);
+        std::snprintf(text, sizeof(text), stats.m_pLabelFormat, hi);
         DrawLabel(F_08_PixelShadow_NP, x, y, FLAGS_TOP_LEFT, text);
-        std::snprintf(text, sizeof(text), m_pLabelFormat, lo);
+        std::snprintf(text, sizeof(text), stats.m_pLabelFormat, lo);
         DrawLabel(F_08_PixelShadow_NP, x, y + h, FLAGS_BOTTOM_LEFT, text);
     }
-    const int count = GetWindowCount();
-    if (!m_pValues || count <= 0)
+    const int count = stats.GetWindowCount();
+    const float* values = stats.GetValues();
+    if (!values || count <= 0)
         return;   // nothing pushed yet: no curve and no newest value to label
-    g_GRColor = m_LineColor;
+    g_GRColor = stats.m_LineColor;
     for (int i = 0; i < count; ++i)
-        GR_DrawPixel(x + i, row(m_pValues[i]));
-    const int newest = m_nPosition > 0 ? m_nPosition - 1 : m_nSize - 1;
-    std::snprintf(text, sizeof(text), m_pLabelFormat, m_pValues[newest]);
-    DrawLabel(F_08_PixelShadow_NP, x + newest, row(m_pValues[newest]), (uint32_t)m_nLastValueTextFlags, text);
+        GR_DrawPixel(x + i, row(values[i]));
+    const int newest = stats.GetPosition() > 0 ? stats.GetPosition() - 1 : stats.GetSize() - 1;
+    std::snprintf(text, sizeof(text), stats.m_pLabelFormat, values[newest]);
+    DrawLabel(F_08_PixelShadow_NP, x + newest, row(values[newest]), (uint32_t)stats.m_nLastValueTextFlags, text);
 }
 
 // ---------------------------------------------------------------------------------------------
 // CTableData
 
-void CTableData::Plot(const TGRRect& rect, bool drawPoints, bool clip)
+namespace
 {
-    if (m_nRows <= 0 || rect.w <= 0 || rect.h <= 0)
+// One column's curve; with drawPoints a circle at each row; with clip no segment leaves the box.
+void PlotColumn(CTableData& table, int column, const TGRRect& rect, float x0, float x1, float y0, float y1,
+                bool drawPoints, bool clip)
+{
+    if (column < 0 || column >= table.GetColumnCount() || table.GetRowCount() <= 0 || x1 == x0 || y1 == y0)
         return;
-    const float xStep = (m_fXMax - m_fXMin) / (float)rect.w * TICK_SPACING_PX;
-    const float yStep = (m_fValueMax - m_fValueMin) / (float)rect.h * TICK_SPACING_PX;
-    PlotRange(rect, m_fXMin, m_fXMax, m_fValueMin, m_fValueMax, xStep, yStep, drawPoints, clip);
-}
-
-void CTableData::PlotRange(const TGRRect& rect, float x0, float x1, float y0, float y1, float xStep, float yStep,
-                           bool drawPoints, bool clip)
-{
-    for (int c = 0; c < m_nColumns; ++c)
-        PlotColumn(c, rect, x0, x1, y0, y1, drawPoints, clip);
-    PlotAxes(rect, xStep, yStep, x0, x1, y0, y1);
-    PlotLegend(rect.x, rect.y);
-}
-
-void CTableData::PlotColumn(int column, const TGRRect& rect, float x0, float x1, float y0, float y1, bool drawPoints,
-                            bool clip)
-{
-    if (column < 0 || column >= m_nColumns || m_nRows <= 0 || x1 == x0 || y1 == y0)
-        return;
-    g_GRColor = m_ColumnColors[column];
+    g_GRColor = table.m_ColumnColors[column];
     const int w = rect.w, h = rect.h;
-    float a[MAX_COLUMNS], b[MAX_COLUMNS];
+    float a[CTableData::MAX_COLUMNS], b[CTableData::MAX_COLUMNS];
     for (int q = 0; w > 0 && q <= w; ++q)
     {
         const float u0 = x0 + (x1 - x0) * (float)q / (float)w;
         const float u1 = x0 + (x1 - x0) * (float)(q + 1) / (float)w;
-        if (u0 < m_fXMin || u0 > m_fXMax || u1 < m_fXMin || u1 > m_fXMax)
+        if (u0 < table.m_fXMin || u0 > table.m_fXMax || u1 < table.m_fXMin || u1 > table.m_fXMax)
             continue;
-        Interpolate(u0, a, m_nColumns);
-        Interpolate(u1, b, m_nColumns);
+        table.Interpolate(u0, a, table.GetColumnCount());
+        table.Interpolate(u1, b, table.GetColumnCount());
         const float s0 = (a[column] - y0) / (y1 - y0), s1 = (b[column] - y0) / (y1 - y0);
         if (clip && (s0 < 0.0f || s0 > 1.0f || s1 < 0.0f || s1 > 1.0f))
             continue;
         GR_DrawLine(rect.x + q, rect.y + h - (int)(s0 * h), rect.x + q + 1, rect.y + h - (int)(s1 * h));
     }
     if (drawPoints)
-        for (int i = 0; i < m_nRows; ++i)
+        for (int i = 0; i < table.GetRowCount(); ++i)
         {
-            const TTableDataRow& r = m_pRows[i];
+            const TTableDataRow& r = table.GetRow(i);
             GR_DrawCircle(rect.x + (int)(w * (r.x - x0) / (x1 - x0)),
                           rect.y + h - (int)(h * (r.v[column] - y0) / (y1 - y0)), POINT_RADIUS);
         }
 }
 
-void CTableData::PlotAxes(const TGRRect& rect, float xStep, float yStep, float x0, float x1, float y0, float y1)
+void PlotAxes(const CTableData& table, const TGRRect& rect, float xStep, float yStep, float x0, float x1, float y0,
+              float y1)
 {
     const int w = rect.w, h = rect.h;
     int axisY, labelDy;
     uint32_t xFlags;
-    switch (m_nXAxisPlacement)
+    switch (table.m_nXAxisPlacement)
     {
     case 0: axisY = rect.y; labelDy = -4; xFlags = FLAGS_BOTTOM_CENTRE; break;
     case 2: axisY = rect.y + h; labelDy = 5; xFlags = FLAGS_TOP_CENTRE; break;
     default: axisY = rect.y + h / 2; labelDy = 4; xFlags = FLAGS_TOP_CENTRE; break;
     }
-    const bool yLeft = m_nYAxisPlacement == 0;
+    const bool yLeft = table.m_nYAxisPlacement == 0;
     const int axisX = yLeft ? rect.x : rect.x + w / 2;
     const int labelDx = yLeft ? -6 : 6;
     const uint32_t yFlags = yLeft ? FLAGS_MIDDLE_RIGHT : FLAGS_MIDDLE_LEFT;
@@ -181,37 +170,59 @@ void CTableData::PlotAxes(const TGRRect& rect, float xStep, float yStep, float x
     g_GRTextFlags = yFlags;
 }
 
-void CTableData::PlotLegend(int x, int y)
+// The table name, then the column names in their colours.
+void PlotLegend(const CTableData& table, int x, int y)
 {
     g_GRColor = g_StdColors[COL_WHITE];
-    DrawLabel(-1, x, y, FLAGS_TOP_LEFT, m_Name);
-    for (int i = 0; i < m_nColumns; ++i)
+    DrawLabel(-1, x, y, FLAGS_TOP_LEFT, table.m_Name);
+    for (int i = 0; i < table.GetColumnCount(); ++i)
     {
-        g_GRColor = m_ColumnColors[i];
-        DrawLabel(F_08_PixelShadow_NP, x, y + 20 + 16 * i, FLAGS_TOP_LEFT, m_ColumnNames[i]);
+        g_GRColor = table.m_ColumnColors[i];
+        DrawLabel(F_08_PixelShadow_NP, x, y + 20 + 16 * i, FLAGS_TOP_LEFT, table.m_ColumnNames[i]);
     }
 }
 
-void CTableData::PlotCursor(float x, const TGRRect& rect)
+}  // namespace
+
+void GR_PlotTable(CTableData& table, const TGRRect& rect, bool drawPoints, bool clip)
 {
-    PlotCursorValues(x, rect, m_fXMin, m_fXMax, m_fValueMin, m_fValueMax);
+    if (table.GetRowCount() <= 0 || rect.w <= 0 || rect.h <= 0)
+        return;
+    const float xStep = (table.m_fXMax - table.m_fXMin) / (float)rect.w * TICK_SPACING_PX;
+    const float yStep = (table.m_fValueMax - table.m_fValueMin) / (float)rect.h * TICK_SPACING_PX;
+    GR_PlotTableRange(table, rect, table.m_fXMin, table.m_fXMax, table.m_fValueMin, table.m_fValueMax, xStep, yStep,
+                      drawPoints, clip);
 }
 
-void CTableData::PlotCursorValues(float x, const TGRRect& rect, float x0, float x1, float y0, float y1)
+void GR_PlotTableRange(CTableData& table, const TGRRect& rect, float x0, float x1, float y0, float y1, float xStep,
+                       float yStep, bool drawPoints, bool clip)
 {
-    if (m_nRows <= 0 || m_nColumns <= 0 || x < x0 || x > x1 || x1 == x0 || y1 == y0)
+    for (int c = 0; c < table.GetColumnCount(); ++c)
+        PlotColumn(table, c, rect, x0, x1, y0, y1, drawPoints, clip);
+    PlotAxes(table, rect, xStep, yStep, x0, x1, y0, y1);
+    PlotLegend(table, rect.x, rect.y);
+}
+
+void GR_PlotTableCursor(CTableData& table, float x, const TGRRect& rect)
+{
+    GR_PlotTableCursorValues(table, x, rect, table.m_fXMin, table.m_fXMax, table.m_fValueMin, table.m_fValueMax);
+}
+
+void GR_PlotTableCursorValues(CTableData& table, float x, const TGRRect& rect, float x0, float x1, float y0, float y1)
+{
+    if (table.GetRowCount() <= 0 || table.GetColumnCount() <= 0 || x < x0 || x > x1 || x1 == x0 || y1 == y0)
         return;
-    float values[MAX_COLUMNS];
-    Interpolate(x, values, m_nColumns);
+    float values[CTableData::MAX_COLUMNS];
+    table.Interpolate(x, values, table.GetColumnCount());
     const int sx = rect.x + (int)(rect.w * (x - x0) / (x1 - x0));
     // The labels of overlapping columns take turns on top with the one-second blinker.
     const bool reverse = BlinkIsOn(s_CursorBlink);
     char text[48];
-    for (int k = 0; k < m_nColumns; ++k)
+    for (int k = 0; k < table.GetColumnCount(); ++k)
     {
-        const int c = reverse ? m_nColumns - 1 - k : k;
+        const int c = reverse ? table.GetColumnCount() - 1 - k : k;
         const int sy = rect.y + rect.h - (int)(rect.h * (values[c] - y0) / (y1 - y0));
-        g_GRColor = m_ColumnColors[c];
+        g_GRColor = table.m_ColumnColors[c];
         GR_DrawCircle(sx, sy, (int)CURSOR_RADIUS);
         std::snprintf(text, sizeof(text), "%f", values[c]);
         if (c % 2)

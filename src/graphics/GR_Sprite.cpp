@@ -125,7 +125,7 @@ void CSprite::UpdateColor()
         m_Color.Set(level, level, level, 1.0f);
         return;
     }
-    m_Color = GR_HSLToRGBA(m_Hue, 1.0f, m_Lightness * 0.5f, 1.0f);
+    m_Color = ColorHSLToRGBA(m_Hue, 1.0f, m_Lightness * 0.5f, 1.0f);
 }
 
 bool CSprite::Read(CLoader* pBlock, const char* textureFile, bool defer)

@@ -5,8 +5,9 @@
 // keeps the original geode (its name, state and drawables untouched, so searches still find
 // it), the far one a copy whose geometries share the original's vertices, colours, texture
 // coordinates and triangles but read a small copy of the picture at the nearest pixel. The
-// clip planes lie in eye space; the group's cull callback sets their depth before each view
-// is drawn. The collision copy of a scene object is never split.
+// clip planes lie in eye space; the group's cull callback sets their depth for each place the
+// ground is drawn at in a view (a ground shared by two scene objects is drawn at two), each
+// place with planes of its own. The collision copy of a scene object is never split.
 //
 // The ground at the eye's feet is seen magnified: there the rasteriser reads the full-size
 // picture whatever the mipmaps, and still works out per pixel which size to read. Where every
@@ -33,8 +34,13 @@
 
 namespace
 {
-// The two clip planes the split uses (of the 6 OpenGL guarantees); nothing else clips.
-constexpr unsigned NEAR_CLIP_PLANE = 0, FAR_CLIP_PLANE = 1;
+// The clip planes the split uses (of the 6 OpenGL guarantees; the sky dome clips with plane 2):
+// a near and a far one for each place the ground is drawn at in one view, up to two places. A
+// further place is drawn whole, the near part's picture all the way out: the same pixels at
+// more cost. The clip nodes carry the first pair, for what looks at the graph.
+constexpr unsigned CLIP_PLANES[][2] = {{0, 1}, {3, 4}};
+constexpr size_t CLIPPED_PLACES = sizeof(CLIP_PLANES) / sizeof(CLIP_PLANES[0]);
+constexpr unsigned NEAR_CLIP_PLANE = CLIP_PLANES[0][0], FAR_CLIP_PLANE = CLIP_PLANES[0][1];
 // Largest tiled picture treated as ground detail, pixels a side: photographs are larger.
 constexpr int MAX_DETAIL_PICTURE = 256;
 // The far part's picture is the detail picture shrunk this many times a side (mipmap size 2).
@@ -605,15 +611,19 @@ private:
     osg::ref_ptr<const CGroundStrip> m_Strip;
 };
 
-// The scissors of one view: the near part above the strip, the strip below.
-struct TStripScissors
+// What one place the ground is drawn at in a view keeps until the view is drawn: the scissors
+// of its strip (the near part above it, the strip below) and its clip planes with the states
+// that switch them on. Null planes: the place is drawn whole.
+struct TPlace
 {
     osg::ref_ptr<osg::StateSet> above, below;
     osg::ref_ptr<osg::Scissor> aboveRect, belowRect;
+    osg::ref_ptr<osg::ClipPlane> nearPlane, farPlane;
+    osg::ref_ptr<osg::StateSet> nearClip, farClip;
 };
 
 // Most places one ground is culled at in one frame of one camera (a ground shared by two
-// scene objects is culled once for each, each with its own strip).
+// scene objects is culled once for each, each with its own cut and strip).
 constexpr size_t STRIP_PLACES = 8;
 
 // The cut of the view being culled: its depth in the eye's space, m.
@@ -668,64 +678,77 @@ public:
             traverse(node, nv);
             return;
         }
-        osg::ClipPlane* nearPlane = m_Near->getClipPlane(0);
         const osg::Matrix& projection = *cv->getProjectionMatrix();
         const double lines = cv->getViewport() ? cv->getViewport()->height() : 0.0;
-        // Perspective only (an orthographic view has no depth at which texels shrink).
-        if (projection(3, 3) != 0.0 || projection(1, 1) <= 0.0 || lines <= 0.0)
+        // Perspective only (an orthographic view has no depth at which texels shrink), and no
+        // more places than there are planes for: the near part whole.
+        const bool perspective = projection(3, 3) == 0.0 && projection(1, 1) > 0.0 && lines > 0.0;
+        bool clipped = false;
+        const TPlace* place =
+            perspective ? &Place(cv->getCurrentCamera(), cv->getTraversalNumber(), &clipped) : nullptr;
+        if (!clipped)
         {
-            nearPlane->setClipPlane(0.0, 0.0, 0.0, 1.0);   // keeps everything
             m_Cut->depth = HUGE_VAL;
-            m_Near->accept(*nv);
+            m_Near->traverse(*nv);
             return;
         }
         const double pixel_rad = 2.0 / (projection(1, 1) * lines);
         const double height = std::max(0.0, double(cv->getEyeLocal().z()) - m_LowestZ);
         const double cut = std::max(m_TexelSize * TEXELS_PER_PIXEL_AT_CUT / pixel_rad, CUT_PER_EYE_HEIGHT * height);
-        // Eye space looks down -z: the near part keeps z >= -cut, the far part z <= -cut.
+        // Eye space looks down -z: the near part keeps z >= -cut, the far part z <= -cut. The
+        // planes are read when the view is drawn, after all its places are culled.
         m_Cut->depth = cut;
-        nearPlane->setClipPlane(0.0, 0.0, 1.0, cut * (1.0 + NEAR_OVERLAP));
-        m_Far->getClipPlane(0)->setClipPlane(0.0, 0.0, -1.0, -cut);
+        place->nearPlane->setClipPlane(0.0, 0.0, 1.0, cut * (1.0 + NEAR_OVERLAP));
+        place->farPlane->setClipPlane(0.0, 0.0, -1.0, -cut);
         const osg::BoundingSphere& bound = node->getBound();
         const double depth = -(bound.center() * *cv->getModelViewMatrix()).z();
         if (depth - bound.radius() <= cut * (1.0 + NEAR_OVERLAP))
-            NearAndStrip(*cv);
+            NearAndStrip(*cv, *place);
         if (depth + bound.radius() >= cut)
-            m_Far->accept(*nv);
+            Clipped(*cv, *place->farPlane, place->farClip.get(), *m_Far);
     }
 
 private:
+    // A part drawn with a place's clip plane on: the plane is positioned in eye space.
+    static void Clipped(osgUtil::CullVisitor& cv, osg::ClipPlane& plane, osg::StateSet* on, osg::Group& part)
+    {
+        cv.addPositionedAttribute(nullptr, &plane);
+        cv.pushStateSet(on);
+        part.traverse(cv);
+        cv.popStateSet();
+    }
+
     // The near part, and below it the strip where the view has one.
-    void NearAndStrip(osgUtil::CullVisitor& cv)
+    void NearAndStrip(osgUtil::CullVisitor& cv, const TPlace& place)
     {
         const osg::Viewport* viewport = cv.getViewport();
         if (m_Strip && viewport)
             m_Strip->current = m_Strip->View(cv.getEyeLocal(), *cv.getModelViewMatrix(), *cv.getProjectionMatrix(), *viewport);
         if (!m_Strip || !viewport || m_Strip->current.rows <= 0)
         {
-            m_Near->accept(cv);
+            Clipped(cv, *place.nearPlane, place.nearClip.get(), *m_Near);
             return;
         }
-        const TStripScissors& scissors = Scissors(cv.getCurrentCamera(), cv.getTraversalNumber());
         const int rows = m_Strip->current.rows, x = int(viewport->x()), y = int(viewport->y());
         const int w = int(viewport->width()), h = int(viewport->height());
-        scissors.aboveRect->setScissor(x, y + rows, w, h - rows);
-        scissors.belowRect->setScissor(x, y, w, rows);
-        cv.pushStateSet(scissors.above.get());
-        m_Near->accept(cv);
+        place.aboveRect->setScissor(x, y + rows, w, h - rows);
+        place.belowRect->setScissor(x, y, w, rows);
+        cv.pushStateSet(place.above.get());
+        Clipped(cv, *place.nearPlane, place.nearClip.get(), *m_Near);
         cv.popStateSet();
-        cv.pushStateSet(scissors.below.get());
+        cv.pushStateSet(place.below.get());
         m_StripPart->accept(cv);
         cv.popStateSet();
     }
 
-    // The scissor states of a camera's view, each view its own (views are culled before any
-    // is drawn), and within one frame each place the ground is culled at its own.
-    const TStripScissors& Scissors(const osg::Camera* camera, unsigned frame)
+    // The place the ground is culled at now: each view of a camera its own (views are culled
+    // before any is drawn), and within one frame each place the ground is culled at its own;
+    // `clipped` tells whether it has clip planes of its own.
+    const TPlace& Place(const osg::Camera* camera, unsigned frame, bool* clipped)
     {
-        if (m_Scissors.size() > 16 && !m_Scissors.count(camera))
-            m_Scissors.clear();   // cameras come and go: keep those in use
-        TCameraScissors& view = m_Scissors[camera];
+        if (m_Places.size() > 16 && !m_Places.count(camera))
+            m_Places.clear();   // cameras come and go: keep those in use
+        TCameraPlaces& view = m_Places[camera];
         if (view.frame != frame)
         {
             view.frame = frame;
@@ -733,15 +756,25 @@ private:
         }
         if (view.places.size() < STRIP_PLACES)
             view.places.resize(STRIP_PLACES);
-        TStripScissors& s = view.places[view.used++ % STRIP_PLACES];
-        if (!s.above)
-            for (auto part : {std::make_pair(&s.above, &s.aboveRect), std::make_pair(&s.below, &s.belowRect)})
+        const size_t index = view.used++;
+        TPlace& p = view.places[index % STRIP_PLACES];
+        if (!p.above)
+            for (auto part : {std::make_pair(&p.above, &p.aboveRect), std::make_pair(&p.below, &p.belowRect)})
             {
                 *part.second = new osg::Scissor;
                 *part.first = new osg::StateSet;
                 (*part.first)->setAttributeAndModes(part.second->get(), osg::StateAttribute::ON);
             }
-        return s;
+        *clipped = index < CLIPPED_PLACES;
+        if (*clipped && !p.nearPlane)
+            for (auto part : {std::make_pair(&p.nearPlane, &p.nearClip), std::make_pair(&p.farPlane, &p.farClip)})
+            {
+                const unsigned number = CLIP_PLANES[index][part.first == &p.nearPlane ? 0 : 1];
+                *part.first = new osg::ClipPlane(number);
+                *part.second = new osg::StateSet;
+                (*part.second)->setMode(GL_CLIP_PLANE0 + number, osg::StateAttribute::ON);
+            }
+        return p;
     }
 
     osg::ref_ptr<osg::ClipNode> m_Near, m_Far;
@@ -749,13 +782,13 @@ private:
     osg::ref_ptr<TCut> m_Cut;
     osg::ref_ptr<CGroundStrip> m_Strip;
     osg::ref_ptr<osg::Geode> m_StripPart;
-    struct TCameraScissors
+    struct TCameraPlaces
     {
         unsigned frame = ~0u;
         size_t used = 0;
-        std::vector<TStripScissors> places;
+        std::vector<TPlace> places;
     };
-    std::map<const osg::Camera*, TCameraScissors> m_Scissors;
+    std::map<const osg::Camera*, TCameraPlaces> m_Places;
 };
 
 osg::ClipNode* EyeClip(unsigned number, const char* name)

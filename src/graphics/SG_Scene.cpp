@@ -13,8 +13,8 @@
 CScene* g_pScene = nullptr;
 CScene* g_pSceneEditModel = nullptr;
 TSceneHooks g_SceneHooks;
-CTerrainRoughness* (*g_pfnCreateTerrainRoughness)(CScene* scene) = nullptr;
-void (*g_pfnDeleteTerrainRoughness)(CTerrainRoughness* roughness) = nullptr;
+ISceneGroundData* (*g_pfnCreateSceneGroundData)(CScene* scene) = nullptr;
+void (*g_pfnDeleteSceneGroundData)(ISceneGroundData* data) = nullptr;
 
 namespace
 {
@@ -35,9 +35,9 @@ CScene::CScene()
 
 CScene::~CScene()
 {
-    if (m_pTerrainRoughness && g_pfnDeleteTerrainRoughness)
-        g_pfnDeleteTerrainRoughness(m_pTerrainRoughness);   // releases its textures first
-    m_pTerrainRoughness = nullptr;
+    if (m_pGroundData && g_pfnDeleteSceneGroundData)
+        g_pfnDeleteSceneGroundData(m_pGroundData);   // releases its textures first
+    m_pGroundData = nullptr;
     delete m_pLights;
     m_pLights = nullptr;
     for (int i = 0; i < m_Objects.GetCount(); i++)
@@ -66,8 +66,8 @@ void CScene::CreateRoots()
 {
     const TSceneCollisionFactory& collision = GetSceneCollisionFactory();
     m_pCollision = collision.newScene ? collision.newScene() : nullptr;
-    if (g_pfnCreateTerrainRoughness)
-        m_pTerrainRoughness = g_pfnCreateTerrainRoughness(this);
+    if (g_pfnCreateSceneGroundData)
+        m_pGroundData = g_pfnCreateSceneGroundData(this);
     m_pLights = new CSceneLights();
     m_Objects.Free();
     m_Objects.SetGrowStep(100);

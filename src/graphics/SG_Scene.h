@@ -37,8 +37,14 @@ class StateSet;
 }
 class CSceneObject;
 class ISceneCollision;
-class CTerrainRoughness;
 class CViewPort;
+
+// A layer's data about one scene's ground, held by the scene (see g_pfnCreateSceneGroundData).
+class ISceneGroundData
+{
+public:
+    virtual ~ISceneGroundData() = default;
+};
 
 // Object kinds: the TYPE of the scenario's feature classes.
 enum
@@ -168,7 +174,7 @@ public:
     // Null while no collision factory is installed.
     ISceneCollision* GetCollision() const { return m_pCollision; }
     CSceneLights* GetLights() const { return m_pLights; }
-    CTerrainRoughness* GetTerrainRoughness() const { return m_pTerrainRoughness; }
+    ISceneGroundData* GetGroundData() const { return m_pGroundData; }
 
     bool m_bHidden[SCENE_KIND_COUNT];   // kinds hidden by UpdateVisibility
 
@@ -185,14 +191,15 @@ private:
     osg::Group* m_pNearPart = nullptr;
     ISceneCollision* m_pCollision = nullptr;   // owned (not its objects)
     CSceneLights* m_pLights = nullptr;            // owned
-    CTerrainRoughness* m_pTerrainRoughness = nullptr;   // owned; made by g_pfnCreateTerrainRoughness
+    ISceneGroundData* m_pGroundData = nullptr;   // owned; made by g_pfnCreateSceneGroundData
 };
 
 // The loaded scenario's scene (null while none is loaded) and the model editor's scene.
 extern CScene* g_pScene;
 extern CScene* g_pSceneEditModel;
 
-// The terrain-roughness object belongs to the dynamics layer; it plugs in its factory and
-// releaser here (null: the scene has none).
-extern CTerrainRoughness* (*g_pfnCreateTerrainRoughness)(CScene* scene);
-extern void (*g_pfnDeleteTerrainRoughness)(CTerrainRoughness* roughness);
+// What the model's layer keeps about each scene's ground (the roughness under the wheels): it
+// plugs in the factory and releaser here, the scene makes it when it is built and releases it
+// before its objects go (null: the scene has none).
+extern ISceneGroundData* (*g_pfnCreateSceneGroundData)(CScene* scene);
+extern void (*g_pfnDeleteSceneGroundData)(ISceneGroundData* data);

@@ -256,14 +256,23 @@ void CKeyDefList::RefreshShortTexts()
         m_Defs[i].shortText = GetUserCommandShortText(i);
 }
 
+CKeyDefList* J2_GetKeyDefList(const CConfig* pConfig)
+{
+    return pConfig ? static_cast<CKeyDefList*>(pConfig->GetKeyDefs()) : nullptr;
+}
+
 void J2_InstallConfigKeyHooks()
 {
     TConfigKeyHooks h;
-    h.newKeyDefList = [] { return new CKeyDefList; };
-    h.deleteKeyDefList = [](CKeyDefList* pList) { delete pList; };
-    h.loadKeyDefList = [](CKeyDefList* pList, CLoader* pLoader) { return pList->Load(pLoader); };
-    h.resetKeyDefList = [](CKeyDefList* pList) { pList->ResetToDefaults(); };
-    h.saveKeyDefList = [](const CKeyDefList* pList, CFile* pFile) { pList->Save(pFile); };
+    h.newKeyDefList = []() -> IConfigKeyDefs* { return new CKeyDefList; };
+    h.deleteKeyDefList = [](IConfigKeyDefs* pList) { delete pList; };
+    h.loadKeyDefList = [](IConfigKeyDefs* pList, CLoader* pLoader) {
+        return static_cast<CKeyDefList*>(pList)->Load(pLoader);
+    };
+    h.resetKeyDefList = [](IConfigKeyDefs* pList) { static_cast<CKeyDefList*>(pList)->ResetToDefaults(); };
+    h.saveKeyDefList = [](const IConfigKeyDefs* pList, CFile* pFile) {
+        static_cast<const CKeyDefList*>(pList)->Save(pFile);
+    };
     h.haveKeyboardAxes = [] { return g_pKeyboardAxes != nullptr; };
     h.loadKeyboardAxes = [](CLoader* pLoader) { return g_pKeyboardAxes && g_pKeyboardAxes->Load(pLoader); };
     h.keyboardAxesConfigured = [] { return g_pKeyboardAxes && g_pKeyboardAxes->HasConfiguredAxes(); };

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/Config.h"
 #include "core/Str.h"
 
 class CLoader;
@@ -47,7 +48,7 @@ struct TKeyDef
     bool LoadBlock(CLoader* pLoader, bool* pError);
 };
 
-class CKeyDefList
+class CKeyDefList : public IConfigKeyDefs
 {
 public:
     enum { COUNT = 314 };
@@ -101,3 +102,5 @@ int KeyCharToCode(char c);
 // Installs the calls through which the configuration (CConfig, below the input layer) makes,
 // reads, resets and writes the key definitions and the keyboard axes. Before CConfig::Init2.
 void J2_InstallConfigKeyHooks();
+// The key definitions a configuration holds; null for none (or no configuration).
+CKeyDefList* J2_GetKeyDefList(const CConfig* pConfig);

@@ -9,8 +9,7 @@
 #include "input/J2_KeyDefList.h"
 #include "platform/Plat_Time.h"
 
-bool g_bLessonRunning = false;
-bool g_bAsteroidsActive = false;
+uint32_t g_KeysCapturedBy = 0;
 bool g_bDeveloperMode = false;
 
 namespace
@@ -23,7 +22,7 @@ bool IsGameRunning() { return s_Hooks.isGameRunning && s_Hooks.isGameRunning(); 
 // The command of a key event from the configuration's key definitions.
 int LookUpCommand(int key, uint32_t flags, int* pGroup)
 {
-    const CKeyDefList* defs = s_pKeyDefList ? s_pKeyDefList : (g_pConfig ? g_pConfig->GetKeyDefList() : nullptr);
+    const CKeyDefList* defs = s_pKeyDefList ? s_pKeyDefList : J2_GetKeyDefList(g_pConfig);
     if (!defs)
     {
         *pGroup = UCG_NONE;
@@ -99,7 +98,7 @@ bool CKeyEventQueue::PushKey(int key, float value, uint32_t flags)
     {
         const uint32_t f = GetUserCommand(command)->flags;
         bool refused = false;
-        if (g_bLessonRunning && !(f & UCF_IN_LESSON))
+        if ((f & g_KeysCapturedBy) != g_KeysCapturedBy)
             refused = true;
         if (!g_bPluginDeveloperMode && (f & UCF_PLUGIN_DEVELOPER))
             refused = true;
@@ -111,8 +110,6 @@ bool CKeyEventQueue::PushKey(int key, float value, uint32_t flags)
             if (s_Hooks.showGameNotice)
                 s_Hooks.showGameNotice();
         }
-        if (g_bAsteroidsActive && !(f & UCF_IN_ASTEROIDS))
-            refused = true;
         if (refused)
         {
             if (s_Hooks.playRefusalSound)
@@ -137,8 +134,7 @@ bool CKeyEventQueue::PushCommand(int command, uint32_t flags)
     if (slot < 0 || !row)
         return false;
     const uint32_t f = row->flags;
-    const bool modeAllows = (!g_bLessonRunning && !g_bAsteroidsActive) || (g_bLessonRunning && (f & UCF_IN_LESSON)) ||
-                            (g_bAsteroidsActive && (f & UCF_IN_ASTEROIDS));
+    const bool modeAllows = g_KeysCapturedBy == 0 || (f & g_KeysCapturedBy) != 0;
     if (!modeAllows)
         return false;
     if (!g_bDeveloperMode && (f & UCF_DEVELOPER))

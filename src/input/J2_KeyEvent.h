@@ -79,11 +79,13 @@ struct TKeyEventQueueHooks
 void SetKeyEventQueueHooks(const TKeyEventQueueHooks& hooks);
 const TKeyEventQueueHooks& GetKeyEventQueueHooks();
 
-// Program-wide modes the checks read. The fly screen sets g_bLessonRunning while a lesson
-// runs and the asteroids game g_bAsteroidsActive while it is shown; the developer modes go
-// on through the hidden key sequences or the configuration and never off during a run.
-extern bool g_bLessonRunning;
-extern bool g_bAsteroidsActive;
+// Program-wide modes the checks read. g_KeysCapturedBy holds the command flags of the modes
+// that capture the keys (UCF_IN_LESSON, UCF_IN_ASTEROIDS): while a mode holds them, a key
+// passes only to a command flagged for every mode holding them, and a pushed command only
+// when it is flagged for one of them; 0 while no mode does. The screen that runs a mode sets
+// and clears its flag. The developer modes go on through the hidden key sequences or the
+// configuration and never off during a run.
+extern uint32_t g_KeysCapturedBy;
 extern bool g_bDeveloperMode;
 // g_bPluginDeveloperMode lives with the debug views (core/DebugView.h).
 

@@ -56,7 +56,7 @@ void ShowJoined(int& handle, const char* first, const char* second, const char* 
 
 const char* BoundKey(int command)
 {
-    const CKeyDefList* keys = g_pConfig ? g_pConfig->GetKeyDefList() : nullptr;
+    const CKeyDefList* keys = J2_GetKeyDefList(g_pConfig);
     return keys ? keys->GetKeyText(command) : "";
 }
 

@@ -157,7 +157,7 @@ void CHandLaunch::Run()
         break;
     case HL_THROWING:
     {
-        const bool paused = g_bFlyScreenPaused;
+        const bool paused = g_bSimulationPaused;
         if (!paused)
         {
             m_nAlpha = 50;

@@ -11,6 +11,7 @@
 #include "core/FrameClock.h"
 #include "core/Loader.h"
 #include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Plot.h"
 #include "core/Log.h"
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartSet.h"
@@ -295,6 +296,6 @@ void CPartJetEngine::Draw2DDebug()
     box.y = 50;
     box.w = 300;
     box.h = 300;
-    m_Table.Plot(box);
+    GR_PlotTable(m_Table, box);
     PlotSoundVolume();
 }

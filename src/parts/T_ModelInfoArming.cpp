@@ -88,7 +88,7 @@ const char* Text(const char* key)
 // The key text bound to a command, "" when none.
 const char* BoundKey(int command)
 {
-    const char* key = g_pConfig && g_pConfig->GetKeyDefList() ? g_pConfig->GetKeyDefList()->GetKeyText(command) : "";
+    const char* key = J2_GetKeyDefList(g_pConfig) ? J2_GetKeyDefList(g_pConfig)->GetKeyText(command) : "";
     return key ? key : "";
 }
 

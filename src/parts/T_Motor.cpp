@@ -10,6 +10,7 @@
 #include "dynamics/EngineDynamic.h"
 #include "dynamics/PartSet.h"
 #include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Plot.h"
 #include "graphics/SG_SceneObject.h"
 #include "parts/T_Battery.h"
 #include "parts/T_ModelInfo.h"
@@ -286,7 +287,7 @@ void CPartMotor::Draw2DDebug()
         box.y = 400;
         box.w = 600;
         box.h = 300;
-        m_pPerformance->Plot(box);
+        GR_PlotTable(*m_pPerformance, box);
     }
     PlotSoundVolume();
 }

@@ -158,7 +158,7 @@ void CCertificate::Compose(bool suppressBanner, bool noGuestLogo)
     m_pImage = new CImage;
     m_pImage->Create(W, H, 3);
     if (m_Mask & EL_BACKGROUND)
-        m_pImage->FillRGB(GR_HSLToRGBA(53.65f, 0.65f, 0.78f, 1.0f));
+        m_pImage->FillRGB(ColorHSLToRGBA(53.65f, 0.65f, 0.78f, 1.0f));
     if (m_Mask & EL_PATTERN)
         DrawTextPattern();
     if (m_Mask & EL_BORDER)
@@ -213,7 +213,7 @@ void CCertificate::DrawTextPattern()
                          360.0 + 90.0;
         hue = std::fmod(hue, 360.0);
         hue = hue < 0.0 ? 0.0 : (hue > 359.99 ? 359.99 : hue);
-        const TColorRGBA8 colour = GR_HSLToRGBA((float)hue, 1.0f, 0.35f, 0.2f);
+        const TColorRGBA8 colour = ColorHSLToRGBA((float)hue, 1.0f, 0.35f, 0.2f);
         m_pImage->DrawTextLine(colour, colour, font, 9, (float)x, (float)y, words[w]);
         x += (int)((1.0 + Rand() * kSpacing0_15 / 32767.0) * blank) + widths[w];
         if (++w == words.size())
@@ -270,7 +270,7 @@ void CCertificate::DrawBorder()
     m_pImage->DrawFrame(kFrame, X0, 0, W0, H, 7);
     const int x2 = ox + 296, y2 = oy + 296, w2 = W - 2 * x2, h2 = H - 2 * y2;
     m_pImage->DrawFrame(kFrame, x2, y2, w2, h2, 7);
-    const TColorRGBA8 band = GR_HSLToRGBA(53.65f, 0.65f, 0.75f, 1.0f);
+    const TColorRGBA8 band = ColorHSLToRGBA(53.65f, 0.65f, 0.75f, 1.0f);
     m_pImage->FillRect(band, X0 + 7, 7, W0 - 15, oy + 289);
     m_pImage->FillRect(band, X0 + 7, y2 + h2, W0 - 15, H - y2 - h2 - 7);
     m_pImage->FillRect(band, X0 + 7, y2, x2 - X0 - 8, h2);
@@ -349,7 +349,7 @@ void CCertificate::DrawSignatureBlock(bool bannerDue)
 
 void CCertificate::DrawStatistics()
 {
-    const TColorRGBA8 shadow = GR_HSLToRGBA(53.65f, 0.65f, 0.78f, 1.0f);
+    const TColorRGBA8 shadow = ColorHSLToRGBA(53.65f, 0.65f, 0.78f, 1.0f);
     const int x0 = (int)(k0_11Stats * W);
     int y = H - 396;
     const TGRTabStops saved = g_GRTabStops;

@@ -197,7 +197,7 @@ void CNightAirTraffic::Update()
 {
     const float dt = GetFrameTime();
     for (CNightAircraft* a : m_pAircraft)
-        a->Update(dt, g_bFlyScreenPaused, g_NightSkyView.eye, g_NightSkyView.orientation, g_NightSkyView.fovDeg);
+        a->Update(dt, g_bSimulationPaused, g_NightSkyView.eye, g_NightSkyView.orientation, g_NightSkyView.fovDeg);
 }
 
 int CNightAirTraffic::CountEnabled() const

@@ -15,20 +15,12 @@
 // wind's turbulence and every other user keep their sequence).
 #pragma once
 
+#include "core/DebugView.h"
 #include "core/MathUtil.h"
 #include "core/Random.h"
 #include "core/Str.h"
 
 class CSignalGenSine;
-
-// The map view's projection, as the debug drawing needs it: world to screen pixels, and the
-// scale in metres per pixel.
-struct TMapProjection
-{
-    void* context = nullptr;
-    void (*toScreen)(void* context, const TVec3& world, int* x, int* y) = nullptr;
-    float scale = 0.0f;
-};
 
 struct TBirdForces
 {

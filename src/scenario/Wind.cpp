@@ -11,6 +11,7 @@
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Draw3D.h"
+#include "graphics/GR_Plot.h"
 #include "graphics/GR_Shadow.h"
 #include "graphics/SG_Scene.h"
 #include "graphics/SG_SceneObject.h"
@@ -447,9 +448,9 @@ void CWind::RenderTurbulenceDebug()
     const TGRRect rect{100, 100, 500, 150};
     const CTableData& plot = *m_pProfilePlot;
     // Ticks every half radius and every half of the strength: a few labels that do not touch.
-    m_pProfilePlot->PlotRange(rect, plot.m_fXMin, plot.m_fXMax, plot.m_fValueMin, plot.m_fValueMax,
-                              0.5f * t.m_fRadius, 0.5f * t.m_fStrength);
-    m_pProfilePlot->PlotCursor(t.m_fLastDistance, rect);
+    GR_PlotTableRange(*m_pProfilePlot, rect, plot.m_fXMin, plot.m_fXMax, plot.m_fValueMin, plot.m_fValueMax,
+                      0.5f * t.m_fRadius, 0.5f * t.m_fStrength);
+    GR_PlotTableCursor(*m_pProfilePlot, t.m_fLastDistance, rect);
 }
 
 void CWind::DebugText(CStr& out) const

@@ -13,6 +13,7 @@
 #include "platform/Plat_FS.h"
 #include "sound/DX_SoundAdmin.h"
 #include "graphics/GR_Draw2D.h"
+#include "graphics/GR_Plot.h"
 
 namespace
 {
@@ -468,5 +469,5 @@ void CSoundPowerPlant::PlotVolumeTable()
     rect.y = 50;
     rect.w = GR_GetViewport()->w - 420;
     rect.h = 300;
-    m_pTable->Plot(rect);
+    GR_PlotTable(*m_pTable, rect);
 }

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/Property.h"
 #include "core/Str.h"
 #include "graphics/GR_Draw2D.h"   // TGRRect
 
@@ -64,12 +65,12 @@ enum EHintKind
     HINT_COUNT = 7,
 };
 
-class CBControlItem
+class CBControlItem : public CPropertyEditorItem
 {
 public:
     CBControlItem();
     // Virtual: owners and pages may delete a control through the base.
-    virtual ~CBControlItem();
+    ~CBControlItem() override;
     CBControlItem(const CBControlItem&) = delete;
     CBControlItem& operator=(const CBControlItem&) = delete;
 

@@ -25,9 +25,9 @@ const int kComboDropH = 100;
 // The characters an identifier may hold.
 const char kIdentifierChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-abcdefghijklmnopqrstuvwxyz";
 
-CPropertyControls* MakeRow(CProperty& prop, CControlPageEx* pPage, int x, int y)
+CPropertyControls* MakeRow(CProperty& prop, CPropertyEditorItem* pPage, int x, int y)
 {
-    return new CPropertyRow(prop, pPage, x, y);
+    return new CPropertyRow(prop, static_cast<CControlPageEx*>(pPage), x, y);
 }
 
 // The component count and letters of a vector type (0 for other types).

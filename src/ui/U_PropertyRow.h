@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/Property.h"
+#include "ui/U_ControlItem.h"
 
 // Installs the row maker for every property (idempotent). Every control page does it when it
 // is made, so a property that is given a page always finds the maker.
@@ -32,9 +33,10 @@ public:
     bool PollChanged() override;
     bool IsChanged() override;
     void ShowSaved(const CProperty& prop) override;
-    void ShowPreviousInt(CBControlItem* pControl, int saved, int current) override;
-    void ShowPreviousFloat(CBControlItem* pControl, float saved, float current) override;
-    void ShowPreviousText(CBControlItem* pControl, const char* saved, const char* current) override;
+    // The saved value as the control's previous value (hint kind 6 where it differs).
+    void ShowPreviousInt(CBControlItem* pControl, int saved, int current);
+    void ShowPreviousFloat(CBControlItem* pControl, float saved, float current);
+    void ShowPreviousText(CBControlItem* pControl, const char* saved, const char* current);
     void SetHint(int kind, const char* text) override;
     CBControlItem* GetMain() const override;
     void SetLinked(bool linked) override;

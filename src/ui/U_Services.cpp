@@ -58,7 +58,7 @@ void UI_PushKey(int key, uint32_t flags) { GetKeyEventQueue().PushKey(key, 0.0f,
 
 const char* UI_GetCommandKeyText(int command)
 {
-    return g_pConfig && g_pConfig->GetKeyDefList() ? g_pConfig->GetKeyDefList()->GetKeyText(command) : "";
+    return J2_GetKeyDefList(g_pConfig) ? J2_GetKeyDefList(g_pConfig)->GetKeyText(command) : "";
 }
 
 void UI_SetCursorRequest(int cursorId, bool on) { SetCursorShape(cursorId, on); }

@@ -26,6 +26,7 @@
 #include "fly/FLY_InstrumentPanel.h"
 #include "fly/FLY_OsdOverlay.h"
 #include "fly/P_ProcFly.h"
+#include "fly/FLY_Modes.h"
 #include "graphics/GR_Colors.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Draw3D.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/Missing.h"
 #include "../common/TestSupport.h"
 #include "../common/TestWindow.h"
 #include "core/ConfigSet.h"
@@ -55,9 +56,9 @@ protected:
     void SetUp() override
     {
         if (!testsupport::HaveDisplay())
-            GTEST_SKIP() << "no X display";
+            KORVANE_MISSING() << "no X display";
         if (!HaveFfprobe())
-            GTEST_SKIP() << "ffprobe and ffmpeg are not installed (Debian package ffmpeg)";
+            KORVANE_MISSING() << "ffprobe and ffmpeg are not installed (Debian package ffmpeg)";
         m_pOld = g_pConfigPropertySet;
         g_pConfigPropertySet = &m_Config;
         m_Config.m_AviOutputDir = m_Dir.c_str();

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "../common/Missing.h"
 #include "../common/TestSupport.h"
 #include "app/P_MenuControllerCal.h"
 #include "app/P_MenuFnMaps.h"
@@ -250,7 +251,7 @@ protected:
     void SetUp() override
     {
         if (!testsupport::HaveDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+            KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
         ASSERT_TRUE(s_ok) << "no window";
         g_pTranslator = s_pEnglish;
         PLAT_SetTimeSource(&m_time);

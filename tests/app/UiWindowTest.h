@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "../common/Missing.h"
 #include "app/P_MenuEx.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Image.h"
@@ -78,7 +79,7 @@ protected:
     void SetUp() override
     {
         if (!testsupport::HaveDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+            KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
         ASSERT_TRUE(s_ok) << "no window";
         PLAT_SetTimeSource(&m_time);
         m_rects.Init();

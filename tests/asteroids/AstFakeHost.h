@@ -6,6 +6,7 @@
 
 #include "asteroids/AST_Game.h"
 #include "asteroids/AST_Host.h"
+#include "fly/FLY_Modes.h"
 #include "core/Random.h"
 #include "input/J2_KeyEvent.h"
 #include "records/USR_Profile.h"
@@ -150,7 +151,7 @@ struct AstRig
     {
         delete game;
         SetAsteroidsHost(nullptr);
-        g_bAsteroidsActive = false;
+        FLY_SetAsteroidsActive(false);
     }
     CAsteroidsWorld& World() { return game->m_World; }
     // A game of the variant with the ship in play at the centre and no rocks.

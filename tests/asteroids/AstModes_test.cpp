@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "AstFakeHost.h"
+#include "input/J2_KeyEvent.h"
 #include "input/J2_UserCommands.h"
 #include "platform/Plat_KeyCodes.h"
 #include "ui/U_Button.h"
@@ -44,6 +45,7 @@ TEST(AstModes, ToggleFromEachMode)
         rig.game->Toggle();
         EXPECT_EQ(rig.game->GetMode(), c.to) << c.from;
         EXPECT_EQ(g_bAsteroidsActive, c.to != AST_MODE_OFF) << c.from;
+        EXPECT_EQ((g_KeysCapturedBy & UCF_IN_ASTEROIDS) != 0, c.to != AST_MODE_OFF) << c.from << ": keys held";
         EXPECT_EQ(rig.host.saves, c.from == AST_MODE_GAME ? 1 : 0) << c.from;
     }
 }

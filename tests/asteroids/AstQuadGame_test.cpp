@@ -20,6 +20,7 @@
 #include "asteroids/AST_Game.h"
 #include "asteroids/AST_HostFly.h"
 #include "core/Random.h"
+#include "fly/FLY_Modes.h"
 #include "input/J2_KeyEvent.h"
 #include "parts/T_ModelInfo.h"
 #include "parts/T_PartRoleMecLoad.h"
@@ -81,7 +82,7 @@ protected:
             EXPECT_EQ(h.Model().m_pModelInfo->m_nArmStateMotor, ARMST_MOTOR_ARMED);
         }
         InstallAsteroidsFlyHost(false);
-        g_bAsteroidsActive = false;
+        FLY_SetAsteroidsActive(false);
         return r;
     }
 };

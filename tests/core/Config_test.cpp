@@ -167,7 +167,7 @@ TEST_F(ConfigTest, SaveWritesEveryFileAndTheSettingsComeBack)
     EXPECT_EQ(g_pConfigPropertySet->m_VideoWidth, 1920);
     EXPECT_EQ(g_pInsConfig->m_OsdCompassType, 2);
     // The key definitions were read back: the default axes and keys are there.
-    EXPECT_STREQ(m_pConfig->GetKeyDefList()->GetKeyText(UC_APP_LOAD_MODEL), "CTRL+O");
+    EXPECT_STREQ(J2_GetKeyDefList(m_pConfig)->GetKeyText(UC_APP_LOAD_MODEL), "CTRL+O");
     EXPECT_EQ(g_pKeyboardAxes->GetAxis(2).axisId, AXIS_KEYBOARD_1 + 2);
     EXPECT_FLOAT_EQ(g_pKeyboardAxes->GetAxis(2).timeFullRange, 2.0f);
     EXPECT_EQ(NewText().find("Config file not found"), std::string::npos);
@@ -178,7 +178,7 @@ TEST_F(ConfigTest, LegacyConfigFileIsReadAndSavedUnderTheNewName)
     WriteOutput("Config.txt", ".KEY_DEF { .KEY \"CTRL+S\"   .FUNCTION UC_APP_LOAD_MODEL }\r\n"
                               ".INSTRUMENT_CONFIG \r\n{\r\n  .VIDEO_RES 800 600\r\n  .ALT_POS 5 6\r\n}\r\n");
     Start();
-    EXPECT_STREQ(m_pConfig->GetKeyDefList()->GetKeyText(UC_APP_LOAD_MODEL), "CTRL+S");
+    EXPECT_STREQ(J2_GetKeyDefList(m_pConfig)->GetKeyText(UC_APP_LOAD_MODEL), "CTRL+S");
     ASSERT_EQ(m_pConfig->GetInstrumentPosCount(), 1);
     EXPECT_EQ(m_pConfig->GetInstrumentPos(0).altPos[1], 6);
     ASSERT_TRUE(m_pConfig->Save());
@@ -190,14 +190,14 @@ TEST_F(ConfigTest, LegacyConfigFileIsReadAndSavedUnderTheNewName)
     WriteOutput("Config.txt", ".KEY_DEF { .KEY \"F12\"   .FUNCTION UC_APP_LOAD_MODEL }\r\n");
     Restart();
     EXPECT_STREQ(CConfig::GetConfigFileName(), "Config_v0600.txt");
-    EXPECT_STREQ(m_pConfig->GetKeyDefList()->GetKeyText(UC_APP_LOAD_MODEL), "CTRL+S");
+    EXPECT_STREQ(J2_GetKeyDefList(m_pConfig)->GetKeyText(UC_APP_LOAD_MODEL), "CTRL+S");
 }
 
 TEST_F(ConfigTest, MissingConfigFileGivesDefaultKeysAndAxes)
 {
     Start();
     EXPECT_NE(NewText().find("Config file not found. Generating default Config file"), std::string::npos);
-    EXPECT_STREQ(m_pConfig->GetKeyDefList()->GetKeyText(UC_MODEL_RESET_POSITION), "Space");
+    EXPECT_STREQ(J2_GetKeyDefList(m_pConfig)->GetKeyText(UC_MODEL_RESET_POSITION), "Space");
     EXPECT_EQ(g_pKeyboardAxes->GetAxis(0).axisId, AXIS_KEYBOARD_1);
     EXPECT_EQ(m_pConfig->GetInstrumentPosCount(), 0);
 }
@@ -397,7 +397,7 @@ TEST_F(ConfigTest, MissingOrDamagedKeyboardAxesGiveTheDefaults)
         for (int i = 0; i < KEYBOARD_AXIS_COUNT; ++i)
             EXPECT_EQ(g_pKeyboardAxes->GetAxis(i).axisId, AXIS_KEYBOARD_1 + i);
         EXPECT_FLOAT_EQ(g_pKeyboardAxes->GetAxis(2).timeFullRange, 2.0f);
-        EXPECT_STREQ(m_pConfig->GetKeyDefList()->GetKeyText(UC_APP_LOAD_MODEL), "CTRL+S");
+        EXPECT_STREQ(J2_GetKeyDefList(m_pConfig)->GetKeyText(UC_APP_LOAD_MODEL), "CTRL+S");
         bool kept = false;
         for (const auto& e : std::filesystem::directory_iterator(m_output))
             kept |= e.path().filename().string().rfind("Config_v0600.txt.damaged-", 0) == 0;

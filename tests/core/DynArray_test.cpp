@@ -54,7 +54,6 @@ TEST(DynArray, NewRecordsAreBlackAtTheOriginAndMissingColourIsWhite)
     lines.Clear();
     EXPECT_EQ(0, lines.GetCount());
     EXPECT_EQ(10, lines.GetCapacity());  // storage kept for the next rebuild
-    lines.Render();  // no drawing layer linked into the tests: nothing happens
 }
 
 TEST(DynArray, AppendCopiesPointsAlsoFromItself)

@@ -21,13 +21,13 @@ protected:
         PLAT_SetTimeSource(&m_Time);
         g_TimeScale = 1.0f;
         g_FixedFrameTime = 0.0;
-        g_bFlyScreenPaused = false;
+        g_bSimulationPaused = false;
         InitFrameClock();
     }
     void TearDown() override
     {
         SetAviRecordingState(false, 25);
-        g_bFlyScreenPaused = false;
+        g_bSimulationPaused = false;
         g_TimeScale = 1.0f;
         PLAT_SetTimeSource(nullptr);
     }
@@ -144,10 +144,10 @@ TEST_F(FrameClockTest, ScriptedSixHundredFrames)
     check(0.2, 0.05f, 0.05f, 0.05f, "hitch");
     EXPECT_NEAR(g_LostTime, 0.15, 1e-6);
 
-    g_bFlyScreenPaused = true;
+    g_bSimulationPaused = true;
     for (int i = 0; i < 100; ++i)
         check(0.02, 0.02f, 0.0f, 0.02f, "pause");
-    g_bFlyScreenPaused = false;
+    g_bSimulationPaused = false;
 
     g_TimeScale = 8.0f;
     for (int i = 0; i < 148; ++i)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "../common/Missing.h"
 #include "ConfigTestEnv.h"
 #include "core/PoTools.h"
 #include "core/Translator.h"
@@ -196,7 +197,7 @@ TEST_F(PoToolsTest, MergeTakesTheSecondFileOverTheFirst)
 TEST_F(PoToolsTest, GettextAcceptsTheFilesAndTheirEditsConvertBack)
 {
     if (!HaveGettext())
-        GTEST_SKIP() << "GNU gettext (msgfmt, msgcat, msgmerge) is not installed";
+        KORVANE_MISSING() << "GNU gettext (msgfmt, msgcat, msgmerge) is not installed";
     ASSERT_TRUE(TranslatorPoCreate("FR"));
     const std::string po = Out("LANG_FR.po");
     EXPECT_EQ(RunTool({"msgfmt", "--check-format", "-o", "/dev/null", po}), 0);

@@ -2,6 +2,7 @@
 // quadcopter loaded, the top menu's Asteroids entry, the intro flight up, the classic game for a
 // new pilot flown from the keys, the flight-mode gate and the pause, the selection, and the way
 // back to normal flight; the pilot's profile keeps the record. Pictures: e2e_fly_ast_*.png.
+#include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
@@ -76,7 +77,7 @@ TEST(AsteroidsE2e, ANewPilotPlaysTheClassicGameAndReturnsToNormalFlight)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"Quad450\""}});
     home.DebugLog();
@@ -197,7 +198,7 @@ TEST(AsteroidsE2e, TheArcadeGameClosesTheNightWindowAndSaysItEndedTheGameMode)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"Quad450\""}});
     CFlyRun fly(home, home.Root() + "/astn", 30, {{"KORVANE_FRAME_GATE", "on"}});

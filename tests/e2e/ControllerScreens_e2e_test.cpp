@@ -2,6 +2,7 @@
 // menu's controls list opens the controller list with the default transmitter, Mouse and Keys;
 // a double click on Keys chooses the keyboard and goes back to flying, and the choice is in the
 // configuration file after the program ends.
+#include "../common/Missing.h"
 #include "FlyRun.h"
 #include "../common/PrivateX.h"
 
@@ -149,7 +150,7 @@ TEST(ControllerScreensE2e, TheKeyboardAxesScreenTriesKeysAtOnceAndCancelBringsBa
 {
     CPrivateX x;
     if (!x.Start(800, 600))
-        GTEST_SKIP() << "no Xvfb of 800 x 600";
+        KORVANE_MISSING() << "no Xvfb of 800 x 600";
     CE2eHome home;
     CFlyRun fly(home, home.Root() + "/axes", 30);
     CE2eProgram& run = fly.Program();
@@ -231,7 +232,7 @@ TEST(ControllerScreensE2e, EachSetUpScreenHasASmallLayoutThatFitsEightHundredByS
 {
     CPrivateX x;
     if (!x.Start(800, 600))
-        GTEST_SKIP() << "no Xvfb of 800 x 600";
+        KORVANE_MISSING() << "no Xvfb of 800 x 600";
     CScopedEnv joystick("KORVANE_VIRTUAL_JOYSTICK", "Korvane RC");
     CE2eHome home;
     CFlyRun fly(home, home.Root() + "/small", 30);

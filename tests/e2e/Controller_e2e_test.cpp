@@ -155,9 +155,7 @@ TEST(ControllerE2e, WithoutItsTransmitterTheDefaultMapHoldsTheTrainerAtIdle)
         ys.push_back(std::stof((*it)[3]));
         speeds.push_back(std::stof((*it)[4]));
     }
-    if (xs.empty())
-        GTEST_SKIP() << "the program logged no model position (no fly screen in this build)";
-    ASSERT_GE(xs.size(), 2u);
+    ASSERT_GE(xs.size(), 2u) << "the program logged no model position every two seconds: no fly screen";
     for (float v : speeds)
         EXPECT_LT(v, 1.0f);
     EXPECT_LT(std::hypot(xs.back() - xs.front(), ys.back() - ys.front()), 1.0f) << "the trainer rolled away";

@@ -6,6 +6,7 @@
 // back in it. Opened again with the same photo, the generator restores the work. The elevation
 // page's layout at three window sizes: nothing of it over anything else. The program's clocks
 // count frames; pictures are kept beside the test program.
+#include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "../common/TestSupport.h"
 #include "../terraingen/FieldSite.h"
@@ -211,7 +212,7 @@ TEST_P(DBGSLayoutE2e, TheElevationPageKeepsItsLabelsAndControlsApart)
     const int w = GetParam().first, h = GetParam().second;
     CPrivateX x;
     if (!x.Start(w, h))
-        GTEST_SKIP() << "no Xvfb of " << w << " x " << h;
+        KORVANE_MISSING() << "no Xvfb of " << w << " x " << h;
     CE2eHome home;
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     CWizardRun run(home, home.Root() + "/layout", PhotoDialog(home), {"-DBGS"}, (w - 800) / 2, (h - 600) / 2);
@@ -259,7 +260,7 @@ TEST(DBGSWizardE2e, APhotoBecomesASiteThroughTheWizardAndTheWorkIsRestored)
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"Trainer40\""}});
     home.DebugLog();

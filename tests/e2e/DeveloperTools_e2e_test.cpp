@@ -1,6 +1,7 @@
 // The developer tools in the real program at 1280 x 720: the monitor test patterns opened from
 // the settings view's button, and the developer menu behind the hidden key sequence with its
 // font page and airfoil viewer. Pictures are kept beside the test program (e2e_fly_dev_*.png).
+#include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
@@ -118,7 +119,7 @@ TEST(DeveloperToolsE2e, TheSettingsButtonOpensTheThirteenTestPatterns)
 {
     CPrivateX x;
     if (!x.Start(W, H))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     CFlyRun fly(home, home.Root() + "/pattern", 30);
     CE2eProgram& run = fly.Program();
@@ -207,7 +208,7 @@ TEST(DeveloperToolsE2e, TheHiddenSequenceUnlocksTheDeveloperMenuWithFontsAndAirf
 {
     CPrivateX x;
     if (!x.Start(W, H))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     CFlyRun fly(home, home.Root() + "/devmenu", 30);
     CE2eProgram& run = fly.Program();

@@ -78,14 +78,7 @@ TEST(FlyScreenE2e, TheTrainerStartsOnTheRunwayFliesFromTheKeysAndTheResetAndCame
         fastest = std::max(fastest, l.speed);
     }
     const TModelLine& last = lines.back();
-    if (fastest < 1.0f)
-    {
-        // A trainer that never moved has an engine that gives no thrust yet: the reset then
-        // cycles to the next start row, still on the ground.
-        EXPECT_GT(Horizontal(last, first), 5.0f);
-        EXPECT_LT(last.height, 1.0f);
-        GTEST_SKIP() << "the trainer's engine gives no thrust in this build: no take-off to check";
-    }
+    ASSERT_GE(fastest, 1.0f) << "the trainer never moved under full throttle: its engine gives no thrust";
     EXPECT_GT(highest, 3.0f) << "in the air after ten seconds of throttle and up elevator";
     // After the flight the reset key puts it back on the same start row.
     EXPECT_LT(Horizontal(last, first), 1.0f);

@@ -3,6 +3,7 @@
 // and game mode off and on, and its refusal on a site without stars; the flock over the start by
 // day and gone at night; the quadcopter flown toward the spectators lights the people-distance
 // lamp. Pictures: e2e_fly_game_*.png, e2e_fly_flock_*.png.
+#include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
@@ -240,7 +241,7 @@ TEST(GameModeE2e, GameModeFromTheMenuCollectsRoundOneOnATakeOffRun)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"Trainer40\""}});
     // Gated: the pilot's taps of the rudder answer what the last picture showed, however long the
@@ -370,7 +371,7 @@ TEST(GameModeE2e, OnASiteWithoutStarsTheCommandIsRefusedAndNothingChanges)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"Trainer40\""}, {"SELECTED_SCENARIO", "\"Fields\""}});
     CFlyRun fly(home, home.Root() + "/nostars", kRate);
@@ -397,7 +398,7 @@ TEST(GameModeE2e, TheQuadcopterNearTheSpectatorsLightsThePeopleDistanceLamp)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"Quad450\""}});
     home.DebugLog();
@@ -458,7 +459,7 @@ TEST(GameModeE2e, ByDayTheFlockCirclesOverTheStartAndAtNightItIsGone)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     home.WriteConfig({{"SELECTED_MODEL", "\"Trainer40\""}});
     // Gated: each push of the Turn pad lasts the frames asked for.

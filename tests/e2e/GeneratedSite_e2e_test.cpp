@@ -3,6 +3,7 @@
 // on it at 1280 x 720 with the trainer. The log shows the scenario, the terrain and the
 // elevation picture loaded; the trainer stands on the ground at start marker 1; full throttle
 // and a little up elevator put it in the air. The program's clocks count frames.
+#include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "../common/TestSupport.h"
 #include "../terraingen/FieldSite.h"
@@ -40,7 +41,7 @@ TEST(GeneratedSiteE2e, TheTrainerTakesOffFromTheGeneratedFieldSite)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     {
         testsupport::CLogCapture log;

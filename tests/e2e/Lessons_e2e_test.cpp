@@ -6,6 +6,7 @@
 // shows, passing at full throttle and failing when lifted off with less; the multirotor exam in
 // wind turns its wind on the page's dial. The program's clocks count frames (KORVANE_FRAME_RATE),
 // so each hold below is seconds of the lesson however busy the machine is.
+#include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
@@ -558,7 +559,7 @@ TEST(LessonsE2e, TheLessonPageIsWholeAndTheLessonsTextsKeepClearOfTheLampsInAWin
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     CFlyRun fly(home, home.Root() + "/page720", kRate);
     osg::ref_ptr<osg::Image> page = OpenLessonPage(fly, "lessons_page_720");

@@ -8,6 +8,7 @@
 // (the model is saved and built again under its name, the menu closes). MyPark then flies from the
 // keys, and its file holds the moved wing, the new mass and the tuning. The data folder's files
 // keep their contents. Pictures: e2e_fly_models_*.png.
+#include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
@@ -65,7 +66,7 @@ TEST(ModelsE2e, CtrlOOpensTheBrowserAndTheChosenModelFlies)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     const auto dataBefore = DataFolderState();
     CE2eHome home;
     home.DebugLog();   // the model's position line is a debug line

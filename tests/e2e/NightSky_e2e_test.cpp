@@ -5,6 +5,7 @@
 // field with their figures, grid and names; full air traffic shows several aircraft lights; day
 // from the menu brings the blue sky back without any of them.
 // Pictures: e2e_fly_night_*.png.
+#include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
@@ -90,7 +91,7 @@ TEST(NightSkyE2e, NightFromTheMenuShowsStarsConstellationsAndTrafficAndDayTakesT
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     home.WriteConfig({});
     CFlyRun fly(home, home.Root() + "/night", 30);

@@ -2,6 +2,7 @@
 // to the program through SSL_CERT_FILE: the -download and -upload children, the update check at
 // start with its screen, and the logbook's upload, online and offline. A stand-in for xdg-open
 // placed first in PATH records the pages the program opens. Pictures: e2e_fly_online_*.png.
+#include "../common/Missing.h"
 #include "FlyRun.h"
 
 #include "../common/LoopbackHttps.h"
@@ -151,7 +152,7 @@ TEST(OnlineE2e, NewerVersionFoundAtStartIsOfferedAndOkOpensTheDownloadPage)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CLoopbackHttps server;
     ASSERT_TRUE(server.Start());
     server.Put("downloads/autoupdate_info.txt", kAnnouncement);
@@ -180,7 +181,7 @@ TEST(OnlineE2e, AHugeDescriptionIsCutAtItsCapWhileFramesKeepComing)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CLoopbackHttps server;
     ASSERT_TRUE(server.Start());
     server.Put("downloads/autoupdate_info.txt.generate", "1073741824 0");
@@ -207,7 +208,7 @@ TEST(OnlineE2e, LogbookUploadSendsStatisticsAndProfileAndOpensTheTrainingPage)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CLoopbackHttps server;
     ASSERT_TRUE(server.Start());
     TOnlineHome online(server, "0");
@@ -234,7 +235,7 @@ TEST(OnlineE2e, OfflineTheCheckEndsInErrorAndAFailedUploadIsOnTheBoard)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CLoopbackHttps server;
     ASSERT_TRUE(server.Start());
     TOnlineHome online(server, "1");

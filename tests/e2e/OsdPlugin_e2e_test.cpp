@@ -7,6 +7,7 @@
 // plug-in's debug text with the read-outs it drew. The plug-in reads the state at the start of
 // the frame's model step and the model line is written after it, so the two differ by up to a
 // frame of flight; the home distance comes from the GPS sentence, one every sixth Run.
+#include "../common/Missing.h"
 #include "FlyRun.h"
 
 #include "../common/PrivateX.h"
@@ -115,7 +116,7 @@ TEST(OsdPluginE2e, SplashRunwayAndBankedTurnWithPluginOnTheCommandLine)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     COsdPluginRun run(home, {"-plugin", "VELTRIX27"});
     CFlyRun& fly = run.Fly();
@@ -200,7 +201,7 @@ TEST(OsdPluginE2e, DisplayModeSevenLoadsTheDisplayAndTheNextModeUnloadsIt)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     COsdPluginRun run(home, {});
     CFlyRun& fly = run.Fly();

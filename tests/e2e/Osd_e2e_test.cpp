@@ -3,6 +3,7 @@
 // park flyer taken off from the keyboard, the panel switched to every instrument, then the OSD's
 // text and navigation modes. Each picture (e2e_fly_osd_<w>x<h>_<what>.png beside the test
 // program) is checked against the READINGS lines the program logs for the frame it shows.
+#include "../common/Missing.h"
 #include "FlyRun.h"
 
 #include "../common/PrivateX.h"
@@ -50,7 +51,7 @@ void FlyAndShoot(int w, int h, int compassType)
 {
     CPrivateX x;
     if (!x.Start(w, h))
-        GTEST_SKIP() << "no Xvfb of " << w << " x " << h;
+        KORVANE_MISSING() << "no Xvfb of " << w << " x " << h;
     CE2eHome home;
     WriteConfig(home, {{"SELECTED_MODEL", "\"ParkFlyer\""}, {"SELECTED_CONTROLLER", "\"Keys\""}});
     WriteInstruments(home, compassType);

@@ -8,6 +8,7 @@
 // the camera page) it noted; no text may run off the window or its viewport, nor lie under
 // another text or under an area it does not belong to, and the board keeps off the map.
 // The pictures are kept as e2e_fly_overlays_<w>x<h>_<what>.png beside the test program.
+#include "../common/Missing.h"
 #include "FlyRun.h"
 #include "PluginFolder.h"
 
@@ -148,7 +149,7 @@ protected:
 TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
 {
     if (!StartProgram("overlays"))
-        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+        KORVANE_MISSING() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
     ASSERT_FALSE(HasFailure());
     CFlyRun& fly = *m_fly;
     // The window naming the keys floats over the flight until it is closed.
@@ -265,15 +266,18 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
         }
 }
 
+// The fly screen's own checks run at three sizes (not 1024 x 768, which the first check has).
+class FlyScreenOverlaysE2e : public OverlaysE2e
+{
+};
+
 // The close-up view floating over the main view (F7) at the start, the board full of its
 // prompts: the main view's boards and camera page keep out of it, and it keeps under the menu
 // bar; its own camera page, taller than the small window, is not shown hanging out of it.
-TEST_P(OverlaysE2e, TheCloseUpWindowKeepsClearOfTheMainViewsOverlays)
+TEST_P(FlyScreenOverlaysE2e, TheCloseUpWindowKeepsClearOfTheMainViewsOverlays)
 {
-    if (GetParam().first == 1024)
-        GTEST_SKIP() << "the three sizes of the fly screen's checks";
     if (!StartProgram("closeup"))
-        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+        KORVANE_MISSING() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
     ASSERT_FALSE(HasFailure());
     CFlyRun& fly = *m_fly;
     fly.Program().MoveTo(w - 3, h - 3);
@@ -298,12 +302,10 @@ TEST_P(OverlaysE2e, TheCloseUpWindowKeepsClearOfTheMainViewsOverlays)
 // The window naming the keys, open at the start until the first flying key, the board full of
 // its prompts: it covers nothing of the fly screen (the stick display, the camera page, the
 // pilot box, the board's lines, the lamps) and nothing is drawn over it.
-TEST_P(OverlaysE2e, TheKeysWindowKeepsClearOfTheFlyScreensOverlays)
+TEST_P(FlyScreenOverlaysE2e, TheKeysWindowKeepsClearOfTheFlyScreensOverlays)
 {
-    if (GetParam().first == 1024)
-        GTEST_SKIP() << "the three sizes of the fly screen's checks";
     if (!StartProgram("keys"))
-        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+        KORVANE_MISSING() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
     ASSERT_FALSE(HasFailure());
     CFlyRun& fly = *m_fly;
     fly.Program().MoveTo(w - 3, h - 3);
@@ -336,12 +338,10 @@ TEST_P(OverlaysE2e, TheKeysWindowKeepsClearOfTheFlyScreensOverlays)
 // a plug-in loaded (its window, the top menu open over it, the model editor beside it), the
 // lessons' page, a lesson flown and the top menu open over it; and the echo of a camera key.
 // In none of them may two texts or panels lie over each other.
-TEST_P(OverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
+TEST_P(FlyScreenOverlaysE2e, EveryStateOfTheFlyScreenKeepsItsTextsApart)
 {
-    if (GetParam().first == 1024)
-        GTEST_SKIP() << "the three sizes of the fly screen's checks";
     if (!StartProgram("states"))
-        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+        KORVANE_MISSING() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
     ASSERT_FALSE(HasFailure());
     CFlyRun& fly = *m_fly;
     CE2eProgram& run = fly.Program();
@@ -463,12 +463,10 @@ bool OpenProgramme(CFlyRun& fly, const std::string& shot, const std::string& pro
 // with the arrow keys), and a failed lesson's report: the lesson's title band, its description
 // and its hints, the message boards full of the start's lines and the report never lie over each
 // other. The pictures are kept as e2e_fly_overlays_<w>x<h>_lesson_<name>.png.
-TEST_P(OverlaysE2e, LessonTextsTheBoardsAndTheReportKeepApart)
+TEST_P(FlyScreenOverlaysE2e, LessonTextsTheBoardsAndTheReportKeepApart)
 {
-    if (GetParam().first == 1024)
-        GTEST_SKIP() << "the three sizes of the fly screen's checks";
     if (!StartProgram("lessons"))
-        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+        KORVANE_MISSING() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
     ASSERT_FALSE(HasFailure());
     CFlyRun& fly = *m_fly;
     CE2eProgram& run = fly.Program();
@@ -552,12 +550,10 @@ TEST_P(OverlaysE2e, LessonTextsTheBoardsAndTheReportKeepApart)
 // The logbook opened from the fly screen's Training menu: its tables, the month grid under them
 // and the buttons beside it whole inside the window, at 800 x 600 in a page of that size; no
 // text over another.
-TEST_P(OverlaysE2e, TheLogbookIsWholeInTheWindow)
+TEST_P(FlyScreenOverlaysE2e, TheLogbookIsWholeInTheWindow)
 {
-    if (GetParam().first == 1024)
-        GTEST_SKIP() << "the three sizes of the fly screen's checks";
     if (!StartProgram("logbook"))
-        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+        KORVANE_MISSING() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
     ASSERT_FALSE(HasFailure());
     CFlyRun& fly = *m_fly;
     ASSERT_TRUE(CloseControlKeysWindow(fly, "overlays_" + size + "_logbook_keys_window"));
@@ -578,14 +574,17 @@ TEST_P(OverlaysE2e, TheLogbookIsWholeInTheWindow)
 // ---------------------------------------------------------------- the model browser and the
 // keys window after a model change
 
+// The model browser's checks run in the smallest window only.
+class SmallestWindowOverlaysE2e : public OverlaysE2e
+{
+};
+
 // The model browser in the smallest window: its caption whole, OK and Cancel (the top right
 // corner of its client area) and every text, icon and tile inside the window, none over another.
-TEST_P(OverlaysE2e, TheModelBrowserFitsTheSmallestWindow)
+TEST_P(SmallestWindowOverlaysE2e, TheModelBrowserFitsTheSmallestWindow)
 {
-    if (GetParam().first != 800)
-        GTEST_SKIP() << "the smallest window";
     if (!StartProgram("browser"))
-        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+        KORVANE_MISSING() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
     ASSERT_FALSE(HasFailure());
     CFlyRun& fly = *m_fly;
     ASSERT_TRUE(CloseControlKeysWindow(fly, "overlays_" + size + "_browser_keys"));
@@ -646,17 +645,21 @@ bool KeysWindowText(const std::vector<TDrawn>& drawn, size_t* pView, std::string
 }
 }  // namespace
 
+// The keys window and the map window beside the instruments: checked in the small and the
+// middle window, where room is short.
+class SmallAndMidWindowOverlaysE2e : public OverlaysE2e
+{
+};
+
 // Every model chosen with Ctrl+O opens the window naming the keys again, with that model's own
 // keys: the jet's landing gear and flaps, the glider's flaps, the helicopter's throttle hold and
 // idle-up, the quadcopter's flight modes. With every instrument shown (F8) it lies over none of
 // them nor the stick display's lamps (the quadcopter's four flight modes among them). (In the
 // smallest window the instruments leave it no room but above them, over the board's lines.)
-TEST_P(OverlaysE2e, TheKeysWindowFollowsEveryModelChangeAndKeepsClearOfTheInstruments)
+TEST_P(SmallAndMidWindowOverlaysE2e, TheKeysWindowFollowsEveryModelChangeAndKeepsClearOfTheInstruments)
 {
-    if (GetParam().first == 1024 || GetParam().first == 1920)
-        GTEST_SKIP() << "the small and the wide window";
     if (!StartProgram("modelkeys"))
-        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+        KORVANE_MISSING() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
     ASSERT_FALSE(HasFailure());
     CFlyRun& fly = *m_fly;
     CE2eProgram& run = fly.Program();
@@ -721,12 +724,10 @@ TEST_P(OverlaysE2e, TheKeysWindowFollowsEveryModelChangeAndKeepsClearOfTheInstru
 
 // The map window (F6) over the helicopter's flight keeps clear of the stick display and its
 // lamps (armed, idle up): it stands beside them, above.
-TEST_P(OverlaysE2e, TheMapWindowKeepsClearOfTheStickDisplayAndItsLamps)
+TEST_P(SmallAndMidWindowOverlaysE2e, TheMapWindowKeepsClearOfTheStickDisplayAndItsLamps)
 {
-    if (GetParam().first == 1024 || GetParam().first == 1920)
-        GTEST_SKIP() << "the small and the wide window";
     if (!StartProgram("map", {{"SELECTED_MODEL", "\"Heli50\""}}))
-        GTEST_SKIP() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
+        KORVANE_MISSING() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
     ASSERT_FALSE(HasFailure());
     CFlyRun& fly = *m_fly;
     fly.Program().MoveTo(w - 3, h - 3);
@@ -754,10 +755,20 @@ TEST_P(OverlaysE2e, TheMapWindowKeepsClearOfTheStickDisplayAndItsLamps)
     EXPECT_GE(lamps, 2) << "the helicopter's lamps beside the stick display";
 }
 
+std::string SizeName(const ::testing::TestParamInfo<std::pair<int, int>>& info)
+{
+    return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+}
 INSTANTIATE_TEST_SUITE_P(WindowSizes, OverlaysE2e,
                          ::testing::Values(std::make_pair(800, 600), std::make_pair(1024, 768),
                                            std::make_pair(1280, 720), std::make_pair(1920, 1080)),
-                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+                         SizeName);
+INSTANTIATE_TEST_SUITE_P(WindowSizes, FlyScreenOverlaysE2e,
+                         ::testing::Values(std::make_pair(800, 600), std::make_pair(1280, 720),
+                                           std::make_pair(1920, 1080)),
+                         SizeName);
+INSTANTIATE_TEST_SUITE_P(WindowSizes, SmallestWindowOverlaysE2e, ::testing::Values(std::make_pair(800, 600)),
+                         SizeName);
+INSTANTIATE_TEST_SUITE_P(WindowSizes, SmallAndMidWindowOverlaysE2e,
+                         ::testing::Values(std::make_pair(800, 600), std::make_pair(1280, 720)), SizeName);
 }  // namespace

@@ -2,6 +2,7 @@
 // hint after 15 s without typing), the typed name makes the profile and opens the runway, the
 // flying is counted into the profile at the end, and the next start goes straight to the runway;
 // the logbook fits a window of 720 rows.
+#include "../common/Missing.h"
 #include "FlyRun.h"
 #include "../common/PrivateX.h"
 
@@ -76,7 +77,7 @@ TEST(PilotsE2e, TheLogbookFitsAWindowOf720Rows)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     CFlyRun fly(home, home.Root() + "/logbook", 30);
     ASSERT_TRUE(fly.Start());
@@ -120,7 +121,7 @@ TEST(PilotsE2e, TheNamePromptFitsSmallWindows)
         SCOPED_TRACE(name);
         CPrivateX x;
         if (!x.Start(w, h))
-            GTEST_SKIP() << "no Xvfb of " << name;
+            KORVANE_MISSING() << "no Xvfb of " << name;
         CE2eHome home(false);
         CFlyRun run(home, home.Root() + "/welcome", 30);
         ASSERT_TRUE(run.Start());

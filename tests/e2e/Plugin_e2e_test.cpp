@@ -6,6 +6,7 @@
 // "Pattern" reaches the plug-in, which then shows its overlay test pattern (row 0 at the top); a
 // click on "Hello" reaches it too (its board message says so), one on the hidden "Labels" does
 // not; its window request resizes and places the window. The pictures are kept as e2e_fly_plugin_*.png beside the test program.
+#include "../common/Missing.h"
 #include "FlyRun.h"
 #include "PluginFolder.h"
 
@@ -123,7 +124,7 @@ TEST(PluginE2e, MenuClickDebugDrawingOverlayAndWindowRequest)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     WriteConfig(home, {});
     // The window request waits until the pictures are taken (runs count frames of flight).

@@ -3,6 +3,7 @@
 // video capture running; the end of the replay ends the video. ffprobe reads the file as a
 // viewer's player would: the configured codec, size and rate, and one frame per video frame of
 // the replay (the replay runs on the video's clock, one 1/AVI_FPS step per rendered frame).
+#include "../common/Missing.h"
 #include "E2eProgram.h"
 #include "../common/TestSupport.h"
 
@@ -68,7 +69,7 @@ std::vector<std::string> FilesEndingIn(const std::string& folder, const std::str
 TEST(ReplayCaptureE2e, ScreenshotsAndAReplayFilmedAtTheConfiguredRateSizeAndCodec)
 {
     if (Shell("command -v ffprobe").empty())
-        GTEST_SKIP() << "ffprobe is not installed (Debian package ffmpeg)";
+        KORVANE_MISSING() << "ffprobe is not installed (Debian package ffmpeg)";
     const int fps = 15;
     CE2eHome home;
     WriteConfig(home, {{"SELECTED_MODEL", "\"Glider\""},

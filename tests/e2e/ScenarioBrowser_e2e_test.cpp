@@ -2,6 +2,7 @@
 // selected, Left and Enter load Fields; the user's Pond, copied into the output folder, is
 // shown in pale yellow with its bin, and two clicks on the bin remove its files. The program's
 // data folder is unchanged.
+#include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
@@ -21,7 +22,7 @@ TEST(ScenarioBrowserE2e, CtrlAPicksASiteAndTheBinRemovesTheUsersPond)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     const std::string data = KORVANE_DATA_DIR;
     std::map<std::string, std::string> dataBefore;
     for (const char* f : {"SCN_Island.txt", "SCN_Fields.txt", "SCN_Desert.txt", "LANG_EN.txt"})

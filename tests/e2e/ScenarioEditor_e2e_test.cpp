@@ -6,6 +6,7 @@
 // down, OK writes Config_SCN_INS.txt, a restart keeps it and cancel writes nothing. The program's
 // data folder is unchanged, name for name and byte for byte. Pictures: e2e_fly_editor_*.png,
 // e2e_fly_lagoon_*.png and e2e_fly_installations_*.png.
+#include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
@@ -154,7 +155,7 @@ TEST(ScenarioEditorE2e, ANewPadAtTheModelIsSavedAsIslandEditAndShownWhenThatIsLo
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     const auto dataBefore = DataHashes();
     CE2eHome home;
     CFlyRun fly(home, home.Root() + "/sced", 30);
@@ -202,7 +203,7 @@ TEST(ScenarioEditorE2e, AnEditedSiteIsExportedImportedUnderANewNameAndFlown)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     const auto dataBefore = DataHashes();
     CE2eHome home;
     const std::string archives = home.Root() + "/archives", bin = home.Root() + "/bin";
@@ -289,7 +290,7 @@ TEST(ScenarioEditorE2e, TheInstallationsViewStopsTheRotorsAndOkKeepsItOverAResta
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     const auto dataBefore = DataHashes();
     CE2eHome home;
     const std::string settings = home.Output() + "/Config_SCN_INS.txt";

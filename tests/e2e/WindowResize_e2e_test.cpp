@@ -2,6 +2,7 @@
 // windowsize` does) on an X server without a window manager: the fly screen follows the new size,
 // and the stick board keeps to the middle of the window's bottom. Pictures:
 // e2e_fly_resize_*.png.
+#include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
 
@@ -35,7 +36,7 @@ TEST(WindowResizeE2e, TheFlyScreenFollowsAWindowMadeSmallerFromOutside)
 {
     CPrivateX x;
     if (!x.Start(1280, 720))
-        GTEST_SKIP() << "no Xvfb of 1280 x 720";
+        KORVANE_MISSING() << "no Xvfb of 1280 x 720";
     CE2eHome home;
     CFlyRun fly(home, home.Root() + "/resize", 30);
     ASSERT_TRUE(fly.Start());

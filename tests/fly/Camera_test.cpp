@@ -20,6 +20,7 @@
 #include "core/WaypointPath.h"
 #include "dynamics/RigidBody.h"
 #include "fly/FLY_Camera.h"
+#include "fly/FLY_Modes.h"
 #include "input/J2_KeyEvent.h"
 #include "platform/Plat_Time.h"
 

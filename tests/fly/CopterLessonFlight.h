@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "../common/Missing.h"
 #include "../common/TestWindow.h"
 #include "../model/EnglishEnums.h"
 #include "LessonFlight.h"
@@ -73,7 +74,7 @@ protected:
     void SetUp() override
     {
         if (!testsupport::HaveDisplay())
-            GTEST_SKIP() << "no X display";
+            KORVANE_MISSING() << "no X display";
         ASSERT_TRUE(testsupport::OpenDrawingWindow(kW, kH, &m_Cwd));
         m_bWindow = true;
         CopterLessonFlight::SetUp();

@@ -2,6 +2,7 @@
 // long it blinks and shows its caption, re-triggered by the throttle.
 #include <gtest/gtest.h>
 
+#include "../common/Missing.h"
 #include "../common/TestWindow.h"
 #include "../model/ModelHarness.h"
 #include "core/ConfigSet.h"
@@ -237,7 +238,7 @@ TEST(DwpPanel, ACaptionKeepsRightOfTheLampsInItsRow)
 {
     std::vector<std::pair<TGRRect, std::string>> drawn;
     if (!DrawnInLampTest(&drawn))
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
     // The captions are the large texts beside the lamps (the values and counts are small or on
     // their lamp).
     const auto onLamp = [&](const TGRRect& r) {
@@ -275,7 +276,7 @@ TEST(DwpPanel, TheLampValuesLieOffTheLampsWords)
 {
     std::vector<std::pair<TGRRect, std::string>> drawn;
     if (!DrawnInLampTest(&drawn))
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
     const struct
     {
         const char* text;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/Missing.h"
 #include "../common/TestWindow.h"
 #include "FlyFixture.h"
 #include "graphics/GR_Image.h"
@@ -72,7 +73,7 @@ protected:
     void SetUp() override
     {
         if (!testsupport::HaveDisplay())
-            GTEST_SKIP() << "no display";
+            KORVANE_MISSING() << "no display";
         ASSERT_TRUE(testsupport::OpenDrawingWindow(W, H, &m_Cwd));
         CFlyFixture::SetUp();
     }

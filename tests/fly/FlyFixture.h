@@ -121,7 +121,7 @@ protected:
         g_AppTime += dt;
         g_RawFrameTime = g_ScaledFrameTime = g_RealFrameTime = dt;
         g_MeanScaledFrameTime = g_MeanRealFrameTime = dt;
-        g_SimStep = g_bFlyScreenPaused ? 0.0f : dt;
+        g_SimStep = g_bSimulationPaused ? 0.0f : dt;
         DeliverQueued();
         m_pFly->Run();
     }

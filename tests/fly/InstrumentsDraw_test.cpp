@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "../common/TestWindow.h"
 #include "../model/ModelHarness.h"
@@ -139,7 +140,7 @@ void ShootPanel(int w, int h)
 TEST(InstrumentsDraw, PanelReadsTheFlyingModelAt1024x768)
 {
     if (!testsupport::HaveDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
     ShootPanel(1024, 768);
 }
 
@@ -320,7 +321,7 @@ void Wide(modeltest::CModelHarness& model)
 TEST(InstrumentsDraw, EveryReadOutKeepsClearOfTheFacesNumbersAndOfTheOthersInEveryUnit)
 {
     if (!testsupport::HaveDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
     CConfig config;
     g_pConfig = &config;
     CPropertySet_InsConfig insConfig;
@@ -393,7 +394,7 @@ TEST(InstrumentsDraw, PanelReadsTheFlyingModelAt1920x1080)
 {
     CPrivateX x;
     if (!x.Start(1920, 1080))
-        GTEST_SKIP() << "no Xvfb of 1920 x 1080";
+        KORVANE_MISSING() << "no Xvfb of 1920 x 1080";
     ShootPanel(1920, 1080);
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/Missing.h"
 #include "../common/TestWindow.h"
 #include "LessonFlight.h"
 #include "fly/FLY_GameMode.h"
@@ -40,7 +41,7 @@ protected:
     void SetUp() override
     {
         if (!testsupport::HaveDisplay())
-            GTEST_SKIP() << "no display";
+            KORVANE_MISSING() << "no display";
         ASSERT_TRUE(testsupport::OpenDrawingWindow(1280, 720, &m_Cwd));
         LessonFlight::SetUp();
     }

@@ -97,7 +97,7 @@ TEST_F(FlyProcess, PauseHoldsTheModelAndASingleStepAdvancesItByOneFrame)
     Frame();
     EXPECT_EQ(Command(UC_APP_PAUSE), UC_APP_PAUSE);
     EXPECT_TRUE(fly.IsFrozen());
-    EXPECT_TRUE(g_bFlyScreenPaused);
+    EXPECT_TRUE(g_bSimulationPaused);
     const float z = Body().m_Position.z;
     Frames(30);
     EXPECT_EQ(Body().m_Position.z, z);

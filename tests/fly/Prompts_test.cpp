@@ -177,11 +177,11 @@ TEST_F(FlyPrompts, TheGliderInTheHandAsksForTheThrowWithTheKeyBoundNow)
     Enter("Glider");
     PromptFrame();
     ASSERT_TRUE(CFlyPrompts::IsModelWaitingInHand());
-    const std::string key = m_pKeys->GetKeyDefList()->GetKeyText(UC_MODEL_HAND_LAUNCH);
+    const std::string key = J2_GetKeyDefList(m_pKeys)->GetKeyText(UC_MODEL_HAND_LAUNCH);
     ASSERT_FALSE(key.empty());
     EXPECT_EQ(Shown(m_Prompts.m_nHandLaunchPrompt), "Press " + key + " to throw the model");
     // Bound to another key, the prompt names that one.
-    ASSERT_TRUE(m_pKeys->GetKeyDefList()->FindByCommand(UC_MODEL_HAND_LAUNCH)->SetKeyText("CTRL+H"));
+    ASSERT_TRUE(J2_GetKeyDefList(m_pKeys)->FindByCommand(UC_MODEL_HAND_LAUNCH)->SetKeyText("CTRL+H"));
     PromptFrame();
     EXPECT_EQ(Shown(m_Prompts.m_nHandLaunchPrompt), "Press CTRL+H to throw the model");
     // Thrown, the prompt goes.
@@ -271,8 +271,8 @@ TEST_F(FlyPrompts, ACrashedModelAndAModelInWaterAskForTheResetKeys)
     Enter("Trainer40");
     PromptFrame();
     EXPECT_EQ(m_Prompts.m_nResetPrompt, -1);
-    const std::string reset = m_pKeys->GetKeyDefList()->GetKeyText(UC_MODEL_RESET_POSITION);
-    const std::string upright = m_pKeys->GetKeyDefList()->GetKeyText(UC_MODEL_RESET_POSITION_UPRIGHT);
+    const std::string reset = J2_GetKeyDefList(m_pKeys)->GetKeyText(UC_MODEL_RESET_POSITION);
+    const std::string upright = J2_GetKeyDefList(m_pKeys)->GetKeyText(UC_MODEL_RESET_POSITION_UPRIGHT);
     // With the reset left to the pilot the prompt asks for the keys; with an automatic reset
     // chosen it says the program resets the model, and names the key that does it at once.
     ASSERT_NE(g_pConfigPropertySet, nullptr);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "../common/Missing.h"
 #include "FlyFixture.h"
 #include "core/DirTable.h"
 #include "platform/Plat_KeyCodes.h"
@@ -342,7 +343,7 @@ TEST_F(ScenarioBrowserTest, MessageModesGoBackToTheCardsAfterFourSeconds)
 TEST_F(ScenarioBrowserTest, ExportDeleteAndImportBringPondBack)
 {
     if (!Has7z())
-        GTEST_SKIP() << "no 7z";
+        KORVANE_MISSING() << "7z is not installed (Debian package p7zip-full)";
     CopyPond();
     const auto before = Snapshot(Out());
     const fs::path work = m_Dir / "work";
@@ -417,7 +418,7 @@ TEST_F(ScenarioBrowserTest, ExportDeleteAndImportBringPondBack)
 TEST_F(ScenarioBrowserTest, AnEditedSiteExportsWholeAndImportsUnderANewName)
 {
     if (!Has7z())
-        GTEST_SKIP() << "no 7z";
+        KORVANE_MISSING() << "7z is not installed (Debian package p7zip-full)";
     const std::string data = KORVANE_DATA_DIR;
     fs::copy_file(data + "SCN_Island.txt", Out() / "SCN_Island-edit.txt");
     WriteFile(Out() / "Island-edit_NAV.txt", ".WAYPOINTS\n{\n}\n");
@@ -468,7 +469,7 @@ TEST_F(ScenarioBrowserTest, AnEditedSiteExportsWholeAndImportsUnderANewName)
 TEST_F(ScenarioBrowserTest, AFailedImportSaysTheArchiversReasonLongEnoughToRead)
 {
     if (!Has7z())
-        GTEST_SKIP() << "no 7z";
+        KORVANE_MISSING() << "7z is not installed (Debian package p7zip-full)";
     const std::string a = (m_Dir / "work" / "Pond.scn").string();
     ASSERT_TRUE(Run7z({"a", "-t7z", a, "Pond.ive", "Pond_SCN.tga", "SCN_Pond.txt"}, fs::path(kPond)));
     fs::resize_file(a, fs::file_size(a) / 2);
@@ -493,7 +494,7 @@ TEST_F(ScenarioBrowserTest, AFailedImportSaysTheArchiversReasonLongEnoughToRead)
 TEST_F(ScenarioBrowserTest, HostileArchivesAreRefusedAndChangeNothing)
 {
     if (!Has7z())
-        GTEST_SKIP() << "no 7z";
+        KORVANE_MISSING() << "7z is not installed (Debian package p7zip-full)";
     const fs::path src = m_Dir / "work" / "src", arc = m_Dir / "work" / "arc";
     fs::create_directories(src / "sub");
     fs::create_directories(arc);
@@ -588,7 +589,7 @@ TEST_F(ScenarioBrowserTest, HostileArchivesAreRefusedAndChangeNothing)
 TEST_F(ScenarioBrowserTest, DamagedSceneFilesAreRefusedByTheImport)
 {
     if (!Has7z())
-        GTEST_SKIP() << "no 7z";
+        KORVANE_MISSING() << "7z is not installed (Debian package p7zip-full)";
     const fs::path src = m_Dir / "work" / "src";
     fs::create_directories(src);
     for (const char* f : kPondFiles)
@@ -618,7 +619,7 @@ TEST_F(ScenarioBrowserTest, DamagedSceneFilesAreRefusedByTheImport)
 TEST_F(ScenarioBrowserTest, ClosingDuringAnImportStopsTheArchiverAndLeavesNothing)
 {
     if (!Has7z())
-        GTEST_SKIP() << "no 7z";
+        KORVANE_MISSING() << "7z is not installed (Debian package p7zip-full)";
     const fs::path src(kPond);
     const std::string a = (m_Dir / "work" / "Pond.scn").string();
     ASSERT_TRUE(Run7z({"a", "-t7z", a, "Pond.ive", "Pond_SCN.tga", "SCN_Pond.txt", "FeatureClass_Pond.txt"}, src));

@@ -352,7 +352,7 @@ TEST_F(ScenarioEditorTest, ThePagesShowTheScenariosAndTheFeaturesPropertiesAndEd
     v.GetTab().Select(CViewEditScenario::PAGE_SCENARIO);
     CProperty* sky = set.FindProperty("SKYDOME_TYPE");
     ASSERT_TRUE(sky && sky->GetControl()) << "the scenario's settings have their rows";
-    EXPECT_GE(v.GetPage(CViewEditScenario::PAGE_SCENARIO).IndexOf(sky->GetControl()), 0);
+    EXPECT_GE(v.GetPage(CViewEditScenario::PAGE_SCENARIO).IndexOf(dynamic_cast<CBControlItem*>(sky->GetControl())), 0);
     auto* skyBox = dynamic_cast<CCI_EditNumber*>(sky->GetControl());
     ASSERT_TRUE(skyBox);
     EXPECT_EQ((int)skyBox->GetValue(), set.m_SkyDomeType);
@@ -370,7 +370,7 @@ TEST_F(ScenarioEditorTest, ThePagesShowTheScenariosAndTheFeaturesPropertiesAndEd
     CPropertySet_SCN_FeatureInst* f = scn.GetConfig().m_pFeatures[tree];
     CProperty* pos = f->FindProperty("POSITION");
     ASSERT_TRUE(pos && pos->GetControl()) << "the edited feature's properties have their rows";
-    EXPECT_GE(v.GetPage(CViewEditScenario::PAGE_FEATURE).IndexOf(pos->GetControl()), 0);
+    EXPECT_GE(v.GetPage(CViewEditScenario::PAGE_FEATURE).IndexOf(dynamic_cast<CBControlItem*>(pos->GetControl())), 0);
     auto* x = dynamic_cast<CCI_EditNumber*>(pos->GetControl());
     ASSERT_TRUE(x && f->m_pSceneObject);
     EXPECT_FLOAT_EQ((float)x->GetValue(), f->m_Position[0]);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "../common/Missing.h"
 #include "../common/TestWindow.h"
 #include "graphics/GR_Sprite.h"
 #include "graphics/GR_Texture.h"
@@ -30,7 +31,7 @@ const CTexture* SheetOf(const char* sprite)
 TEST(StartOptionsDraw, ThePanelsLargeSheetReachesOpenGLOnlyWhenThePanelComesIntoSight)
 {
     if (!testsupport::HaveDisplay())
-        GTEST_SKIP() << "needs an X display";
+        KORVANE_MISSING() << "needs an X display";
     std::string cwd;
     ASSERT_TRUE(testsupport::OpenDrawingWindow(800, 600, &cwd));
     CPlatFakeTime time;

@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "../common/Missing.h"
 #include "../common/TestWindow.h"
 #include "FlyFixture.h"
 #include "fly/FLY_ViewConfig.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         if (!testsupport::HaveDisplay())
-            GTEST_SKIP() << "needs an X display";
+            KORVANE_MISSING() << "needs an X display";
         ASSERT_TRUE(testsupport::OpenDrawingWindow(1280, 720, &m_Cwd));
         CFlyFixture::SetUp();
         m_Rects.Init();

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "../common/Missing.h"
 #include "FontTestUtil.h"
 #include "graphics/GR_Panel.h"
 #include "platform/Plat_Env.h"
@@ -179,7 +180,7 @@ protected:
     void SetUp() override
     {
         if (!DisplayAvailable())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+            KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
         TPlatWindowParams params;
         params.width = kW;
         params.height = kH;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/Missing.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Font.h"
 #include "graphics/GR_Sprite.h"
@@ -86,7 +87,7 @@ private:
 
 #define FONTTEST_REQUIRE_SESSION(session)                                                       \
     if (!(session).Ok())                                                                        \
-    GTEST_SKIP() << "textures need an OpenGL context: run under xvfb-run"
+    KORVANE_MISSING() << "textures need an OpenGL context: run under xvfb-run"
 
 // A font list of one font without glyphs: every character 5 wide, A 7, B 8, C 9; INTERCHAR 1,
 // CHAR_HEIGHT 10, INTERLINE 2. Installed as g_pFontList for the test's lifetime.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/Missing.h"
 #include "../core/LogTestUtil.h"
 #include "FontTestUtil.h"
 #include "core/DirTable.h"
@@ -163,7 +164,7 @@ TEST(FontList, MeasuredCellsAreKeptInTheOutputFolderAndSpareTheNextStartDecoding
         if (!session.Ok())
         {
             g_DirTable[DIR_OUTPUT] = savedOutput;
-            GTEST_SKIP() << "needs an X display";
+            KORVANE_MISSING() << "needs an X display";
         }
         const CFont* f = CFontList::Get(F_44_ArialBold);
         for (int code = 33; code < 256; ++code)

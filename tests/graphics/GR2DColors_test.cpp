@@ -85,7 +85,7 @@ TEST(GR2DColors, HslToRgbaCoversTheSextantsAndDoesNotWrapTheHue)
         {420, 1, 0.5f, 1, Rgba(255, 0, 255)},   // 420 stays in the last sextant: (C, 0, X), X = C
     };
     for (const auto& c : cases)
-        EXPECT_TRUE(Same(c.want, GR_HSLToRGBA(c.h, c.s, c.l, c.a))) << c.h;
+        EXPECT_TRUE(Same(c.want, ColorHSLToRGBA(c.h, c.s, c.l, c.a))) << c.h;
 }
 
 TEST(GR2DColors, RgbToHslRoundTripsThroughHslToRgba)
@@ -95,16 +95,16 @@ TEST(GR2DColors, RgbToHslRoundTripsThroughHslToRgba)
     for (const auto& c : colors)
     {
         float h, s, l;
-        GR_RGBToHSL(c, &h, &s, &l);
+        ColorRGBToHSL(c, &h, &s, &l);
         EXPECT_GE(h, 0.0f);
         EXPECT_LT(h, 360.0f);
-        const TColorRGBA8 back = GR_HSLToRGBA(h, s, l, 1.0f);
+        const TColorRGBA8 back = ColorHSLToRGBA(h, s, l, 1.0f);
         EXPECT_NEAR(c.r, back.r, 1);
         EXPECT_NEAR(c.g, back.g, 1);
         EXPECT_NEAR(c.b, back.b, 1);
     }
     float h, s, l;
-    GR_RGBToHSL(Rgba(90, 90, 90), &h, &s, &l);
+    ColorRGBToHSL(Rgba(90, 90, 90), &h, &s, &l);
     EXPECT_EQ(0.0f, h);
     EXPECT_EQ(0.0f, s);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/Missing.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/GR_Draw3D.h"
 #include "graphics/GR_Font.h"
@@ -62,7 +63,7 @@ protected:
     void SetUp() override
     {
         if (!HaveDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+            KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
         ASSERT_TRUE(s_ok) << "no window";
         ASSERT_EQ(kW, WIN_GetClientWidth());
         ASSERT_EQ(kH, WIN_GetClientHeight());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/Missing.h"
 #include "../common/TestWindow.h"
 #include "graphics/GR_Font.h"
 #include "graphics/GR_Hint.h"
@@ -27,7 +28,7 @@ void CollectText(const TGRRect& r, const TGRRect&, const char* text, int length,
 TEST(HintDraw, TheTextLiesWholeOnTheLightFaceOfItsBox)
 {
     if (!testsupport::HaveDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
     std::string cwd;
     ASSERT_TRUE(testsupport::OpenDrawingWindow(kW, kH, &cwd));
     // The hint's fade-in runs on this clock.

@@ -21,6 +21,7 @@
 #include <osg/Material>
 #include <osgDB/WriteFile>
 
+#include "../common/Missing.h"
 #include "../common/ModelJoints.h"
 #include "../model/ModelHarness.h"
 #include "SceneTestUtil.h"
@@ -75,7 +76,7 @@ protected:
     void SetUp() override
     {
         if (!scenetest::HaveDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+            KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
         DataFolders::SetUp();
         ASSERT_TRUE(WIN_CreateWindow());
         m_pOldScene = g_pScene;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/Missing.h"
 #include "core/DirTable.h"
 #include "core/RunningStats.h"
 #include "dynamics/Airfoil.h"
@@ -40,7 +41,7 @@ protected:
     void SetUp() override
     {
         if (!testsupport::HaveDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+            KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
         ASSERT_TRUE(s_ok);
         TGRRect all;
         all.w = kW;

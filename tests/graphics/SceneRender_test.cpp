@@ -13,6 +13,7 @@
 #include <osgUtil/SceneView>
 #include <gtest/gtest.h>
 
+#include "../common/Missing.h"
 #include "graphics/GR_Draw2D.h"
 #include "graphics/OSG_Utils.h"
 #include "graphics/Win_Window.h"
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         if (!scenetest::HaveDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+            KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
         CSceneDataFixture::SetUp();
         ASSERT_TRUE(WIN_CreateWindow());
         ASSERT_GE(WIN_GetClientHeight(), 768);
@@ -288,6 +289,58 @@ TEST_F(SceneRenderTest, GroundSplitForItsFarDetailLooksAsItDidWithNoGapAtTheCut)
         }
         EXPECT_NEAR(sumAfter / (3 * w), sumBefore / (3 * w), 4.0) << "row " << y << " from the bottom";
     }
+}
+
+// A ground drawn at two places in one frame (a scenario that places one terrain twice shares
+// one model): a ground 1.6 km square in 400 m pieces, the eye 150 m above it, and the same
+// ground 3 km north and 140 m higher, culled after the first. Each place keeps its own cut and
+// clip planes: the first's cut lies 450 m out, three times the eye's height, the second's 45 m
+// (the eye 10 m above it). With one pair of planes for both, the first place's near part was
+// clipped at the second's cut while its far part left out the pieces nearer than its own: the
+// bottom rows, 360 to 400 m out, showed the clear colour. The picture is written to
+// "SceneRender_two_places.png" in the working folder (bottom row first) for a person to look at.
+TEST_F(SceneRenderTest, AGroundDrawnAtTwoPlacesKeepsTheCutOfEach)
+{
+    const int w = 320, h = 240;
+    const auto draw = [&](bool split) {
+        osg::ref_ptr<osg::Group> root = new osg::Group;
+        osg::ref_ptr<osg::Geode> ground = scenetest::MakeDetailGround(800.0f);
+        root->addChild(ground.get());
+        osg::ref_ptr<osg::MatrixTransform> second = new osg::MatrixTransform(osg::Matrix::translate(0, 3000, 140));
+        second->addChild(ground.get());
+        root->addChild(second.get());
+        if (split)
+        {
+            EXPECT_EQ(OSG_SplitGroundDetail(root.get()), 1);
+        }
+        return DrawStanding(root.get(), osg::Vec3(0, 0, 150), w, h);
+    };
+    const std::vector<unsigned char> before = draw(false), after = draw(true);
+    SavePng(after, w, h, "SceneRender_two_places.png");
+    const auto clear = [](const std::vector<unsigned char>& rgb, size_t i) { return rgb[i] > 200 && rgb[i + 1] < 50; };
+    int groundRows = 0;
+    for (int y = 0; y < h; y++)
+    {
+        int clearBefore = 0, clearAfter = 0;
+        double sumBefore = 0, sumAfter = 0;
+        for (int x = 0; x < w; x++)
+        {
+            const size_t i = ((size_t)y * w + x) * 3;
+            clearBefore += clear(before, i);
+            clearAfter += clear(after, i);
+            sumBefore += before[i] + before[i + 1] + before[i + 2];
+            sumAfter += after[i] + after[i + 1] + after[i + 2];
+        }
+        EXPECT_EQ(clearAfter, clearBefore) << "clear colour in row " << y << " from the bottom";
+        if (clearBefore == 0)
+        {
+            groundRows++;
+            EXPECT_NEAR(sumAfter / (3 * w), sumBefore / (3 * w), 4.0) << "row " << y << " from the bottom";
+        }
+    }
+    // The first place's ground reaches 800 m out, 50 rows above the bottom; the second shows as a
+    // band under the horizon.
+    EXPECT_GE(groundRows, 45) << "the first place's ground fills the rows up to its far edge";
 }
 
 namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/Missing.h"
 #include "../core/LogTestUtil.h"
 #include "core/Str.h"
 #include "graphics/GR_Image.h"
@@ -295,7 +296,7 @@ TEST_F(TextureTest, PictureIsDecodedWhenFirstNeededAndDroppedOnceUploaded)
     if (!OpenWindow(&why))
     {
         list.ReleaseTexture(t);
-        GTEST_SKIP() << "no window: " << why;
+        KORVANE_MISSING() << "no window: " << why;
     }
     list.BindTexture(t);
     EXPECT_EQ(nullptr, tex->GetImage());   // uploaded, then dropped
@@ -325,7 +326,7 @@ TEST_F(TextureTest, SheetsOfTheTwoDLayerReachOpenGLWithoutMipmapsAndGreyOnesAsLu
 
     std::string why;
     if (!OpenWindow(&why))
-        GTEST_SKIP() << "no window: " << why;
+        KORVANE_MISSING() << "no window: " << why;
     struct TCase
     {
         const char* file;
@@ -422,7 +423,7 @@ TEST_F(TextureTest, SheetsDrawnByAlphaReachOpenGLAsAlphaWhenWhiteWhereTheyShow)
     writeSheet("bordered.tga", true);
     std::string why;
     if (!OpenWindow(&why))
-        GTEST_SKIP() << "no window: " << why;
+        KORVANE_MISSING() << "no window: " << why;
     glViewport(0, 0, 64, 64);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -522,7 +523,7 @@ TEST_F(TextureTest, PicturesNotDrawnInAFrameLeaveOpenGLAndComeBackWhenDrawnAgain
     WriteTga("changed.tga", 4, 4, 4, 60);
     std::string why;
     if (!OpenWindow(&why))
-        GTEST_SKIP() << "no window: " << why;
+        KORVANE_MISSING() << "no window: " << why;
     CTextureList& list = List();
     const int drawn = list.LoadTexture("drawn.tga", false);
     const int idle = list.LoadTexture("idle.tga", false);

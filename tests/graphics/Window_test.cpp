@@ -1,5 +1,6 @@
 // The program window: what the event pump makes of window and mouse events, and a real
 // window under Xvfb with its OpenGL context, cleared to a colour and read back.
+#include "../common/Missing.h"
 #include "core/DirTable.h"
 #include "core/Win_Services.h"
 #include "graphics/GR_Cursor.h"
@@ -162,7 +163,7 @@ bool HaveDisplay()
 TEST(WindowReal, OpensBorderlessOverTheScreenClearsAndReadsBack)
 {
     if (!HaveDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
     ASSERT_TRUE(WIN_CreateWindow());
     EXPECT_TRUE(WIN_IsWindowCreated());
     EXPECT_TRUE(WIN_IsGLContextCreated());
@@ -208,7 +209,7 @@ TEST(WindowReal, OpensBorderlessOverTheScreenClearsAndReadsBack)
 TEST(WindowReal, FramedWindowHasAnEightHundredBySixHundredClientArea)
 {
     if (!HaveDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
     TPlatWindowParams p;
     p.framed = true;
     p.title = "Korvane \xC3\xA9";   // UTF-8 title
@@ -257,7 +258,7 @@ std::string CursorFile(size_t cut)
 TEST(WindowReal, CursorFilesLoadAndDamagedOnesAreRefused)
 {
     if (!HaveDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
     std::string dir;
     ASSERT_TRUE(PLAT_MakeTempDir(nullptr, "korvane_cur_", dir));
     const struct
@@ -278,7 +279,7 @@ TEST(WindowReal, CursorFilesLoadAndDamagedOnesAreRefused)
 TEST(WindowReal, FrameMarkerGivesAFramedWindowAndTheNoticeIsAGradient)
 {
     if (!HaveDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
     std::string home;
     ASSERT_TRUE(PLAT_MakeTempDir(nullptr, "korvane_win_", home));
     std::string oldData = PLAT_GetEnvOr("XDG_DATA_HOME", ""), oldConfig = PLAT_GetEnvOr("XDG_CONFIG_HOME", "");
@@ -315,7 +316,7 @@ namespace
 TEST(WindowReal, XvfbOffersItsOneModeAsUsable)
 {
     if (!HaveDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
     CDisplaySettings::Init();
     ASSERT_GE(CDisplaySettings::GetModeCount(), 1);
     int w, h, bpp, hz;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../common/Missing.h"
 #include "../common/TestWindow.h"
 #include "graphics/GR_Image.h"
 #include "input/J2_ChannelHistory.h"
@@ -21,7 +22,7 @@ const int kW = 640, kH = 400;
 TEST(ChannelHistoryDraw, SweptStickLeavesAFadingTraceEndingAtItsValue)
 {
     if (!testsupport::HaveDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
     CPlatFakeTime time;
     PLAT_SetTimeSource(&time);
     std::string cwd;

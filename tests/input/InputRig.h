@@ -51,7 +51,8 @@ protected:
         SetKeyEventQueueHooks(TKeyEventQueueHooks());
         testsupport::DetachInputHub(m_input);
         g_pKeyboardAxes = nullptr;
-        g_bLessonRunning = g_bAsteroidsActive = g_bDeveloperMode = g_bPluginDeveloperMode = false;
+        g_KeysCapturedBy = 0;
+        g_bDeveloperMode = g_bPluginDeveloperMode = false;
         PLAT_WindowDestroy();
         PLAT_SetTimeSource(nullptr);
     }

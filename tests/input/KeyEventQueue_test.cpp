@@ -12,6 +12,7 @@ TEST_F(KeyEventQueue, PermissionsRefuseKeysWithASoundAndCommandsSilently)
     const struct
     {
         const char* name;
+        uint32_t captured;     // the modes holding the keys for the case
         bool* mode;            // switched on for the case (null: none)
         bool game;
         int key;
@@ -19,30 +20,32 @@ TEST_F(KeyEventQueue, PermissionsRefuseKeysWithASoundAndCommandsSilently)
         bool accepted;
         int sounds, notices;
     } cases[] = {
-        {"no mode, F7", nullptr, false, DIK_F7, 0, true, 0, 0},
-        {"lesson, F7 (not for lessons)", &g_bLessonRunning, false, DIK_F7, 0, false, 1, 0},
-        {"lesson, 5 (engine start is)", &g_bLessonRunning, false, DIK_5, 0, true, 0, 0},
-        {"game, Ctrl+O", nullptr, true, DIK_O, KEYF_CTRL, false, 1, 1},
-        {"game, F7", nullptr, true, DIK_F7, 0, true, 0, 0},
-        {"asteroids, F7", &g_bAsteroidsActive, false, DIK_F7, 0, false, 1, 0},
-        {"asteroids, Pause", &g_bAsteroidsActive, false, DIK_PAUSE, 0, true, 0, 0},
-        {"Shift+Ctrl+F: frame rate needs no developer", nullptr, false, DIK_F, KEYF_SHIFT | KEYF_CTRL, true, 0, 0},
-        {"Shift+Ctrl+F3: mouse rectangles need developer mode", nullptr, false, DIK_F3, KEYF_SHIFT | KEYF_CTRL,
+        {"no mode, F7", 0, nullptr, false, DIK_F7, 0, true, 0, 0},
+        {"lesson, F7 (not for lessons)", UCF_IN_LESSON, nullptr, false, DIK_F7, 0, false, 1, 0},
+        {"lesson, 5 (engine start is)", UCF_IN_LESSON, nullptr, false, DIK_5, 0, true, 0, 0},
+        {"game, Ctrl+O", 0, nullptr, true, DIK_O, KEYF_CTRL, false, 1, 1},
+        {"game, F7", 0, nullptr, true, DIK_F7, 0, true, 0, 0},
+        {"asteroids, F7", UCF_IN_ASTEROIDS, nullptr, false, DIK_F7, 0, false, 1, 0},
+        {"asteroids, Pause", UCF_IN_ASTEROIDS, nullptr, false, DIK_PAUSE, 0, true, 0, 0},
+        {"Shift+Ctrl+F: frame rate needs no developer", 0, nullptr, false, DIK_F, KEYF_SHIFT | KEYF_CTRL, true, 0, 0},
+        {"Shift+Ctrl+F3: mouse rectangles need developer mode", 0, nullptr, false, DIK_F3, KEYF_SHIFT | KEYF_CTRL,
          false, 1, 0},
-        {"developer mode, Shift+Ctrl+F3", &g_bDeveloperMode, false, DIK_F3, KEYF_SHIFT | KEYF_CTRL, true, 0, 0},
-        {"Ctrl+Alt+R: plug-in developer only", nullptr, false, DIK_R, KEYF_CTRL | KEYF_ALT, true, 0, 0},
+        {"developer mode, Shift+Ctrl+F3", 0, &g_bDeveloperMode, false, DIK_F3, KEYF_SHIFT | KEYF_CTRL, true, 0, 0},
+        {"Ctrl+Alt+R: plug-in developer only", 0, nullptr, false, DIK_R, KEYF_CTRL | KEYF_ALT, true, 0, 0},
     };
     for (const auto& c : cases)
     {
         GetKeyEventQueue().Clear();
         s_refusals = s_notices = 0;
         s_gameRunning = c.game;
+        g_KeysCapturedBy = c.captured;
         if (c.mode)
             *c.mode = true;
         EXPECT_EQ(GetKeyEventQueue().PushKey(c.key, 0.0f, c.modifiers | KEYF_PRESS), c.accepted) << c.name;
         EXPECT_EQ(GetKeyEventQueue().GetCount(), c.accepted ? 1 : 0) << c.name;
         EXPECT_EQ(s_refusals, c.sounds) << c.name;
         EXPECT_EQ(s_notices, c.notices) << c.name;
+        g_KeysCapturedBy = 0;
         if (c.mode)
             *c.mode = false;
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/Missing.h"
 #include "../common/TestWindow.h"
 #include "LessonFakes.h"
 
@@ -99,7 +100,7 @@ TEST_F(OsdTest, EitherReadOutShownKeepsTheFeatureDrawingUntilBothAreHidden)
 TEST_F(OsdTest, TheWindowShowsTheHeightRightAndTheVerticalSpeedLeftOfTheModel)
 {
     if (!testsupport::HaveDisplay())
-        GTEST_SKIP() << "needs an X display";
+        KORVANE_MISSING() << "needs an X display";
     std::string cwd;
     ASSERT_TRUE(testsupport::OpenDrawingWindow(kW, kH, &cwd));
     CProjectingWorld projecting;

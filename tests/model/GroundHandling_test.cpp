@@ -312,7 +312,7 @@ TEST_F(HandLaunch, APauseHoldsTheThrow)
     Frame(h, hl, 0.1f);
     const int frame = hl.m_nFrame;
     // Paused, the frame clock's simulation step is 0 and the model does not step.
-    g_bFlyScreenPaused = true;
+    g_bSimulationPaused = true;
     for (int i = 0; i < 10; ++i)
     {
         h.Wait(0.1);
@@ -320,7 +320,7 @@ TEST_F(HandLaunch, APauseHoldsTheThrow)
         hl.Run();
     }
     EXPECT_EQ(hl.m_nFrame, frame);
-    g_bFlyScreenPaused = false;
+    g_bSimulationPaused = false;
     Frame(h, hl, 1.0f / 60.0f);
     EXPECT_LE(hl.m_nFrame, frame + 1);
 }

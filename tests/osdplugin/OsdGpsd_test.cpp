@@ -1,6 +1,7 @@
 // The emulated receiver's sentences read by a real NMEA reader: gpsd, through gpsfake, fed the
 // sentences of a scripted flight over the Desert (west longitude): standing until home is set,
 // a climbing take-off to the north, a circle of 300 m across at 50 m, and the way back.
+#include "../common/Missing.h"
 #include "OsdTestSupport.h"
 
 #include <cmath>
@@ -49,7 +50,7 @@ TEST_F(OsdGpsd, ReceiverReadsTheSentencesOfAFlight)
 {
     std::string gpsfake;
     if (!PLAT_FindProgram("gpsfake", &gpsfake))
-        GTEST_SKIP() << "gpsfake is not installed (Debian packages gpsd and gpsd-clients)";
+        KORVANE_MISSING() << "gpsfake is not installed (Debian packages gpsd and gpsd-clients)";
     Start(CImage());
     osd::SetClock(FlightClock);
     const osd::TOsdState& s = osd::g_Osd;

@@ -1,4 +1,5 @@
 // Dialogs without a person: the non-blocking back end; child processes and libraries.
+#include "../common/Missing.h"
 #include "PlatTestUtil.h"
 
 #include "platform/Plat_Dialogs.h"
@@ -46,7 +47,7 @@ TEST(PlatDialogs, FileAndFolderDialogsReportNotAvailableWhenSwitchedOff)
 TEST(PlatDialogs, ClipboardRoundTripsUtf8WhereADisplayExists)
 {
     if (!PLAT_SetClipboardText("Gr\xC3\xB6\xC3\x9F" "e 42"))
-        GTEST_SKIP() << "no display";
+        KORVANE_MISSING() << "no display";
     std::string text;
     ASSERT_TRUE(PLAT_GetClipboardText(text));
     EXPECT_EQ(text, "Gr\xC3\xB6\xC3\x9F" "e 42");

@@ -2,6 +2,7 @@
 // pixels on every composition whatever the program's own generator did meanwhile, the banner and
 // its cross exactly while no programme is completed, the signature only without the banner, and
 // the PNG of 3508 x 2480 in the output folder.
+#include "../common/Missing.h"
 #include "RecordsTestSupport.h"
 
 #include <cstring>
@@ -26,7 +27,7 @@ protected:
         RecordsTest::SetUp();
         std::string display, why;
         if (!PLAT_GetEnv("DISPLAY", display) || display.empty())
-            GTEST_SKIP() << "needs an X display";
+            KORVANE_MISSING() << "needs an X display";
         TPlatWindowParams params;
         params.width = 320;
         params.height = 240;

@@ -5,6 +5,7 @@
 
 #include <osg/GLObjects>
 
+#include "../common/Missing.h"
 #include "IslandView.h"
 #include "ScenarioFixture.h"
 #include "graphics/GR_Draw2D.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         if (!HaveDisplay())
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+            KORVANE_MISSING() << "needs an X display (run under xvfb-run)";
         CScenarioFixture::SetUp();
         ASSERT_TRUE(WIN_CreateWindow());
         WIN_SetWindowSize_Client(1280, 720, true);
