@@ -274,24 +274,29 @@ TEST(StartScreenE2e, WindowThatCannotBeMadeIsReportedAndTheRunFails)
 {
     // No display at all, a display that cannot be opened, and the X driver asked for by name
     // with no display: SDL's offscreen driver is never taken in their place.
+    // The last as a person starts it (boxes on): the box cannot be shown, so the reason goes to
+    // standard error, not only to the log.
     const struct
     {
         const char* display;
         const char* driver;
         const char* reason;
+        bool boxes = false;
     } cases[] = {
         {nullptr, nullptr, "DISPLAY is not set"},
         {":987", nullptr, "DISPLAY is \":987\""},
         {"", "x11", "SDL video: "},
+        {":987", nullptr, "DISPLAY is \":987\"", true},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.display ? c.display : "(unset)");
+        SCOPED_TRACE(std::string(c.display ? c.display : "(unset)") + (c.boxes ? " with boxes" : ""));
         CE2eHome home;
         CE2eProgram run(home, {},
                         {{"DISPLAY", c.display ? c.display : CE2eProgram::kUnset},
                          {"WAYLAND_DISPLAY", CE2eProgram::kUnset},
-                         {"SDL_VIDEODRIVER", c.driver ? c.driver : CE2eProgram::kUnset}});
+                         {"SDL_VIDEODRIVER", c.driver ? c.driver : CE2eProgram::kUnset},
+                         {"KORVANE_DIALOGS", c.boxes ? CE2eProgram::kUnset : "none"}});
         EXPECT_EQ(run.WaitExit(), 1);
         const std::string err = run.Stderr();
         EXPECT_NE(err.find("could not be created"), std::string::npos) << err;
@@ -309,3 +314,28 @@ TEST(StartScreenE2e, WindowThatCannotBeMadeIsReportedAndTheRunFails)
     }
 }
 }  // namespace
+
+// The user's site selected at the start has a 3-D file with a few bytes changed, of the kind that
+// made the scene reader abort every start: the program starts, says which file it did not load,
+// flies with a placeholder for the scenery and ends normally.
+TEST(StartScreenE2e, ADamagedSelectedSiteCostsAMessageNotTheStart)
+{
+    CE2eHome home;
+    home.WriteConfig({{"SELECTED_SCENARIO", "\"Pond\""}});
+    const std::string pond = std::string(KORVANE_TEST_DATA) + "scenario/Pond/";
+    for (const char* f : {"Pond.ive", "Pond_SCN.tga", "SCN_Pond.txt", "FeatureClass_Pond.txt", "Pond_NAV.txt"})
+        std::filesystem::copy_file(pond + f, home.Output() + "/" + f);
+    std::string ive = CE2eHome::ReadAll(pond + "Pond.ive");
+    for (const auto& flip : {std::pair<size_t, int>{154, 67}, {650, 218}, {103, 224}})
+        ive.at(flip.first) = (char)(ive.at(flip.first) ^ flip.second);
+    std::ofstream(home.Output() + "/Pond.ive", std::ios::binary | std::ios::trunc) << ive;
+
+    CE2eProgram run(home, {});
+    ASSERT_TRUE(run.WaitForWindow()) << run.Stderr();
+    ASSERT_TRUE(run.WaitFrames(10)) << run.Stderr();
+    ASSERT_TRUE(run.SendKey("alt+F4"));
+    ASSERT_EQ(run.WaitExit(), 0) << run.Stderr();
+    EXPECT_NE(run.Stderr().find("The 3-D file " + home.Output() + "/Pond.ive is not loaded"), std::string::npos)
+        << run.Stderr();
+    EXPECT_NE(home.LogText().find("Name Pond"), std::string::npos);
+}
