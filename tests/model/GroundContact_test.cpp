@@ -30,7 +30,11 @@ double Energy(modeltest::CModelHarness& h)
     b.WorldToBodyDir(&w, b.m_AngularVelocity);
     const double rotation = 0.5 * Vec3Dot(w, inertia.Transform(w));
     const double g = 9.80665;
-    return b.m_CGPosition.z + Vec3LengthSquared(b.m_Velocity) / (2.0 * g) + rotation / (b.m_Mass * g);
+    // The translation's energy is the centre of gravity's: the reference point's speed differs
+    // from it as the model turns (by 0.46 m times the pitch rate on the jet).
+    TVec3 v;
+    b.GetPointVelocity(&v, b.m_CGOffset);
+    return b.m_CGPosition.z + Vec3LengthSquared(v) / (2.0 * g) + rotation / (b.m_Mass * g);
 }
 
 float StandingHeight(modeltest::CModelHarness& h)

@@ -1,9 +1,11 @@
 // OwnerSetUp_test.cpp - the shipped aeroplanes as their owners set them up, each flown headless
-// from its file (Data/*.MDL) with fixed sticks: the park flyer's motor keeps running through a
-// turn to the left at idle and stops on its gesture only on the ground.
+// from its file (Data/*.MDL) with fixed sticks: let go straight and level at its cruise, a model
+// flies on; the park flyer's motor keeps running through a turn to the left at idle and stops on
+// its gesture only on the ground.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "GroundWorld.h"
 #include "ModelHarness.h"
@@ -50,11 +52,68 @@ public:
     modeltest::CModelHarness h;
 };
 
+struct THandsOff
+{
+    float maxBank, maxPath, minSpeed, bank, pitch, speed;
+};
+
+// Let go straight and level at `speed` m/s with the throttle stick at `throttle`, `seconds` of
+// flight: the most bank and the steepest path (deg), the slowest airspeed, and the bank, pitch
+// and airspeed at the end.
+THandsOff FlyHandsOff(const char* file, float speed, float throttle, float seconds)
+{
+    CFlight f(file);
+    f.StartLevel(400.0f, speed, throttle);
+    THandsOff r{0.0f, 0.0f, 1e9f, 0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < (int)(seconds / DT); ++i)
+    {
+        f.h.Frame(DT);
+        const TVec3& v = f.h.Body().m_Velocity;
+        r.maxBank = std::fmax(r.maxBank, std::fabs(f.h.AttitudeDeg().z));
+        r.maxPath = std::fmax(r.maxPath, std::fabs(std::atan2(v.z, std::hypot(v.x, v.y))) * 57.29578f);
+        r.minSpeed = std::fmin(r.minSpeed, f.h.Body().m_Airspeed);
+    }
+    r.bank = f.h.AttitudeDeg().z;
+    r.pitch = f.h.AttitudeDeg().y;
+    r.speed = f.h.Body().m_Airspeed;
+    return r;
+}
+
 // With the program's enumerations: the arming reads its stick gestures by their names.
 class OwnerSetUp : public modeltest::DataFolders
 {
 };
 }  // namespace
+
+TEST_F(OwnerSetUp, HandsOffAtCruiseTheModelFliesOnWellAboveItsStall)
+{
+    // Each model let go straight and level at its cruise and left alone for 20 s keeps its wings
+    // within 15 degrees of level, its speed well above its stall and its path within 10 degrees
+    // of level. The jet, trimmed for a tenth of its turbine at 35.6 m/s, once climbed 12 degrees
+    // at a fifth.
+    struct TCase
+    {
+        const char* file;
+        float throttle;   // stick, -1 idle .. +1 full
+        float speed;      // m/s
+        float stall;      // m/s, the wing's maximum lift
+    };
+    const TCase kCases[] = {
+        {"SportJet.MDL", -0.6f, 40.0f, 25.0f},   // a fifth of the turbine's range
+        {"Glider.MDL", -1.0f, 8.5f, 6.0f},       // gliding
+    };
+    for (const TCase& c : kCases)
+    {
+        SCOPED_TRACE(c.file);
+        const THandsOff r = FlyHandsOff(c.file, c.speed, c.throttle, 20.0f);
+        std::printf("%s after 20 s hands off: bank %.1f, pitch %.1f, airspeed %.1f m/s (most bank %.1f, slowest %.1f, "
+                    "steepest path %.1f deg)\n",
+                    c.file, r.bank, r.pitch, r.speed, r.maxBank, r.minSpeed, r.maxPath);
+        EXPECT_LT(r.maxBank, 15.0f);
+        EXPECT_GT(r.minSpeed, 1.2f * c.stall);
+        EXPECT_LT(r.maxPath, 10.0f);
+    }
+}
 
 TEST_F(OwnerSetUp, TheParkFlyerKeepsItsMotorInAGlidingLeftTurn)
 {
