@@ -621,9 +621,8 @@ void FlyToAndFro(CFlyRun& fly, double seconds)
     }
 }
 
-// The logbook through the Training menu while flying: the pointer rests over the flight, then on
-// the menu bar's Training until its list shows the logbook's entry (a key held a moment ago may
-// keep the bar shut for the first try).
+// The logbook through the Training menu after a flight: the pointer rests over the flight, on
+// the menu bar's tab, then on its Training until its list shows the logbook's entry.
 bool OpenLogbookInFlight(CFlyRun& fly, const std::string& shot)
 {
     CE2eProgram& run = fly.Program();
@@ -631,7 +630,9 @@ bool OpenLogbookInFlight(CFlyRun& fly, const std::string& shot)
     std::vector<TDrawn> drawn;
     for (int attempt = 0; attempt < 3 && !entry; ++attempt)
     {
-        if (!run.Hover(400, 400, fly.Frames(1.0)) || !run.Hover(158, 12, 2) || !run.Hover(162, 13, fly.Frames(0.5)))
+        // Folded into its tab at the top left while the model flew: resting on the tab opens it.
+        if (!run.Hover(400, 400, fly.Frames(1.0)) || !run.Hover(6, 10, fly.Frames(1.0)) || !run.Hover(158, 12, 2) ||
+            !run.Hover(162, 13, fly.Frames(0.5)))
             return false;
         if (!fly.Picture(shot + "_menu").valid())
             return false;
