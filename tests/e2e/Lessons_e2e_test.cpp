@@ -16,6 +16,7 @@
 #include <regex>
 
 #include "core/DirTable.h"
+#include "core/Stopwatch.h"
 #include "lessons/LES_LessonAdmin.h"
 #include "lessons/LES_TrainingProgramme.h"
 #include "records/USR_UserAdmin.h"
@@ -719,7 +720,13 @@ TEST(LessonsE2e, TheTimeOfALessonAndOfFreeFlightShowsInThePilotBoxAndTheLogbook)
         box = fly.Drawn();
         ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
     }
-    // About 28 s of the lesson (from the arming) and 40 s of free flight: a minute and more.
+    // Flown in the lesson (from the arming) and in free flight: the pilot's records hold both,
+    // the logbook lists the session, and the pilot box shows the total they count.
+    COutputAtHome at(home);
+    CUserAdmin pilot;
+    pilot.Load("Pilot");
+    EXPECT_GT(pilot.m_Profile.header.lessonSeconds, 15.0f);
+    EXPECT_GT(pilot.m_TotalStored.flight_s, pilot.m_Profile.header.lessonSeconds + 20.0f);
     EXPECT_GE(SessionMinutes(logbook, "Quad450"), 1) << Texts(logbook);
-    EXPECT_TRUE(FindDrawn(box, "00h:01m")) << Texts(box);
+    EXPECT_TRUE(FindDrawn(box, FormatHourMin(pilot.m_TotalStored.flight_s))) << Texts(box);
 }
