@@ -17,6 +17,7 @@
 #include <regex>
 
 #include "core/DirTable.h"
+#include "core/Stopwatch.h"
 #include "lessons/LES_LessonAdmin.h"
 #include "lessons/LES_TrainingProgramme.h"
 #include "records/USR_UserAdmin.h"
@@ -622,9 +623,8 @@ void FlyToAndFro(CFlyRun& fly, double seconds)
     }
 }
 
-// The logbook through the Training menu while flying: the pointer rests over the flight, then on
-// the menu bar's Training until its list shows the logbook's entry (a key held a moment ago may
-// keep the bar shut for the first try).
+// The logbook through the Training menu after a flight: the pointer rests over the flight, on
+// the menu bar's tab, then on its Training until its list shows the logbook's entry.
 bool OpenLogbookInFlight(CFlyRun& fly, const std::string& shot)
 {
     CE2eProgram& run = fly.Program();
@@ -632,7 +632,9 @@ bool OpenLogbookInFlight(CFlyRun& fly, const std::string& shot)
     std::vector<TDrawn> drawn;
     for (int attempt = 0; attempt < 3 && !entry; ++attempt)
     {
-        if (!run.Hover(400, 400, fly.Frames(1.0)) || !run.Hover(158, 12, 2) || !run.Hover(162, 13, fly.Frames(0.5)))
+        // Folded into its tab at the top left while the model flew: resting on the tab opens it.
+        if (!run.Hover(400, 400, fly.Frames(1.0)) || !run.Hover(6, 10, fly.Frames(1.0)) || !run.Hover(158, 12, 2) ||
+            !run.Hover(162, 13, fly.Frames(0.5)))
             return false;
         if (!fly.Picture(shot + "_menu").valid())
             return false;
@@ -719,7 +721,13 @@ TEST(LessonsE2e, TheTimeOfALessonAndOfFreeFlightShowsInThePilotBoxAndTheLogbook)
         box = fly.Drawn();
         ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
     }
-    // About 28 s of the lesson (from the arming) and 40 s of free flight: a minute and more.
+    // Flown in the lesson (from the arming) and in free flight: the pilot's records hold both,
+    // the logbook lists the session, and the pilot box shows the total they count.
+    COutputAtHome at(home);
+    CUserAdmin pilot;
+    pilot.Load("Pilot");
+    EXPECT_GT(pilot.m_Profile.header.lessonSeconds, 15.0f);
+    EXPECT_GT(pilot.m_TotalStored.flight_s, pilot.m_Profile.header.lessonSeconds + 20.0f);
     EXPECT_GE(SessionMinutes(logbook, "Quad450"), 1) << Texts(logbook);
-    EXPECT_TRUE(FindDrawn(box, "00h:01m")) << Texts(box);
+    EXPECT_TRUE(FindDrawn(box, FormatHourMin(pilot.m_TotalStored.flight_s))) << Texts(box);
 }
