@@ -43,7 +43,7 @@ void ReadUserFrameState(TUserFrameState& s)
     s = TUserFrameState();
     CEngineDynamic* model = g_pEngineDynamic;
     s.currentProcess = g_pProcessesAdmin ? g_pProcessesAdmin->GetCurrentIndex() : PROC_NONE;
-    s.dt = FlightTimeStep(g_RawFrameTime, g_TimeScale, g_bFlyScreenPaused);
+    s.dt = FlightTimeStep(g_RawFrameTime, g_TimeScale, g_bSimulationPaused);
     if (!model || !g_pProcFly)
         return;
     CProcFly& fly = *g_pProcFly;
