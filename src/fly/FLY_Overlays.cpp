@@ -313,9 +313,7 @@ bool CProcFly::GetPauseTextRect(int w, int h, TGRRect* pRect) const
 
 bool CProcFly::GetShownUserBox(int w, int h, TGRRect* pBox) const
 {
-    // A lesson's report lies over the flight: the pilot box would show through it.
-    return g_pUserAdmin && g_pUserAdmin->HasUser() && m_fUserBoxFade > 0.0f && !(m_pLesson && m_pLesson->IsReportShown()) &&
-           PlaceUserBox(w, h, pBox);
+    return g_pUserAdmin && g_pUserAdmin->HasUser() && m_fUserBoxFade > 0.0f && PlaceUserBox(w, h, pBox);
 }
 
 void CProcFly::RestartUserBoxTimer() { m_UserBoxClock.Restart(); }

@@ -118,37 +118,37 @@ TEST(FlightViewsE2e, F6ShowsTheMapAndShiftWAndTheThermalItemSetTheAir)
     osg::ref_ptr<osg::Image> map = fly.Picture("views_map");
     ASSERT_TRUE(map.valid());
     // At 1280 x 1024 the map takes the lower right of the main view (client x 746..1128,
-    // y 512..818): its site differs from the scene that was there, pixel by pixel (both are
+    // y 465..771, risen above the stick display): its site differs from the scene that was there, pixel by pixel (both are
     // mostly grass on average).
-    EXPECT_GT(MeanDifference(*map, *before, 773, 540, 1093, 780), 0.05f);
+    EXPECT_GT(MeanDifference(*map, *before, 773, 493, 1093, 733), 0.05f);
 
     // Four wheel steps backwards over the map: from 20 m to 500 m.
     ASSERT_TRUE(WheelOut(run, 4));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(2.0)));
     osg::ref_ptr<osg::Image> far = fly.Picture("views_map_500m");
     ASSERT_TRUE(far.valid());
-    // The map follows the model: its marker stands at the map's centre (937, 665). Dragged
+    // The map follows the model: its marker stands at the map's centre (937, 618). Dragged
     // away with the left button, the map stays where it was put; the follow button brings the
     // model back to the centre.
     // Between the buttons at the map's sides (a focused button's frame is orange too).
-    const int mx0 = 813, my0 = 520, mx1 = 1063, my1 = 815;
+    const int mx0 = 813, my0 = 473, mx1 = 1063, my1 = 768;
     const auto centred = OrangeCentre(*far, mx0, my0, mx1, my1);
     EXPECT_NEAR(centred.first, 937, 12);
-    EXPECT_NEAR(centred.second, 665, 12);
-    ASSERT_TRUE(Drag(run, 873, 610, 973, 670));
+    EXPECT_NEAR(centred.second, 618, 12);
+    ASSERT_TRUE(Drag(run, 873, 563, 973, 623));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(1.0)));
     osg::ref_ptr<osg::Image> panned = fly.Picture("views_map_panned");
     ASSERT_TRUE(panned.valid());
     const auto moved = OrangeCentre(*panned, mx0, my0, mx1, my1);
     EXPECT_GT(moved.first - centred.first, 60) << "the marker moved with the map";
     EXPECT_GT(moved.second - centred.second, 30);
-    ASSERT_TRUE(run.Click(765, 616));   // the follow-the-model button, the uppermost at the left
+    ASSERT_TRUE(run.Click(765, 569));   // the follow-the-model button, the uppermost at the left
     ASSERT_TRUE(run.WaitFrames(fly.Frames(2.0)));
     osg::ref_ptr<osg::Image> followed = fly.Picture("views_map_followed");
     ASSERT_TRUE(followed.valid());
     const auto back = OrangeCentre(*followed, mx0, my0, mx1, my1);
     EXPECT_NEAR(back.first, 937, 12);
-    EXPECT_NEAR(back.second, 665, 12);
+    EXPECT_NEAR(back.second, 618, 12);
 
     // Shift+W: the wind dialog at (200, 100) with the site's mild wind of 1 m/s.
     const int strongX = 348, buttonsY = 251, cancelX = 226, okX = 473, okY = 292;
@@ -328,12 +328,12 @@ TEST(FlightViewsE2e, TheMapDrawsTheReplayedCircuitsTrackAndTheEraserEmptiesIt)
     osg::ref_ptr<osg::Image> track = fly.Picture("views_map_track");
     ASSERT_TRUE(track.valid());
     // The eraser, the lowest of the buttons at the map's left edge.
-    ASSERT_TRUE(run.Click(765, 715));
+    ASSERT_TRUE(run.Click(765, 668));
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.3)));
     osg::ref_ptr<osg::Image> erased = fly.Picture("views_map_erased");
     ASSERT_TRUE(erased.valid());
     // Between the read-outs and the buttons: the white track is gone.
-    const int before = WhitePixels(*track, 788, 545, 1083, 775), after = WhitePixels(*erased, 788, 545, 1083, 775);
+    const int before = WhitePixels(*track, 788, 498, 1083, 728), after = WhitePixels(*erased, 788, 498, 1083, 728);
     EXPECT_GT(before - after, 40) << before << " white pixels before the eraser, " << after << " after";
     ASSERT_EQ(fly.Exit(), 0) << run.Stderr();
 }
