@@ -374,15 +374,14 @@ void CDwpPanel::DrawGpsLink(CEngineDynamic* pModel)
     if (!DwpGpsLinkShown(pReceiver ? pReceiver->GetTimeSinceGpsFix() : 0.0f, g_bLampTest, &colour))
         return;
     g_GRColor = g_StdColors[colour];
-    // At the foot of the column, its count under it: in a window too short for that (600 rows)
-    // beside the return-to-home lamp instead, whole on screen.
+    // At the foot of the column; in a window too short for the whole lamp (600 rows) it stands
+    // higher, its count whole on screen.
     const TGRRect* vp = GR_GetViewport();
-    const bool below = !vp || icon.y + 64 + 4 <= vp->h;
-    const int x = below ? icon.x : icon.x + 68, y = below ? icon.y : icon.y - 70;
-    DrawIcon(icon.sprite, x, y);
+    const int y = vp && icon.y + 64 > vp->h ? std::max(0, vp->h - 64) : icon.y;
+    DrawIcon(icon.sprite, icon.x, y);
     char count[16];
     snprintf(count, sizeof count, "%d sat", pReceiver ? pReceiver->GetGpsSatelliteCount() : 0);
-    DrawValuePlate(x, y, count, false);
+    DrawValuePlate(icon.x, y, count, false);
 }
 
 void CDwpPanel::DrawBatteryGauge(CEngineDynamic* pModel)

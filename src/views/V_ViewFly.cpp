@@ -566,8 +566,7 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
         return;
     // The centred board between the lamps and the camera page, above the instrument panel, the
     // pilot box and the OSD's bottom rows.
-    // The stick display's caption (the controller's name) stands 16 pixels above its top.
-    int bottom = panelTop > 0 ? panelTop - 20 : view.h - 4;
+    int bottom = panelTop > 0 ? panelTop - 4 : view.h - 4;
     if (lesson && lessonBottom > 0)
         bottom = std::min(bottom, lessonBottom - view.y);
     // The navigation map fills the display's middle: the board then keeps to the room left of
