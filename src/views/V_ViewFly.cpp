@@ -566,7 +566,9 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
         return;
     // The centred board between the lamps and the camera page, above the instrument panel, the
     // pilot box and the OSD's bottom rows.
-    int bottom = panelTop > 0 ? panelTop - 4 : view.h - 4;
+    // A lesson's board, often of two-line prompts, also keeps off the stick display's caption (the
+    // controller's name, 16 pixels above its top).
+    int bottom = panelTop > 0 ? panelTop - (lesson ? 20 : 4) : view.h - 4;
     if (lesson && lessonBottom > 0)
         bottom = std::min(bottom, lessonBottom - view.y);
     // The navigation map fills the display's middle: the board then keeps to the room left of
