@@ -2,6 +2,7 @@
 #include "app/P_MenuFnMaps.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -34,7 +35,28 @@ const int kEmptyListCursor = 7;
 
 const char* Tr(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key) : key; }
 
-bool Contains(const char* text, const char* part) { return text && std::strstr(text, part) != nullptr; }
+bool IsWordChar(char c) { return std::isalnum((unsigned char)c) != 0; }
+
+// Whether `word` stands in `text` as a word of its own, letter case aside: nothing of a word
+// before it, and nothing of a word after it unless the word ends in a separator ("FS-" takes
+// "FS-i6X").
+bool ContainsWord(const char* text, const char* word)
+{
+    const size_t n = std::strlen(word);
+    const auto startsWith = [&](const char* p) {
+        for (size_t i = 0; i < n; ++i)
+            if (std::tolower((unsigned char)p[i]) != std::tolower((unsigned char)word[i]))
+                return false;
+        return true;
+    };
+    for (const char* p = text; p && *p; ++p)
+        if ((p == text || !IsWordChar(p[-1])) && startsWith(p) && (!IsWordChar(word[n - 1]) || !IsWordChar(p[n])))
+            return true;
+    return false;
+}
+
+// The transmitter picture of a device no maker's picture is known for.
+const char* const kGenericTransmitterPicture = "RADIO";
 
 CProcMenuFnMaps_J2* s_pDrawing = nullptr;   // the list whose graphs draw this frame
 }  // namespace
@@ -115,16 +137,23 @@ void SetJoysticksForSetUpScreen(int reconnectPolicy)
 
 const char* TransmitterPictureFor(const char* mapName)
 {
-    if (Contains(mapName, "FS-i6S"))
-        return "TX_FS_i6S_64";
-    if (Contains(mapName, "FS-") || Contains(mapName, "FlySky"))
-        return "TX_FS_i6_64";
-    if (Contains(mapName, "Futaba") || Contains(mapName, "Fut"))
-        return "RADIO";
-    if (Contains(mapName, "FrSky") || Contains(mapName, "X9D") || Contains(mapName, "Taranis"))
-        return "TX_FR_X9DP_64";
-    // Any other device (a virtual joystick, another maker's transmitter) gets no maker's picture.
-    return "";
+    // A maker's picture goes only to a name that names the maker or the transmitter as a word of
+    // its own: "VFS-Joy" is no FlySky, "MyFlySkyish" none either.
+    static const struct
+    {
+        const char* word;
+        const char* picture;
+    } kMakers[] = {
+        {"FS-i6S", "TX_FS_i6S_64"},  {"FS-", "TX_FS_i6_64"},   {"FlySky", "TX_FS_i6_64"},
+        {"FrSky", "TX_FR_X9DP_64"},  {"X9D", "TX_FR_X9DP_64"}, {"X9DP", "TX_FR_X9DP_64"},
+        {"Taranis", "TX_FR_X9DP_64"}, {"BetaFPV", "TX_BETAFPV_64"},
+    };
+    for (const auto& m : kMakers)
+        if (ContainsWord(mapName, m.word))
+            return m.picture;
+    // Any other device (a virtual joystick, a game pad, a Futaba, another maker's transmitter):
+    // the picture of a transmitter that names no maker.
+    return kGenericTransmitterPicture;
 }
 
 CProcMenuFnMaps_J2::CProcMenuFnMaps_J2() = default;
@@ -259,8 +288,11 @@ void CProcMenuFnMaps_J2::LayOutRow(TRow& row, int line, int h)
     m_pLines->AddItem(&row.radio);
 
     CFunctionControlMap* map = g_pFunctionControlMapManager->GetMap(row.map);
-    static const char* const kPictures[7] = {"", "", "TX_MULTI_CTRL_64", "", "TX_BETAFPV_64", "C_MOUSE_64", "C_KEYB"};
-    const char* picture = row.kind == FNROW_DEFAULT_KIND ? TransmitterPictureFor(row.mapName.c_str()) : kPictures[row.kind];
+    // A joystick's picture, of the program's kind or another, comes from its name.
+    static const char* const kPictures[7] = {"", "", "TX_MULTI_CTRL_64", "", "", "C_MOUSE_64", "C_KEYB"};
+    const char* picture = row.kind == FNROW_DEFAULT_KIND || row.kind == FNROW_OTHER
+                              ? TransmitterPictureFor(row.mapName.c_str())
+                              : kPictures[row.kind];
     row.picture.Init(40, y + 3, picture, CCI_StaticText::TYPE_SPRITE);
     row.picture.SetImageHeight(h - 6);
     m_pLines->AddItem(&row.picture);

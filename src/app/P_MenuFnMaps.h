@@ -48,7 +48,8 @@ CController* FindMapController(const CFunctionControlMap* pMap, const CControlle
 // The controller screens see every joystick (all are marked used) and pick up a device plugged
 // in with the given reconnect policy (an EReconnectPolicy).
 void SetJoysticksForSetUpScreen(int reconnectPolicy);
-// The transmitter picture of a line of the program's own kind, chosen by the map's name.
+// The transmitter picture of a joystick's line, chosen by the map's name: a maker's picture
+// where the name names the maker or the transmitter, else a transmitter naming no maker.
 const char* TransmitterPictureFor(const char* mapName);
 
 class CProcMenuFnMaps_J2 : public CProcMenuEx

@@ -134,10 +134,15 @@ TEST(ControllerListRules, PicturesByName)
         const char* name;
         const char* picture;
     };
+    // A maker's word inside another word names no maker: a virtual joystick, a game pad or an
+    // unknown device gets the transmitter that names none (the one Futaba's line also shows).
     for (const TCase& c : {TCase{"FS-i6S emulator", "TX_FS_i6S_64"}, TCase{"FS-i6X", "TX_FS_i6_64"},
                            TCase{"My FlySky", "TX_FS_i6_64"}, TCase{"Futaba T8J", "RADIO"},
                            TCase{"FrSky X9D Plus", "TX_FR_X9DP_64"}, TCase{"Taranis", "TX_FR_X9DP_64"},
-                           TCase{"Korvane RC", ""}, TCase{"Virtual joystick", ""}})
+                           TCase{"FRSKY taranis", "TX_FR_X9DP_64"}, TCase{"BetaFPV LiteRadio 3", "TX_BETAFPV_64"},
+                           TCase{"Korvane RC", "RADIO"}, TCase{"Virtual joystick", "RADIO"},
+                           TCase{"VFS-Joy", "RADIO"}, TCase{"MyFlySkyish", "RADIO"},
+                           TCase{"Thrustmaster X9DX", "RADIO"}, TCase{"", "RADIO"}})
         EXPECT_STREQ(TransmitterPictureFor(c.name), c.picture) << c.name;
 }
 
