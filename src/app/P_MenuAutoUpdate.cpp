@@ -23,6 +23,9 @@ namespace
 {
 const char* Text(const char* key) { return g_pTranslator ? g_pTranslator->GetText(key, true) : key; }
 
+// The message's panel across the page, and the room kept at its sides, px.
+const int kPanelX = 50, kPanelW = 700, kTextMargin = 20;
+
 int Status() { return g_pNetwork ? g_pNetwork->GetStatus() : CNetwork::DOWNLOAD_ERROR; }
 }  // namespace
 
@@ -196,9 +199,9 @@ void CProcAutoUpdate::Render()
     DrawBackground(255);
     TPanelRequest panel;
     panel.style = 0;
-    panel.x = 50;
+    panel.x = kPanelX;
     panel.y = 380;
-    panel.w = 700;
+    panel.w = kPanelW;
     panel.h = 160;
     panel.dropShadow = true;
     panel.alpha = 1.0f;
@@ -210,6 +213,9 @@ void CProcAutoUpdate::Render()
     else
         g_GRColor = g_StdColors[43];
     g_GRTextFlags = GR_TEXT_TOP | GR_TEXT_CENTER;
-    GR_DrawText(F_12_Arial_W, 400, 410, GetMessage(), 1.0f);
+    // Broken into lines inside the panel: a failure's text and the log's path run wider than it.
+    CStr lines;
+    lines.AssignWordWrapped(GetMessage(), kPanelW - 2 * kTextMargin, F_12_Arial_W, 1.0f);
+    GR_DrawText(F_12_Arial_W, kPanelX + kPanelW / 2, 410, lines, 1.0f);
     RenderPage();
 }

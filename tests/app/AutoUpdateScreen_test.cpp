@@ -6,12 +6,15 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "../common/TestSupport.h"
 #include "app/P_MenuAutoUpdate.h"
 #include "core/ConfigSet.h"
 #include "core/DirTable.h"
 #include "core/Translator.h"
+#include "graphics/GR_Font.h"
 #include "records/N_Network.h"
 #include "UiWindowTest.h"
 
@@ -102,6 +105,47 @@ TEST_F(AutoUpdateScreen, FailedCheckIsShownAtOnceAndOkAsksAgain)
     ClickButton(m_screen->OkButton());
     ASSERT_TRUE(FramesUntilErrorShown());
     EXPECT_EQ(Starts(), 3);
+}
+
+void CollectDrawn(const TGRRect& r, const TGRRect&, const char* text, int length, bool area, void* user)
+{
+    if (!area)
+        static_cast<std::vector<std::pair<TGRRect, std::string>>*>(user)->push_back({r, std::string(text, length)});
+}
+
+// The failure's English text with the log's path of a user's home is broken into lines that
+// stay inside the message's panel (50..750 of the page) and above the buttons (485).
+TEST_F(AutoUpdateScreen, TheFailureTextStaysInsideItsPanel)
+{
+    CTranslator english;
+    ASSERT_TRUE(english.LoadFile(CTranslator::LANGUAGE_EN, "LANG_EN.txt", KORVANE_DATA_DIR));
+    CTranslator* const savedTranslator = g_pTranslator;
+    g_pTranslator = &english;
+    const char* savedLog = g_DirTable[DIR_LOG];
+    g_DirTable[DIR_LOG] = "/home/ann/.local/share/Korvane_RC/log";
+    Child("exit 3");
+    m_screen->OnEnterProcess(PROC_FLY);
+    Frames(2);
+    ClickButton(m_screen->OkButton());
+    ASSERT_TRUE(FramesUntilErrorShown());
+    std::vector<std::pair<TGRRect, std::string>> drawn;
+    GR_SetTextSink(&CollectDrawn, &drawn);
+    Frame();
+    GR_SetTextSink(nullptr, nullptr);
+    g_DirTable[DIR_LOG] = savedLog;
+    g_pTranslator = savedTranslator;
+    std::string shown;
+    for (const auto& [r, text] : drawn)
+    {
+        if (r.y < kOffY + 380)
+            continue;   // the title
+        shown += text;
+        EXPECT_GE(r.x, kOffX + 50) << text;
+        EXPECT_LE(r.x + r.w, kOffX + 750) << text;
+        EXPECT_LE(r.y + r.h, kOffY + 485) << text;
+    }
+    EXPECT_NE(shown.find("could not be reached"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Log_download.txt"), std::string::npos) << shown;
 }
 
 TEST_F(AutoUpdateScreen, EnteredWhileACheckRunsOffersOnlyCancelWhichEndsTheCheck)
