@@ -255,12 +255,12 @@ void CViewRecEnd::Run()
 CViewRecList::CViewRecList()
     : m_pRows(new CStringListDynamic), m_pList(new CCI_ListBox),
       // Under the list box's left edge.
-      m_pDelete(MakeButton(10, 148, 32, "APP_BIN", "IDS_WIN_REC__DELETE_S")),
-      m_pLoop(MakeButton(50, 148, 32, "APP_REPEAT_PL_REPEAT", "IDS_WIN_REC__PLAY_LOOP_S")),
-      m_pAvi(MakeButton(90, 148, 80, "", nullptr))
+      m_pDelete(MakeButton(10, 168, 32, "APP_BIN", "IDS_WIN_REC__DELETE_S")),
+      m_pLoop(MakeButton(50, 168, 32, "APP_REPEAT_PL_REPEAT", "IDS_WIN_REC__PLAY_LOOP_S")),
+      m_pAvi(MakeButton(90, 168, 80, "", nullptr))
 {
     SetTitle(Text("IDS_WIN_REC"), kDialogFlags);
-    BuildControlPage(780, 180);
+    BuildControlPage(780, 200);
     m_bModal = 1;
     if (GetOkButton())
     {
@@ -274,8 +274,11 @@ CViewRecList::CViewRecList()
     m_ColumnTitles.Format("%s\t%s\t%s\t%s\t%s", Text("IDS_WIN_REC_LIST_DATE"), Text("IDS_WIN_REC_LIST_DURATION"),
                           Text("IDS_WIN_REC_LIST_SCENARIO"), Text("IDS_WIN_REC_LIST_MODEL"),
                           Text("IDS_WIN_REC_LIST_NAME"));
-    m_pList->Init(10, 4, 755, 140, m_ColumnTitles.Get(), m_pRows);
-    static const int kTabs[4] = {140, 90, 150, 150};
+    // The columns' titles stand 20 pixels above the rows, inside the page under the caption.
+    m_pList->Init(10, 24, 755, 140, m_ColumnTitles.Get(), m_pRows);
+    // The date in the rows' bold type takes 136 pixels: its column leaves a gap before the
+    // duration's, the later columns where they were.
+    static const int kTabs[4] = {150, 80, 150, 150};
     m_pList->SetTabStops(kTabs, 4);
     CControlPageEx* page = GetClientPage();
     page->AddItem(m_pList);

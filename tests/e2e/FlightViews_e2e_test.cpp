@@ -214,6 +214,29 @@ TEST(FlightViewsE2e, InsertRecordsEndNamesItAndTheListPlaysAndDeletesIt)
     fly.Xdo({"key", "Return"});
     ASSERT_TRUE(run.WaitFrames(fly.Frames(0.5)));
     EXPECT_TRUE(fly.Picture("rec_list").valid());
+    {
+        // The columns' titles read inside the list's view, and each row's fields keep apart: the
+        // bold date of a row not selected stood against its duration.
+        const std::vector<TDrawn> drawn = fly.Drawn();
+        for (const char* title : {"Date", "Duration", "Name"})
+        {
+            const TDrawn* d = FindDrawn(drawn, title);
+            ASSERT_NE(d, nullptr) << title;
+            EXPECT_TRUE(d->y >= d->vy && d->y + d->h <= d->vy + d->vh) << title << " hidden at the view's top";
+        }
+        int rows = 0;
+        for (const TDrawn& date : drawn)
+            if (!date.area && date.text.size() == 16 && date.text.compare(0, 2, "20") == 0)
+            {
+                ++rows;
+                for (const TDrawn& next : drawn)
+                    if (!next.area && next.y == date.y && next.x > date.x)
+                    {
+                        EXPECT_GE(next.x - (date.x + date.w), 8) << date.text << " against " << next.text;
+                    }
+            }
+        EXPECT_EQ(rows, 2) << "the new recording and the shipped circuit";
+    }
     std::vector<std::string> files = Recordings(home);
     ASSERT_EQ(files.size(), 1u);
     const std::string header = CE2eHome::ReadAll(files[0]).substr(6, 31);
