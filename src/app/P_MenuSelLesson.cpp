@@ -301,7 +301,19 @@ void CProcMenuSelLesson::BuildPage()
     m_bWindDial = (p.m_iFlags & TRPF_WIND_SELECTABLE) != 0;
     if (m_bWindDial)
     {
-        m_WindLabel.Init(L.dialX + 64, L.pictureY + 78, Text("IDS_SCN_INS_WIND_DIRECTION_S"), CCI_StaticText::TYPE_CENTRE);
+        // The dial's face writes "WIND" across its lower half: the label stands above the dial,
+        // under the grid's dark ground, in the small type where the page leaves less room.
+        const char* label = Text("IDS_SCN_INS_WIND_DIRECTION_S");
+        const int room = L.pictureY - (L.panel.y + L.panel.h);
+        int font = F_10_Arial_W, tw = 0, th = 0;
+        GR_MeasureText(font, label, &tw, &th);
+        if (th > room)
+        {
+            font = F_08_Arial_W;
+            GR_MeasureText(font, label, &tw, &th);
+        }
+        m_WindLabel.Init(L.dialX + 64, std::max(L.pictureY - th, L.panel.y + L.panel.h), label, CCI_StaticText::TYPE_CENTRE);
+        m_WindLabel.SetFont(font);
         AddItem(&m_WindLabel);
         m_WindDial.Init(L.dialX, L.pictureY, "INS_WIND", CCI_StaticText::TYPE_SPRITE);
         m_WindDial.SetImageSize(128, 128);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <regex>
 
@@ -534,7 +535,11 @@ TEST(LessonsE2e, TheMultirotorExamInWindTurnsItsWindOnThePagesDial)
         ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
     }
     ASSERT_TRUE(east.valid() && south.valid());
-    EXPECT_TRUE(Shows(drawn, "Wind direction")) << Texts(drawn);
+    const TDrawn* label = FindDrawn(drawn, "Wind direction");
+    ASSERT_NE(label, nullptr) << Texts(drawn);
+    // Above the dial (its top at 519 of the page), clear of the "WIND" across its face.
+    EXPECT_LE(label->y + label->h, PageY(*north, 519) + 2) << label->y;
+    EXPECT_LE(std::abs(label->x + label->w / 2 - PageX(*north, 602)), 2) << "centred over the dial";
     const std::string log = home.LogText();
     EXPECT_NE(log.find("Wind direction 90.0 deg"), std::string::npos);
     EXPECT_NE(log.find("Wind direction -180.0 deg"), std::string::npos);
