@@ -75,6 +75,9 @@ CCameraShips::CCameraShips(CCamera* pCamera) : m_pCamera(pCamera)
     AddButton(SHIP_FREE, SC_FREE_PAD_RT, "IDS_CAM_FREE_PAD_RT_S", 0, 160, 96, 96);
     AddButton(SHIP_FREE, SC_FREE_ALT, "IDS_CAM_FREE_ALT_S", 96, 64, 32, 96);
     AddButton(SHIP_FREE, SC_FREE_LOOK, "IDS_CAM_FREE_LOOK_S", 96, 160, 32, 96);
+    // The altitude slider sets a rate that springs back: its handle rests in the middle, where an
+    // upright caption would lie under it. Its short caption reads across at the top.
+    m_apControls[SC_FREE_ALT]->SetCaptionPlace(CCI_Button::CAPTION_TOP);
 
     BuildPage(SHIP_ZOOM_MANUAL, "CameraShip ZoomManual", "IDS_UC_CAMERA_ZOOM_MANUAL");
     AddButton(SHIP_ZOOM_MANUAL, SC_FPZM_RESET, "IDS_CAM_FPZM_RST_S", 0, 32, 64, 32);
