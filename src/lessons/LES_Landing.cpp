@@ -25,8 +25,14 @@ struct TSubLesson
     int flags;
     uint8_t enhancement;
 };
+// The first row is the one a pilot meets first and flies by its words alone: the model, left to
+// glide at idle, must reach the runway. The trainer glides about 1:7.5 through the air at
+// 17.5 m/s, 1:6.3 over the ground into the row's 10 km/h: from 18 m up, 250 m out, it touched
+// down 30 m short of the strip with the hold-off message showing over the grass. From 26 m,
+// 220 m out, the glide comes down through 5 m (where the board starts to speak) some 15 m
+// inside the strip, and a held-off landing rolls out with 30-40 m of it left.
 const TSubLesson kSubLessons[CLesson_Landing::SUB_LESSONS] = {
-    {"BEHIND_WIND_MILD", {4, 2, 18, 250, 10, 0, 5}, 80, 6, -1, 0, 0},
+    {"BEHIND_WIND_MILD", {4, 2, 26, 220, 10, 0, 5}, 80, 6, -1, 0, 0},
     {"CENTER_WIND_MILD", {3, 0, 18, 250, 10, 0, 5}, 80, 6, 2, 0, 0},
     {"LEFT_WIND_MILD", {3, 1, 18, 250, 10, 0, 5}, -60, 9, 0, 0, 0},
     {"RIGHT_WIND_MILD", {3, 2, 18, 250, 10, 0, 5}, 60, 9, -1, 0, 0},

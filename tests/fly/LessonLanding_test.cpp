@@ -186,9 +186,9 @@ TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproach)
             EXPECT_TRUE(l->m_sResult.IsEmpty()) << l->m_sResult.Get();
             EXPECT_GE(l->m_nTouchdowns, 1);
             // Rolled out to 10 km/h over the ground (the bumps of the strip make the speed in
-            // space jitter by a few mm/s from frame to frame).
+            // space jitter by a few mm/s from frame to frame, and two frames run after the end).
             const TVec3& v = Body().m_Velocity;
-            EXPECT_LT(std::hypot(v.x, v.y), 10.0f / 3.6f);
+            EXPECT_LT(std::hypot(v.x, v.y), 10.0f / 3.6f + 0.01f);
             EXPECT_EQ(Stats(4, c.level).passes, ++passes);
             m_pFly->EndLesson();
         }
@@ -198,14 +198,16 @@ TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproach)
 TEST_F(LessonFlight, APilotDoingWhatTheFirstRowSaysLandsOnTheRunway)
 {
     // The pilot does only what the row's words and the lesson's messages say: the wings level
-    // and the nose a little down; just above the runway held off, the nose raised as the model
-    // slows, while the board says "Hold it off" and until it says "Land now"; then let settle.
-    // On the wheels the wings stay level and the elevator in the middle; the throttle is the
-    // lesson's idle. The model rolls out to the lesson's 10 km/h on the runway.
+    // and the elevator left alone while the model glides; from "Hold it off" on the board held
+    // off just above the runway, the nose raised as the model slows, until it says "Land now";
+    // then let settle. On the wheels the wings stay level and the elevator in the middle; the
+    // throttle is the lesson's idle. The model rolls out to the lesson's 10 km/h on the runway.
     for (unsigned seed : {1u, 4u, 7u})
     {
         SCOPED_TRACE(seed);
         RandomSeed(seed);
+        bool told = false;   // the board has said "Hold it off"
+        TVec3 toldAt;         // where the model was then
         CLesson_Landing* l = static_cast<CLesson_Landing*>(FlyLesson(4, 0, [&](CLesson& les) {
             const CRigidBody& b = Body();
             if (les.GetState() != CLesson::IN_PROGRESS)
@@ -217,6 +219,13 @@ TEST_F(LessonFlight, APilotDoingWhatTheFirstRowSaysLandsOnTheRunway)
             const float h = g_pEngineDynamic->m_fHeightAboveTerrain;
             const bool onGround = g_pEngineDynamic->m_nContacts != 0;
             const float roll = b.m_Attitude.z * RAD_TO_DEG, pitch = b.m_Attitude.y * RAD_TO_DEG;
+            if (!told && ld.m_hHoldMsg != -1)
+                told = true, toldAt = b.m_Position;
+            if (!told && !onGround)
+            {
+                Sticks(landingtest::Clamp(0.05f * roll, -1.0f, 1.0f), 0.0f, 0.0f, 0.0f);
+                return;
+            }
             float pitchWant = -3.0f;
             if (h < 2.0f)
             {
@@ -234,6 +243,11 @@ TEST_F(LessonFlight, APilotDoingWhatTheFirstRowSaysLandsOnTheRunway)
         EXPECT_TRUE(l->m_sResult.IsEmpty()) << l->m_sResult.Get();
         EXPECT_GE(l->m_nTouchdowns, 1);
         EXPECT_TRUE(g_pScenario->IsOnRunway(Body().m_Position));
+        // Left to glide, the model came down to the board's 5 m over the runway, not the grass
+        // before it (where a pilot who held it off there sank onto the grass).
+        EXPECT_TRUE(told);
+        EXPECT_TRUE(g_pScenario->IsOnRunway(toldAt)) << Vec3Dot(toldAt - l->m_vRunwayOrigin, l->m_vRunwayDir)
+                                                     << " m from the runway's middle";
         m_pFly->EndLesson();
     }
 }
