@@ -646,6 +646,8 @@ void CViewFly::Render2D()
         above.w = std::max(closePage.x - 10, 0);
     GR_SetViewport2D(above, "ViewFly OSD");
     m_pOsd->Render(m_nOsdMode);
+    m_nOsdTopRowsBottom = m_pOsd->topRowsBottom > 0 ? GR_GetViewport()->y + m_pOsd->topRowsBottom : 0;
+    m_nOsdBottomRowsTop = m_pOsd->bottomRowsTop > 0 ? GR_GetViewport()->y + m_pOsd->bottomRowsTop : 0;
     const int osdLeft = m_pOsd->mapDrawn ? above.x + m_pOsd->layout.area.x - GR_GetViewport()->x : 0;
     // The plug-in's overlay in the view that carries the on-screen display, unless a built-in
     // display shows there (the two would write over each other) or the pilot hid it.

@@ -2,7 +2,7 @@
 // from 800 x 600 up (each on an X server of that size started here): the menu bar, the warning
 // lamps, the message boards full of the start's messages, the pilot box, the camera page, the
 // instrument panel with the stick display alone and then with every instrument, and the
-// on-screen display in its text mode and with its navigation map, first with the echo of the
+// on-screen display in its text mode (paused too) and with its navigation map, first with the echo of the
 // key that chose it, which keeps between the lamps and the display. With each picture the
 // program writes where it drew every text and which areas (lamps, dial faces, the pilot box,
 // the camera page) it noted; no text may run off the window or its viewport, nor lie under
@@ -177,6 +177,13 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
     rest();
     ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_full", echoBy + fly.Frames(3.5)).valid());
     const std::vector<TDrawn> full = fly.Drawn();
+    // Paused over it: "PAUSE" stands between the display's top and bottom rows.
+    fly.Xdo({"key", "Pause"});
+    rest();
+    ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_pause", fly.Frame() + fly.Frames(1.0)).valid());
+    const std::vector<TDrawn> pause = fly.Drawn();
+    fly.Xdo({"key", "Pause"});
+    fly.Fly(0.5);
     // The display's navigation mode: its map fills the middle, the board keeps left of it, and
     // so does the echo of the key that chose it, in the 2 s it shows.
     fly.Xdo({"key", "F9"});
@@ -226,6 +233,7 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
     } pictures[] = {{"start", start},
                     {"the command's echo", echo},
                     {"every instrument and the OSD", full},
+                    {"paused with the OSD", pause},
                     {"the OSD's map with the echo", navEcho},
                     {"the OSD's map", nav}};
     for (const auto& p : pictures)
@@ -242,8 +250,9 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
             keys |= d.text.find("Start or arm") != std::string::npos;
             dial |= d.area && d.text == "INS_AIRSPEED";
         }
-        // Crowded by the echo in a small window, the board may wait for room.
-        EXPECT_TRUE(board || &p.drawn == &echo || &p.drawn == &navEcho) << "the board";
+        // Crowded by the echo in a small window, or by "PAUSE" between the display's rows, the
+        // board may wait for room.
+        EXPECT_TRUE(board || &p.drawn == &echo || &p.drawn == &navEcho || &p.drawn == &pause) << "the board";
         EXPECT_TRUE(keys || &p.drawn != &start) << "the board's key lines";
         EXPECT_EQ(dial, &p.drawn != &start) << "the airspeed dial with every instrument only";
         for (const std::string& f : Faults(p.drawn, w, h))
