@@ -53,6 +53,9 @@ namespace
 {
 // 0.5 km/h, squared, in m/s: slower than this the model stands still.
 const float kStillSpeedSq = 0.019290125f;
+// "PAUSE" is drawn at this scale of its font, and no smaller than the second where the room
+// between the on-screen display's rows is short.
+const float kPauseScale = 1.5f, kPauseScaleMin = 0.6f;
 // The pilot box stays up this long after entering the fly screen while the model stands.
 const float kUserBoxTime_s = 30.0f;
 
@@ -84,8 +87,9 @@ void CProcFly::RenderOverlays()
     const int w = vp->w, h = vp->h;
 
     TGRRect pause;
-    if (GetPauseTextRect(w, h, &pause))
-        DrawShadowed(F_44_ArialBold, w / 2, pause.y + pause.h, PauseText(), 1.5f,
+    float pauseScale = 1.0f;
+    if (GetPauseTextRect(w, h, &pause, &pauseScale))
+        DrawShadowed(F_44_ArialBold, w / 2, pause.y + pause.h, PauseText(), pauseScale,
                      GR_TEXT_CENTER | GR_TEXT_BOTTOM | GR_TEXT_SHADOW1, TColorRGBA8{255, 20, 25, 150}, 255);
 
     if (m_pDwpPanel)
@@ -290,24 +294,42 @@ bool CProcFly::PlaceUserBox(int w, int h, TGRRect* pBox) const
 
 const char* CProcFly::PauseText() const { return m_bPluginPause ? "Plugin Pause" : Text("IDS_PAUSE"); }
 
-bool CProcFly::GetPauseTextRect(int w, int h, TGRRect* pRect) const
+bool CProcFly::GetPauseTextRect(int w, int h, TGRRect* pRect, float* pScale) const
 {
     if (!(m_bFrozen || m_bPluginPause) || !m_bPauseOverlay || g_bAsteroidsActive)
         return false;
     // At the window's foot, or above the instrument panel and the pilot box where they are in
     // its way: it was drawn over the dials.
-    int bottom = h - 40;
+    int bottom = h - 40, top = 0;
     const int panelTop = m_pInsPanel && g_pEngineDynamic ? m_pInsPanel->GetDrawnTop() : -1;
     if (panelTop > 0)
         bottom = std::min(bottom, panelTop - 4);
+    // Between the on-screen display's top and bottom rows, which run across the view: it was
+    // drawn over the bottom ones. Drawn smaller where the room between them is short.
+    if (const CViewFly* view = GetMainView(); view && view->IsVisible() && view->GetOsdBottomRowsTop() > 0)
+    {
+        bottom = std::min(bottom, view->GetOsdBottomRowsTop());
+        top = view->GetOsdTopRowsBottom();
+    }
     const uint32_t flags = g_GRTextFlags;
     g_GRTextFlags = GR_TEXT_CENTER | GR_TEXT_BOTTOM;
-    GR_MeasureTextRect(F_44_ArialBold, w / 2, bottom, PauseText(), 1.5f, pRect);
+    float scale = kPauseScale;
+    const auto measure = [&](int y) {
+        GR_MeasureTextRect(F_44_ArialBold, w / 2, y, PauseText(), scale, pRect);
+        if (pRect->y < top && pRect->h > 0)
+        {
+            scale = std::max(kPauseScale * (float)(y - top) / (float)pRect->h, kPauseScaleMin);
+            GR_MeasureTextRect(F_44_ArialBold, w / 2, y, PauseText(), scale, pRect);
+        }
+    };
+    measure(bottom);
     TGRRect box;
     if (GetShownUserBox(w, h, &box) && box.x < pRect->x + pRect->w && pRect->x < box.x + box.w &&
         box.y < pRect->y + pRect->h)
-        GR_MeasureTextRect(F_44_ArialBold, w / 2, std::min(bottom, box.y - 4), PauseText(), 1.5f, pRect);
+        measure(std::min(bottom, box.y - 4));
     g_GRTextFlags = flags;
+    if (pScale)
+        *pScale = scale;
     return true;
 }
 

@@ -120,8 +120,9 @@ public:
     // lifted to keep clear of the instruments and the lamps. False when it fits nowhere below
     // the menu bar (a small window showing every instrument): it is then not drawn.
     bool PlaceUserBox(int w, int h, TGRRect* pBox) const;
-    // The pause text's rectangle in a w x h window while it shows, false when it does not.
-    bool GetPauseTextRect(int w, int h, TGRRect* pRect) const;
+    // The pause text's rectangle in a w x h window while it shows, and the scale of its font;
+    // false when it does not show.
+    bool GetPauseTextRect(int w, int h, TGRRect* pRect, float* pScale = nullptr) const;
     const char* PauseText() const;
     // The pilot box's rectangle while it shows, false when it does not.
     bool GetShownUserBox(int w, int h, TGRRect* pBox) const;

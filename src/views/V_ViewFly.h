@@ -58,6 +58,10 @@ public:
     int GetOsdMode() const { return m_nOsdMode; }
     void UpdateOsdSettings();
     COsdOverlay* GetOsd() const { return m_pOsd; }
+    // The on-screen display's rows in the last frame drawn, window rows with a gap: the end of its
+    // top rows and the first of its bottom rows; 0 when they were not drawn.
+    int GetOsdTopRowsBottom() const { return m_nOsdTopRowsBottom; }
+    int GetOsdBottomRowsTop() const { return m_nOsdBottomRowsTop; }
     // The sprite of the start-position button: 1 "B_PARKING_2", 2 "B_PARKING_3", else "B_PARKING_1".
     void SetStartButtonIcon(int position);
     const char* GetStartButtonSprite() const { return m_pStartSprite; }
@@ -108,5 +112,6 @@ private:
     bool m_bMenuBarEnabled = true;
     bool m_bMenuBarOpen = false;
     int m_nOsdMode = 1;
+    int m_nOsdTopRowsBottom = 0, m_nOsdBottomRowsTop = 0;
     const char* m_pStartSprite = "B_PARKING_1";
 };

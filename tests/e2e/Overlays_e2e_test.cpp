@@ -2,7 +2,7 @@
 // from 800 x 600 up (each on an X server of that size started here): the menu bar, the warning
 // lamps, the message boards full of the start's messages, the pilot box, the camera page, the
 // instrument panel with the stick display alone and then with every instrument, and the
-// on-screen display in its text mode and with its navigation map, first with the echo of the
+// on-screen display in its text mode (paused too) and with its navigation map, first with the echo of the
 // key that chose it, which keeps between the lamps and the display. With each picture the
 // program writes where it drew every text and which areas (lamps, dial faces, the pilot box,
 // the camera page) it noted; no text may run off the window or its viewport, nor lie under
@@ -111,6 +111,23 @@ std::vector<std::string> Faults(const std::vector<TDrawn>& drawn, int w, int h, 
     return faults;
 }
 
+// What lies under the window noted as drawn[view] and is not its own (the texts drawn inside it
+// after it): every text and area of the fly screen keeps clear of it.
+std::vector<std::string> WindowOverlaps(const std::vector<TDrawn>& drawn, size_t view)
+{
+    const TDrawn& v = drawn[view];
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        const TDrawn& d = drawn[i];
+        if (i == view || d.text == kModel || (i > view && Inside(d, v.x, v.y, v.w, v.h)))
+            continue;   // the window's own texts
+        if (Intersect(v, d))
+            faults.push_back(Name(v) + " and " + Name(d) + " overlap");
+    }
+    return faults;
+}
+
 class OverlaysE2e : public ::testing::TestWithParam<std::pair<int, int>>
 {
 protected:
@@ -177,6 +194,13 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
     rest();
     ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_full", echoBy + fly.Frames(3.5)).valid());
     const std::vector<TDrawn> full = fly.Drawn();
+    // Paused over it: "PAUSE" stands between the display's top and bottom rows.
+    fly.Xdo({"key", "Pause"});
+    rest();
+    ASSERT_TRUE(fly.PictureAt("overlays_" + size + "_pause", fly.Frame() + fly.Frames(1.0)).valid());
+    const std::vector<TDrawn> pause = fly.Drawn();
+    fly.Xdo({"key", "Pause"});
+    fly.Fly(0.5);
     // The display's navigation mode: its map fills the middle, the board keeps left of it, and
     // so does the echo of the key that chose it, in the 2 s it shows.
     fly.Xdo({"key", "F9"});
@@ -226,6 +250,7 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
     } pictures[] = {{"start", start},
                     {"the command's echo", echo},
                     {"every instrument and the OSD", full},
+                    {"paused with the OSD", pause},
                     {"the OSD's map with the echo", navEcho},
                     {"the OSD's map", nav}};
     for (const auto& p : pictures)
@@ -242,8 +267,9 @@ TEST_P(OverlaysE2e, NoOverlayWritesOverAnothersText)
             keys |= d.text.find("Start or arm") != std::string::npos;
             dial |= d.area && d.text == "INS_AIRSPEED";
         }
-        // Crowded by the echo in a small window, the board may wait for room.
-        EXPECT_TRUE(board || &p.drawn == &echo || &p.drawn == &navEcho) << "the board";
+        // Crowded by the echo in a small window, or by "PAUSE" between the display's rows, the
+        // board may wait for room.
+        EXPECT_TRUE(board || &p.drawn == &echo || &p.drawn == &navEcho || &p.drawn == &pause) << "the board";
         EXPECT_TRUE(keys || &p.drawn != &start) << "the board's key lines";
         EXPECT_EQ(dial, &p.drawn != &start) << "the airspeed dial with every instrument only";
         for (const std::string& f : Faults(p.drawn, w, h))
@@ -318,16 +344,9 @@ TEST_P(FlyScreenOverlaysE2e, TheKeysWindowKeepsClearOfTheFlyScreensOverlays)
         if (drawn[i].area && drawn[i].text == "information view")
             view = i;
     ASSERT_LT(view, drawn.size()) << "the keys window";
-    const TDrawn& v = drawn[view];
     EXPECT_NE(nullptr, FindDrawn(drawn, "Flying with the keyboard"));
-    for (size_t i = 0; i < drawn.size(); ++i)
-    {
-        const TDrawn& d = drawn[i];
-        if (i == view || d.text == kModel || (i > view && Inside(d, v.x, v.y, v.w, v.h)))
-            continue;   // the window's own texts
-        if (Intersect(v, d))
-            ADD_FAILURE() << Name(v) << " and " << Name(d) << " overlap";
-    }
+    for (const std::string& f : WindowOverlaps(drawn, view))
+        ADD_FAILURE() << f;
     for (const std::string& f : Faults(drawn, w, h))
         ADD_FAILURE() << f;
 }
@@ -501,7 +520,9 @@ TEST_P(FlyScreenOverlaysE2e, LessonTextsTheBoardsAndTheReportKeepApart)
         {
             // The lock opens every lesson of every programme until it is pressed again.
             if (!unlocked)
+            {
                 ASSERT_TRUE(run.Click(lockX, lockY) && fly.Fly(1.0));
+            }
             unlocked = true;
             for (int i = 0; i < l.arrows; ++i)
                 ASSERT_TRUE(run.SendKey("Right") && fly.Fly(0.3));
@@ -654,8 +675,8 @@ class SmallAndMidWindowOverlaysE2e : public OverlaysE2e
 // Every model chosen with Ctrl+O opens the window naming the keys again, with that model's own
 // keys: the jet's landing gear and flaps, the glider's flaps, the helicopter's throttle hold and
 // idle-up, the quadcopter's flight modes. With every instrument shown (F8) it lies over none of
-// them nor the stick display's lamps (the quadcopter's four flight modes among them). (In the
-// smallest window the instruments leave it no room but above them, over the board's lines.)
+// them nor the stick display's lamps (the quadcopter's four flight modes among them), nor the
+// camera page, and the board's lines keep clear of it.
 TEST_P(SmallAndMidWindowOverlaysE2e, TheKeysWindowFollowsEveryModelChangeAndKeepsClearOfTheInstruments)
 {
     if (!StartProgram("modelkeys"))
@@ -705,16 +726,14 @@ TEST_P(SmallAndMidWindowOverlaysE2e, TheKeysWindowFollowsEveryModelChangeAndKeep
                     want += *c;
             EXPECT_NE(flat.find(want), std::string::npos) << "\"" << line << "\" in: " << text;
         }
-        const TDrawn& v = drawn[view];
+        for (const std::string& f : WindowOverlaps(drawn, view))
+            ADD_FAILURE() << f;
         bool dial = false;
         int lamps = 0;
         for (const TDrawn& d : drawn)
         {
             dial |= d.area && d.text == "INS_AIRSPEED";
             lamps += d.area && d.text == "stick lamp";
-            // The instruments' faces and the stick display's lamps.
-            if (d.area && (d.text.compare(0, 4, "INS_") == 0 || d.text == "stick lamp") && Intersect(v, d))
-                ADD_FAILURE() << Name(v) << " over " << Name(d);
         }
         EXPECT_TRUE(dial) << "every instrument shown";
         EXPECT_GE(lamps, 2) << "the stick display's lamps";
