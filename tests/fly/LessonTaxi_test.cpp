@@ -160,9 +160,13 @@ TEST_F(TaxiFlight, APoorTaxiPilotFailsWithTheLessonsOwnReason)
     TTaxiPilot offStrip, liftOff;
     offStrip.aimOffset_m = 9.0f;
     liftOff.liftOff = true;
+    // The pilot who lifts off flies first, from the model at rest. Started straight after the
+    // run that left the strip, the lesson sets the model down rolling 2 degrees, it rocks to 16
+    // degrees as its tail settles under the opening throttle and a wing tip may graze the
+    // ground: a damage that would come before the take-off this case is about.
     const TCase kCases[] = {
-        {"off the strip", offStrip, "IDS_LS_LD__OUT_OF_RUNWAY"},
         {"lifting off", liftOff, "IDS_LS_TX__DO_NOT_TAKE_OFF"},
+        {"off the strip", offStrip, "IDS_LS_LD__OUT_OF_RUNWAY"},
     };
     for (const TCase& c : kCases)
     {

@@ -100,6 +100,7 @@ TEST_F(OwnerSetUp, HandsOffAtCruiseTheModelFliesOnWellAboveItsStall)
     };
     const TCase kCases[] = {
         {"SportJet.MDL", -0.6f, 40.0f, 25.0f},   // a fifth of the turbine's range
+        {"ParkFlyer.MDL", 0.0f, 11.5f, 9.0f},    // half throttle; it once banked 25 degrees left
         {"Glider.MDL", -1.0f, 8.5f, 6.0f},       // gliding
     };
     for (const TCase& c : kCases)
@@ -124,7 +125,12 @@ TEST_F(OwnerSetUp, TheParkFlyerKeepsItsMotorInAGlidingLeftTurn)
     ASSERT_EQ(air.h.Model().m_pModelInfo->m_nArmStateMotor, ARMST_MOTOR_ARMED);
     air.h.SetStick(RCH_RUD, -1.0f);
     air.h.SetStick(RCH_AIL, -0.3f);
+    const float startZ = air.h.Body().m_Position.z;
     air.h.Step(3 * 60, DT);
+    std::printf("ParkFlyer gliding left at idle for 3 s: heading %.0f deg, bank %.0f deg, %.1f m/s, %.1f m lost, "
+                "motor %s\n",
+                air.h.AttitudeDeg().x, air.h.AttitudeDeg().z, air.h.Body().m_Airspeed, startZ - air.h.Body().m_Position.z,
+                air.h.Model().m_pModelInfo->m_nArmStateMotor == ARMST_MOTOR_ARMED ? "armed" : "disarmed");
     EXPECT_LT(air.h.AttitudeDeg().x, -20.0f) << "turned left";
     EXPECT_EQ(air.h.Model().m_pModelInfo->m_nArmStateMotor, ARMST_MOTOR_ARMED);
     air.h.SetStick(RCH_THR, 0.0f);

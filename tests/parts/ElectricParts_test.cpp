@@ -341,6 +341,10 @@ TEST_F(ElectricParts, APropellerFollowsItsTransformationPart)
     CPartProp* pProp = h.FindPart<CPartProp>("Prop");
     CPartTransformation* pMount = h.FindPart<CPartTransformation>("Thrustline");
     ASSERT_TRUE(pProp && pMount);
+    // The shipped model's motor points a little right and down; here it starts straight ahead.
+    pProp->m_Set.GetProperty(CPropertySet_Prop::ROW_HEADING)->SetFloat(0.0f);
+    pProp->m_Set.GetProperty(CPropertySet_Prop::ROW_PITCH)->SetFloat(0.0f);
+    pProp->ApplyProperties();
     using T = CPropertySet_Transformation;
     const float p0[3] = {0.0f, 0.39f, 0.0f}, p1[3] = {1.0f, 0.39f, 0.0f};
     pMount->m_Set.GetProperty(T::ROW_ENABLE)->SetBool(true);
