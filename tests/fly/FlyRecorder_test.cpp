@@ -194,10 +194,13 @@ TEST_F(FlyRecorder, TheTimeMachineResetUndoesACrash)
     const float before = Body().m_Position.z;
     ASSERT_GE(fly.GetTimeMachine()->GetRewindIndex(), 0);
     // Straight into the ground, and the reset asked for as it lies there: the time machine
-    // goes back to the glide before the dive.
-    Body().m_Velocity.Set(0.0f, 10.0f, -30.0f);
+    // goes back to the glide before the dive. The dive is held until the ground (a trainer let
+    // go in it pulls out by itself a few metres up and climbs away).
     for (int i = 0; i < 4 * 60 && g_pEngineDynamic->m_fHeightAboveTerrain > 0.5f; ++i)
+    {
+        Body().m_Velocity.Set(0.0f, 10.0f, -30.0f);
         Frame();
+    }
     Frames(30);
     const float crashed = Body().m_Position.z;
     ASSERT_LT(crashed, before - 20.0f);

@@ -148,8 +148,10 @@ TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproach)
     // and only the start's 65 km/h traded for height closes the gap. The pilot slows to 12.5 m/s
     // and aims at the middle; the wheels touch 3-14 m inside the strip (seeds 1-12).
     // Downwind the model touches at 16-16.4 m/s over the ground (the limit is 16.7) and, with the
-    // engine stopped, rolls about 140 m to the lesson's 10 km/h: the pilot aims at the start of
-    // the strip, and the tailwind carries the touchdown 60 m on.
+    // engine stopped, rolls about 140 m to the lesson's 10 km/h. Held off until it settles, with
+    // elevator enough to flare, it floats a long way on the tailwind: the pilot aims 40 m short
+    // of the strip and rolls out 30-40 m before its far end (aiming at the start of the strip,
+    // it rolled past that end).
     // The gusts come from the program's generator: each row is flown with three seeds (all
     // rows pass with seeds 1-12).
     struct TCase
@@ -167,7 +169,7 @@ TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproach)
         {12, 40.0f, 13.5f}, {13, 40.0f, 13.5f},   // forced with an S-turn
         {14, 60.0f, 13.5f}, {15, 60.0f, 13.5f},   // forced in a strong wind
         {16, 60.0f, 13.5f}, {17, 60.0f, 13.5f},   // forced with an S-turn, strong wind
-        {18, 100.0f, 13.5f}, {19, 100.0f, 13.5f}, // forced, downwind
+        {18, 140.0f, 13.5f}, {19, 140.0f, 13.5f}, // forced, downwind
     };
     const unsigned kSeeds[] = {1, 4, 7};
     for (const TCase& c : kCases)

@@ -12,6 +12,7 @@
 #include "parts/T_ModelInfo.h"
 #include "parts/T_Motor.h"
 #include "parts/T_RadioChannels.h"
+#include "parts/T_Wheel3.h"
 
 namespace
 {
@@ -101,6 +102,7 @@ TEST_F(OwnerSetUp, HandsOffAtCruiseTheModelFliesOnWellAboveItsStall)
     const TCase kCases[] = {
         {"SportJet.MDL", -0.6f, 40.0f, 25.0f},   // a fifth of the turbine's range
         {"ParkFlyer.MDL", 0.0f, 11.5f, 9.0f},    // half throttle; it once banked 25 degrees left
+        {"Trainer40.MDL", -0.5f, 18.0f, 9.3f},   // a quarter throttle
         {"Glider.MDL", -1.0f, 8.5f, 6.0f},       // gliding
     };
     for (const TCase& c : kCases)
@@ -153,4 +155,53 @@ TEST_F(OwnerSetUp, TheParkFlyerStandingOnTheGroundStopsItsMotorOnTheGesture)
     ground.h.SetStick(RCH_RUD, -1.0f);
     ground.h.Step(30, DT);
     EXPECT_NE(ground.h.Model().m_pModelInfo->m_nArmStateMotor, ARMST_MOTOR_ARMED);
+}
+
+TEST_F(OwnerSetUp, TheTrainerTouchesDownFromAPowerOnApproachWithElevatorLeftToFlare)
+{
+    // On a power-on approach at 12 m/s (1.3 times its stall) the pilot holds the airspeed with
+    // the nose, the throttle at a twentieth; from 2 m up he flares, the sink slowed as the wheels
+    // near the runway. The trainer once touched down with the stick on its up stop.
+    CFlight f("Trainer40.MDL");
+    const float ground = 10.0f, approach = 12.0f;
+    modeltest::CGroundWorld world{ground};
+    world.Attach(f.h.Model());
+    f.StartLevel(ground + 12.0f, approach, -0.9f, -450.0f, 3.0f);
+    const char* kWheels[] = {"NoseWheel", "LeftWheel", "RightWheel"};
+    float speedHold = 0.0f, pitchHold = 0.0f, elevator = 0.0f;
+    bool flare = false, touched = false;
+    for (int i = 0; i < 60 * 60 && !touched; ++i)
+    {
+        const TVec3 v = f.h.Body().m_Velocity;
+        const float airspeed = f.h.Body().m_Airspeed, pitch = f.h.AttitudeDeg().y;
+        // The wheels' height above the ground (the reference point stands 0.23 m up on them).
+        const float wheels = f.h.Body().m_Position.z - ground - 0.23f;
+        flare = flare || wheels < 2.0f;
+        float pitchWant;
+        if (!flare)
+        {
+            speedHold += DT * 0.3f * (airspeed - approach);
+            pitchWant = std::fmax(-15.0f, std::fmin(10.0f, speedHold + 1.5f * (airspeed - approach)));
+        }
+        else
+        {
+            const float sinkWant = -(0.1f + 0.25f * std::fmax(wheels, 0.0f));
+            pitchWant = std::fmax(-2.0f, std::fmin(15.0f, 4.0f + 15.0f * (sinkWant - v.z)));
+        }
+        pitchHold = std::fmax(-1.0f, std::fmin(1.0f, pitchHold + DT * 0.05f * (pitchWant - pitch)));
+        elevator = std::fmax(-1.0f, std::fmin(1.0f, 0.06f * (pitchWant - pitch) + pitchHold));
+        f.h.SetStick(RCH_ELV, elevator);
+        f.h.SetStick(RCH_AIL, std::fmax(-1.0f, std::fmin(1.0f, 0.04f * f.h.AttitudeDeg().z)));
+        f.h.Frame(DT);
+        for (const char* w : kWheels)
+            touched = touched || f.h.FindPart<CPartWheel3>(w)->IsInContact();
+    }
+    ASSERT_TRUE(touched);
+    const float speed = f.h.Body().m_Airspeed;
+    std::printf("Trainer40 touched down at %.1f m/s, sinking %.2f m/s, pitch %.1f deg, the elevator stick at %.2f "
+                "(%.0f %% of its up travel left)\n",
+                speed, -f.h.Body().m_Velocity.z, f.h.AttitudeDeg().y, elevator, 100.0f * (1.0f - elevator));
+    EXPECT_GT(speed, 10.0f) << "flown in, not stalled in";
+    EXPECT_LT(-f.h.Body().m_Velocity.z, 0.6f) << "a flared touchdown";
+    EXPECT_LE(elevator, 0.75f);
 }

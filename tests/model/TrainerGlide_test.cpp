@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "FlyingModelTest.h"
 #include "ModelHarness.h"
@@ -67,15 +68,15 @@ protected:
 
 TEST_F(TrainerGlide, GlidesOneInSevenToNineAtIdleWithItsPropellerBraking)
 {
-    // Trimmed (elevator centred) it glides at about 18 m/s; a little up elevator slows it to about
-    // 15 m/s, nearer its best glide.
+    // Trimmed (elevator centred) it glides at about 17 m/s; a little up elevator (a fifth of the
+    // stick) slows it to about 15 m/s, nearer its best glide.
     struct TCase
     {
         float elevator, minRatio, maxRatio, minSpeed, maxSpeed;
     };
     const TCase kCases[] = {
         {0.0f, 6.8f, 8.5f, 16.0f, 20.0f},
-        {0.3f, 7.5f, 9.5f, 13.5f, 17.0f},
+        {0.2f, 7.5f, 9.5f, 13.5f, 17.0f},
     };
     for (const TCase& c : kCases)
     {
@@ -87,6 +88,7 @@ TEST_F(TrainerGlide, GlidesOneInSevenToNineAtIdleWithItsPropellerBraking)
         EXPECT_LT(g.speed_mps, c.maxSpeed);
         EXPECT_LT(g.sink_mps, 3.0f);
         // Faster than the propeller's pitch speed: the idling propeller is a brake, not a motor.
+        std::printf("elevator %.2f: 1:%.1f at %.1f m/s\n", c.elevator, g.ratio, g.speed_mps);
         EXPECT_LT(g.thrust_N, -0.2f);
         EXPECT_GT(g.thrust_N, -1.0f);
     }
