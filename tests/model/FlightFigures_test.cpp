@@ -175,6 +175,7 @@ TEST_F(FlightFigures, EachModelFliesAsItsNotesSay)
     };
     const TCase kCases[] = {
         {"ParkFlyer.MDL", 11.5f, {23.1f, 9.5f, 5.54f, 11.8f, 5.55f}},
+        {"Trainer40.MDL", 17.0f, {29.7f, 10.8f, 7.77f, 17.4f, 24.0f}},
     };
     for (const TCase& c : kCases)
     {
