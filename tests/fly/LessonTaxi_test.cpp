@@ -1,6 +1,7 @@
 // The taxi lesson flown headless on the Island at 60 frames a second: a scripted pilot steers
 // with the rudder towards the next star and holds a walking pace with the throttle. Every trail
 // is collected in time; a pilot who leaves the strip or lifts off fails with the lesson's reason.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -160,10 +161,7 @@ TEST_F(TaxiFlight, APoorTaxiPilotFailsWithTheLessonsOwnReason)
     TTaxiPilot offStrip, liftOff;
     offStrip.aimOffset_m = 9.0f;
     liftOff.liftOff = true;
-    // The pilot who lifts off flies first, from the model at rest. Started straight after the
-    // run that left the strip, the lesson sets the model down rolling 2 degrees, it rocks to 16
-    // degrees as its tail settles under the opening throttle and a wing tip may graze the
-    // ground: a damage that would come before the take-off this case is about.
+    // The pilot who lifts off flies first, from the model at rest.
     const TCase kCases[] = {
         {"lifting off", liftOff, "IDS_LS_TX__DO_NOT_TAKE_OFF"},
         {"off the strip", offStrip, "IDS_LS_LD__OUT_OF_RUNWAY"},
@@ -178,4 +176,26 @@ TEST_F(TaxiFlight, APoorTaxiPilotFailsWithTheLessonsOwnReason)
         m_pFly->EndLesson();
     }
     EXPECT_EQ(Stats(1, 0).failures, 2);
+}
+
+// The lesson started again straight after a run that left the strip: the park flyer is put down
+// on its wheels, tail down, as it stands, and waits there with the sticks in the middle. It
+// used to be put down level, its tail wheel in the ground: the first step threw it up at 1 m/s,
+// rocking it 15 degrees onto a wing tip, and the lesson ended "model damaged" before the pilot
+// had touched a key.
+TEST_F(TaxiFlight, TheLessonStartedAgainAfterLeavingTheStripPutsTheModelDownAtRest)
+{
+    TTaxiPilot offStrip;
+    offStrip.aimOffset_m = 9.0f;
+    ASSERT_STREQ(FlyTaxi(this, 0, offStrip)->m_sResult.Get(), (std::string(LessonText("IDS_LS_LD__OUT_OF_RUNWAY")) + "\n").c_str());
+    m_pFly->EndLesson();
+    float rise = 0.0f, roll = 0.0f;
+    CLesson* l = FlyLesson(1, 0, [&](CLesson&) {
+        Sticks(0, 0, 0, 0);
+        rise = std::max(rise, Body().m_Velocity.z);
+        roll = std::max(roll, std::fabs(Body().m_Attitude.z * RAD_TO_DEG));
+    }, 4.0f);
+    EXPECT_EQ(l->GetState(), CLesson::IN_PROGRESS) << l->m_sResult.Get();
+    EXPECT_LT(rise, 0.2f) << "m/s up after the model was put down";
+    EXPECT_LT(roll, 5.0f) << "degrees of roll";
 }
