@@ -298,7 +298,17 @@ TEST_F(FlyProcess, EveryShippedModelStandsStillOnEveryStartRow)
         ASSERT_EQ(g_pScenario->GetCurrentRow(), row);
         Frame();
         const float placed = Body().m_Position.z - g_pEngineDynamic->m_fTerrainHeight;
-        Frames(89);
+        // Put down as it stands, it settles without a jolt: a model put down level on a tail
+        // wheel, or with its wheels in the ground, is thrown up and pitched by its springs.
+        float rise = Body().m_Velocity.z, turn = Vec3Length(Body().m_AngularVelocity);
+        for (int i = 0; i < 89; ++i)
+        {
+            Frame();
+            rise = std::max(rise, Body().m_Velocity.z);
+            turn = std::max(turn, Vec3Length(Body().m_AngularVelocity));
+        }
+        EXPECT_LT(rise, 0.3f) << model << " m/s up";
+        EXPECT_LT(turn, 1.5f) << model << " rad/s";
         const float ground = g_pEngineDynamic->m_fTerrainHeight;
         float lowest = 1e9f;
         for (int i = 0; i < 60; ++i)
