@@ -630,6 +630,16 @@ void CProcFly::PlaceControlKeysInfo()
     for (int i = 0; i < n; ++i)
         for (int v : {panel[i].x, panel[i].y, panel[i].w, panel[i].h})
             mix(v);
+    // The main view's camera page at the right edge (the main view fills the window).
+    TGRRect page{};
+    const bool pageShown = g_pCameraMain && g_pCameraMain->GetShownPageRect(&page);
+    for (int v : {page.x, page.y, page.w, page.h})
+        mix(pageShown ? v : -1);
+    // The pilot box at the left, while it shows.
+    TGRRect pilot{};
+    const bool pilotShown = GetShownUserBox(W, H, &pilot);
+    for (int v : {pilot.x, pilot.y, pilot.w, pilot.h})
+        mix(pilotShown ? v : -1);
     if (placedFor == m_nKeysInfoPlacedFor)
         return;
     m_nKeysInfoPlacedFor = placedFor;
@@ -645,7 +655,7 @@ void CProcFly::PlaceControlKeysInfo()
         for (int i = 0; i < n; ++i)
             if (GR_RectsOverlap(panel[i], b))
                 return false;
-        return true;
+        return !pageShown || !GR_RectsOverlap(page, b);
     };
     TGRRect b = box();
     if (clear(b))
@@ -671,12 +681,31 @@ void CProcFly::PlaceControlKeysInfo()
         info->PlaceOnScreen(2, 4);
         b = box();
     }
-    // Otherwise above the instruments under its columns (the whole panel at the bottom right).
-    for (int i = 0; i < n; ++i)
-        if (panel[i].x < b.x + b.w && b.x < panel[i].x + panel[i].w)
-            top = std::min(top, panel[i].y);
-    if (top - 4 - b.h >= kKeysInfoTopMin)
-        info->SetRect(b.x, top - 4 - b.h, b.w, b.h);
+    // Otherwise above the instruments under its columns (the whole panel at the bottom right),
+    // and left of the camera page where it would lie over the page.
+    const auto above = [&](int x) {
+        int columnsTop = top;
+        for (int i = 0; i < n; ++i)
+            if (panel[i].x < x + b.w && x < panel[i].x + panel[i].w)
+                columnsTop = std::min(columnsTop, panel[i].y);
+        return TGRRect{x, columnsTop - 4 - b.h, b.w, b.h};
+    };
+    TGRRect placed = above(b.x);
+    if (pageShown && GR_RectsOverlap(page, placed) && page.x - 4 - b.w >= 4)
+    {
+        placed = above(page.x - 4 - b.w);
+        // Narrowed in the small font into the room between the pilot box and the page where
+        // at its full size it would lie over the box.
+        const int pilotRoom = page.x - 4 - (pilot.x + pilot.w + 4);
+        if (pilotShown && GR_RectsOverlap(pilot, placed) && pilotRoom >= captionW + kCaptionButtons_px &&
+            info->NarrowTo(pilotRoom, F_08_Arial_W))
+        {
+            b = box();
+            placed = above(page.x - 4 - b.w);
+        }
+    }
+    if (placed.y >= kKeysInfoTopMin)
+        info->SetRect(placed.x, placed.y, placed.w, placed.h);
 }
 
 void CProcFly::UpdateMouseHide()

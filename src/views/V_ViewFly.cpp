@@ -600,11 +600,34 @@ void CViewFly::LayOutBoards(int panelTop, int osdLeft)
         else
             boardTop = modelBottom;
     }
+    int rightEdge = osdLeft > 0 ? osdLeft - 10 : pageLeft;
+    // The window naming the keys floats over the flight until it is closed: where it lies in the
+    // board's room, the board takes the larger of the rooms above it and left of it (its lines
+    // broken as narrow as that room).
+    bool besideKeys = false;
+    const CView* keys = g_pProcFly->GetViewConfig().GetView(FV_INFO_CONTROL_KEYS);
+    if (m_nKind == VIEW_FLY_MAIN && keys && keys->IsVisible())
+    {
+        int x, y, w, h;
+        keys->GetRect(&x, &y, &w, &h);
+        x -= view.x;
+        y -= view.y;
+        const int boardLeft = left > 0 ? left : 20, boardRight = rightEdge > 0 ? rightEdge : view.w - 20;
+        if (x < boardRight && boardLeft < x + w && y < bottom && boardTop < y + h)
+        {
+            const long roomAbove = (long)(boardRight - boardLeft) * std::max(y - 4 - boardTop, 0);
+            const long roomLeft = (long)std::max(x - 10 - boardLeft, 0) * (bottom - boardTop);
+            if (roomAbove >= roomLeft)
+                bottom = y - 4;
+            else
+                rightEdge = x - 10, besideKeys = true;
+        }
+    }
     g_pFeedbackText->m_nTopLimit = boardTop;
     g_pFeedbackText->m_nBottomLimit = bottom;
-    g_pFeedbackText->m_nRightEdge = osdLeft > 0 ? osdLeft - 10 : pageLeft;
+    g_pFeedbackText->m_nRightEdge = rightEdge;
     g_pFeedbackText->m_nLeftEdge = left;
-    g_pFeedbackText->m_nCentreX = osdLeft > 0   ? ((left > 0 ? left : 20) + osdLeft - 10) / 2
+    g_pFeedbackText->m_nCentreX = osdLeft > 0 || besideKeys ? ((left > 0 ? left : 20) + rightEdge) / 2
                                   : windowed ? ((left > 0 ? left : 20) + pageLeft) / 2
                                   : lesson && lessonLeft > 0 ? (left + (pageLeft > 0 ? pageLeft : view.w - 20)) / 2
                                              : 0;

@@ -111,6 +111,23 @@ std::vector<std::string> Faults(const std::vector<TDrawn>& drawn, int w, int h, 
     return faults;
 }
 
+// What lies under the window noted as drawn[view] and is not its own (the texts drawn inside it
+// after it): every text and area of the fly screen keeps clear of it.
+std::vector<std::string> WindowOverlaps(const std::vector<TDrawn>& drawn, size_t view)
+{
+    const TDrawn& v = drawn[view];
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        const TDrawn& d = drawn[i];
+        if (i == view || d.text == kModel || (i > view && Inside(d, v.x, v.y, v.w, v.h)))
+            continue;   // the window's own texts
+        if (Intersect(v, d))
+            faults.push_back(Name(v) + " and " + Name(d) + " overlap");
+    }
+    return faults;
+}
+
 class OverlaysE2e : public ::testing::TestWithParam<std::pair<int, int>>
 {
 protected:
@@ -327,16 +344,9 @@ TEST_P(FlyScreenOverlaysE2e, TheKeysWindowKeepsClearOfTheFlyScreensOverlays)
         if (drawn[i].area && drawn[i].text == "information view")
             view = i;
     ASSERT_LT(view, drawn.size()) << "the keys window";
-    const TDrawn& v = drawn[view];
     EXPECT_NE(nullptr, FindDrawn(drawn, "Flying with the keyboard"));
-    for (size_t i = 0; i < drawn.size(); ++i)
-    {
-        const TDrawn& d = drawn[i];
-        if (i == view || d.text == kModel || (i > view && Inside(d, v.x, v.y, v.w, v.h)))
-            continue;   // the window's own texts
-        if (Intersect(v, d))
-            ADD_FAILURE() << Name(v) << " and " << Name(d) << " overlap";
-    }
+    for (const std::string& f : WindowOverlaps(drawn, view))
+        ADD_FAILURE() << f;
     for (const std::string& f : Faults(drawn, w, h))
         ADD_FAILURE() << f;
 }
@@ -510,7 +520,9 @@ TEST_P(FlyScreenOverlaysE2e, LessonTextsTheBoardsAndTheReportKeepApart)
         {
             // The lock opens every lesson of every programme until it is pressed again.
             if (!unlocked)
+            {
                 ASSERT_TRUE(run.Click(lockX, lockY) && fly.Fly(1.0));
+            }
             unlocked = true;
             for (int i = 0; i < l.arrows; ++i)
                 ASSERT_TRUE(run.SendKey("Right") && fly.Fly(0.3));
@@ -654,8 +666,8 @@ bool KeysWindowText(const std::vector<TDrawn>& drawn, size_t* pView, std::string
 }
 }  // namespace
 
-// The keys window and the map window beside the instruments: checked in the small and the
-// middle window, where room is short.
+// The map window beside the instruments: checked in the small and the middle window, where
+// room is short.
 class SmallAndMidWindowOverlaysE2e : public OverlaysE2e
 {
 };
@@ -663,9 +675,9 @@ class SmallAndMidWindowOverlaysE2e : public OverlaysE2e
 // Every model chosen with Ctrl+O opens the window naming the keys again, with that model's own
 // keys: the jet's landing gear and flaps, the glider's flaps, the helicopter's throttle hold and
 // idle-up, the quadcopter's flight modes. With every instrument shown (F8) it lies over none of
-// them nor the stick display's lamps (the quadcopter's four flight modes among them). (In the
-// smallest window the instruments leave it no room but above them, over the board's lines.)
-TEST_P(SmallAndMidWindowOverlaysE2e, TheKeysWindowFollowsEveryModelChangeAndKeepsClearOfTheInstruments)
+// them nor the stick display's lamps (the quadcopter's four flight modes among them), nor the
+// camera page, and the board's lines keep clear of it.
+TEST_P(FlyScreenOverlaysE2e, TheKeysWindowFollowsEveryModelChangeAndKeepsClearOfTheInstruments)
 {
     if (!StartProgram("modelkeys"))
         KORVANE_MISSING() << "no Xvfb of " << GetParam().first << " x " << GetParam().second;
@@ -714,16 +726,14 @@ TEST_P(SmallAndMidWindowOverlaysE2e, TheKeysWindowFollowsEveryModelChangeAndKeep
                     want += *c;
             EXPECT_NE(flat.find(want), std::string::npos) << "\"" << line << "\" in: " << text;
         }
-        const TDrawn& v = drawn[view];
+        for (const std::string& f : WindowOverlaps(drawn, view))
+            ADD_FAILURE() << f;
         bool dial = false;
         int lamps = 0;
         for (const TDrawn& d : drawn)
         {
             dial |= d.area && d.text == "INS_AIRSPEED";
             lamps += d.area && d.text == "stick lamp";
-            // The instruments' faces and the stick display's lamps.
-            if (d.area && (d.text.compare(0, 4, "INS_") == 0 || d.text == "stick lamp") && Intersect(v, d))
-                ADD_FAILURE() << Name(v) << " over " << Name(d);
         }
         EXPECT_TRUE(dial) << "every instrument shown";
         EXPECT_GE(lamps, 2) << "the stick display's lamps";
