@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "LogTestUtil.h"
+#include "../common/Missing.h"
 #include "platform/Plat_FS.h"
 
 using logtest::CLogFixture;
@@ -244,7 +245,7 @@ TEST_F(LogLineTest, NumbersUseThePointWhateverTheProcessLocale)
     if (!commaLocale)
     {
         setlocale(LC_NUMERIC, saved.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+        KORVANE_MISSING() << "no locale with a decimal comma installed (scripts/deps makes de_DE.UTF-8)";
     }
     Open();
     LogMsg(1, "x", LOGF_INFO, "C", "%.2f", 1.5);
