@@ -25,14 +25,17 @@ struct TSubLesson
     int flags;
     uint8_t enhancement;
 };
-// The first row is the one a pilot meets first and flies by its words alone: the model, left to
-// glide at idle, must reach the runway. The trainer glides about 1:7.5 through the air at
-// 17.5 m/s, 1:6.3 over the ground into the row's 10 km/h: from 18 m up, 250 m out, it touched
-// down 30 m short of the strip with the hold-off message showing over the grass. From 26 m,
-// 220 m out, the glide comes down through 5 m (where the board starts to speak) some 15 m
-// inside the strip, and a held-off landing rolls out with 30-40 m of it left.
+// The first row is the one a pilot meets first and flies by its words alone, often from the arrow
+// keys, whose stick springs back to the middle: his round-out is a string of short taps of Up,
+// and a tap's effect grows with the square of its length. Left to glide at idle, the trainer
+// comes in at about 17.5 m/s through the air; into a 10 km/h wind it reaches the lesson's
+// 40 km/h over the ground only after a long hold-off, which taps cannot keep up (a pilot on the
+// keys landed one try in three at best). Into a steady 22 km/h breeze straight down the runway
+// it glides in at about 11.4 m/s over the ground, and a round-out of taps from 4 m up puts it
+// down at 9-10 m/s, softly; the judging stays the lesson's. From 26 m up, 205 m out, the board
+// starts to speak (5 m up) 25-30 m inside the strip and the wheels touch 40-50 m inside it.
 const TSubLesson kSubLessons[CLesson_Landing::SUB_LESSONS] = {
-    {"BEHIND_WIND_MILD", {4, 2, 26, 220, 10, 0, 5}, 80, 6, -1, 0, 0},
+    {"BEHIND_WIND_MILD", {4, 2, 26, 205, 22, 0, 5}, 80, 6, -1, 0, 0},
     {"CENTER_WIND_MILD", {3, 0, 18, 250, 10, 0, 5}, 80, 6, 2, 0, 0},
     {"LEFT_WIND_MILD", {3, 1, 18, 250, 10, 0, 5}, -60, 9, 0, 0, 0},
     {"RIGHT_WIND_MILD", {3, 2, 18, 250, 10, 0, 5}, 60, 9, -1, 0, 0},

@@ -337,10 +337,31 @@ void CLesson::RenderOverlay()
     }
     // The texts at the left start right of the warning lamps that are lit, never over them.
     const int left = std::max(10, m_nTextLeft);
+    // The description shows from 100 pixels down until the lesson's progress starts, then fades.
+    const float shown_s = (float)m_swProgress.GetElapsed();
+    const int descriptionAlpha = shown_s <= 0.0f ? 255 : (shown_s >= 1.0f ? 0 : (int)(255.0f * (1.0f - shown_s)));
+    const int descriptionFont = DescriptionFont(vp.w);
+    int descriptionBottom = 0;
+    if (descriptionAlpha > 0)
+    {
+        TGRRect r{};
+        g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_TOP;
+        GR_MeasureTextRect(descriptionFont, left, 100, GetSubLessonDescriptionWrapped(-1, descriptionFont), 1.0f, &r);
+        descriptionBottom = r.y + r.h;
+    }
     if (c.m_fThrottle01_LockedDuringLesson == 0.0f && !g_pLessonWorld->IsFirstEngineStopped())
-        NoteOwnText(Text(F_44_ArialBold, left + 10, vp.h / 2, LessonText("IDS_LS_THROTTLE_LOCKED_AT_IDLE"), 0.5f,
-                         GR_TEXT_LEFT | GR_TEXT_MIDDLE, TColorRGBA8{255, 255, 255, 128}),
+    {
+        // In the middle of the height, or under a long description where that would cross it.
+        const char* hint = LessonText("IDS_LS_THROTTLE_LOCKED_AT_IDLE");
+        TGRRect r{};
+        g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_MIDDLE;
+        GR_MeasureTextRect(F_44_ArialBold, left + 10, vp.h / 2, hint, 0.5f, &r);
+        g_GRTextFlags = GR_TEXT_LEFT | GR_TEXT_TOP;
+        const bool under = r.y < descriptionBottom + 4;
+        NoteOwnText(Text(F_44_ArialBold, left + 10, under ? descriptionBottom + 4 : vp.h / 2, hint, 0.5f,
+                         GR_TEXT_LEFT | (under ? GR_TEXT_TOP : GR_TEXT_MIDDLE), TColorRGBA8{255, 255, 255, 128}),
                     vp.w, vp.h);
+    }
 
     // Header band, tallies, titles, description.
     GR_FillRectGradientV(0, 0, vp.w, 90, TColorRGBA8{0, 40, 80, 100}, TColorRGBA8{0, 0, 0, 100});
@@ -350,17 +371,10 @@ void CLesson::RenderOverlay()
     Text(F_44_ArialBold, 10, 20, GetLessonTitle(), 0.5f, GR_TEXT_LEFT | GR_TEXT_TOP, TColorRGBA8{255, 255, 255, 255});
     // The sub-lesson's title under the lesson's, clear of its line.
     Text(F_44_ArialBold, 10, 54, GetSubLessonTitle(), 0.4f, GR_TEXT_LEFT | GR_TEXT_TOP, TColorRGBA8{115, 217, 255, 255});
-    {
-        const float p = (float)m_swProgress.GetElapsed();
-        const int alpha = p <= 0.0f ? 255 : (p >= 1.0f ? 0 : (int)(255.0f * (1.0f - p)));
-        if (alpha > 0)
-        {
-            const int font = DescriptionFont(vp.w);
-            NoteOwnText(Text(font, left, 100, GetSubLessonDescriptionWrapped(-1, font), 1.0f,
-                             GR_TEXT_LEFT | GR_TEXT_TOP | GR_TEXT_OUTLINE, TColorRGBA8{255, 255, 255, (uint8_t)alpha}),
-                        vp.w, vp.h);
-        }
-    }
+    if (descriptionAlpha > 0)
+        NoteOwnText(Text(descriptionFont, left, 100, GetSubLessonDescriptionWrapped(-1, descriptionFont), 1.0f,
+                         GR_TEXT_LEFT | GR_TEXT_TOP | GR_TEXT_OUTLINE, TColorRGBA8{255, 255, 255, (uint8_t)descriptionAlpha}),
+                    vp.w, vp.h);
 
     // Restart hint.
     if ((m_iState == WAIT_FLIGHT_MODE || m_iState == WAIT_STICKS || m_iState == IN_PROGRESS) && !RecordReplayShown())

@@ -3,9 +3,11 @@
 // starts the next lesson, which pushed the wrong way fails with its reason; the lesson page shows
 // the same results after a restart, and a new pilot made on the name screen finds an empty page
 // while the first pilot's results stay; the take-off is flown from the keys by what each picture
-// shows, passing at full throttle and failing when lifted off with less; the multirotor exam in
+// shows, passing at full throttle and failing when lifted off with less, and the first landing
+// from the keys as its words say, passing; the multirotor exam in
 // wind turns its wind on the page's dial. The program's clocks count frames (KORVANE_FRAME_RATE),
 // so each hold below is seconds of the lesson however busy the machine is.
+#include "../common/LandingByKeys.h"
 #include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "FlyRun.h"
@@ -16,6 +18,8 @@
 #include <cstdlib>
 #include <functional>
 #include <regex>
+
+#include <osgDB/WriteFile>
 
 #include "core/DirTable.h"
 #include "core/Stopwatch.h"
@@ -299,15 +303,15 @@ const int kFirstLessonX = 358;
 struct TPlace
 {
     bool valid = false;
-    float x = 0.0f, y = 0.0f;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
 TPlace LastPlace(const std::string& log)
 {
     TPlace at;
-    const std::regex line("READINGS.*ground speed [-0-9.]+ m/s, position ([-0-9.]+) ([-0-9.]+)");
+    const std::regex line("READINGS.*ground speed [-0-9.]+ m/s, position ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)");
     for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
-        at = {true, std::stof((*it)[1]), std::stof((*it)[2])};
+        at = {true, std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[3])};
     return at;
 }
 
@@ -320,9 +324,9 @@ float WrapDeg180(float deg)
     return deg;
 }
 
-// From the lesson page: the lock opens every lesson, a click on the take-off's first tile starts
-// it (clicked again until the board asks for the take-off: a two-stage button may only arm).
-bool StartTakeOff(CFlyRun& fly, const CE2eHome& home, const osg::Image& page, bool unlock)
+// From the lesson page: the lock opens every lesson, a click on the first tile of the row at
+// `rowY` starts it (clicked again until the board says `board`: a two-stage button may only arm).
+bool StartFirstOfRow(CFlyRun& fly, const CE2eHome& home, const osg::Image& page, int rowY, const char* board, bool unlock)
 {
     if (unlock)
     {
@@ -332,12 +336,66 @@ bool StartTakeOff(CFlyRun& fly, const CE2eHome& home, const osg::Image& page, bo
     const size_t before = home.LogText().size();
     for (int i = 0; i < 4; ++i)
     {
-        fly.Program().Click(PageX(page, kFirstLessonX), PageY(page, kTakeOffRowY));
+        fly.Program().Click(PageX(page, kFirstLessonX), PageY(page, rowY));
         fly.Fly(2.0);
-        if (home.LogText().find("Full throttle and take off", before) != std::string::npos)
+        if (home.LogText().find(board, before) != std::string::npos)
             return true;
     }
     return false;
+}
+
+bool StartTakeOff(CFlyRun& fly, const CE2eHome& home, const osg::Image& page, bool unlock)
+{
+    return StartFirstOfRow(fly, home, page, kTakeOffRowY, "Full throttle and take off", unlock);
+}
+
+// One look of a pilot who flies by the pictures: the picture of the next frame, then the report's
+// texts when it shows, else the model's readings and place the log gives for that picture.
+struct TSight
+{
+    osg::ref_ptr<osg::Image> picture;   // null: no picture came
+    std::vector<TDrawn> report;         // the report's texts once it shows
+    bool seen = false;                  // `now` and `at` hold the model's state
+    TReading now{};
+    TPlace at;
+};
+
+TSight Look(CFlyRun& fly, const CE2eHome& home, const std::string& shot)
+{
+    TSight sight;
+    sight.picture = fly.Picture(shot);
+    if (!sight.picture.valid())
+        return sight;
+    std::vector<TDrawn> drawn = fly.Drawn();
+    if (FindDrawn(drawn, "Press SPACE to continue"))
+    {
+        sight.report = std::move(drawn);
+        return sight;
+    }
+    const std::string log = home.LogText();
+    const std::vector<TReading> r = Readings(log);
+    sight.at = LastPlace(log);
+    sight.seen = !r.empty() && sight.at.valid;
+    if (sight.seen)
+        sight.now = r.back();
+    return sight;
+}
+
+// Flies by looks until the report shows (its texts) or a minute has passed (empty): `act` answers
+// each look that saw the model, and lets the flight go on for as long as its answer takes.
+std::vector<TDrawn> FlyByLooks(CFlyRun& fly, const CE2eHome& home, const std::string& shot,
+                               const std::function<void(const TSight&)>& act)
+{
+    const unsigned end = fly.Frame() + fly.Frames(60.0);
+    while (fly.Frame() < end)
+    {
+        const TSight sight = Look(fly, home, shot);
+        if (!sight.picture.valid() || !sight.report.empty())
+            return sight.report;
+        if (sight.seen)
+            act(sight);
+    }
+    return {};
 }
 
 // The take-off flown from the keys by what each picture shows, as a pilot on the runway does:
@@ -353,30 +411,18 @@ std::vector<TDrawn> FlyTakeOffByKeys(CFlyRun& fly, const CE2eHome& home, double 
     fly.Hold("q", throttleHold_s);
     bool first = true;
     float runwayHeading = 0.0f, lineY = 0.0f;
-    const unsigned end = fly.Frame() + fly.Frames(60.0);
-    while (fly.Frame() < end)
-    {
-        if (!fly.Picture(shot).valid())
-            return {};
-        std::vector<TDrawn> drawn = fly.Drawn();
-        if (FindDrawn(drawn, "Press SPACE to continue"))
-            return drawn;
-        const std::string log = home.LogText();
-        const std::vector<TReading> r = Readings(log);
-        const TPlace at = LastPlace(log);
-        if (r.empty() || !at.valid)
-            continue;
-        const TReading& now = r.back();
+    return FlyByLooks(fly, home, shot, [&](const TSight& sight) {
+        const TReading& now = sight.now;
         if (first)
         {
             // The model stands on the centre line, nose down the runway.
             first = false;
             runwayHeading = now.heading;
-            lineY = at.y;
+            lineY = sight.at.y;
         }
         // North of the line (y above it) the heading goes south of the runway's, and so on.
         const float sign = std::cos((runwayHeading - 90.0f) * 3.14159265f / 180.0f) >= 0.0f ? 1.0f : -1.0f;
-        const float target = runwayHeading + sign * std::clamp(1.5f * (at.y - lineY), -8.0f, 8.0f);
+        const float target = runwayHeading + sign * std::clamp(1.5f * (sight.at.y - lineY), -8.0f, 8.0f);
         const float dev = WrapDeg180(now.heading - target);
         // The rudder springs back: a longer tap for a larger error (a trim bias or a gust turns
         // the model on its wheels, most while it is still slow).
@@ -391,8 +437,7 @@ std::vector<TDrawn> FlyTakeOffByKeys(CFlyRun& fly, const CE2eHome& home, double 
         else if (now.pitch > 20.0f)
             fly.Hold("Down", 0.2);
         fly.Fly(0.1);
-    }
-    return {};
+    });
 }
 
 bool ShowsAnyOf(const std::vector<TDrawn>& drawn, std::initializer_list<const char*> texts)
@@ -401,6 +446,55 @@ bool ShowsAnyOf(const std::vector<TDrawn>& drawn, std::initializer_list<const ch
         if (Shows(drawn, t))
             return true;
     return false;
+}
+
+// The airplane basics' grid: the middle of the landing row's first lesson (chased from behind).
+const int kLandingRowY = 329;
+
+// The first landing row flown from the arrow keys as its words say, by what each picture shows
+// (LandingByKeys): the wings level, then taps of Up from some 4 m up each time the model sinks
+// fast. `standing_z`: where the readings put the model standing on its wheels on the runway.
+// The report's texts once it shows (empty when it did not come within a minute); `touchdown`
+// gets the picture of the frame the wheels were first seen on the runway.
+std::vector<TDrawn> FlyLandingByKeys(CFlyRun& fly, const CE2eHome& home, float standing_z, const std::string& shot,
+                                     osg::ref_ptr<osg::Image>* touchdown)
+{
+    using landingbykeys::CLandingByKeys;
+    CLandingByKeys pilot;
+    bool first = true;
+    float lineHeading = 0.0f, x0 = 0.0f, y0 = 0.0f;
+    const unsigned start = fly.Frame();
+    return FlyByLooks(fly, home, shot, [&](const TSight& sight) {
+        const TReading& now = sight.now;
+        const TPlace& at = sight.at;
+        if (first)
+        {
+            // The model starts on the centre line, its nose along the runway.
+            first = false;
+            lineHeading = now.heading;
+            x0 = at.x;
+            y0 = at.y;
+        }
+        landingbykeys::TLook look;
+        look.time_s = (fly.Frame() - start) / (double)kRate;
+        look.height_m = at.z - standing_z;
+        look.vz_mps = now.vz;
+        look.roll_deg = now.roll;
+        look.heading_deg = now.heading;
+        look.lineHeading_deg = lineHeading;
+        const float h = lineHeading * 3.14159265f / 180.0f;
+        look.cross_m = -(at.x - x0) * std::cos(h) + (at.y - y0) * std::sin(h);
+        if (touchdown && !touchdown->valid() && look.height_m < 0.05f)
+            *touchdown = sight.picture;
+        const landingbykeys::TTap tap = pilot.Decide(look);
+        if (tap.key == landingbykeys::KEY_NONE)
+        {
+            fly.Fly(CLandingByKeys::kLook_s);
+            return;
+        }
+        fly.Fly(CLandingByKeys::kReaction_s);
+        fly.Hold(tap.key == landingbykeys::KEY_UP ? "Up" : (tap.key == landingbykeys::KEY_LEFT ? "Left" : "Right"), tap.hold_s);
+    });
 }
 }  // namespace
 
@@ -735,4 +829,63 @@ TEST(LessonsE2e, TheTimeOfALessonAndOfFreeFlightShowsInThePilotBoxAndTheLogbook)
     EXPECT_GT(pilot.m_TotalStored.flight_s, pilot.m_Profile.header.lessonSeconds + 20.0f);
     EXPECT_GE(SessionMinutes(logbook, "Quad450"), 1) << Texts(logbook);
     EXPECT_TRUE(FindDrawn(box, FormatHourMin(pilot.m_TotalStored.flight_s))) << Texts(box);
+}
+
+// The first landing row from the lesson page, flown from the arrow keys as its words say: the
+// wings kept level, the elevator left alone in the glide and, from some 4 m up, a short tap of Up
+// each time the model sinks fast, each key a quarter of a second after the picture that asked
+// for it. The model settles on the runway and the lesson passes; the picture of the touchdown
+// is kept (e2e_fly_landing_touchdown.png). The gusts differ from run to run, and a person may
+// need a second try: the headless flights of the same pilot pass with every seed tried.
+TEST(LessonsE2e, TheFirstLandingFlownFromTheKeysAsItsWordsSayPasses)
+{
+    CE2eHome home;
+    std::vector<TDrawn> report;
+    osg::ref_ptr<osg::Image> touchdown;
+    int tries = 0;
+    size_t boardFrom = 0;   // the log's length when the last try started
+    std::string log;
+    {
+        CFlyRun fly(home, home.Root() + "/landing", kRate, {{"KORVANE_FRAME_GATE", "on"}});
+        ASSERT_TRUE(fly.Start() && fly.Fly(3.0)) << fly.Program().Stderr();
+        // The trainer on its wheels at the start, on the runway: where the readings put it.
+        ASSERT_TRUE(fly.Picture("landing_standing").valid());
+        const TPlace standing = LastPlace(home.LogText());
+        ASSERT_TRUE(standing.valid) << home.LogText();
+        ChooseFromMenu(fly, "landing_training", "Training", "Airplane basics");
+        osg::ref_ptr<osg::Image> page = fly.Picture("landing_page");
+        ASSERT_TRUE(page.valid());
+        while (tries < 2)
+        {
+            ++tries;
+            ASSERT_TRUE(StartFirstOfRow(fly, home, *page, kLandingRowY, "Land on the runway", tries == 1)) << home.LogText();
+            fly.Picture("landing_start");
+            boardFrom = home.LogText().size();
+            touchdown = nullptr;
+            report = FlyLandingByKeys(fly, home, standing.z, "landing_look", &touchdown);
+            fly.Picture("landing_report");
+            if (report.empty() || !Shows(report, "Lesson failed"))
+                break;
+            for (int i = 0; i < 3; ++i)
+            {
+                fly.Program().SendKey("Escape");
+                fly.Fly(2.0);
+                page = fly.Picture("landing_page_again");
+                if (page.valid() && Shows(fly.Drawn(), "Control overview"))
+                    break;
+            }
+        }
+        log = home.LogText();
+        ASSERT_EQ(fly.Exit(), 0) << fly.Program().Stderr();
+    }
+    ASSERT_FALSE(report.empty()) << "the landing's report";
+    // Low over the runway and slow enough, the board told the pilot to land.
+    EXPECT_NE(log.find("Land now", boardFrom), std::string::npos);
+    EXPECT_TRUE(ShowsAnyOf(report, {"Well done!", "Excellent!", "Great flying!", "Perfect!"})) << Texts(report) << ", try " << tries;
+    EXPECT_FALSE(Shows(report, "Lesson failed")) << Texts(report);
+    ASSERT_TRUE(touchdown.valid());
+    osgDB::writeImageFile(*touchdown, PLAT_ExeDir() + "/e2e_fly_landing_touchdown.png");
+    const TLessonStats saved = SavedResult(home, "Pilot", 4, 0);
+    EXPECT_EQ(saved.passes, 1);
+    EXPECT_EQ(saved.failures, tries - 1);
 }

@@ -508,6 +508,7 @@ TEST_P(FlyScreenOverlaysE2e, LessonTextsTheBoardsAndTheReportKeepApart)
         {"helicopter_hover", "Helicopter basics", 1, "COPTER_HOVER level 0"},
         {"taxiing", "Airplane basics", 1, "TAXI level 0"},
         {"take_off", "Airplane basics", 3, "TAKE_OFF level 0"},
+        {"landing", "Airplane basics", 4, "LANDING level 0"},
         {"pylon_race", "Airplane pylon race", 0, "A_PYLON_PYLON level 0"},
     };
     bool unlocked = false;

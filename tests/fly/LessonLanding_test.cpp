@@ -2,18 +2,21 @@
 // approach starts above the ground at its speed, and scripted pilots who dive at the runway,
 // touch down fast or line up beside the strip fail with the lesson's own reasons, and a good
 // pilot lands from every approach: straight in, from a base leg, after the engine failures with
-// a circuit or an S-turn, in mild, strong and crossed wind, and downwind. A pilot who does only
-// what the first row's words and the lesson's messages say lands it and rolls out on the runway.
+// a circuit or an S-turn, in mild, strong and crossed wind, and downwind. A pilot on the arrow
+// keys who does what the first row's words say lands it and rolls out on the runway.
 #include <cmath>
 #include <string>
 
+#include "../common/LandingByKeys.h"
 #include "LandingPilot.h"
 #include "LessonFlight.h"
 #include "lessons/LES_LessonCommon.h"
 #include "graphics/SG_Scene.h"
 #include "lessons/LES_Landing.h"
 #include "scenario/SCN_Scenario.h"
+#include "scenario/Wind.h"
 #include "core/Random.h"
+#include "input/J2_KeyEvent.h"
 #include "parts/T_Wheel3.h"
 #include "dynamics/PartSet.h"
 
@@ -27,6 +30,14 @@ landingtest::TRunway RunwayOf(const CLesson_Landing& l)
     rw.windTo_rad = l.GetCommon()->m_fWindToHeading * DEG_TO_RAD;
     rw.downwind = l.m_bDownwind != 0;
     return rw;
+}
+
+// The gusts' pattern drifts on with every frame flown: put back where a fresh program has it,
+// each flight meets the gusts of its seed alone, whatever the flights before it.
+void FreshGusts(unsigned seed)
+{
+    RandomSeed(seed);
+    g_pWind->SetTurbulenceOffset(TVec3{});
 }
 
 CLesson_Landing* FlyLanding(LessonFlight* t, int level, const landingtest::TLandingPilot& p)
@@ -53,7 +64,7 @@ TEST_F(LessonFlight, EveryApproachStartsAboveTheIslandsGroundAtItsSpeed)
         // 65 km/h through the air on a 5.8 degree glide (the wind added over the ground).
         const TVec3 v = static_cast<CLesson_Landing*>(l)->GetCommon()->m_vStartVelocity;
         EXPECT_NEAR(v.z, -18.055557f * std::sin(0.1012291f), 1e-4f);
-        EXPECT_GT(Vec3Length(Body().m_Velocity), 12.0f);
+        EXPECT_GT(Vec3Length(Body().m_Velocity), 11.0f);
         m_pFly->EndLesson();
     }
     // The downwind rows start 100 m to the runway's right, behind its origin and ahead of it.
@@ -99,7 +110,7 @@ TEST_F(LessonFlight, APoorLandingPilotFailsWithTheLessonsOwnReason)
     for (const TCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
-        RandomSeed(1);
+        FreshGusts(1);
         CLesson_Landing* l = FlyLanding(this, c.level, c.pilot);
         ASSERT_EQ(l->GetState(), CLesson::REPORTING);
         EXPECT_NE(std::string(l->m_sResult.Get()).find(LessonText(c.reason)), std::string::npos) << l->m_sResult.Get();
@@ -112,7 +123,7 @@ TEST_F(LessonFlight, APilotPuttingAnSTurnRowDownAcrossTheWindIsToldToLandIntoIt)
     // After the engine failure on the S-turn row the pilot turns south, across the 10 km/h wind,
     // and glides into the field at 15 m/s: too fast at the touchdown, and told to land into the
     // wind (the hint of the S-turn rows).
-    RandomSeed(1);
+    FreshGusts(1);
     CLesson* l = FlyLesson(4, 12, [this](CLesson& les) {
         const CRigidBody& b = Body();
         if (les.GetState() != CLesson::IN_PROGRESS)
@@ -152,8 +163,9 @@ TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproach)
     // elevator enough to flare, it floats a long way on the tailwind: the pilot aims 40 m short
     // of the strip and rolls out 30-40 m before its far end (aiming at the start of the strip,
     // it rolled past that end).
-    // The gusts come from the program's generator: each row is flown with three seeds (all
-    // rows pass with seeds 1-12).
+    // The gusts come from the program's generator: each row is flown with three seeds, from
+    // fresh gusts (all rows pass with seeds 1-12; with the gusts left where the flights before
+    // had moved them, one crosswind landing in twenty rolled off the strip).
     struct TCase
     {
         int level;
@@ -161,7 +173,8 @@ TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproach)
         float approach_mps;
     };
     const TCase kCases[] = {
-        {0, 40.0f, 13.5f},  {1, 40.0f, 13.5f},  {2, 40.0f, 13.5f},  {3, 40.0f, 13.5f},   // straight in, mild wind
+        {0, 40.0f, 13.5f},                                                               // straight in, steady breeze
+        {1, 40.0f, 13.5f},  {2, 40.0f, 13.5f},  {3, 40.0f, 13.5f},                       // straight in, mild wind
         {4, 0.0f, 12.5f},   {5, 0.0f, 12.5f},                                            // strong wind
         {6, 40.0f, 13.5f},  {7, 40.0f, 13.5f},                                           // crossed wind
         {8, 40.0f, 13.5f},  {9, 40.0f, 13.5f},                                           // from a base leg
@@ -178,7 +191,7 @@ TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproach)
         for (unsigned seed : kSeeds)
         {
             SCOPED_TRACE(testing::Message() << g_pLessonAdmin->GetLesson(4)->GetSubLessonName(c.level) << " seed " << seed);
-            RandomSeed(seed);
+            FreshGusts(seed);
             landingtest::TLandingPilot p;
             p.holdOff = true;
             p.approachSpeed_mps = c.approach_mps;
@@ -197,58 +210,101 @@ TEST_F(LessonFlight, AGoodPilotLandsFromEveryApproach)
     }
 }
 
-TEST_F(LessonFlight, APilotDoingWhatTheFirstRowSaysLandsOnTheRunway)
+TEST_F(LessonFlight, APilotOnTheKeysDoingWhatTheFirstRowSaysLandsOnTheRunway)
 {
-    // The pilot does only what the row's words and the lesson's messages say: the wings level
-    // and the elevator left alone while the model glides; from "Hold it off" on the board held
-    // off just above the runway, the nose raised as the model slows, until it says "Land now";
-    // then let settle. On the wheels the wings stay level and the elevator in the middle; the
-    // throttle is the lesson's idle. The model rolls out to the lesson's 10 km/h on the runway.
-    for (unsigned seed : {1u, 4u, 7u})
+    // The pilot on the arrow keys does what the row's words say: the wings level, the elevator
+    // left alone in the glide, then from about 4 m up a short tap of Up each time the model sinks
+    // fast (LandingByKeys). Into the row's steady breeze the model, slowed over the ground, lands
+    // on the runway and rolls out on it, whether the program draws 60 or 30 frames a second (the
+    // end-to-end test's rate). Left alone in the glide, it lands hard.
+    struct TCase
     {
-        SCOPED_TRACE(seed);
-        RandomSeed(seed);
-        bool told = false;   // the board has said "Hold it off"
-        TVec3 toldAt;         // where the model was then
-        CLesson_Landing* l = static_cast<CLesson_Landing*>(FlyLesson(4, 0, [&](CLesson& les) {
+        float fps;
+        unsigned seed;
+        bool taps;   // the round-out with Up
+    };
+    const TCase kCases[] = {{60, 1, true}, {60, 4, true}, {60, 7, true}, {30, 2, true}, {30, 5, true}, {60, 1, false}};
+    for (const TCase& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.fps << " fps, seed " << c.seed << (c.taps ? "" : ", no round-out"));
+        FreshGusts(c.seed);
+        const float dt = 1.0f / c.fps;
+        auto frames = [&](double s) { return (int)std::lround(s * c.fps); };
+        CLesson* l = g_pLessonAdmin->GetLesson(4);
+        Sticks(0, 0, 0, 0);
+        m_pFly->StartLesson(l, 0, 0);
+        auto* ld = static_cast<CLesson_Landing*>(l);
+        landingbykeys::CLandingByKeys pilot;
+        // The key the pilot asked for: frames until it goes down, then frames it stays down.
+        int command = 0, wait = 0, held = 0;
+        bool told = false;   // the board has spoken ("Hold it off" or "Land now")
+        TVec3 toldAt;
+        for (int i = 0; i < frames(90.0) && l->GetState() < CLesson::FINISHED; ++i)
+        {
             const CRigidBody& b = Body();
-            if (les.GetState() != CLesson::IN_PROGRESS)
-            {
-                Sticks(0, 0, 0, 0);
-                return;
-            }
-            const auto& ld = static_cast<const CLesson_Landing&>(les);
-            const float h = g_pEngineDynamic->m_fHeightAboveTerrain;
-            const bool onGround = g_pEngineDynamic->m_nContacts != 0;
-            const float roll = b.m_Attitude.z * RAD_TO_DEG, pitch = b.m_Attitude.y * RAD_TO_DEG;
-            if (!told && ld.m_hHoldMsg != -1)
+            if (!told && (ld->m_hHoldMsg != -1 || ld->m_hLandNowMsg != -1))
                 told = true, toldAt = b.m_Position;
-            if (!told && !onGround)
+            TKeyEvent ev;
+            ev.command = command;
+            if (wait > 0)
             {
-                Sticks(landingtest::Clamp(0.05f * roll, -1.0f, 1.0f), 0.0f, 0.0f, 0.0f);
-                return;
+                if (--wait == 0 && command)
+                {
+                    ev.flags = KEYF_IS_DOWN;
+                    m_Axes.DeliverKeyEvent(ev);
+                }
             }
-            float pitchWant = -3.0f;
-            if (h < 2.0f)
+            else if (held > 0)
             {
-                // Held off at about half a metre until "Land now", the nose raised as the
-                // model slows so that it keeps that height.
-                const float holdHeight = ld.m_hLandNowMsg != -1 ? 0.0f : 0.6f;
-                const float sinkWant =
-                    landingtest::Clamp(-0.5f * (h - landingtest::TLandingPilot::kStanding_m - holdHeight), -0.6f, 0.2f);
-                pitchWant = landingtest::Clamp(2.0f + 12.0f * (sinkWant - b.m_Velocity.z), -2.0f, 12.0f);
+                if (--held == 0)
+                {
+                    ev.flags = KEYF_GOING_UP;
+                    m_Axes.DeliverKeyEvent(ev);
+                    command = 0;
+                }
             }
-            const float elv = onGround ? 0.0f : landingtest::Clamp(0.08f * (pitchWant - pitch), -1.0f, 1.0f);
-            Sticks(landingtest::Clamp(0.05f * roll, -1.0f, 1.0f), elv, 0.0f, 0.0f);
-        }, 90.0f));
+            else if (l->GetState() == CLesson::IN_PROGRESS)
+            {
+                landingbykeys::TLook look;
+                look.time_s = i * dt;
+                look.height_m = g_pEngineDynamic->m_fHeightAboveTerrain - landingtest::TLandingPilot::kStanding_m;
+                look.vz_mps = b.m_Velocity.z;
+                look.roll_deg = b.m_Attitude.z * RAD_TO_DEG;
+                look.heading_deg = b.m_Attitude.x * RAD_TO_DEG;
+                look.lineHeading_deg = std::atan2(-ld->m_vRunwayDir.x, -ld->m_vRunwayDir.y) * RAD_TO_DEG;
+                look.cross_m = Vec3Dot(b.m_Position - ld->m_vRunwayOrigin, ld->m_vRunwayRight);
+                const landingbykeys::TTap tap = pilot.Decide(look);
+                const int keys[] = {0, UC_KEYAXIS_2_INC, UC_KEYAXIS_1_DEC, UC_KEYAXIS_1_INC};
+                command = c.taps || tap.key != landingbykeys::KEY_UP ? keys[tap.key] : 0;
+                wait = frames(command ? landingbykeys::CLandingByKeys::kReaction_s : landingbykeys::CLandingByKeys::kLook_s);
+                held = command ? frames(tap.hold_s) : 0;
+            }
+            m_Axes.Update(dt);
+            Frame(dt);
+        }
+        if (command)
+        {
+            TKeyEvent up;
+            up.command = command;
+            up.flags = KEYF_GOING_UP;
+            m_Axes.DeliverKeyEvent(up);
+        }
+        Frames(2);
         EXPECT_EQ(l->GetState(), CLesson::REPORTING);
-        EXPECT_TRUE(l->m_sResult.IsEmpty()) << l->m_sResult.Get();
-        EXPECT_GE(l->m_nTouchdowns, 1);
+        EXPECT_GE(ld->m_nTouchdowns, 1);
+        if (!c.taps)
+        {
+            EXPECT_NE(std::string(l->m_sResult.Get()).find(LessonText("IDS_LS_LD__HARD_LANDING")), std::string::npos)
+                << l->m_sResult.Get();
+            m_pFly->EndLesson();
+            continue;
+        }
+        EXPECT_TRUE(l->m_sResult.IsEmpty()) << l->m_sResult.Get() << ": sink " << ld->m_fMinVerticalSpeed << " m/s, "
+                                            << ld->m_fMaxHorizontalSpeed << " m/s over the ground";
         EXPECT_TRUE(g_pScenario->IsOnRunway(Body().m_Position));
-        // Left to glide, the model came down to the board's 5 m over the runway, not the grass
-        // before it (where a pilot who held it off there sank onto the grass).
+        // The model came down to the board's 5 m over the runway, not the grass before it.
         EXPECT_TRUE(told);
-        EXPECT_TRUE(g_pScenario->IsOnRunway(toldAt)) << Vec3Dot(toldAt - l->m_vRunwayOrigin, l->m_vRunwayDir)
+        EXPECT_TRUE(g_pScenario->IsOnRunway(toldAt)) << Vec3Dot(toldAt - ld->m_vRunwayOrigin, ld->m_vRunwayDir)
                                                      << " m from the runway's middle";
         m_pFly->EndLesson();
     }
