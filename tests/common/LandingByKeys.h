@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MathUtil.h"
+
 namespace landingbykeys
 {
 // What the pilot sees at a look.
@@ -65,11 +67,7 @@ public:
         }
         // Off the line the pilot wants the heading back towards it, a degree and a half per metre
         // up to 40 m off.
-        float dev = l.lineHeading_deg + (float)(std::atan(l.cross_m / 40.0f) * 180.0 / M_PI) - l.heading_deg;
-        while (dev >= 180.0f)
-            dev -= 360.0f;
-        while (dev < -180.0f)
-            dev += 360.0f;
+        const float dev = WrapDeg180Value(l.lineHeading_deg + std::atan(l.cross_m / 40.0f) * RAD_TO_DEG - l.heading_deg);
         const float rollWant = l.height_m < 3.0f ? 0.0f : std::clamp(-dev, -10.0f, 10.0f);
         const float error = l.roll_deg - rollWant;
         if (std::fabs(error) > 4.0f && l.time_s - m_lastWing_s >= 0.5)
