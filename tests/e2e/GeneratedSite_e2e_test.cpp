@@ -2,7 +2,8 @@
 // generated with the real converter into a fresh output folder, then the real program starts
 // on it at 1280 x 720 with the trainer. The log shows the scenario, the terrain and the
 // elevation picture loaded; the trainer stands on the ground at start marker 1; full throttle
-// and a little up elevator put it in the air. The program's clocks count frames.
+// and a little up elevator, pulled by what each picture shows, put it in the air. The program's
+// clocks count frames.
 #include "../common/Missing.h"
 #include "../common/PrivateX.h"
 #include "../common/TestSupport.h"
@@ -69,17 +70,32 @@ TEST(GeneratedSiteE2e, TheTrainerTakesOffFromTheGeneratedFieldSite)
     EXPECT_LT(at.back().height, 1.0f);
     EXPECT_GT(at.back().z, 250.0f) << "the valley floor of the tile, not the flat mesh";
 
-    // The starter, full throttle, and short pulls of up elevator once it rolls fast.
+    // The starter, full throttle, and short pulls of up elevator by what each picture shows:
+    // from 8 m/s the nose raised to lighten the nose wheel over the field's bumps and lift off,
+    // never above 12 degrees (the pulls of a pilot who did not look stalled the model once it
+    // had lifted off by itself), the wings kept level.
     fly.Xdo({"key", "5"});
     fly.Fly(1.0);
     fly.Hold("q", 2.5);
-    fly.Fly(4.0);
-    for (int i = 0; i < 4; ++i)
+    const unsigned end = fly.Frame() + fly.Frames(7.0);
+    while (fly.Frame() < end)
     {
-        fly.Hold("Up", 0.3);
-        fly.Fly(0.6);
+        if (!fly.Picture("gen_site_look").valid())
+            break;
+        const std::vector<TReading> seen = Readings(home.LogText());
+        if (seen.empty())
+            continue;
+        const TReading& now = seen.back();
+        if (now.roll > 5.0f)
+            fly.Hold("Right", 0.1);
+        else if (now.roll < -5.0f)
+            fly.Hold("Left", 0.1);
+        if (now.airspeed > 8.0f && now.pitch < 12.0f)
+            fly.Hold("Up", 0.2);
+        else if (now.pitch > 20.0f)
+            fly.Hold("Down", 0.2);
+        fly.Fly(0.1);
     }
-    fly.Fly(1.0);
     fly.Picture("gen_site_flying");
     const TFlight r = LastReading(home.LogText());
     EXPECT_GT(r.height, 3.0f) << "airborne after 10 s of full throttle";
